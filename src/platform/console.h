@@ -1,0 +1,115 @@
+// The console the programs draw on and read from: the text screen, the cursor, the
+// mouse pointer and the input of keyboard and mouse, as BIOS and the mouse driver
+// give them. Implementations: the real terminal (terminal_console.h) and the virtual
+// console of the tests (virtual_console.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "text_screen.h"
+
+namespace con {
+
+enum Mods : uint8_t {
+  kRightShift = 0x01,  // BIOS shift-flag bits
+  kLeftShift = 0x02,
+  kCtrl = 0x04,
+  kAlt = 0x08,
+};
+
+// One key as the BIOS keyboard buffer holds it: the character code (0 for an extended
+// key, 224 never appears) and the scan code, plus the shift state when it was pressed.
+// Examples: 'a' {97, 0x1E}; F1 {0, 59}; CTRL+F1 {0, 94}; CTRL+ENTER {10, 0x1C, kCtrl};
+// CTRL+M {13, 0x32, kCtrl}; ENTER {13, 0x1C}; CTRL+SPACE {32, 0x39, kCtrl};
+// SHIFT+UP {0, 72, kLeftShift}.
+struct Key {
+  uint8_t ascii = 0;
+  uint8_t scan = 0;
+  uint8_t mods = 0;
+};
+
+enum Buttons : uint8_t { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
+
+struct MouseState {
+  int row = 1, col = 1;  // 1-based text cell
+  uint8_t buttons = 0;
+};
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  TextScreen& Screen() { return screen_; }
+
+  // Sends what changed since the last call (cells, cursor, pointer) to the display.
+  // Every input poll and wait calls it first, so screens show up before the program
+  // waits; long operations without input call it for their progress texts.
+  virtual void Present() = 0;
+  // Forgets what the display shows and repaints everything on the next Present().
+  virtual void Invalidate() = 0;
+
+  // Keyboard buffer.
+  virtual bool PollKey(Key* key) = 0;  // takes one key if one waits; never blocks
+  virtual void FlushKeys() = 0;
+  virtual uint8_t ShiftFlags() = 0;    // modifier state now (the last event's state on
+                                       // a terminal, which reports no key releases)
+  // CTRL+C / CTRL+BREAK: set by the input side, never queued as a key while the break
+  // handlers are installed; read and cleared here.
+  virtual bool TakeBreak() = 0;
+  virtual void SetBreakHandling(bool installed) = 0;
+
+  // Mouse driver.
+  virtual bool MousePresent() = 0;
+  virtual MouseState Mouse() = 0;          // position and buttons now
+  void ShowPointer() { ++pointerLevel_; }  // the driver's show/hide counter
+  void HidePointer() { --pointerLevel_; }
+  bool PointerVisible() const { return pointerLevel_ > 0; }
+  // Text pointer masks: shown cell = (cell & screenMask) ^ pointerMask, on the word
+  // attribute<<8 | character.
+  void SetPointerMasks(uint16_t screenMask, uint16_t pointerMask) {
+    screenMask_ = screenMask;
+    pointerMask_ = pointerMask;
+  }
+  uint16_t PointerScreenMask() const { return screenMask_; }
+  uint16_t PointerMask() const { return pointerMask_; }
+
+  // Cursor.
+  void SetCursor(int row, int col) { cursorRow_ = row, cursorCol_ = col; }
+  int CursorRow() const { return cursorRow_; }
+  int CursorCol() const { return cursorCol_; }
+  void ShowCursor(bool visible) { cursorVisible_ = visible; }
+  bool CursorVisible() const { return cursorVisible_; }
+  void SetCursorShape(int startLine, int endLine) { cursorStart_ = startLine, cursorEnd_ = endLine; }
+  int CursorStart() const { return cursorStart_; }
+  int CursorEnd() const { return cursorEnd_; }
+
+  // Blocks until input may be waiting or the time passes (no busy polling).
+  virtual void WaitForInput(int maxMilliseconds) = 0;
+
+  // A child program takes the terminal: leave the alternate screen and raw mode ...
+  virtual void Suspend() = 0;
+  // ... and take it back, repainting everything.
+  virtual void Resume() = 0;
+
+  // Teletype output before the screen is set up and after it is given back (the
+  // banner, start-up failures): written to the normal screen, lines end with "\r\n".
+  virtual void Teletype(const std::string& text) = 0;
+
+  // Colour or monochrome display (monochrome when the terminal has no colours).
+  virtual bool HasColour() = 0;
+
+ protected:
+  TextScreen screen_;
+  int pointerLevel_ = 0;
+  uint16_t screenMask_ = 0x70FF, pointerMask_ = 0x7000;
+  int cursorRow_ = 1, cursorCol_ = 1;
+  bool cursorVisible_ = true;
+  int cursorStart_ = 6, cursorEnd_ = 7;
+};
+
+// The console of this process (set once by main, or by a test).
+Console& Active();
+void SetActive(Console* console);
+
+}  // namespace con

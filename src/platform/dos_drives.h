@@ -1,0 +1,41 @@
+// The drive map: DOS drive letters over host directories, each drive with its own
+// current directory, as in DOS. Process-wide, like DOS itself.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dos {
+
+// Reads DROVER_DRIVES ("C=/,D=/home/ann/data,A=/media/floppy"); without it C: is the
+// host root "/". The current drive and its directory come from the host working
+// directory (the drive whose host directory holds it, the deepest one).
+void InitDrives();
+// Replaces the map (tests): same syntax as DROVER_DRIVES. Resets current directories.
+void SetDriveMap(std::string_view spec, std::string_view hostWorkingDir);
+
+bool DriveExists(char letter);          // mapped at all
+bool IsFloppyDrive(char letter);        // A: and B:
+int HardDriveCount();                   // mapped letters from C: upward
+int FloppyDriveCount();                 // mapped A: and B:
+std::string MappedDriveLetters();       // e.g. "ACD"
+
+char CurrentDrive();                    // 'C'
+int SetCurrentDrive(char letter);       // DOS error code; the host cwd follows
+// The current directory of a drive without drive and with leading backslash, upper
+// case: "\\" or "\\DIR\\SUB". Letter 0 means the current drive.
+std::string CurrentDir(char letter = 0);
+int ChangeDir(std::string_view dosPath);  // DOS error code; may name another drive
+
+// Fully qualified upper-case DOS path ("C:\\DIR\\NAME.EXT") or an error code.
+int Qualify(std::string_view dosPath, std::string* out);
+
+// DOS path -> host path (through the aliases of every component; a last component
+// that does not exist yet maps to its lower-case name). Error 3 when a directory on
+// the way is missing, 15 for an unmapped drive, 71 when the drive's host directory is
+// missing or unreadable.
+int ToHostPath(std::string_view dosPath, std::string* hostOut);
+// Host path -> qualified DOS path, or false when it lies outside every drive.
+bool FromHostPath(std::string_view hostPath, std::string* dosOut);
+
+}  // namespace dos

@@ -1,0 +1,38 @@
+// Pure functions on DOS names and paths: 8.3 rules, wildcard matching, aliases for
+// host names, and path qualification. No file system access here.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dos {
+
+// True when the name is a valid DOS 8.3 name (1-8 name characters, optional dot and
+// 1-3 extension characters, no characters DOS refuses, no blanks). Case is ignored.
+bool IsValid83(std::string_view name);
+
+// Upper-cases ASCII letters only.
+std::string UpperAscii(std::string_view s);
+std::string LowerAscii(std::string_view s);
+
+// The stable alias of a host name that is not a valid 8.3 name: computed from the name
+// alone (leading characters, "~", a short hash, the first three extension characters).
+// `taken` lists the upper-case 8.3 names already used in the directory; the alias is
+// made unique against them deterministically.
+std::string MakeAlias(std::string_view hostName, const std::vector<std::string>& taken);
+
+// DOS wildcard match of an 8.3 name against a mask such as "*.*", "*.TXT", "A?C.*"
+// (name and extension parts matched separately, "*" fills the rest of its part, "?"
+// also matches a missing character). Case-insensitive.
+bool MatchMask(std::string_view name83, std::string_view mask);
+
+// Qualifies a DOS path against a drive letter and that drive's current directory
+// ("\\" or "\\DIR\\SUB"): resolves the drive, relative parts, "." and ".."; ".." at
+// the root stays at the root. Forward slashes count as backslashes. Result is upper
+// case, like "C:\\DIR\\FILE.TXT" (the root is "C:\\"). Returns false for an
+// unusable path (an empty name component that DOS refuses, a bad drive letter).
+bool QualifyPath(std::string_view path, char currentDrive, std::string_view currentDirOfDrive,
+                 std::string* out);
+
+}  // namespace dos
