@@ -1,0 +1,12 @@
+// CRC-32 (the one of ZIP, ARJ and gzip: polynomial 0xEDB88320, reflected).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tools {
+
+// Continues a CRC: start with crc = 0; feed the previous result for the next block.
+uint32_t Crc32(uint32_t crc, const void* data, size_t size);
+
+}  // namespace tools

@@ -1,0 +1,40 @@
+// Archive member names are outside input: they never lead outside the target directory,
+// and they are shown to the main program as unique 8.3 names it can hand back.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tools {
+
+// A member name with "\" turned into "/" and "./" parts dropped.
+std::string NormalizeMemberName(std::string_view name);
+
+// False for names that would leave the target: empty, absolute ("/x", "\x"), with a
+// drive letter ("C:x"), with a ".." component, or with control characters.
+bool IsSafeMemberName(std::string_view name);
+
+// target directory (host, with or without "/") + safe relative member name. Returns
+// false (and leaves *out alone) for an unsafe name.
+bool JoinUnderTarget(const std::string& hostTargetDir, std::string_view memberName,
+                     std::string* out);
+
+// Last component of a member name ("docs/readme.txt" -> "readme.txt").
+std::string MemberBaseName(std::string_view name);
+
+// The names a listing shows in its 12-column name field, one per member, in order:
+// a member whose whole name is a valid 8.3 name without a directory keeps it in lower
+// case (its first occurrence, case-insensitively); every other member (directories,
+// long names, duplicates, case twins) gets a stable alias "base~xx.ext" that is unique
+// within the archive. Extracting and updating by that name reach the same member.
+std::vector<std::string> MakeListingNames(const std::vector<std::string>& memberNames);
+
+// Index of the member whose listing name matches `requested` (case-insensitive), or
+// of the member whose full name matches it exactly when no listing name does; -1 when
+// none. `listingNames` is the result of MakeListingNames.
+int FindMemberByListingName(const std::vector<std::string>& memberNames,
+                            const std::vector<std::string>& listingNames,
+                            std::string_view requested);
+
+}  // namespace tools

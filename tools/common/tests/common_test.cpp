@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+
+#include "common/crc32.h"
+#include "common/listing.h"
+#include "common/member_names.h"
+#include "common/response_file.h"
+#include "common/sfx_stub.h"
+
+namespace tools {
+namespace {
+
+TEST(MemberNames, SafetyTable) {
+  struct Case { const char* name; bool safe; } cases[] = {
+      {"readme.txt", true}, {"docs/readme.txt", true}, {"a\\b.c", true},
+      {"", false}, {"/etc/passwd", false}, {"\\x", false}, {"C:x", false},
+      {"c:\\x", false}, {"../x", false}, {"a/../../x", false}, {"a\\..\\x", false},
+      {"..", false}, {"a/..", false}, {"x\ny", false}, {"...", true}, {"a..b", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsSafeMemberName(c.name), c.safe) << c.name;
+  std::string out;
+  EXPECT_TRUE(JoinUnderTarget("/t", "./d//x.txt", &out));
+  EXPECT_EQ(out, "/t/d/x.txt");
+  EXPECT_FALSE(JoinUnderTarget("/t", "d/../../x", &out));
+}
+
+TEST(MemberNames, ListingNamesAreUnique83AndFindable) {
+  std::vector<std::string> members = {"README.TXT", "readme.txt", "docs/readme.txt",
+                                      "a long name.document", "README.TXT", "docs/",
+                                      "abc", "x.tar.gz"};
+  auto names = MakeListingNames(members);
+  ASSERT_EQ(names.size(), members.size());
+  EXPECT_EQ(names[0], "readme.txt");
+  EXPECT_EQ(names[6], "abc");
+  std::set<std::string> seen;
+  for (size_t i = 0; i < names.size(); ++i) {
+    EXPECT_LE(names[i].size(), 12u) << names[i];
+    size_t dot = names[i].find('.');
+    EXPECT_LE(dot == std::string::npos ? names[i].size() : dot, 8u) << names[i];
+    EXPECT_TRUE(seen.insert(names[i]).second) << names[i];
+    EXPECT_EQ(FindMemberByListingName(members, names, names[i]), static_cast<int>(i));
+  }
+  EXPECT_EQ(names[3].substr(names[3].size() - 4), ".doc");
+  // Stable: the same archive gives the same names.
+  EXPECT_EQ(MakeListingNames(members), names);
+  EXPECT_EQ(FindMemberByListingName(members, names, "docs/readme.txt"), 2);
+  EXPECT_EQ(FindMemberByListingName(members, names, "nothere.txt"), -1);
+}
+
+TEST(MemberNames, ManyMembersWithOneStemStayUnique) {
+  std::vector<std::string> members;
+  for (int i = 0; i < 3000; ++i) members.push_back("dir/filename_" + std::to_string(i) + ".txt");
+  auto names = MakeListingNames(members);
+  std::set<std::string> seen(names.begin(), names.end());
+  EXPECT_EQ(seen.size(), members.size());
+}
+
+TEST(ResponseFile, BlankLongAndCrLfLines) {
+  std::string path = testing::TempDir() + "rsp_test";
+  {
+    std::ofstream f(path, std::ios::binary);
+    f << "a.txt\r\n\r\n   \r\n  b c.txt  \r\n" << std::string(5000, 'x') << "\r\nlast";
+  }
+  ResponseFile r;
+  ASSERT_EQ(ReadResponseFile(path, &r), 0);
+  EXPECT_EQ(r.names, (std::vector<std::string>{"a.txt", "b c.txt", "last"}));
+  EXPECT_EQ(r.problems.size(), 1u);
+  EXPECT_NE(ReadResponseFile(path + ".missing", &r), 0);
+  EXPECT_TRUE(IsResponseArg("@x", '@'));
+  EXPECT_FALSE(IsResponseArg("@", '@'));
+}
+
+TEST(SfxStub, MarkerOnlyInsideArea) {
+  std::vector<uint8_t> stub(200 + 16 + 7680 + 50, 0);
+  const std::string tag = "DROVER-SFX-AREA";
+  std::copy(tag.begin(), tag.end(), stub.begin() + 200);
+  size_t b, e;
+  ASSERT_TRUE(FindSfxArea(stub, &b, &e));
+  EXPECT_EQ(b, 216u);
+  EXPECT_TRUE(PlaceMarker(&stub, "SARC", 5000));
+  EXPECT_EQ(std::string(stub.begin() + 5000, stub.begin() + 5004), "SARC");
+  EXPECT_FALSE(PlaceMarker(&stub, "PKWARE", 100));
+  EXPECT_FALSE(PlaceMarker(&stub, "PKWARE", e - 3));
+  std::vector<uint8_t> none(100, 0);
+  EXPECT_FALSE(PlaceMarker(&none, "X", 10));
+}
+
+TEST(Common, Crc32AndColumns) {
+  EXPECT_EQ(Crc32(0, "123456789", 9), 0xCBF43926u);
+  EXPECT_EQ(Crc32(Crc32(0, "1234", 4), "56789", 5), 0xCBF43926u);
+  EXPECT_EQ(Field("abc", 5), "abc  ");
+  EXPECT_EQ(Field("abcdef", 3), "abc");
+  EXPECT_EQ(RightNumber(42, 5), "   42");
+  EXPECT_EQ(DosDateText((44 << 9) | (12 << 5) | 21), "12-21-24");
+  EXPECT_EQ(DosTimeText((13 << 11) | (5 << 5)), "13:05");
+  EXPECT_EQ(RatioText(100, 25), " 75%");
+  EXPECT_EQ(RatioText(0, 0), "  0%");
+}
+
+}  // namespace
+}  // namespace tools
