@@ -29,6 +29,37 @@ struct Key {
   uint8_t mods = 0;
 };
 
+// PC scan codes the programs test for (BIOS keyboard, enhanced keyboard).
+namespace scan {
+constexpr uint8_t kEsc = 1, kBackspace = 14, kTab = 15, kEnter = 28, kSpace = 57;
+constexpr uint8_t kF1 = 59, kF10 = 68, kF11 = 133, kF12 = 134;
+constexpr uint8_t kShiftF1 = 84, kCtrlF1 = 94, kAltF1 = 104;
+constexpr uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kCenter = 76, kRight = 77,
+                  kEnd = 79, kDown = 80, kPgDn = 81, kIns = 82, kDel = 83;
+constexpr uint8_t kCtrlLeft = 115, kCtrlRight = 116, kCtrlEnd = 117, kCtrlPgDn = 118,
+                  kCtrlHome = 119, kCtrlPgUp = 132, kCtrlUp = 141, kCtrlDown = 145,
+                  kCtrlIns = 146, kCtrlDel = 147, kShiftTab = 15, kCtrlTab = 148;
+}  // namespace scan
+
+// The keys without a character: function keys and the cursor block.
+enum class Pad : uint8_t {
+  kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
+  kHome, kUp, kPgUp, kLeft, kCenter, kRight, kEnd, kDown, kPgDn, kIns, kDel,
+};
+
+// The BIOS key of a cursor-block or function key with the given modifiers (Alt wins
+// over Ctrl over Shift, as the BIOS decides): e.g. CTRL+HOME {0, 119, kCtrl}.
+Key PadKey(Pad pad, uint8_t mods);
+// The BIOS key for a character code typed without modifiers: letters, digits and
+// punctuation of the US layout with their scan codes (shifted ones with kLeftShift),
+// 8 BACKSPACE, 9 TAB, 13 ENTER, 27 ESC, other codes 1-31 as CTRL keys, 127 as
+// CTRL+BACKSPACE, 128-255 with scan 0.
+Key KeyForChar(uint8_t ch);
+// A character key pressed with modifiers, as the BIOS gives it: CTRL+letter gives the
+// control code, ALT+letter {0, scan}, CTRL+ENTER {10, 28}, CTRL+SPACE {32, 57} ...
+// Returns {0, 0} for a combination the PC keyboard cannot produce.
+Key CharKey(char32_t ch, uint8_t mods);
+
 enum Buttons : uint8_t { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
 
 struct MouseState {
@@ -110,6 +141,7 @@ class Console {
 
 // The console of this process (set once by main, or by a test).
 Console& Active();
+Console* ActiveOrNull();
 void SetActive(Console* console);
 
 }  // namespace con

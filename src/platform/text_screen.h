@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace con {
 
@@ -31,11 +33,29 @@ class TextScreen {
   // One row's characters as raw bytes (80 of them).
   std::string RowText(int row) const;
 
+  // A cell as the word the screen memory holds: attribute<<8 | character.
+  uint16_t Word(int row, int col) const;
+  void SetWord(int row, int col, uint16_t word);
+  // The words of a rectangle, row by row (bounds included, clipped to the screen),
+  // and back; the buffer layout is the one SaveRect/RestoreRect keep.
+  std::vector<uint16_t> CopyRect(int top, int left, int bottom, int right) const;
+  void PasteRect(int top, int left, int bottom, int right, const std::vector<uint16_t>& words);
+
   std::array<Cell, kRows * kCols> cells{};
 };
 
+// The screen as text framed with row numbers and a column ruler (failure output).
+std::string ScreenReport(const TextScreen& screen);
+
 // Code page 437 byte -> Unicode code point, and back (0 when not in the page).
+// Byte 0 shows as a blank (U+0020), as on the PC screen.
 char32_t Cp437ToUnicode(uint8_t ch);
 int UnicodeToCp437(char32_t cp);
+
+// Whole texts: code page 437 bytes -> UTF-8, and UTF-8 -> code page 437 (characters
+// outside the page, and broken UTF-8, become '?').
+std::string Cp437ToUtf8(std::string_view cp437);
+std::string Utf8ToCp437(std::string_view utf8);
+void AppendUtf8(char32_t cp, std::string* out);
 
 }  // namespace con

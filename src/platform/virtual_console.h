@@ -1,6 +1,14 @@
 // A console without a terminal, for tests: input comes from a script, the screen is
 // read back from Screen(). When a program waits for input and the script is empty,
 // the console prints the screen and aborts, so a test never hangs.
+//
+// Each step is taken when the program asks for that kind of input: a key step by
+// PollKey, a mouse step by Mouse(), a break step by TakeBreak(); WaitForInput takes
+// whatever comes next, as time passing would. So keys are never typed ahead into a
+// buffer the program then flushes, and every mouse state (a press, then its
+// release) is seen by one Mouse() call. A program that keeps polling for one kind
+// while the script holds another gets the next step after a while anyway. The
+// console switches the BIOS clock to the manual clock; WaitMs moves it.
 #pragma once
 
 #include <deque>
@@ -26,8 +34,11 @@ class VirtualConsole : public Console {
   VirtualConsole& Break();                        // CTRL+C / CTRL+BREAK
   VirtualConsole& WaitMs(int ms);                 // moves the manual clock
   VirtualConsole& Call(std::function<void()> fn); // runs at that point of the script
+  VirtualConsole& Hold(uint8_t mods);             // shift state from now on (kCtrl ...)
 
   bool ScriptDone() const { return script_.empty(); }
+  // The screen as text with row numbers and a column ruler, for failure output.
+  std::string ScreenReport() const;
   // Called instead of aborting when the script runs dry (a test may end the program
   // through it, e.g. by returning an ESC key); returns false to abort.
   std::function<bool(VirtualConsole&)> onScriptEnd;
@@ -41,10 +52,11 @@ class VirtualConsole : public Console {
   void Invalidate() override {}
   bool PollKey(Key* key) override;
   void FlushKeys() override;
-  uint8_t ShiftFlags() override { return mods_; }
+  uint8_t ShiftFlags() override;
   bool TakeBreak() override;
   void SetBreakHandling(bool installed) override { breakHandling_ = installed; }
   bool MousePresent() override { return mousePresent; }
+  ~VirtualConsole() override;
   MouseState Mouse() override;
   void WaitForInput(int maxMilliseconds) override;
   void Suspend() override { ++suspendCount; }
@@ -58,14 +70,26 @@ class VirtualConsole : public Console {
   int suspendCount = 0, resumeCount = 0;
 
  private:
-  struct Step;
-  void RunSteps(bool forKey);
-  std::deque<std::function<bool()>> script_;
+  enum class StepKind { kQuiet, kKey, kMouse, kBreak };
+  struct Step {
+    StepKind kind;
+    std::function<void()> run;
+  };
+  VirtualConsole& Add(StepKind kind, std::function<void()> run);
+  // Runs the quiet steps at the front, then one step of `kind` if it comes next
+  // (any kind for kQuiet). Returns whether a step with input ran.
+  bool RunSteps(StepKind kind);
+  void NoteIdleQuery(StepKind kind);
+  void ScriptEnd();
+  std::deque<Step> script_;
   std::deque<Key> keys_;
+  std::deque<MouseState> mouseQueue_;
   MouseState mouse_;
-  uint8_t mods_ = 0;
+  uint8_t mods_ = 0, held_ = 0;
   bool breakFlag_ = false;
   bool breakHandling_ = false;
+  int idleQueries_ = 0;
+  int endCalls_ = 0;
 };
 
 }  // namespace con
