@@ -1,0 +1,184 @@
+#include "lha/host_files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace archio {
+
+namespace {
+
+int ErrnoToDos(int e) {
+  switch (e) {
+    case ENOENT: return 2;
+    case ENOTDIR: return 3;
+    case EACCES: case EPERM: case EROFS: case EISDIR: case EEXIST: return 5;
+    case ENOSPC: case EDQUOT: return 61;
+    default: return 30;
+  }
+}
+
+bool WriteAll(int fd, const uint8_t* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+}  // namespace
+
+int ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return ErrnoToDos(errno);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return 5;
+  }
+  out->clear();
+  out->reserve(static_cast<size_t>(st.st_size));
+  uint8_t buf[1 << 16];
+  for (;;) {
+    ssize_t r = ::read(fd, buf, sizeof buf);
+    if (r < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return 30;
+    }
+    if (r == 0) break;
+    out->insert(out->end(), buf, buf + r);
+  }
+  ::close(fd);
+  return 0;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsReadOnly(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR);
+}
+
+int64_t FileMTime(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_mtime) : 0;
+}
+
+int ReplaceFile(const std::string& path, const std::vector<uint8_t>& data, int mode) {
+  std::string tmp = DirName(path) + ".arctmp-" + std::to_string(::getpid()) + "-" + BaseName(path);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (fd < 0) return ErrnoToDos(errno);
+  bool ok = WriteAll(fd, data.data(), data.size());
+  int err = ok ? 0 : ErrnoToDos(errno);
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = ErrnoToDos(errno);
+  }
+  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    err = ErrnoToDos(errno);
+  }
+  if (!ok) ::unlink(tmp.c_str());
+  return ok ? 0 : err;
+}
+
+int RemoveFile(const std::string& path) {
+  return ::unlink(path.c_str()) == 0 ? 0 : ErrnoToDos(errno);
+}
+
+uint64_t FreeBytes(const std::string& dir) {
+  struct statvfs s;
+  if (::statvfs(dir.c_str(), &s) != 0) return UINT64_MAX;
+  return static_cast<uint64_t>(s.f_bavail) * s.f_frsize;
+}
+
+MemberOutput::~MemberOutput() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    ::unlink(path_.c_str());
+  }
+}
+
+int MemberOutput::Open(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return 5;
+    if (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR)) return 5;  // read-only stays
+    if (::unlink(path.c_str()) != 0) return ErrnoToDos(errno);
+  }
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd_ < 0) return ErrnoToDos(errno);
+  path_ = path;
+  return 0;
+}
+
+bool MemberOutput::Write(const uint8_t* data, size_t size) {
+  return fd_ >= 0 && WriteAll(fd_, data, size);
+}
+
+int MemberOutput::Commit(int64_t mtime) {
+  if (fd_ < 0) return 5;
+  int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) {
+    ::unlink(path_.c_str());
+    return ErrnoToDos(errno);
+  }
+  if (mtime > 0) {
+    struct timeval tv[2] = {{static_cast<time_t>(mtime), 0}, {static_cast<time_t>(mtime), 0}};
+    ::utimes(path_.c_str(), tv);
+  }
+  return 0;
+}
+
+bool MakeDirsUnder(const std::string& base, const std::string& relDir) {
+  std::string cur = base;
+  if (!cur.empty() && cur.back() != '/') cur.push_back('/');
+  size_t start = 0;
+  while (start < relDir.size()) {
+    size_t slash = relDir.find('/', start);
+    std::string part = relDir.substr(start, slash == std::string::npos ? std::string::npos
+                                                                       : slash - start);
+    start = slash == std::string::npos ? relDir.size() : slash + 1;
+    if (part.empty()) continue;
+    cur += part;
+    struct stat st;
+    if (::lstat(cur.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) return false;
+    } else if (::mkdir(cur.c_str(), 0755) != 0) {
+      return false;
+    }
+    cur.push_back('/');
+  }
+  return true;
+}
+
+std::string BaseName(const std::string& path) {
+  size_t s = path.rfind('/');
+  return s == std::string::npos ? path : path.substr(s + 1);
+}
+
+std::string DirName(const std::string& path) {
+  size_t s = path.rfind('/');
+  return s == std::string::npos ? std::string("./") : path.substr(0, s + 1);
+}
+
+}  // namespace archio

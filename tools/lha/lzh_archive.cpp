@@ -1,0 +1,316 @@
+#include "lha/lzh_archive.h"
+
+#include <cstring>
+
+extern "C" {
+#include <lha_decoder.h>
+}
+
+#include "common/listing.h"
+
+namespace lzh {
+
+namespace {
+
+uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t Get32(const uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+void Put16(std::vector<uint8_t>* v, uint16_t x) {
+  v->push_back(x & 0xFF);
+  v->push_back(x >> 8);
+}
+void Put32(std::vector<uint8_t>* v, uint32_t x) {
+  for (int i = 0; i < 4; i++) v->push_back((x >> (8 * i)) & 0xFF);
+}
+
+int64_t DosStampToUnix(uint32_t stamp) {
+  return tools::DosToUnixTime(static_cast<uint16_t>(stamp >> 16), static_cast<uint16_t>(stamp));
+}
+
+bool LooksLikeMethod(const uint8_t* p) {
+  return p[0] == '-' && p[1] == 'l' && (p[2] == 'h' || p[2] == 'z') && p[4] == '-';
+}
+
+// Walks the extended headers from `pos` whose first size is `size`; fills the name
+// parts. Returns false when they run past `end`.
+bool ReadExtensions(const std::vector<uint8_t>& b, size_t pos, size_t size, size_t end,
+                    bool sizeIs32, std::string* file, std::string* dir, Member* m,
+                    size_t* after, size_t* crcAt) {
+  int guard = 0;
+  while (size != 0) {
+    size_t hdr = sizeIs32 ? 4 : 2;
+    if (size < 1 + hdr || pos + size > end || ++guard > 1000) return false;
+    const uint8_t* e = b.data() + pos;
+    size_t dataLen = size - 1 - hdr;
+    switch (e[0]) {
+      case 0x00:
+        if (dataLen >= 2 && crcAt) *crcAt = pos + 1;
+        break;
+      case 0x01: file->assign(reinterpret_cast<const char*>(e + 1), dataLen); break;
+      case 0x02: {
+        std::string d(reinterpret_cast<const char*>(e + 1), dataLen);
+        for (char& c : d)
+          if (static_cast<uint8_t>(c) == 0xFF || c == '\\') c = '/';
+        if (!d.empty() && d.back() != '/') d.push_back('/');
+        *dir = d;
+        break;
+      }
+      case 0x40:
+        if (dataLen >= 2) m->attributes = e[1];
+        break;
+      case 0x54:
+        if (dataLen >= 4) m->mtime = Get32(e + 1);
+        break;
+      default: break;
+    }
+    size_t next = sizeIs32 ? Get32(e + size - 4) : Get16(e + size - 2);
+    pos += size;
+    size = next;
+  }
+  *after = pos;
+  return true;
+}
+
+// Parses one header at `pos`. Returns "" and fills `m` and `*next`; "end" at the end
+// marker; otherwise the fault.
+std::string ParseOne(const std::vector<uint8_t>& b, size_t pos, Member* m, size_t* next) {
+  size_t n = b.size();
+  if (pos >= n || b[pos] == 0) return "end";
+  if (pos + 22 > n) return "truncated header";
+  const uint8_t* h = b.data() + pos;
+  if (!LooksLikeMethod(h + 2)) return "bad header";
+  *m = Member{};
+  m->method.assign(reinterpret_cast<const char*>(h + 2), 5);
+  m->level = h[20];
+  m->headerOffset = pos;
+  uint32_t packed = Get32(h + 7);
+  m->originalSize = Get32(h + 11);
+  std::string file, dir;
+  size_t dataStart = 0;
+  if (m->level == 0 || m->level == 1) {
+    size_t basic = static_cast<size_t>(h[0]) + 2;
+    if (pos + basic > n) return "truncated header";
+    uint8_t sum = 0;
+    for (size_t i = 2; i < basic; i++) sum = static_cast<uint8_t>(sum + h[i]);
+    if (sum != h[1]) return "bad header checksum";
+    size_t nameLen = h[21];
+    size_t minBasic = 22 + nameLen + 2 + (m->level == 1 ? 3 : 0);
+    if (basic < minBasic) return "bad header";
+    file.assign(reinterpret_cast<const char*>(h + 22), nameLen);
+    m->crc = Get16(h + 22 + nameLen);
+    m->attributes = h[19];
+    m->mtime = DosStampToUnix(Get32(h + 15));
+    size_t after = pos + basic;
+    if (m->level == 1) {
+      size_t extSize = Get16(h + basic - 2);
+      if (!ReadExtensions(b, after, extSize, n, false, &file, &dir, m, &after, nullptr))
+        return "truncated header";
+      size_t extTotal = after - (pos + basic);
+      if (packed < extTotal) return "bad header";
+      packed -= static_cast<uint32_t>(extTotal);
+    }
+    dataStart = after;
+  } else if (m->level == 2) {
+    size_t total = Get16(h);
+    if (total < 26 || pos + total > n) return "truncated header";
+    m->mtime = Get32(h + 15);
+    m->attributes = h[19];
+    m->crc = Get16(h + 21);
+    size_t after = 0, crcAt = 0;
+    if (!ReadExtensions(b, pos + 26, Get16(h + 24), pos + total, false, &file, &dir, m,
+                        &after, &crcAt))
+      return "bad header";
+    if (crcAt) {
+      uint16_t stored = Get16(b.data() + crcAt);
+      std::vector<uint8_t> copy(b.begin() + pos, b.begin() + pos + total);
+      copy[crcAt - pos] = copy[crcAt - pos + 1] = 0;
+      if (Crc16(0, copy.data(), copy.size()) != stored) return "bad header CRC";
+    }
+    dataStart = pos + total;
+  } else {
+    return "unsupported header level";
+  }
+  for (char& c : file)
+    if (c == '\\' || static_cast<uint8_t>(c) == 0xFF) c = '/';
+  m->name = dir + file;
+  m->packedSize = packed;
+  m->dataOffset = dataStart;
+  if (dataStart + packed > n) return "member data beyond the end of the file";
+  *next = dataStart + packed;
+  return "";
+}
+
+}  // namespace
+
+uint16_t Crc16(uint16_t crc, const uint8_t* data, size_t size) {
+  static uint16_t table[256];
+  static bool ready = false;
+  if (!ready) {
+    for (int i = 0; i < 256; i++) {
+      uint16_t c = static_cast<uint16_t>(i);
+      for (int k = 0; k < 8; k++) c = (c & 1) ? (c >> 1) ^ 0xA001 : c >> 1;
+      table[i] = c;
+    }
+    ready = true;
+  }
+  for (size_t i = 0; i < size; i++) crc = (crc >> 8) ^ table[(crc ^ data[i]) & 0xFF];
+  return crc;
+}
+
+std::string ParseArchive(const std::vector<uint8_t>& bytes, bool scan, Archive* out) {
+  *out = Archive{};
+  size_t pos = 0;
+  Member m;
+  size_t next = 0;
+  if (bytes.empty()) return "";
+  std::string first = ParseOne(bytes, 0, &m, &next);
+  if (!first.empty() && first != "end") {
+    if (!scan) return first;
+    bool found = false;
+    for (size_t p = 1; p + 22 <= bytes.size(); p++) {
+      if (bytes[p + 2] != '-' || !LooksLikeMethod(bytes.data() + p + 2)) continue;
+      if (ParseOne(bytes, p, &m, &next).empty()) {
+        pos = p;
+        found = true;
+        break;
+      }
+    }
+    if (!found) return "no archive found";
+  } else if (first == "end") {
+    return "";
+  }
+  out->start = pos;
+  for (;;) {
+    std::string r = ParseOne(bytes, pos, &m, &next);
+    if (r == "end") break;
+    if (!r.empty()) return r;
+    out->members.push_back(m);
+    pos = next;
+  }
+  return "";
+}
+
+std::vector<uint8_t> MakeHeader(const Member& m) {
+  std::string dir, file = m.name;
+  size_t slash = m.name.rfind('/');
+  if (slash != std::string::npos) {
+    dir = m.name.substr(0, slash + 1);
+    file = m.name.substr(slash + 1);
+  }
+  std::vector<uint8_t> ext;
+  auto addExt = [&](uint8_t type, const std::string& data) {
+    Put16(&ext, static_cast<uint16_t>(data.size() + 3));  // size of this one, in front
+    ext.push_back(type);
+    ext.insert(ext.end(), data.begin(), data.end());
+  };
+  addExt(0x00, std::string(2, '\0'));
+  addExt(0x01, file);
+  if (!dir.empty()) {
+    std::string d = dir;
+    for (char& c : d)
+      if (c == '/') c = static_cast<char>(0xFF);
+    addExt(0x02, d);
+  }
+  std::string attr(2, '\0');
+  attr[0] = static_cast<char>(m.attributes);
+  addExt(0x40, attr);
+  std::vector<uint8_t> h;
+  Put16(&h, 0);  // total size, below
+  h.insert(h.end(), m.method.begin(), m.method.begin() + 5);
+  Put32(&h, static_cast<uint32_t>(m.packedSize));
+  Put32(&h, static_cast<uint32_t>(m.originalSize));
+  Put32(&h, static_cast<uint32_t>(m.mtime));
+  h.push_back(0x20);
+  h.push_back(2);
+  Put16(&h, m.crc);
+  h.push_back('M');
+  // The sizes chain: each size stands in front of its header; the last one is 0.
+  h.insert(h.end(), ext.begin(), ext.end());
+  Put16(&h, 0);
+  // A total size whose low byte is 0 would read as the end marker.
+  if ((h.size() & 0xFF) == 0) h.push_back(0);
+  h[0] = h.size() & 0xFF;
+  h[1] = static_cast<uint8_t>(h.size() >> 8);
+  // Header CRC: the common extension's data, computed with it zeroed.
+  size_t crcAt = 26 + 1;
+  uint16_t crc = Crc16(0, h.data(), h.size());
+  h[crcAt] = crc & 0xFF;
+  h[crcAt + 1] = static_cast<uint8_t>(crc >> 8);
+  return h;
+}
+
+void AppendMember(const std::string& name, int64_t mtime, const std::vector<uint8_t>& data,
+                  std::vector<uint8_t>* out) {
+  std::vector<uint8_t> packed;
+  EncodeEffort effort;
+  effort.maxChain = 96;
+  effort.niceLength = 256;
+  Encode(data.data(), data.size(), Lh5Params(), effort, &packed);
+  Member m;
+  m.name = name;
+  m.originalSize = data.size();
+  m.mtime = mtime;
+  m.crc = Crc16(0, data.data(), data.size());
+  const std::vector<uint8_t>* body = &packed;
+  if (packed.size() >= data.size()) {
+    m.method = "-lh0-";
+    body = &data;
+  } else {
+    m.method = "-lh5-";
+  }
+  m.packedSize = body->size();
+  std::vector<uint8_t> h = MakeHeader(m);
+  out->insert(out->end(), h.begin(), h.end());
+  out->insert(out->end(), body->begin(), body->end());
+}
+
+namespace {
+
+struct Feed {
+  const uint8_t* p;
+  size_t left;
+};
+
+size_t FeedCallback(void* buf, size_t len, void* user) {
+  Feed* f = static_cast<Feed*>(user);
+  size_t n = len < f->left ? len : f->left;
+  std::memcpy(buf, f->p, n);
+  f->p += n;
+  f->left -= n;
+  return n;
+}
+
+}  // namespace
+
+std::string ExtractMember(const std::vector<uint8_t>& bytes, const Member& m, const Sink& sink) {
+  std::string method = m.method;
+  LHADecoderType* type = lha_decoder_for_name(method.data());
+  if (!type) return "unknown method " + method;
+  Feed feed{bytes.data() + m.dataOffset, static_cast<size_t>(m.packedSize)};
+  LHADecoder* d = lha_decoder_new(type, FeedCallback, &feed, m.originalSize);
+  if (!d) return "out of memory";
+  std::vector<uint8_t> buf(1 << 16);
+  uint64_t done = 0;
+  uint16_t crc = 0;
+  std::string err;
+  while (done < m.originalSize) {
+    size_t got = lha_decoder_read(d, buf.data(), buf.size());
+    if (got == 0) {
+      err = "broken compressed data";
+      break;
+    }
+    if (got > m.originalSize - done) got = static_cast<size_t>(m.originalSize - done);
+    crc = Crc16(crc, buf.data(), got);
+    if (!sink(buf.data(), got)) {
+      err = "write failed";
+      break;
+    }
+    done += got;
+  }
+  lha_decoder_free(d);
+  if (err.empty() && crc != m.crc) err = "CRC error";
+  return err;
+}
+
+}  // namespace lzh

@@ -1,0 +1,50 @@
+// LZH archive files: header levels 0, 1 and 2 read, level 2 written. Members keep
+// their raw bytes so that delete and update copy untouched members as they were.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "lha/lz_huffman.h"
+
+namespace lzh {
+
+struct Member {
+  std::string name;        // full name, "/" between directories
+  std::string method;      // "-lh5-"
+  uint64_t packedSize = 0;
+  uint64_t originalSize = 0;
+  int64_t mtime = 0;       // seconds since 1970
+  uint8_t attributes = 0x20;
+  uint16_t crc = 0;
+  int level = 0;
+  size_t headerOffset = 0;  // raw header + data: [headerOffset, dataOffset + packedSize)
+  size_t dataOffset = 0;
+  bool IsDirectory() const { return method == "-lhd-"; }
+};
+
+struct Archive {
+  size_t start = 0;  // offset of the first header (after a self-extracting stub)
+  std::vector<Member> members;
+};
+
+uint16_t Crc16(uint16_t crc, const uint8_t* data, size_t size);
+
+// Parses the archive in `bytes`. Returns "" or the reason it is unusable. With
+// `scan`, the first header is searched (a self-extracting program).
+std::string ParseArchive(const std::vector<uint8_t>& bytes, bool scan, Archive* out);
+
+// One level-2 header for `m` (name, method, sizes, mtime, crc, attributes).
+std::vector<uint8_t> MakeHeader(const Member& m);
+
+// Compresses `data` into a member named `name`: -lh5-, or -lh0- when that is not
+// smaller. Appends header and data to `out`.
+void AppendMember(const std::string& name, int64_t mtime, const std::vector<uint8_t>& data,
+                  std::vector<uint8_t>* out);
+
+// Decodes a member's data (any method liblhasa knows) into `sink`, checking its CRC.
+// Returns "" or the reason it failed.
+std::string ExtractMember(const std::vector<uint8_t>& bytes, const Member& m, const Sink& sink);
+
+}  // namespace lzh

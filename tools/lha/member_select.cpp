@@ -1,0 +1,134 @@
+#include "lha/member_select.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "common/dos_args.h"
+#include "common/member_names.h"
+#include "common/response_file.h"
+
+namespace archio {
+
+bool WildMatch(std::string_view t, std::string_view m) {
+  size_t ti = 0, mi = 0, star = std::string_view::npos, back = 0;
+  auto eq = [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  };
+  while (ti < t.size()) {
+    if (mi < m.size() && (m[mi] == '?' || eq(m[mi], t[ti]))) {
+      ti++;
+      mi++;
+    } else if (mi < m.size() && m[mi] == '*') {
+      star = mi++;
+      back = ti;
+    } else if (star != std::string_view::npos) {
+      mi = star + 1;
+      ti = ++back;
+    } else {
+      return false;
+    }
+  }
+  while (mi < m.size() && m[mi] == '*') mi++;
+  return mi == m.size();
+}
+
+void SelectMembers(const std::vector<std::string>& memberNames,
+                   const std::vector<std::string>& requests, std::vector<bool>* picked,
+                   std::vector<std::string>* missing) {
+  picked->assign(memberNames.size(), requests.empty());
+  if (requests.empty()) return;
+  std::vector<std::string> listing = tools::MakeListingNames(memberNames);
+  for (const std::string& raw : requests) {
+    std::string req = raw;
+    for (char& c : req)
+      if (c == '\\') c = '/';
+    bool any = false;
+    if (req.find_first_of("*?") != std::string::npos) {
+      for (size_t i = 0; i < memberNames.size(); i++) {
+        if (WildMatch(listing[i], req) || WildMatch(memberNames[i], req) ||
+            WildMatch(tools::MemberBaseName(memberNames[i]), req)) {
+          (*picked)[i] = true;
+          any = true;
+        }
+      }
+    } else {
+      int i = tools::FindMemberByListingName(memberNames, listing, req);
+      if (i < 0) {
+        // A bare name of a member stored with its directory.
+        for (size_t k = 0; k < memberNames.size(); k++) {
+          if (WildMatch(memberNames[k], req) ||
+              (req.find('/') == std::string::npos &&
+               WildMatch(tools::MemberBaseName(memberNames[k]), req))) {
+            i = static_cast<int>(k);
+            break;
+          }
+        }
+      }
+      if (i >= 0) {
+        (*picked)[i] = true;
+        any = true;
+      }
+    }
+    if (!any) missing->push_back(raw);
+  }
+}
+
+int ExpandNames(const std::vector<std::string>& args, char sign, std::vector<std::string>* names,
+                std::string* bad) {
+  for (const std::string& a : args) {
+    if (!tools::IsResponseArg(a, sign)) {
+      names->push_back(a);
+      continue;
+    }
+    std::string host;
+    int e = tools::ArgToHostPath(a.substr(1), &host);
+    tools::ResponseFile rf;
+    if (e == 0) e = tools::ReadResponseFile(host, &rf);
+    if (e != 0) {
+      *bad = a.substr(1);
+      return e;
+    }
+    for (const std::string& p : rf.problems) std::fprintf(stderr, "%s\n", p.c_str());
+    names->insert(names->end(), rf.names.begin(), rf.names.end());
+  }
+  return 0;
+}
+
+std::string Printable(std::string_view name) {
+  std::string s(name);
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return s;
+}
+
+size_t StubEnd(const std::vector<uint8_t>& b) {
+  if (b.size() < 64 || std::memcmp(b.data(), "\x7f" "ELF", 4) != 0 || b[4] != 2 || b[5] != 1)
+    return 0;
+  auto get = [&](size_t off, int n) -> uint64_t {
+    uint64_t v = 0;
+    if (off + n > b.size()) return 0;
+    for (int i = n - 1; i >= 0; i--) v = (v << 8) | b[off + i];
+    return v;
+  };
+  uint64_t end = 64;
+  uint64_t phoff = get(0x20, 8), shoff = get(0x28, 8);
+  uint64_t phent = get(0x36, 2), phnum = get(0x38, 2), shent = get(0x3A, 2), shnum = get(0x3C, 2);
+  if (phnum > 4096 || shnum > 65535) return 0;
+  end = std::max(end, phoff + phent * phnum);
+  end = std::max(end, shoff + shent * shnum);
+  for (uint64_t i = 0; i < phnum; i++) {
+    size_t p = phoff + i * phent;
+    end = std::max(end, get(p + 8, 8) + get(p + 32, 8));
+  }
+  for (uint64_t i = 0; i < shnum; i++) {
+    size_t s = shoff + i * shent;
+    if (get(s + 4, 4) == 8) continue;  // no bits in the file
+    end = std::max(end, get(s + 24, 8) + get(s + 32, 8));
+  }
+  return end <= b.size() ? static_cast<size_t>(end) : 0;
+}
+
+}  // namespace archio

@@ -1,0 +1,32 @@
+// Choosing archive members by the names a command line or response file gives:
+// listing names (what the listing showed), full names, or wildcards over them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace archio {
+
+// Case-insensitive "*" / "?" match over the whole text.
+bool WildMatch(std::string_view text, std::string_view mask);
+
+// Marks in *picked every member a request names; requests that name none land in
+// *missing. No requests pick every member.
+void SelectMembers(const std::vector<std::string>& memberNames,
+                   const std::vector<std::string>& requests, std::vector<bool>* picked,
+                   std::vector<std::string>* missing);
+
+// Expands "@file" / "!file" arguments (for the given sign) into their names.
+// Returns 0, or the DOS error of an unreadable list (its name in *bad).
+int ExpandNames(const std::vector<std::string>& args, char sign, std::vector<std::string>* names,
+                std::string* bad);
+
+// Printable form of a name for a listing line: control characters become "?".
+std::string Printable(std::string_view name);
+
+// Offset just past a self-extracting stub program (an ELF file) at the start of
+// `bytes`; 0 when the bytes do not start with one.
+size_t StubEnd(const std::vector<uint8_t>& bytes);
+
+}  // namespace archio
