@@ -1,0 +1,220 @@
+// The ZIP extractor: "-v" lists, "-t" tests, otherwise extracts the named members (or
+// all) into the target directory. Never asks anything: an existing file is kept unless
+// "-o" is given.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "common/dos_args.h"
+#include "common/member_names.h"
+#include "common/response_file.h"
+#include "zip_archive.h"
+#include "zip_extract.h"
+#include "zip_members.h"
+
+namespace {
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: pkunzip [-v|-t] [-o] [-d] [-J[hsr]] archive[.zip] [names | @list] [target\\]\n"
+               "  -v  list the members     -t  test the members\n"
+               "  -o  overwrite existing files     -d  recreate the stored directories\n"
+               "  -J  keep hidden, system and read-only members writable (h, s, r)\n");
+}
+
+bool IsDir(const std::string& host) {
+  struct stat st;
+  return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& host) {
+  struct stat st;
+  return ::lstat(host.c_str(), &st) == 0;
+}
+
+// Directories on the way to a member extracted with its path (never through an
+// existing non-directory).
+bool MakeParents(const std::string& path) {
+  for (size_t i = 1; i < path.size(); ++i) {
+    if (path[i] != '/') continue;
+    std::string d = path.substr(0, i);
+    if (::mkdir(d.c_str(), 0755) != 0 && !IsDir(d)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool list = false, test = false, overwrite = false, keepPaths = false, maskReadOnly = false;
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a.size() > 1 && a[0] == '-') {
+      for (size_t k = 1; k < a.size(); ++k) {
+        char c = a[k];
+        if (c == 'J') {  // the letters after J name attributes
+          size_t j = k + 1;
+          bool any = false;
+          while (j < a.size() && std::string("hsrHSR").find(a[j]) != std::string::npos) {
+            if (a[j] == 'r' || a[j] == 'R') maskReadOnly = true;
+            any = true, ++j;
+          }
+          if (!any) maskReadOnly = true;
+          k = j - 1;
+        } else if (c == 'v' || c == 'V') {
+          list = true;
+        } else if (c == 't' || c == 'T') {
+          test = true;
+        } else if (c == 'o' || c == 'O') {
+          overwrite = true;
+        } else if (c == 'd' || c == 'D') {
+          keepPaths = true;
+        } else if (c == 'b' || c == 'B' || c == 'm' || c == 'M') {
+          // -vb (brief) and -m (more) change nothing here
+        } else {
+          std::fprintf(stderr, "pkunzip: unknown option -%c\n", c);
+          Usage();
+          return 2;
+        }
+      }
+    } else {
+      args.push_back(a);
+    }
+  }
+  if (args.empty()) {
+    Usage();
+    return 2;
+  }
+  std::string archiveHost;
+  std::string archiveArg = args[0];
+  if (tools::ArgToHostPath(archiveArg, &archiveHost) != 0 || !Exists(archiveHost)) {
+    std::string withExt = archiveArg + ".zip";
+    std::string h2;
+    if (archiveArg.find('.') == std::string::npos && tools::ArgToHostPath(withExt, &h2) == 0 && Exists(h2)) {
+      archiveHost = h2;
+    } else {
+      std::fprintf(stderr, "pkunzip: archive not found: %s\n", archiveArg.c_str());
+      return 3;
+    }
+  }
+  zipfmt::Archive archive;
+  std::string error;
+  if (zipfmt::ReadArchive(archiveHost, &archive, &error) != 0) {
+    std::fprintf(stderr, "pkunzip: %s: %s\n", archiveArg.c_str(), error.c_str());
+    if (list) std::printf("%s: %s\r\n", archiveArg.c_str(), error.c_str());
+    return 3;
+  }
+  zipfmt::MemberView view = zipfmt::ViewMembers(archive);
+  if (list) {
+    std::string text = zipfmt::FormatListing(archive, view, archiveArg);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
+  }
+
+  // Remaining arguments: member names and response files, and a target directory last.
+  std::vector<std::string> names;
+  std::string targetHost = ".";
+  size_t end = args.size();
+  if (end > 1) {
+    const std::string& last = args[end - 1];
+    char lc = last.back();
+    std::string h;
+    bool isTarget = lc == '\\' || lc == '/' || lc == ':';
+    if (!isTarget && last[0] != '@' && tools::ArgToHostPath(last, &h) == 0 && IsDir(h)) isTarget = true;
+    if (isTarget) {
+      if (tools::ArgToHostPath(last, &h) != 0 || !IsDir(h)) {
+        std::fprintf(stderr, "pkunzip: target directory not found: %s\n", last.c_str());
+        return 4;
+      }
+      targetHost = h;
+      --end;
+    }
+  }
+  int problems = 0;
+  for (size_t i = 1; i < end; ++i) {
+    if (tools::IsResponseArg(args[i], '@')) {
+      std::string rh;
+      tools::ResponseFile rf;
+      if (tools::ArgToHostPath(args[i].substr(1), &rh) != 0 || tools::ReadResponseFile(rh, &rf) != 0) {
+        std::fprintf(stderr, "pkunzip: cannot read list file %s\n", args[i].c_str() + 1);
+        return 4;
+      }
+      for (const std::string& p : rf.problems) std::fprintf(stderr, "pkunzip: %s: %s\n", args[i].c_str() + 1, p.c_str());
+      names.insert(names.end(), rf.names.begin(), rf.names.end());
+    } else {
+      names.push_back(args[i]);
+    }
+  }
+  // Which members, and under which names they land.
+  std::vector<std::pair<size_t, std::string>> jobs;  // entry index, relative output name
+  if (names.empty()) {
+    for (size_t k = 0; k < view.files.size(); ++k)
+      jobs.push_back({view.files[k], keepPaths ? view.fullNames[k] : view.listingNames[k]});
+  } else {
+    for (const std::string& n : names) {
+      int idx = zipfmt::FindMember(view, n);
+      if (idx < 0) {
+        std::fprintf(stderr, "pkunzip: no member %s in %s\n", n.c_str(), archiveArg.c_str());
+        ++problems;
+        continue;
+      }
+      size_t k = 0;
+      while (view.files[k] != static_cast<size_t>(idx)) ++k;
+      jobs.push_back({static_cast<size_t>(idx), keepPaths ? view.fullNames[k] : view.listingNames[k]});
+    }
+  }
+  int fd = ::open(archiveHost.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    std::fprintf(stderr, "pkunzip: cannot open %s\n", archiveArg.c_str());
+    return 3;
+  }
+  for (const auto& [idx, outName] : jobs) {
+    const zipfmt::Entry& e = archive.entries[idx];
+    if (test) {
+      if (zipfmt::DecodeMember(fd, e, [](const uint8_t*, size_t) { return true; }, &error) != 0) {
+        std::fprintf(stderr, "pkunzip: %s\n", error.c_str());
+        std::printf("  Testing: %s  FAILED\r\n", outName.c_str());
+        ++problems;
+      } else {
+        std::printf("  Testing: %s  OK\r\n", outName.c_str());
+      }
+      continue;
+    }
+    std::string outHost;
+    if (!tools::JoinUnderTarget(targetHost, outName, &outHost)) {
+      std::fprintf(stderr, "pkunzip: %s: name leaves the target directory, refused\n", e.name.c_str());
+      ++problems;
+      continue;
+    }
+    if (Exists(outHost) && !overwrite) {
+      std::fprintf(stderr, "pkunzip: %s exists, not overwritten (use -o)\n", outName.c_str());
+      ++problems;
+      continue;
+    }
+    if (IsDir(outHost)) {
+      std::fprintf(stderr, "pkunzip: %s is a directory, not overwritten\n", outName.c_str());
+      ++problems;
+      continue;
+    }
+    if (keepPaths && !MakeParents(outHost)) {
+      std::fprintf(stderr, "pkunzip: cannot make the directories for %s\n", outName.c_str());
+      ++problems;
+      continue;
+    }
+    bool readOnly = !maskReadOnly && (e.DosAttributes() & 1);
+    if (zipfmt::ExtractToFile(fd, e, outHost, readOnly, &error) != 0) {
+      std::fprintf(stderr, "pkunzip: %s\n", error.c_str());
+      ++problems;
+      continue;
+    }
+    std::printf("  Extracting: %s\r\n", outName.c_str());
+  }
+  ::close(fd);
+  if (test) std::printf(problems ? "Errors found.\r\n" : "No errors.\r\n");
+  return problems ? 1 : 0;
+}

@@ -1,0 +1,353 @@
+// The ZIP archiver: add (-a), update (-u), freshen (-f), delete (-d), comment (-z, from
+// standard input), list (-v). The archive is rebuilt beside itself and renamed into
+// place, so it is either fully updated or left as it was; a program in front of the
+// archive (self-extracting) is kept.
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/dos_args.h"
+#include "common/listing.h"
+#include "common/member_names.h"
+#include "common/response_file.h"
+#include "zip_archive.h"
+#include "zip_members.h"
+#include "zip_write.h"
+
+namespace {
+
+struct Options {
+  char action = 0;       // 'a', 'u', 'f', 'd', or 0 (comment or list only)
+  bool comment = false, list = false, recurse = false, paths = false;
+  bool hidden = false;   // -wh: hidden files are taken by wildcards and recursion
+  int level = -1;        // zlib default unless -e says otherwise
+};
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: pkzip [-a|-u|-f|-d] [-z] [-v] [-e{x|n|f|s|0}] [-w{h|s}] [-b[drive:]] [-r] [-p]\n"
+               "             archive[.zip] [files | @list]\n"
+               "  -a add/replace  -u update (newer)  -f freshen (existing only)  -d delete\n"
+               "  -z comment from standard input (not read from a terminal)  -v list\n"
+               "  -ex most, -en normal, -ef fast, -es fastest, -e0 store\n"
+               "  -wh include hidden files in wildcards  -r recurse  -p keep paths\n"
+               "  -b drive for temporary files (the new archive is always built beside the old)\n");
+}
+
+bool ParseOptions(const std::string& a, Options* o) {
+  for (size_t k = 1; k < a.size(); ++k) {
+    char c = static_cast<char>(std::tolower(static_cast<unsigned char>(a[k])));
+    switch (c) {
+      case 'a': case 'u': case 'f': case 'd': case 'm':
+        o->action = c == 'm' ? 'a' : c;
+        break;
+      case 'z': o->comment = true; break;
+      case 'v': o->list = true; break;
+      case 'r': o->recurse = true; break;
+      case 'p': o->paths = true; break;
+      case 'e': {
+        char l = k + 1 < a.size() ? static_cast<char>(std::tolower(static_cast<unsigned char>(a[k + 1]))) : 'n';
+        if (k + 1 < a.size()) ++k;
+        o->level = l == 'x' ? 9 : l == 'f' ? 3 : l == 's' ? 1 : l == '0' ? 0 : 6;
+        break;
+      }
+      case 'w':
+        while (k + 1 < a.size() && std::string("hsHS").find(a[k + 1]) != std::string::npos) {
+          if (a[k + 1] == 'h' || a[k + 1] == 'H') o->hidden = true;
+          ++k;
+        }
+        break;
+      case 'b':
+        if (k + 2 < a.size() + 0 && tools::IsDriveText(a.substr(k + 1, 2))) k += 2;
+        break;
+      default:
+        std::fprintf(stderr, "pkzip: unknown option -%c\n", a[k]);
+        return false;
+    }
+  }
+  return true;
+}
+
+struct Source {
+  std::string host, stored;
+};
+
+bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+
+void AddTree(const std::string& host, const std::string& stored, bool hidden, std::vector<Source>* out) {
+  DIR* d = ::opendir(host.c_str());
+  if (!d) return;
+  std::vector<std::string> names;
+  while (dirent* de = ::readdir(d)) {
+    std::string n = de->d_name;
+    if (n == "." || n == "..") continue;
+    if (n[0] == '.' && !hidden) continue;
+    names.push_back(n);
+  }
+  ::closedir(d);
+  std::sort(names.begin(), names.end());
+  for (const std::string& n : names) {
+    std::string h = host + "/" + n;
+    struct stat st;
+    if (::lstat(h.c_str(), &st) != 0) continue;
+    if (S_ISDIR(st.st_mode)) AddTree(h, stored + n + "/", hidden, out);
+    else if (S_ISREG(st.st_mode)) out->push_back({h, stored + n});
+  }
+}
+
+// One file argument (a name, a wildcard pattern or, with -r, a directory).
+int Expand(const std::string& arg, const Options& o, std::vector<Source>* out) {
+  size_t cut = arg.find_last_of("\\/");
+  std::string dirPart = cut == std::string::npos ? std::string() : arg.substr(0, cut + 1);
+  std::string last = cut == std::string::npos ? arg : arg.substr(cut + 1);
+  if (dirPart.empty() && arg.size() >= 2 && arg[1] == ':') dirPart = arg.substr(0, 2), last = arg.substr(2);
+  std::string prefix = o.paths ? tools::NormalizeMemberName(dirPart) : std::string();
+  if (!tools::IsSafeMemberName(prefix + "x")) prefix.clear();
+  if (HasWildcard(last)) {
+    std::string dirHost;
+    if (tools::ArgToHostPath(dirPart.empty() ? "." : dirPart, &dirHost) != 0) return 0;
+    DIR* d = ::opendir(dirHost.c_str());
+    if (!d) return 0;
+    std::string mask = last == "*.*" ? "*" : last;
+    std::vector<std::string> names;
+    while (dirent* de = ::readdir(d)) {
+      std::string n = de->d_name;
+      if (n == "." || n == "..") continue;
+      if (n[0] == '.' && !o.hidden) continue;
+      if (::fnmatch(mask.c_str(), n.c_str(), FNM_CASEFOLD) == 0) names.push_back(n);
+    }
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    int found = 0;
+    for (const std::string& n : names) {
+      std::string h = dirHost + "/" + n;
+      struct stat st;
+      if (::stat(h.c_str(), &st) != 0) continue;
+      if (S_ISREG(st.st_mode)) out->push_back({h, prefix + n}), ++found;
+      else if (S_ISDIR(st.st_mode) && o.recurse) AddTree(h, prefix + n + "/", o.hidden, out), ++found;
+    }
+    return found;
+  }
+  std::string host;
+  if (tools::ArgToHostPath(arg, &host) != 0) return 0;
+  struct stat st;
+  if (::stat(host.c_str(), &st) != 0) return 0;
+  // The stored name is the file's own host name (the DOS name may be its alias).
+  std::string hostName = host.substr(host.find_last_of('/') + 1);
+  if (S_ISDIR(st.st_mode)) {
+    if (!o.recurse) return 0;
+    AddTree(host, prefix + hostName + "/", o.hidden, out);
+    return 1;
+  }
+  if (!S_ISREG(st.st_mode)) return 0;
+  out->push_back({host, prefix + hostName});
+  return 1;
+}
+
+std::string ReadComment(bool* taken) {
+  *taken = false;
+  if (::isatty(0)) return std::string();
+  std::string c;
+  char buf[4096];
+  ssize_t n;
+  while ((n = ::read(0, buf, sizeof buf)) > 0) {
+    c.append(buf, static_cast<size_t>(n));
+    if (c.size() > 0xFFFF) break;  // a ZIP comment holds at most 65535 bytes
+  }
+  if (c.size() > 0xFFFF) c.resize(0xFFFF);
+  size_t eof = c.find('\x1A');  // a DOS end-of-file mark ends the text
+  if (eof != std::string::npos) c.resize(eof);
+  *taken = true;
+  return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a.size() > 1 && a[0] == '-') {
+      if (!ParseOptions(a, &o)) { Usage(); return 2; }
+    } else {
+      args.push_back(a);
+    }
+  }
+  if (args.empty()) { Usage(); return 2; }
+  std::string archiveArg = args[0];
+  {
+    size_t cut = archiveArg.find_last_of("\\/:");
+    std::string last = cut == std::string::npos ? archiveArg : archiveArg.substr(cut + 1);
+    if (last.find('.') == std::string::npos) archiveArg += ".zip";
+  }
+  std::string archiveHost;
+  if (tools::ArgToHostPath(archiveArg, &archiveHost) != 0) {
+    std::fprintf(stderr, "pkzip: bad archive path %s\n", archiveArg.c_str());
+    return 3;
+  }
+  struct stat ast;
+  bool exists = ::stat(archiveHost.c_str(), &ast) == 0;
+  zipfmt::Archive old;
+  std::string error;
+  if (exists && zipfmt::ReadArchive(archiveHost, &old, &error) != 0) {
+    std::fprintf(stderr, "pkzip: %s: %s; left unchanged\n", archiveArg.c_str(), error.c_str());
+    return 3;
+  }
+  zipfmt::MemberView view = exists ? zipfmt::ViewMembers(old) : zipfmt::MemberView();
+  if (o.list) {
+    if (!exists) { std::fprintf(stderr, "pkzip: %s not found\n", archiveArg.c_str()); return 3; }
+    std::string t = zipfmt::FormatListing(old, view, archiveArg);
+    std::fwrite(t.data(), 1, t.size(), stdout);
+    return 0;
+  }
+  if (o.action == 0 && !o.comment) o.action = 'a';
+  if (exists && !(ast.st_mode & S_IWUSR)) {
+    std::fprintf(stderr, "pkzip: %s is read-only; left unchanged\n", archiveArg.c_str());
+    return 3;
+  }
+  // Names from the command line and list files.
+  std::vector<std::string> names;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (tools::IsResponseArg(args[i], '@')) {
+      std::string rh;
+      tools::ResponseFile rf;
+      if (tools::ArgToHostPath(args[i].substr(1), &rh) != 0 || tools::ReadResponseFile(rh, &rf) != 0) {
+        std::fprintf(stderr, "pkzip: cannot read list file %s\n", args[i].c_str() + 1);
+        return 4;
+      }
+      for (const std::string& p : rf.problems) std::fprintf(stderr, "pkzip: %s: %s\n", args[i].c_str() + 1, p.c_str());
+      names.insert(names.end(), rf.names.begin(), rf.names.end());
+    } else {
+      names.push_back(args[i]);
+    }
+  }
+  if (o.action == 'd') {
+    if (!exists) { std::fprintf(stderr, "pkzip: %s not found\n", archiveArg.c_str()); return 3; }
+    std::set<size_t> gone;
+    for (const std::string& n : names) {
+      int idx = zipfmt::FindMember(view, n);
+      if (idx < 0)  // directories are deleted by their full name
+        for (size_t i = 0; i < old.entries.size(); ++i)
+          if (old.entries[i].IsDirectory() && old.entries[i].name == n) idx = static_cast<int>(i);
+      if (idx < 0) std::fprintf(stderr, "pkzip: no member %s\n", n.c_str());
+      else gone.insert(static_cast<size_t>(idx));
+    }
+    if (gone.empty()) {
+      std::fprintf(stderr, "pkzip: nothing deleted; %s left unchanged\n", archiveArg.c_str());
+      return 1;
+    }
+    std::vector<const zipfmt::Entry*> keep;
+    bool fileLeft = false;
+    for (size_t i = 0; i < old.entries.size(); ++i) {
+      if (gone.count(i)) { std::printf("  Deleting: %s\r\n", old.entries[i].name.c_str()); continue; }
+      keep.push_back(&old.entries[i]);
+      if (!old.entries[i].IsDirectory()) fileLeft = true;
+    }
+    if (!fileLeft) {  // the last member went: so does the archive
+      if (::unlink(archiveHost.c_str()) != 0) {
+        std::fprintf(stderr, "pkzip: cannot remove %s\n", archiveArg.c_str());
+        return 3;
+      }
+      std::printf("Archive %s removed: no members left\r\n", archiveArg.c_str());
+      return 0;
+    }
+    int fd = ::open(archiveHost.c_str(), O_RDONLY | O_CLOEXEC);
+    zipfmt::ZipWriter w;
+    if (fd < 0 || w.Open(archiveHost, &error) != 0 || w.CopyPrefix(fd, old.prefixSize, &error) != 0 ||
+        w.CopyMembers(fd, keep, &error) != 0 || w.Finish(old.comment, &error) != 0) {
+      std::fprintf(stderr, "pkzip: %s; %s left unchanged\n", error.c_str(), archiveArg.c_str());
+      if (fd >= 0) ::close(fd);
+      return 3;
+    }
+    ::close(fd);
+    return 0;
+  }
+
+  // Adding, updating, freshening.
+  std::vector<Source> sources;
+  int missing = 0;
+  for (const std::string& n : names) {
+    if (Expand(n, o, &sources) == 0) {
+      std::fprintf(stderr, "pkzip: no file %s\n", n.c_str());
+      ++missing;
+    }
+  }
+  // The archive itself is never added to itself.
+  sources.erase(std::remove_if(sources.begin(), sources.end(), [&](const Source& s) {
+    struct stat st;
+    return exists && ::stat(s.host.c_str(), &st) == 0 && st.st_dev == ast.st_dev && st.st_ino == ast.st_ino;
+  }), sources.end());
+  std::map<size_t, const Source*> replace;  // old entry index -> new data
+  std::vector<const Source*> added;
+  std::set<std::string> addedNames;
+  for (const Source& s : sources) {
+    int idx = exists ? zipfmt::FindMember(view, s.stored) : -1;
+    if (idx >= 0) {
+      const zipfmt::Entry& e = old.entries[static_cast<size_t>(idx)];
+      if (o.action == 'u' || o.action == 'f') {
+        struct stat st;
+        uint16_t d = 0, t = 0;
+        if (::stat(s.host.c_str(), &st) == 0) tools::UnixToDosTime(st.st_mtime, &d, &t);
+        if ((static_cast<uint32_t>(d) << 16 | t) <= (static_cast<uint32_t>(e.dosDate) << 16 | e.dosTime)) continue;
+      }
+      replace[static_cast<size_t>(idx)] = &s;
+    } else if (o.action != 'f') {
+      std::string key = s.stored;
+      std::transform(key.begin(), key.end(), key.begin(), ::tolower);
+      if (addedNames.insert(key).second) added.push_back(&s);
+    }
+  }
+  bool takenComment = false;
+  std::string comment = exists ? old.comment : std::string();
+  if (o.comment) {
+    std::string c = ReadComment(&takenComment);
+    if (takenComment) comment = c;
+    else std::fprintf(stderr, "pkzip: standard input is a terminal; comment not changed\n");
+  }
+  if (replace.empty() && added.empty() && !takenComment) {
+    std::fprintf(stderr, "pkzip: nothing to do; %s %s\n", archiveArg.c_str(), exists ? "left unchanged" : "not created");
+    return missing ? 1 : 0;
+  }
+  int fd = exists ? ::open(archiveHost.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+  if (exists && fd < 0) { std::fprintf(stderr, "pkzip: cannot open %s\n", archiveArg.c_str()); return 3; }
+  zipfmt::ZipWriter w;
+  bool ok = w.Open(archiveHost, &error) == 0;
+  if (ok && exists) ok = w.CopyPrefix(fd, old.prefixSize, &error) == 0;
+  auto addOne = [&](const Source& s, const std::string& stored) {
+    zipfmt::AddResult r;
+    if (w.AddFile(s.host, stored, o.level, &r, &error) != 0) return false;
+    int pct = r.size ? static_cast<int>(100 - (r.compressedSize * 100) / r.size) : 0;
+    std::printf("  Adding: %s  %s %d%%\r\n", stored.c_str(),
+                r.method == 8 ? "deflated" : "stored", pct < 0 ? 0 : pct);
+    return true;
+  };
+  std::vector<const zipfmt::Entry*> run;
+  for (size_t i = 0; ok && i < old.entries.size(); ++i) {
+    auto it = replace.find(i);
+    if (it == replace.end()) { run.push_back(&old.entries[i]); continue; }
+    ok = w.CopyMembers(fd, run, &error) == 0;
+    run.clear();
+    if (ok) ok = addOne(*it->second, old.entries[i].name);
+  }
+  if (ok) ok = w.CopyMembers(fd, run, &error) == 0;
+  for (size_t i = 0; ok && i < added.size(); ++i) ok = addOne(*added[i], added[i]->stored);
+  if (ok) ok = w.Finish(comment, &error) == 0;
+  if (fd >= 0) ::close(fd);
+  if (!ok) {
+    w.Abort();
+    std::fprintf(stderr, "pkzip: %s; %s %s\n", error.c_str(), archiveArg.c_str(),
+                 exists ? "left unchanged" : "not created");
+    return 3;
+  }
+  return missing ? 1 : 0;
+}

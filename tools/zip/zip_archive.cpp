@@ -1,0 +1,188 @@
+#include "zip_archive.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "zip_bytes.h"
+
+namespace zipfmt {
+
+namespace {
+
+struct Mapping {
+  int fd = -1;
+  const uint8_t* data = nullptr;
+  uint64_t size = 0;
+  ~Mapping() {
+    if (data) ::munmap(const_cast<uint8_t*>(data), size);
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+int Fail(std::string* error, const std::string& text) {
+  *error = text;
+  return 1;
+}
+
+// Sizes and offset from the ZIP64 extra field, for the fields that hold 0xFFFFFFFF.
+void ApplyZip64(const std::string& extra, Entry* e, bool sizeMax, bool compMax, bool offMax) {
+  size_t i = 0;
+  while (i + 4 <= extra.size()) {
+    auto p = reinterpret_cast<const uint8_t*>(extra.data()) + i;
+    uint16_t id = Get16(p), len = Get16(p + 2);
+    if (i + 4 + len > extra.size()) return;
+    if (id == 1) {
+      size_t k = 4;
+      if (sizeMax && k + 8 <= 4u + len) e->size = Get64(p + k), k += 8;
+      if (compMax && k + 8 <= 4u + len) e->compressedSize = Get64(p + k), k += 8;
+      if (offMax && k + 8 <= 4u + len) e->localOffset = Get64(p + k), k += 8;
+      return;
+    }
+    i += 4u + len;
+  }
+}
+
+}  // namespace
+
+std::string MethodName(const Entry& e) {
+  switch (e.method) {
+    case kStored: return "Stored";
+    case kShrunk: return "Shrunk";
+    case 2: case 3: case 4: case 5: return "Reduce";
+    case kImploded: return "Implod";
+    case kDeflated: {
+      int level = (e.flags >> 1) & 3;
+      return level == 1 ? "DeflX" : level == 2 ? "DeflF" : level == 3 ? "DeflS" : "DeflN";
+    }
+    case kDeflate64: return "Defl64";
+    case kBzip2: return "BZip2";
+    case kLzma: return "LZMA";
+    default: return "Unk" + std::to_string(e.method % 1000);
+  }
+}
+
+bool CanExtract(const Entry& e) {
+  return !e.IsEncrypted() && (e.method == kStored || e.method == kDeflated);
+}
+
+int ReadArchive(const std::string& hostPath, Archive* out, std::string* error) {
+  *out = Archive();
+  out->hostPath = hostPath;
+  Mapping m;
+  m.fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (m.fd < 0) return Fail(error, "cannot open " + hostPath);
+  struct stat st;
+  if (::fstat(m.fd, &st) != 0 || !S_ISREG(st.st_mode)) return Fail(error, "not a file: " + hostPath);
+  m.size = static_cast<uint64_t>(st.st_size);
+  out->fileSize = m.size;
+  if (m.size == 0) return Fail(error, "empty file, not a ZIP archive");
+  if (m.size < 22) return Fail(error, "too short for a ZIP archive");
+  void* p = ::mmap(nullptr, m.size, PROT_READ, MAP_PRIVATE, m.fd, 0);
+  if (p == MAP_FAILED) return Fail(error, "cannot read " + hostPath);
+  m.data = static_cast<const uint8_t*>(p);
+  const uint8_t* d = m.data;
+
+  // End record: the last signature whose comment ends at the end of the file wins;
+  // else the last one at all (trailing junk).
+  uint64_t lowest = m.size > 65557 ? m.size - 65557 : 0;
+  int64_t endPos = -1, loose = -1;
+  for (int64_t i = static_cast<int64_t>(m.size) - 22; i >= static_cast<int64_t>(lowest); --i) {
+    if (d[i] == 0x50 && Get32(d + i) == kEndSig) {
+      if (static_cast<uint64_t>(i) + 22 + Get16(d + i + 20) == m.size) { endPos = i; break; }
+      if (loose < 0) loose = i;
+    }
+  }
+  if (endPos < 0) endPos = loose;
+  if (endPos < 0) return Fail(error, "not a ZIP archive (no end of central directory)");
+  const uint8_t* e = d + endPos;
+  uint16_t disk = Get16(e + 4), cdDisk = Get16(e + 6);
+  uint64_t count = Get16(e + 10), cdSize = Get32(e + 12), cdOffset = Get32(e + 16);
+  uint16_t commentLen = Get16(e + 20);
+  if (static_cast<uint64_t>(endPos) + 22 + commentLen > m.size)
+    return Fail(error, "truncated archive (comment runs past the end)");
+  out->comment.assign(reinterpret_cast<const char*>(e + 22), commentLen);
+  if (disk != 0 || cdDisk != 0) return Fail(error, "multi-volume archives are not supported");
+  uint64_t directoryEnd = static_cast<uint64_t>(endPos);
+  if (endPos >= 20 && Get32(e - 20) == kEnd64LocSig) {
+    uint64_t rec = Get64(e - 20 + 8);
+    // the locator's offset may be shifted by a program in front, like the others
+    uint64_t actual = static_cast<uint64_t>(endPos) - 20 - 56;
+    if (static_cast<uint64_t>(endPos) >= 76 && Get32(d + actual) == kEnd64Sig) {
+      (void)rec;
+      const uint8_t* z = d + actual;
+      count = Get64(z + 32);
+      cdSize = Get64(z + 40);
+      cdOffset = Get64(z + 48);
+      directoryEnd = actual;
+    }
+  }
+  if (cdSize > directoryEnd) return Fail(error, "central directory lies about its size");
+  uint64_t cdStart = directoryEnd - cdSize;
+  if (cdStart < cdOffset) return Fail(error, "central directory lies about its position");
+  uint64_t shift = cdStart - cdOffset;  // a program in front whose offsets were not adjusted
+  out->centralOffset = cdStart;
+  if (count > cdSize / 46 + 1 && count != 0) return Fail(error, "central directory lies about its entry count");
+  out->entries.reserve(static_cast<size_t>(count));
+  uint64_t pos = cdStart;
+  for (uint64_t n = 0; n < count; ++n) {
+    if (pos + 46 > directoryEnd || Get32(d + pos) != kCentralSig)
+      return Fail(error, "central directory damaged at entry " + std::to_string(n + 1));
+    const uint8_t* c = d + pos;
+    Entry en;
+    en.versionMadeBy = Get16(c + 4);
+    en.versionNeeded = Get16(c + 6);
+    en.flags = Get16(c + 8);
+    en.method = Get16(c + 10);
+    en.dosTime = Get16(c + 12);
+    en.dosDate = Get16(c + 14);
+    en.crc = Get32(c + 16);
+    en.compressedSize = Get32(c + 20);
+    en.size = Get32(c + 24);
+    uint16_t nameLen = Get16(c + 28), extraLen = Get16(c + 30), cmtLen = Get16(c + 32);
+    en.internalAttr = Get16(c + 36);
+    en.externalAttr = Get32(c + 38);
+    en.localOffset = Get32(c + 42);
+    if (pos + 46 + nameLen + extraLen + cmtLen > directoryEnd)
+      return Fail(error, "central directory damaged at entry " + std::to_string(n + 1));
+    en.name.assign(reinterpret_cast<const char*>(c + 46), nameLen);
+    en.centralExtra.assign(reinterpret_cast<const char*>(c + 46 + nameLen), extraLen);
+    en.comment.assign(reinterpret_cast<const char*>(c + 46 + nameLen + extraLen), cmtLen);
+    ApplyZip64(en.centralExtra, &en, en.size == 0xFFFFFFFFu, en.compressedSize == 0xFFFFFFFFu,
+               en.localOffset == 0xFFFFFFFFu);
+    en.localOffset += shift;
+    pos += 46u + nameLen + extraLen + cmtLen;
+    // The member's own header must be where the directory says.
+    if (en.localOffset + 30 > cdStart || Get32(d + en.localOffset) != kLocalSig)
+      return Fail(error, "central directory lies: no member header for " + en.name);
+    const uint8_t* l = d + en.localOffset;
+    en.dataOffset = en.localOffset + 30 + Get16(l + 26) + Get16(l + 28);
+    if (en.dataOffset > cdStart || en.compressedSize > cdStart - en.dataOffset)
+      return Fail(error, "truncated or lying archive: data of " + en.name + " runs past its end");
+    en.recordEnd = en.dataOffset + en.compressedSize;
+    if (en.flags & 8) {  // data descriptor after the data
+      uint64_t r = en.recordEnd;
+      bool sig = r + 4 <= cdStart && Get32(d + r) == kDescriptorSig;
+      bool big = en.compressedSize >= 0xFFFFFFFFu || en.size >= 0xFFFFFFFFu;
+      uint64_t len = (sig ? 4 : 0) + (big ? 20 : 12);
+      en.recordEnd = std::min(cdStart, r + len);
+    }
+    out->entries.push_back(std::move(en));
+  }
+  // Members must not share bytes: overlapping records are the trick of a zip bomb.
+  std::vector<const Entry*> order;
+  order.reserve(out->entries.size());
+  for (const Entry& x : out->entries) order.push_back(&x);
+  std::sort(order.begin(), order.end(),
+            [](const Entry* a, const Entry* b) { return a->localOffset < b->localOffset; });
+  for (size_t i = 1; i < order.size(); ++i)
+    if (order[i]->localOffset < order[i - 1]->dataOffset + order[i - 1]->compressedSize)
+      return Fail(error, "overlapping members " + order[i - 1]->name + " and " + order[i]->name);
+  out->prefixSize = order.empty() ? cdStart : order.front()->localOffset;
+  return 0;
+}
+
+}  // namespace zipfmt

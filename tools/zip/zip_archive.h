@@ -1,0 +1,53 @@
+// Reading the structure of a ZIP file: the central directory, checked against the file
+// (a directory that lies, overlapping members and truncation are refused with a message),
+// and any program in front of the archive (self-extracting files).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zipfmt {
+
+enum Method : uint16_t {
+  kStored = 0, kShrunk = 1, kReduced1 = 2, kReduced4 = 5, kImploded = 6,
+  kDeflated = 8, kDeflate64 = 9, kBzip2 = 12, kLzma = 14,
+};
+
+struct Entry {
+  std::string name;            // as stored
+  uint16_t versionMadeBy = 0, versionNeeded = 20, flags = 0, method = 0;
+  uint16_t dosTime = 0, dosDate = 0, internalAttr = 0;
+  uint32_t crc = 0, externalAttr = 0;
+  uint64_t compressedSize = 0, size = 0;
+  uint64_t localOffset = 0;    // absolute offset of the local header in the file
+  uint64_t dataOffset = 0;     // absolute offset of the member's data
+  uint64_t recordEnd = 0;      // first byte after data (and data descriptor)
+  std::string centralExtra, comment;
+
+  bool IsDirectory() const { return !name.empty() && (name.back() == '/' || name.back() == '\\'); }
+  bool IsEncrypted() const { return (flags & 1) != 0; }
+  // The DOS attribute byte of the external attributes (read-only 0x01, hidden 0x02 ...).
+  uint8_t DosAttributes() const { return static_cast<uint8_t>(externalAttr & 0xFF); }
+};
+
+struct Archive {
+  std::string hostPath;
+  uint64_t fileSize = 0;
+  uint64_t prefixSize = 0;     // bytes in front of the first member (a program)
+  uint64_t centralOffset = 0;  // absolute
+  std::vector<Entry> entries;  // central directory order
+  std::string comment;
+};
+
+// Reads and checks the archive. Returns 0, or a nonzero code with *error set to a
+// message for the user (not a ZIP file, truncated, directory lies, overlapping ...).
+int ReadArchive(const std::string& hostPath, Archive* out, std::string* error);
+
+// Name of a method for listings ("Stored", "Deflat", "Shrunk" ...), 6 characters at most.
+std::string MethodName(const Entry& e);
+
+// True when this program can decode the member's method.
+bool CanExtract(const Entry& e);
+
+}  // namespace zipfmt

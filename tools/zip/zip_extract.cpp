@@ -1,0 +1,153 @@
+#include "zip_extract.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "common/listing.h"
+
+namespace zipfmt {
+
+namespace {
+
+int Fail(std::string* error, const std::string& text) {
+  *error = text;
+  return 1;
+}
+
+bool ReadAt(int fd, uint8_t* buf, size_t n, uint64_t off) {
+  while (n > 0) {
+    ssize_t r = ::pread(fd, buf, n, static_cast<off_t>(off));
+    if (r <= 0) {
+      if (r < 0 && errno == EINTR) continue;
+      return false;
+    }
+    buf += r, n -= static_cast<size_t>(r), off += static_cast<uint64_t>(r);
+  }
+  return true;
+}
+
+}  // namespace
+
+int DecodeMember(int fd, const Entry& e, const Sink& sink, std::string* error) {
+  if (e.IsEncrypted()) return Fail(error, e.name + ": encrypted, skipped");
+  if (!CanExtract(e)) return Fail(error, e.name + ": method " + MethodName(e) + " not supported");
+  if (e.method == kStored && e.size != e.compressedSize)
+    return Fail(error, e.name + ": stored member whose sizes disagree (damaged or a bomb)");
+  if (e.method == kDeflated && e.size > e.compressedSize * kMaxDeflateRatio + 65536)
+    return Fail(error, e.name + ": claims " + std::to_string(e.size) + " bytes from " +
+                           std::to_string(e.compressedSize) + " (zip bomb), stopped");
+  constexpr size_t kChunk = 1 << 18;
+  std::vector<uint8_t> in(kChunk), outBuf(e.method == kDeflated ? kChunk : 0);
+  uint64_t remaining = e.compressedSize, off = e.dataOffset, produced = 0;
+  uint32_t crc = 0;
+  if (e.method == kStored) {
+    while (remaining > 0) {
+      size_t n = remaining < kChunk ? static_cast<size_t>(remaining) : kChunk;
+      if (!ReadAt(fd, in.data(), n, off)) return Fail(error, e.name + ": read error (truncated?)");
+      crc = static_cast<uint32_t>(crc32(crc, in.data(), static_cast<uInt>(n)));
+      if (!sink(in.data(), n)) return Fail(error, e.name + ": write error");
+      remaining -= n, off += n, produced += n;
+    }
+  } else {
+    z_stream z{};
+    if (inflateInit2(&z, -15) != Z_OK) return Fail(error, "out of memory");
+    int rc = Z_OK;
+    bool bad = false, bomb = false, writeErr = false;
+    while (rc != Z_STREAM_END && !bad) {
+      if (z.avail_in == 0) {
+        if (remaining == 0) { bad = true; break; }
+        size_t n = remaining < kChunk ? static_cast<size_t>(remaining) : kChunk;
+        if (!ReadAt(fd, in.data(), n, off)) { bad = true; break; }
+        remaining -= n, off += n;
+        z.next_in = in.data();
+        z.avail_in = static_cast<uInt>(n);
+      }
+      z.next_out = outBuf.data();
+      z.avail_out = static_cast<uInt>(kChunk);
+      rc = inflate(&z, Z_NO_FLUSH);
+      if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) { bad = true; break; }
+      size_t got = kChunk - z.avail_out;
+      if (got > 0) {
+        if (produced + got > e.size) { bomb = true; break; }
+        crc = static_cast<uint32_t>(crc32(crc, outBuf.data(), static_cast<uInt>(got)));
+        if (!sink(outBuf.data(), got)) { writeErr = true; break; }
+        produced += got;
+      } else if (rc == Z_BUF_ERROR && z.avail_in != 0) {
+        bad = true;
+      }
+    }
+    inflateEnd(&z);
+    if (bomb)
+      return Fail(error, e.name + ": inflates to more than the " + std::to_string(e.size) +
+                             " bytes it claims (zip bomb), stopped");
+    if (writeErr) return Fail(error, e.name + ": write error");
+    if (bad) return Fail(error, e.name + ": damaged compressed data");
+  }
+  if (produced != e.size) return Fail(error, e.name + ": size differs (damaged)");
+  if (crc != e.crc) return Fail(error, e.name + ": CRC error (damaged)");
+  return 0;
+}
+
+int ExtractToFile(int fd, const Entry& e, const std::string& hostOut, bool readOnly,
+                  std::string* error) {
+  std::string tmp = hostOut + ".x~" + std::to_string(::getpid());
+  int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+  if (out < 0) return Fail(error, e.name + ": cannot create " + hostOut + " (" + std::strerror(errno) + ")");
+  std::vector<uint8_t> buf;
+  buf.reserve(1 << 20);
+  bool ok = true;
+  auto flush = [&] {
+    size_t done = 0;
+    while (done < buf.size()) {
+      ssize_t w = ::write(out, buf.data() + done, buf.size() - done);
+      if (w <= 0) {
+        if (w < 0 && errno == EINTR) continue;
+        return false;
+      }
+      done += static_cast<size_t>(w);
+    }
+    buf.clear();
+    return true;
+  };
+  int rc = DecodeMember(fd, e, [&](const uint8_t* d, size_t n) {
+    if (buf.size() + n > buf.capacity() && !flush()) return false;
+    if (n >= buf.capacity()) {
+      size_t done = 0;
+      while (done < n) {
+        ssize_t w = ::write(out, d + done, n - done);
+        if (w <= 0) return false;
+        done += static_cast<size_t>(w);
+      }
+      return true;
+    }
+    buf.insert(buf.end(), d, d + n);
+    return true;
+  }, error);
+  if (rc == 0 && !flush()) ok = false, *error = e.name + ": write error (disk full?)";
+  if (::close(out) != 0 && rc == 0) ok = false, *error = e.name + ": write error (disk full?)";
+  if (rc != 0 || !ok) {
+    ::unlink(tmp.c_str());
+    return 1;
+  }
+  int64_t t = tools::DosToUnixTime(e.dosDate, e.dosTime);
+  struct timespec times[2];
+  times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(t);
+  times[0].tv_nsec = times[1].tv_nsec = 0;
+  ::utimensat(AT_FDCWD, tmp.c_str(), times, 0);
+  if (readOnly) ::chmod(tmp.c_str(), 0444);
+  if (::rename(tmp.c_str(), hostOut.c_str()) != 0) {
+    int err = errno;
+    ::unlink(tmp.c_str());
+    return Fail(error, e.name + ": cannot write " + hostOut + " (" + std::strerror(err) + ")");
+  }
+  return 0;
+}
+
+}  // namespace zipfmt

@@ -1,0 +1,107 @@
+#include "zip_members.h"
+
+#include <cstdio>
+
+#include "common/listing.h"
+#include "common/member_names.h"
+
+namespace zipfmt {
+
+MemberView ViewMembers(const Archive& archive) {
+  MemberView v;
+  for (size_t i = 0; i < archive.entries.size(); ++i) {
+    if (archive.entries[i].IsDirectory()) continue;
+    v.files.push_back(i);
+    v.fullNames.push_back(archive.entries[i].name);
+  }
+  v.listingNames = tools::MakeListingNames(v.fullNames);
+  return v;
+}
+
+int FindMember(const MemberView& view, const std::string& requested) {
+  int k = tools::FindMemberByListingName(view.fullNames, view.listingNames, requested);
+  return k < 0 ? -1 : static_cast<int>(view.files[static_cast<size_t>(k)]);
+}
+
+namespace {
+
+// A name as it may appear in a listing line: control characters become "?", and blanks
+// become "%20" where the name could otherwise imitate a separator line.
+std::string Printable(const std::string& name) {
+  std::string out;
+  for (char c : name) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7F) out.push_back('?');
+    else out.push_back(c);
+  }
+  if (out.find("  ") != std::string::npos || out.find("--") != std::string::npos) {
+    std::string esc;
+    for (char c : out) {
+      if (c == ' ') esc += "%20";
+      else if (c == '%') esc += "%25";
+      else esc.push_back(c);
+    }
+    out = esc;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string FormatListing(const Archive& a, const MemberView& v, const std::string& title) {
+  using tools::Field;
+  using tools::RightNumber;
+  std::string out;
+  out.reserve(v.files.size() * 100 + 1024);
+  out += "Archive: " + Printable(title) + "\r\n\r\n";
+  // The name column starts at column 62.
+  out += "    Length  Method        Size Ratio  Date     Time   CRC-32   Name\r\n";
+  out += "    ------  ------  ---------- ----- -------- ----- -------- ------------\r\n";
+  uint64_t total = 0, totalPacked = 0;
+  char crc[16];
+  for (size_t k = 0; k < v.files.size(); ++k) {
+    const Entry& e = a.entries[v.files[k]];
+    std::string line;
+    line += RightNumber(e.size, 10);                        // 1-10
+    line += "  " + Field(MethodName(e), 6);                 // 13-18
+    line += "  " + RightNumber(e.compressedSize, 10);       // 21-30
+    line += " " + tools::RatioText(e.size, e.compressedSize);  // 32-35
+    line += "  " + tools::DosDateText(e.dosDate);           // 38-45
+    line += " " + tools::DosTimeText(e.dosTime);            // 47-51
+    std::snprintf(crc, sizeof crc, "%08x", e.crc);
+    line += " " + std::string(crc);                         // 53-60
+    if (line.size() > 60) line.resize(60);                  // sizes beyond 10 digits
+    line += " ";
+    line += Field(v.listingNames[k], 12);                   // 62-73
+    std::string full = e.IsEncrypted() ? e.name + " (encrypted)" : e.name;
+    if (full != v.listingNames[k]) line += " " + Printable(full);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out += line + "\r\n";
+    total += e.size;
+    totalPacked += e.compressedSize;
+  }
+  out += "    ------          ---------- -----                         ------------\r\n";
+  out += RightNumber(total, 10) + "          " + RightNumber(totalPacked, 10) + " " +
+         tools::RatioText(total, totalPacked) + "  " + std::to_string(v.files.size()) +
+         (v.files.size() == 1 ? " file" : " files") + "\r\n";
+  size_t dirs = a.entries.size() - v.files.size();
+  if (dirs > 0) {
+    out += "\r\nDirectories in the archive:\r\n";
+    for (const Entry& e : a.entries)
+      if (e.IsDirectory()) out += "  " + Printable(e.name) + "\r\n";
+  }
+  if (a.prefixSize > 0)
+    out += "\r\nSelf-extracting: " + std::to_string(a.prefixSize) + " bytes of program in front\r\n";
+  if (!a.comment.empty()) {
+    out += "\r\nComment:\r\n";
+    std::string c;
+    for (char ch : a.comment) {
+      if (ch == '\n') { out += c + "\r\n"; c.clear(); }
+      else if (ch != '\r') c.push_back(static_cast<unsigned char>(ch) < 0x20 && ch != '\t' ? '?' : ch);
+    }
+    if (!c.empty()) out += c + "\r\n";
+  }
+  return out;
+}
+
+}  // namespace zipfmt

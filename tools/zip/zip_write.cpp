@@ -1,0 +1,399 @@
+#include "zip_write.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "common/listing.h"
+#include "zip_bytes.h"
+
+namespace zipfmt {
+
+namespace {
+
+int Fail(std::string* error, const std::string& text) {
+  *error = text;
+  return 1;
+}
+
+bool ReadAll(int fd, uint8_t* buf, size_t n, uint64_t off) {
+  while (n > 0) {
+    ssize_t r = ::pread(fd, buf, n, static_cast<off_t>(off));
+    if (r <= 0) {
+      if (r < 0 && errno == EINTR) continue;
+      return false;
+    }
+    buf += r, n -= static_cast<size_t>(r), off += static_cast<uint64_t>(r);
+  }
+  return true;
+}
+
+bool IsUtf8NonAscii(const std::string& s) {
+  bool high = false;
+  for (size_t i = 0; i < s.size();) {
+    auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) { ++i; continue; }
+    high = true;
+    size_t n = (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return high;
+}
+
+// Central extra without the ZIP64 field: offsets are written anew.
+std::string WithoutZip64(const std::string& extra) {
+  std::string out;
+  size_t i = 0;
+  while (i + 4 <= extra.size()) {
+    auto p = reinterpret_cast<const uint8_t*>(extra.data()) + i;
+    uint16_t id = Get16(p), len = Get16(p + 2);
+    if (i + 4 + len > extra.size()) break;
+    if (id != 1) out.append(extra, i, 4u + len);
+    i += 4u + len;
+  }
+  return out;
+}
+
+std::string LocalHeader(const Entry& e) {
+  std::string h;
+  Put32(&h, kLocalSig);
+  Put16(&h, e.versionNeeded);
+  Put16(&h, e.flags);
+  Put16(&h, e.method);
+  Put16(&h, e.dosTime);
+  Put16(&h, e.dosDate);
+  Put32(&h, e.crc);
+  Put32(&h, static_cast<uint32_t>(e.compressedSize));
+  Put32(&h, static_cast<uint32_t>(e.size));
+  Put16(&h, static_cast<uint16_t>(e.name.size()));
+  Put16(&h, 0);
+  h += e.name;
+  return h;
+}
+
+}  // namespace
+
+ZipWriter::~ZipWriter() {
+  Abort();
+  if (deflater_) {
+    deflateEnd(static_cast<z_stream*>(deflater_));
+    delete static_cast<z_stream*>(deflater_);
+  }
+}
+
+int ZipWriter::Open(const std::string& hostPath, std::string* error) {
+  final_ = hostPath;
+  struct stat st;
+  if (::stat(hostPath.c_str(), &st) == 0) mode_ = st.st_mode & 07777;
+  temp_ = hostPath + ".new~" + std::to_string(::getpid());
+  fd_ = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd_ < 0) return Fail(error, "cannot create " + temp_ + " (" + std::strerror(errno) + ")");
+  buf_.reserve(1 << 20);
+  return 0;
+}
+
+bool ZipWriter::Flush() {
+  size_t done = 0;
+  while (done < buf_.size()) {
+    ssize_t w = ::write(fd_, buf_.data() + done, buf_.size() - done);
+    if (w <= 0) {
+      if (w < 0 && errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(w);
+  }
+  flushed_ += buf_.size();
+  buf_.clear();
+  return true;
+}
+
+bool ZipWriter::Put(const void* data, size_t size) {
+  if (fd_ < 0) return false;
+  auto p = static_cast<const uint8_t*>(data);
+  if (buf_.size() + size > buf_.capacity() && !Flush()) return false;
+  if (size >= buf_.capacity()) {
+    size_t done = 0;
+    while (done < size) {
+      ssize_t w = ::write(fd_, p + done, size - done);
+      if (w <= 0) return false;
+      done += static_cast<size_t>(w);
+    }
+    flushed_ += size;
+  } else {
+    buf_.insert(buf_.end(), p, p + size);
+  }
+  pos_ += size;
+  return true;
+}
+
+bool ZipWriter::PatchAt(uint64_t pos, const void* data, size_t size) {
+  if (pos >= flushed_) {
+    std::memcpy(buf_.data() + (pos - flushed_), data, size);
+    return true;
+  }
+  if (!Flush()) return false;
+  return ::pwrite(fd_, data, size, static_cast<off_t>(pos)) == static_cast<ssize_t>(size);
+}
+
+int ZipWriter::CopyPrefix(int srcFd, uint64_t size, std::string* error) {
+  std::vector<uint8_t> b(1 << 20);
+  uint64_t off = 0;
+  while (off < size) {
+    size_t n = size - off < b.size() ? static_cast<size_t>(size - off) : b.size();
+    if (!ReadAll(srcFd, b.data(), n, off)) return Fail(error, "read error in the program in front");
+    if (!Put(b.data(), n)) return Fail(error, "write error (disk full?)");
+    off += n;
+  }
+  return 0;
+}
+
+int ZipWriter::WritePrefix(const std::vector<uint8_t>& bytes, std::string* error) {
+  if (!Put(bytes.data(), bytes.size())) return Fail(error, "write error (disk full?)");
+  return 0;
+}
+
+int ZipWriter::CopyMembers(int srcFd, const std::vector<const Entry*>& members,
+                           std::string* error) {
+  std::vector<uint8_t> b(1 << 20);
+  size_t i = 0;
+  while (i < members.size()) {
+    // One run of adjacent records.
+    size_t j = i + 1;
+    while (j < members.size() && members[j]->localOffset == members[j - 1]->recordEnd) ++j;
+    uint64_t start = members[i]->localOffset, end = members[j - 1]->recordEnd;
+    uint64_t newStart = pos_;
+    for (uint64_t off = start; off < end;) {
+      size_t n = end - off < b.size() ? static_cast<size_t>(end - off) : b.size();
+      if (!ReadAll(srcFd, b.data(), n, off)) return Fail(error, "read error in the old archive");
+      if (!Put(b.data(), n)) return Fail(error, "write error (disk full?)");
+      off += n;
+    }
+    for (size_t k = i; k < j; ++k) {
+      Central c;
+      c.e = *members[k];
+      c.e.localOffset = newStart + (members[k]->localOffset - start);
+      c.extra = WithoutZip64(members[k]->centralExtra);
+      central_.push_back(std::move(c));
+    }
+    i = j;
+  }
+  return 0;
+}
+
+int ZipWriter::AddDirectory(const std::string& storedName, int64_t mtime, std::string* error) {
+  Central c;
+  c.e.name = storedName;
+  if (c.e.name.empty() || c.e.name.back() != '/') c.e.name.push_back('/');
+  c.e.versionMadeBy = (3 << 8) | 20;
+  c.e.versionNeeded = 10;
+  tools::UnixToDosTime(mtime, &c.e.dosDate, &c.e.dosTime);
+  c.e.externalAttr = (040755u << 16) | 0x10;
+  if (IsUtf8NonAscii(c.e.name)) c.e.flags |= 0x800;
+  c.e.localOffset = pos_;
+  std::string h = LocalHeader(c.e);
+  if (!Put(h.data(), h.size())) return Fail(error, "write error (disk full?)");
+  central_.push_back(std::move(c));
+  return 0;
+}
+
+int ZipWriter::AddFile(const std::string& hostPath, const std::string& storedName, int level,
+                       AddResult* result, std::string* error) {
+  int in = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return Fail(error, "cannot open " + hostPath + " (" + std::strerror(errno) + ")");
+  struct stat st;
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(in);
+    return Fail(error, "not a regular file: " + hostPath);
+  }
+  uint64_t size = static_cast<uint64_t>(st.st_size);
+  if (size >= 0xFFFFFFFFull) {
+    ::close(in);
+    return Fail(error, hostPath + ": files of 4 GB and more are not supported");
+  }
+  Central c;
+  c.e.name = storedName;
+  c.e.versionMadeBy = (3 << 8) | 20;
+  c.e.versionNeeded = 20;
+  c.e.size = size;
+  tools::UnixToDosTime(st.st_mtime, &c.e.dosDate, &c.e.dosTime);
+  uint8_t dosAttr = (st.st_mode & S_IWUSR) ? 0x20 : 0x21;
+  c.e.externalAttr = (static_cast<uint32_t>(st.st_mode & 0177777) << 16) | dosAttr;
+  if (IsUtf8NonAscii(storedName)) c.e.flags |= 0x800;
+  c.e.localOffset = pos_;
+
+  if (level != 0 && size > 0) {
+    if (!deflater_) deflater_ = new z_stream{};
+    auto* z = static_cast<z_stream*>(deflater_);
+    int zl = level < 0 ? Z_DEFAULT_COMPRESSION : level;
+    if (deflaterLevel_ != zl) {
+      if (deflaterLevel_ != -2) deflateEnd(z);
+      *z = z_stream{};
+      if (deflateInit2(z, zl, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        ::close(in);
+        deflaterLevel_ = -2;
+        return Fail(error, "out of memory");
+      }
+      deflaterLevel_ = zl;
+    } else {
+      deflateReset(z);
+    }
+    c.e.method = kDeflated;
+    int lv = level < 0 ? 6 : level;
+    c.e.flags |= lv >= 8 ? 2 : lv <= 2 ? 6 : lv <= 4 ? 4 : 0;
+  }
+  // Files up to 16 MB are packed in memory first, so that data deflate cannot shrink
+  // is stored instead; larger ones are streamed and their header patched afterwards.
+  bool keepWhole = c.e.method == kDeflated && size <= (16u << 20);
+  std::vector<uint8_t> whole, packed;
+  uint64_t headerPos = pos_;
+  if (!keepWhole) {
+    std::string header = LocalHeader(c.e);
+    if (!Put(header.data(), header.size())) {
+      ::close(in);
+      return Fail(error, "write error (disk full?)");
+    }
+  }
+  uint64_t dataStart = pos_;
+  constexpr size_t kChunk = 1 << 18;
+  std::vector<uint8_t> inBuf(kChunk), outBuf(kChunk + 1024);
+  if (keepWhole) whole.reserve(size), packed.reserve(size / 2 + 64);
+  uint32_t crc = 0;
+  uint64_t read = 0;
+  auto* z = static_cast<z_stream*>(deflater_);
+  bool fail = false;
+  for (;;) {
+    ssize_t n = ::read(in, inBuf.data(), kChunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      fail = true;
+      *error = "read error in " + hostPath;
+      break;
+    }
+    bool last = n == 0 || read + static_cast<uint64_t>(n) >= size;
+    if (n > 0) {
+      crc = static_cast<uint32_t>(crc32(crc, inBuf.data(), static_cast<uInt>(n)));
+      read += static_cast<uint64_t>(n);
+      if (keepWhole) whole.insert(whole.end(), inBuf.begin(), inBuf.begin() + n);
+    }
+    if (c.e.method == kDeflated) {
+      z->next_in = inBuf.data();
+      z->avail_in = static_cast<uInt>(n);
+      int rc;
+      do {
+        z->next_out = outBuf.data();
+        z->avail_out = static_cast<uInt>(outBuf.size());
+        rc = deflate(z, last ? Z_FINISH : Z_NO_FLUSH);
+        size_t got = outBuf.size() - z->avail_out;
+        if (got && keepWhole) packed.insert(packed.end(), outBuf.begin(), outBuf.begin() + got);
+        else if (got && !Put(outBuf.data(), got)) { fail = true; *error = "write error (disk full?)"; break; }
+      } while (!fail && (z->avail_out == 0 || (last && rc != Z_STREAM_END)));
+      if (fail) break;
+    } else if (n > 0 && !Put(inBuf.data(), static_cast<size_t>(n))) {
+      fail = true;
+      *error = "write error (disk full?)";
+      break;
+    }
+    if (last) break;
+  }
+  ::close(in);
+  if (fail) return 1;
+  if (read != size) return Fail(error, hostPath + " changed while it was read");
+  c.e.crc = crc;
+  if (keepWhole) {
+    const std::vector<uint8_t>* data = &packed;
+    if (packed.size() >= size) {  // deflate did not help
+      c.e.method = kStored;
+      c.e.flags &= ~6;
+      c.e.versionNeeded = 10;
+      data = &whole;
+    }
+    c.e.compressedSize = data->size();
+    std::string h = LocalHeader(c.e);
+    if (!Put(h.data(), h.size()) || !Put(data->data(), data->size()))
+      return Fail(error, "write error (disk full?)");
+  } else {
+    c.e.compressedSize = pos_ - dataStart;
+    std::string h = LocalHeader(c.e);
+    if (!PatchAt(headerPos, h.data(), 30)) return Fail(error, "write error (disk full?)");
+  }
+  if (result) result->size = size, result->compressedSize = c.e.compressedSize, result->method = c.e.method;
+  central_.push_back(std::move(c));
+  return 0;
+}
+
+int ZipWriter::Finish(const std::string& comment, std::string* error) {
+  if (fd_ < 0) return Fail(error, "no archive open");
+  if (central_.size() >= 0xFFFF) return Fail(error, "more than 65534 members are not supported");
+  uint64_t cdStart = pos_;
+  std::string rec;
+  for (const Central& c : central_) {
+    const Entry& e = c.e;
+    if (e.localOffset >= 0xFFFFFFFFull || e.compressedSize >= 0xFFFFFFFFull || e.size >= 0xFFFFFFFFull)
+      return Fail(error, "archives of 4 GB and more are not supported");
+    rec.clear();
+    Put32(&rec, kCentralSig);
+    Put16(&rec, e.versionMadeBy);
+    Put16(&rec, e.versionNeeded);
+    Put16(&rec, e.flags);
+    Put16(&rec, e.method);
+    Put16(&rec, e.dosTime);
+    Put16(&rec, e.dosDate);
+    Put32(&rec, e.crc);
+    Put32(&rec, static_cast<uint32_t>(e.compressedSize));
+    Put32(&rec, static_cast<uint32_t>(e.size));
+    Put16(&rec, static_cast<uint16_t>(e.name.size()));
+    Put16(&rec, static_cast<uint16_t>(c.extra.size()));
+    Put16(&rec, static_cast<uint16_t>(e.comment.size()));
+    Put16(&rec, 0);
+    Put16(&rec, e.internalAttr);
+    Put32(&rec, e.externalAttr);
+    Put32(&rec, static_cast<uint32_t>(e.localOffset));
+    rec += e.name;
+    rec += c.extra;
+    rec += e.comment;
+    if (!Put(rec.data(), rec.size())) return Fail(error, "write error (disk full?)");
+  }
+  uint64_t cdSize = pos_ - cdStart;
+  if (pos_ >= 0xFFFFFFFFull) return Fail(error, "archives of 4 GB and more are not supported");
+  std::string end;
+  Put32(&end, kEndSig);
+  Put16(&end, 0);
+  Put16(&end, 0);
+  Put16(&end, static_cast<uint16_t>(central_.size()));
+  Put16(&end, static_cast<uint16_t>(central_.size()));
+  Put32(&end, static_cast<uint32_t>(cdSize));
+  Put32(&end, static_cast<uint32_t>(cdStart));
+  std::string cmt = comment.substr(0, 0xFFFF);
+  Put16(&end, static_cast<uint16_t>(cmt.size()));
+  end += cmt;
+  if (!Put(end.data(), end.size()) || !Flush()) return Fail(error, "write error (disk full?)");
+  if (::fchmod(fd_, mode_) != 0 || ::close(fd_) != 0) {
+    fd_ = -1;
+    Abort();
+    return Fail(error, "write error (disk full?)");
+  }
+  fd_ = -1;
+  if (::rename(temp_.c_str(), final_.c_str()) != 0) {
+    int err = errno;
+    Abort();
+    return Fail(error, "cannot replace " + final_ + " (" + std::strerror(err) + ")");
+  }
+  temp_.clear();
+  return 0;
+}
+
+void ZipWriter::Abort() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+}
+
+}  // namespace zipfmt

@@ -1,0 +1,71 @@
+// Writing a ZIP file: a new file is built beside the final one (program in front,
+// members copied raw from the old archive or compressed from host files, central
+// directory, comment) and renamed over it only when complete, so a failure leaves the
+// old archive as it was.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "zip_archive.h"
+
+namespace zipfmt {
+
+struct AddResult {
+  uint64_t size = 0, compressedSize = 0;
+  uint16_t method = 0;
+};
+
+class ZipWriter {
+ public:
+  ZipWriter() = default;
+  ~ZipWriter();
+  ZipWriter(const ZipWriter&) = delete;
+  ZipWriter& operator=(const ZipWriter&) = delete;
+
+  // Starts a new file that will replace `hostPath` (permissions of an existing file are
+  // kept). Returns 0 or 1 with *error.
+  int Open(const std::string& hostPath, std::string* error);
+  // Bytes in front of the archive: copied from `srcFd` [0, size) or given.
+  int CopyPrefix(int srcFd, uint64_t size, std::string* error);
+  int WritePrefix(const std::vector<uint8_t>& bytes, std::string* error);
+  // Members of an old archive copied unchanged, in the given order (adjacent records
+  // are copied in one run).
+  int CopyMembers(int srcFd, const std::vector<const Entry*>& members, std::string* error);
+  // A host file compressed at `level` (0 stores; -1 means zlib's default), stored as
+  // `storedName`. Data that does not shrink is stored.
+  int AddFile(const std::string& hostPath, const std::string& storedName, int level,
+              AddResult* result, std::string* error);
+  int AddDirectory(const std::string& storedName, int64_t mtime, std::string* error);
+  // Central directory and end record, then the rename. Returns 0 or 1 with *error.
+  int Finish(const std::string& comment, std::string* error);
+  // Drops the new file (also done by the destructor when Finish was not reached).
+  void Abort();
+
+  // Permissions of the finished file (default: those of the file it replaces, or 0644).
+  void SetMode(unsigned mode) { mode_ = static_cast<mode_t>(mode); }
+  size_t MemberCount() const { return central_.size(); }
+
+ private:
+  bool Put(const void* data, size_t size);
+  bool Flush();
+  bool PatchAt(uint64_t pos, const void* data, size_t size);
+
+  struct Central {
+    Entry e;
+    std::string extra;
+  };
+  int fd_ = -1;
+  std::string final_, temp_;
+  std::vector<uint8_t> buf_;
+  uint64_t pos_ = 0, flushed_ = 0;
+  std::vector<Central> central_;
+  void* deflater_ = nullptr;
+  int deflaterLevel_ = -2;
+  mode_t mode_ = 0644;
+};
+
+}  // namespace zipfmt
