@@ -1,0 +1,56 @@
+// Every configuration key held under its key name, and the values derived from the
+// file at start-up (paths, pointer colours, drive counts, delay calibration).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace cfg {
+
+struct Settings {
+  // [INITIALIZATION]
+  int16_t MouseSen = 0, MouseSS = 0, MouseLBSS = 0, TabSpaces = 0, ExitOnEsc = 0,
+          FileSort = 0, PrnConfigSort = 0, BeepSound = 0, Shadow = 0, Border = 0,
+          LBBorder = 0, HelpBorder = 0, TextColor = 0, LBTextColor = 0, BorderColor = 0,
+          LBBorderColor = 0, HelpTextColor = 0, HelpBorderColor = 0, HMBarColor = 0,
+          HiLiteColor = 0, FileNameColor = 0, MouseCsrColor = 0, LBCsrColor = 0;
+  // [DEFINE] and [PATHS]
+  std::string OtherArcExt, FileEOLChar, WorkDir, Editor, ARC, ARJ, LZH, PAK, ZIP;
+  // [ARCHIVE], [DBF], [IMAGE]
+  int16_t Compression = 0, SFXModel = 0, MoveFiles = 0, DBFPackBackup = 0, VRam1024 = 0,
+          SlideShowPause = 0, ImageRestore = 0, ImageCsrRes = 0, ImageLPT = 0,
+          ImageDPI = 0, ImageSize = 0, ImageRow = 0, ImageColumn = 0, ImagePrtMode = 0,
+          ImageBorder = 0;
+  // [PRINTER]
+  std::string PrnSetupDefault;
+  // Read but never written into a new file.
+  int16_t Disable32K = 0;
+  std::string TempDir;
+
+  // Derived at start-up. Every directory path ends with a backslash.
+  std::string ProgramDir;        // where the program (and DROVER.INI) lives
+  std::string StartupDir;        // "C:\\DIR" current when the program started
+  std::string ConfigPath;        // ProgramDir + "DROVER.INI"
+  std::string TempDirPath;       // the temporary directory the work directories go in
+  std::string WorkDir1;          // TempDirPath + ")$(\\"
+  std::string WorkDir2;          // WorkDir1 + ")$(\\"
+  std::string WorkDirNoSlash;    // WorkDir less its last character
+  int MousePointerFg = 0, MousePointerBg = 0;
+  int HardDriveCount = 0, FloppyDriveCount = 0;
+  int ViewCols = 0, ViewRows = 0;
+  int64_t DelayCalibration = 0;  // counting-loop passes per BIOS tick
+
+  std::vector<std::string> IniLines;  // the first 70 lines of the file, as read
+};
+
+// The key table in the order of the default file (then the two keys never written):
+// each key with the field that holds it.
+struct KeySpec {
+  const char* name;
+  int16_t Settings::*number;    // null for a text key
+  std::string Settings::*text;  // null for a number key
+};
+const std::vector<KeySpec>& KeyTable();
+
+}  // namespace cfg

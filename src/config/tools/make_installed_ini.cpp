@@ -1,0 +1,42 @@
+// Build step: writes the DROVER.INI that sits beside the programs. It is the default
+// file with the archivers and the editor pointing at the project's own programs in the
+// program directory, by their DOS paths under the drive map of the build.
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "config/default_file.h"
+#include "platform/dos_drives.h"
+#include "platform/dos_names.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s PROGRAM-DIRECTORY\n", argv[0]);
+    return 2;
+  }
+  const std::string hostDir = argv[1];
+  dos::InitDrives();
+  std::string dosDir;
+  if (!dos::FromHostPath(hostDir, &dosDir)) {
+    std::fprintf(stderr, "%s: %s lies outside every DOS drive\n", argv[0], hostDir.c_str());
+    return 1;
+  }
+  if (dosDir.empty() || dosDir.back() != '\\') dosDir += '\\';
+  const std::string dir = dos::LowerAscii(dosDir);
+  std::string text = cfg::DefaultConfigurationText(false);
+  text = cfg::WithValue(text, "Editor", dir + "edit.exe");
+  text = cfg::WithValue(text, "ARC", dir + "arc.exe");
+  text = cfg::WithValue(text, "ARJ", dir + "arj.exe");
+  text = cfg::WithValue(text, "LZH", dir + "lha.exe");
+  text = cfg::WithValue(text, "PAK", dir + "pak.exe");
+  text = cfg::WithValue(text, "ZIP", dir + "pkzip.exe");
+  const std::string out = hostDir + "/DROVER.INI";
+  std::ofstream f(out, std::ios::binary | std::ios::trunc);
+  f << text;
+  f.close();
+  if (!f) {
+    std::fprintf(stderr, "%s: cannot write %s\n", argv[0], out.c_str());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,12 @@
+// The one way the main program reports an error or a notice: a text on row 25, the
+// configured sound, and a wait for ESC or the right mouse button.
+#pragma once
+
+#include <string>
+
+#include "config/settings.h"
+
+// Positive codes are run-time error numbers (53 file not found ...), negative codes
+// the program's own (-100 to -144). Unknown codes read " Undefined Error <n>".
+std::string MessageText(int code);
+void ShowMessage(const cfg::Settings& s, int code);

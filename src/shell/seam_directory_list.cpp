@@ -1,0 +1,3 @@
+#include "shell/seam_directory_list.h"
+
+void RunDirectoryList(ProgramState&) {}

@@ -1,0 +1,3 @@
+#include "shell/seam_image.h"
+
+void ViewImageFile(ProgramState& st) { st.ImageResult = 0; }
