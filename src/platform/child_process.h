@@ -19,4 +19,21 @@ struct Redirect {
 int RunAndWait(const std::vector<std::string>& argv, const Redirect& redirect = {},
                const std::string& workingDir = {});
 
+// A program reading from a pipe that the caller writes into (printer commands).
+struct PipeChild {
+  int fd = -1;   // write end
+  int pid = -1;
+};
+// Starts argv with its standard input on a new pipe. 0, or the errno of the failure.
+int StartWithInputPipe(const std::vector<std::string>& argv, PipeChild* child);
+// Closes the pipe and waits for the program; its exit status, -1 when none ran.
+int FinishInputPipe(PipeChild* child);
+
+// Splits a command text into words at blanks and tabs; double quotes group words
+// with blanks in them. No other character means anything.
+std::vector<std::string> SplitWords(const std::string& command);
+
+// The full path of a program found through PATH, or empty.
+std::string FindInPath(const std::string& name);
+
 }  // namespace proc

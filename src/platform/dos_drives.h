@@ -2,8 +2,11 @@
 // current directory, as in DOS. Process-wide, like DOS itself.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace dos {
 
@@ -26,6 +29,11 @@ int SetCurrentDrive(char letter);       // DOS error code; the host cwd follows
 // case: "\\" or "\\DIR\\SUB". Letter 0 means the current drive.
 std::string CurrentDir(char letter = 0);
 int ChangeDir(std::string_view dosPath);  // DOS error code; may name another drive
+// The current directory as DOS reads it: error 15 unmapped, 71 when the drive does
+// not answer (its host directory is missing or unreadable).
+int GetCurrentDir(char letter, std::string* out);
+// 0 when the drive answers, else 15 or 71 as above.
+int TestDrive(char letter);
 
 // Fully qualified upper-case DOS path ("C:\\DIR\\NAME.EXT") or an error code.
 int Qualify(std::string_view dosPath, std::string* out);
@@ -37,5 +45,34 @@ int Qualify(std::string_view dosPath, std::string* out);
 int ToHostPath(std::string_view dosPath, std::string* hostOut);
 // Host path -> qualified DOS path, or false when it lies outside every drive.
 bool FromHostPath(std::string_view hostPath, std::string* dosOut);
+
+// A DOS path resolved onto the host, for the file services.
+struct ResolvedPath {
+  std::string dos;         // qualified, each existing component in its DOS form
+  std::string host;        // host path of the whole
+  std::string hostParent;  // host directory holding the last component (root: itself)
+  char drive = 0;
+  bool isRoot = false;
+  bool exists = false;     // the last component names an existing host entry
+};
+// Errors as ToHostPath.
+int Resolve(std::string_view dosPath, ResolvedPath* out);
+
+// The DOS names of a host directory's entries in the host's order, aliases included
+// ("." and ".." left out). The listing is cached while the directory is unchanged.
+struct DosDirEntry {
+  std::string hostName;
+  std::string dosName;
+};
+struct DosDirListing {
+  std::vector<DosDirEntry> entries;
+  std::unordered_map<std::string, size_t> byDosName;    // upper-case DOS name
+  std::unordered_map<std::string, size_t> byHostName;   // exact host name
+  std::unordered_map<std::string, size_t> byUpperHost;  // upper-cased host name
+};
+// A DOS error code (71 when the directory cannot be read).
+int ListDosNames(const std::string& hostDir, std::shared_ptr<const DosDirListing>* out);
+// Drops the cached listing of a host directory this process has just changed.
+void ForgetDirListing(const std::string& hostDir);
 
 }  // namespace dos

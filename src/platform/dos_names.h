@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace dos {
@@ -21,17 +22,30 @@ std::string LowerAscii(std::string_view s);
 // `taken` lists the upper-case 8.3 names already used in the directory; the alias is
 // made unique against them deterministically.
 std::string MakeAlias(std::string_view hostName, const std::vector<std::string>& taken);
+// The same for large directories.
+std::string MakeAlias(std::string_view hostName, const std::unordered_set<std::string>& taken);
 
 // DOS wildcard match of an 8.3 name against a mask such as "*.*", "*.TXT", "A?C.*"
 // (name and extension parts matched separately, "*" fills the rest of its part, "?"
 // also matches a missing character). Case-insensitive.
 bool MatchMask(std::string_view name83, std::string_view mask);
 
-// Qualifies a DOS path against a drive letter and that drive's current directory
-// ("\\" or "\\DIR\\SUB"): resolves the drive, relative parts, "." and ".."; ".." at
-// the root stays at the root. Forward slashes count as backslashes. Result is upper
-// case, like "C:\\DIR\\FILE.TXT" (the root is "C:\\"). Returns false for an
-// unusable path (an empty name component that DOS refuses, a bad drive letter).
+// The drive letter a path names ("D:..." -> 'D'), else currentDrive. Upper case; 0
+// when the path names something that is not a letter before ":".
+char PathDrive(std::string_view path, char currentDrive);
+
+// True for the DOS device names (NUL, CON, PRN, AUX, LPT1-LPT3, COM1-COM4), with or
+// without an extension: such names reach a device, never a host file.
+bool IsDeviceName(std::string_view name);
+
+// Qualifies a DOS path against a drive letter and the current directory of the drive
+// that the path names (see PathDrive): "\\" or "\\DIR\\SUB". Resolves the drive,
+// relative parts, "." and ".."; ".." at the root stays at the root. Forward slashes
+// count as backslashes; one trailing backslash is dropped. Result is upper case, like
+// "C:\\DIR\\FILE.TXT" (the root is "C:\\"). Components are kept as written (no 8.3
+// truncation), wildcards included. Returns false for an unusable path: empty, an
+// empty component in the middle, a component of three or more dots, control
+// characters or one of " < > | : in a component, a bad drive letter.
 bool QualifyPath(std::string_view path, char currentDrive, std::string_view currentDirOfDrive,
                  std::string* out);
 

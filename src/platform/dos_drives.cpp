@@ -1,0 +1,409 @@
+#include "dos_drives.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <list>
+
+#include "dos_error.h"
+#include "dos_names.h"
+#include "host_fs.h"
+
+namespace dos {
+namespace {
+
+struct Drive {
+  bool mapped = false;
+  std::string root;      // normalized host directory
+  std::string realRoot;  // the same with links resolved, for FromHostPath
+  std::string cur = "\\";
+};
+
+Drive gDrives[26];
+char gCurrent = 'C';
+
+Drive* DriveOf(char letter) {
+  letter = UpperAscii(std::string(1, letter))[0];
+  if (letter < 'A' || letter > 'Z') return nullptr;
+  Drive* d = &gDrives[letter - 'A'];
+  return d->mapped ? d : nullptr;
+}
+
+bool Answers(const Drive& d) {
+  host::FileInfo fi;
+  return host::Stat(d.root, &fi) == 0 && fi.isDir && host::CanListDir(d.root);
+}
+
+// The host hands out fresh stamps on a coarse clock; a listing read within a few
+// seconds of the directory's last change could miss a change made in the same clock
+// step (and FAT-like file systems keep only 2-second stamps), so such listings are
+// not kept.
+constexpr int64_t kStableSeconds = 3;
+constexpr size_t kCachedListings = 32;
+
+struct CachedListing {
+  std::string hostDir;
+  uint64_t device = 0, inode = 0;
+  int64_t mtimeSec = 0;
+  int32_t mtimeNsec = 0;
+  std::shared_ptr<const DosDirListing> listing;
+};
+std::list<CachedListing> gCache;  // most recently used first
+
+std::shared_ptr<DosDirListing> BuildListing(std::vector<std::string> names) {
+  auto l = std::make_shared<DosDirListing>();
+  l->entries.resize(names.size());
+  // Plain 8.3 names first: of case twins the all-lower-case one (the form this layer
+  // creates) keeps the name, else the first in byte order; the others get aliases.
+  std::unordered_map<std::string, size_t> winner;
+  for (size_t i = 0; i < names.size(); ++i) {
+    l->entries[i].hostName = names[i];
+    const std::string& n = names[i];
+    if (!IsValid83(n) || IsDeviceName(n)) continue;
+    std::string up = UpperAscii(n);
+    auto it = winner.find(up);
+    if (it == winner.end()) {
+      winner.emplace(up, i);
+      continue;
+    }
+    const std::string& other = names[it->second];
+    bool mineLower = LowerAscii(n) == n, otherLower = LowerAscii(other) == other;
+    if ((mineLower && !otherLower) || (mineLower == otherLower && n < other)) it->second = i;
+  }
+  std::unordered_set<std::string> taken;
+  for (auto& [up, i] : winner) {
+    l->entries[i].dosName = up;
+    taken.insert(up);
+  }
+  std::vector<size_t> needAlias;
+  for (size_t i = 0; i < names.size(); ++i)
+    if (l->entries[i].dosName.empty()) needAlias.push_back(i);
+  std::sort(needAlias.begin(), needAlias.end(),
+            [&](size_t a, size_t b) { return names[a] < names[b]; });
+  for (size_t i : needAlias) {
+    std::string a = MakeAlias(names[i], taken);
+    taken.insert(a);
+    l->entries[i].dosName = a;
+  }
+  for (size_t i = 0; i < names.size(); ++i) {
+    const DosDirEntry& e = l->entries[i];
+    l->byDosName.emplace(e.dosName, i);
+    l->byHostName.emplace(e.hostName, i);
+    auto [it, fresh] = l->byUpperHost.emplace(UpperAscii(e.hostName), i);
+    if (!fresh && e.hostName < l->entries[it->second].hostName) it->second = i;
+  }
+  return l;
+}
+
+int MapHostError(int err) {
+  switch (err) {
+    case 0: return kOk;
+    case ENOENT: return kFileNotFound;
+    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return kPathNotFound;
+    default: return kCriticalErrorNumber;
+  }
+}
+
+// Finds one DOS component (upper case) in a host directory.
+bool FindComponent(const std::string& hostDir, const std::string& component,
+                   std::string* hostName, std::string* dosName) {
+  bool plain = IsValid83(component);
+  if (IsDeviceName(component)) return false;  // a device, never a host file
+  if (plain) {
+    std::string lower = LowerAscii(component);
+    if (host::Exists(host::JoinPath(hostDir, lower))) {
+      *hostName = lower;
+      *dosName = component;
+      return true;
+    }
+  }
+  std::shared_ptr<const DosDirListing> l;
+  if (ListDosNames(hostDir, &l) != kOk) return false;
+  // A long host name typed in full (any case) reaches its entry too; an 8.3 name
+  // only ever means the entry that shows under it.
+  size_t index;
+  if (auto it = l->byDosName.find(component); it != l->byDosName.end()) index = it->second;
+  else if (auto jt = l->byUpperHost.find(component); !plain && jt != l->byUpperHost.end())
+    index = jt->second;
+  else return false;
+  *hostName = l->entries[index].hostName;
+  *dosName = l->entries[index].dosName;
+  return true;
+}
+
+void FollowHostCwd() {
+  std::string hostPath;
+  if (ToHostPath(std::string(1, gCurrent) + ":" + gDrives[gCurrent - 'A'].cur, &hostPath) == kOk)
+    host::ChangeDir(hostPath);
+}
+
+std::vector<std::string> SplitComponents(std::string_view qualified) {
+  std::vector<std::string> parts;
+  std::string_view rest = qualified.substr(3);  // after "C:\"
+  while (!rest.empty()) {
+    size_t k = rest.find('\\');
+    parts.emplace_back(rest.substr(0, k));
+    if (k == std::string_view::npos) break;
+    rest.remove_prefix(k + 1);
+  }
+  return parts;
+}
+
+}  // namespace
+
+int ListDosNames(const std::string& hostDir, std::shared_ptr<const DosDirListing>* out) {
+  host::FileInfo fi;
+  int err = host::Stat(hostDir, &fi);
+  if (err) return MapHostError(err) == kFileNotFound ? kPathNotFound : MapHostError(err);
+  for (auto it = gCache.begin(); it != gCache.end(); ++it) {
+    if (it->hostDir != hostDir) continue;
+    if (it->device == fi.device && it->inode == fi.inode && it->mtimeSec == fi.mtimeSec &&
+        it->mtimeNsec == fi.mtimeNsec) {
+      gCache.splice(gCache.begin(), gCache, it);
+      *out = gCache.front().listing;
+      return kOk;
+    }
+    gCache.erase(it);
+    break;
+  }
+  int64_t nowSec;
+  int32_t nowNsec;
+  host::CoarseNow(&nowSec, &nowNsec);
+  std::vector<std::string> names;
+  err = host::ListDir(hostDir, &names);
+  if (err) return err == ENOTDIR ? kPathNotFound : kCriticalErrorNumber;
+  std::shared_ptr<const DosDirListing> l = BuildListing(std::move(names));
+  *out = l;
+  if (nowSec - fi.mtimeSec >= kStableSeconds) {
+    gCache.push_front({hostDir, fi.device, fi.inode, fi.mtimeSec, fi.mtimeNsec, l});
+    if (gCache.size() > kCachedListings) gCache.pop_back();
+  }
+  return kOk;
+}
+
+void ForgetDirListing(const std::string& hostDir) {
+  gCache.remove_if([&](const CachedListing& c) { return c.hostDir == hostDir; });
+}
+
+void SetDriveMap(std::string_view spec, std::string_view hostWorkingDir) {
+  for (Drive& d : gDrives) d = Drive();
+  gCache.clear();
+  std::string s(spec);
+  size_t start = 0;
+  while (start <= s.size()) {
+    size_t end = s.find(',', start);
+    if (end == std::string::npos) end = s.size();
+    std::string item = s.substr(start, end - start);
+    start = end + 1;
+    size_t eq = item.find('=');
+    if (eq == std::string::npos) continue;
+    std::string letter = item.substr(0, eq), path = item.substr(eq + 1);
+    letter.erase(0, letter.find_first_not_of(' '));
+    letter.erase(letter.find_last_not_of(' ') + 1);
+    path.erase(0, path.find_first_not_of(' '));
+    path.erase(path.find_last_not_of(' ') + 1);
+    if (letter.size() != 1 || path.empty()) continue;
+    char c = UpperAscii(letter)[0];
+    if (c < 'A' || c > 'Z') continue;
+    Drive& d = gDrives[c - 'A'];
+    d.mapped = true;
+    d.root = host::NormalizePath(path);
+    d.realRoot = host::RealPath(d.root);
+  }
+  gCurrent = 0;
+  std::string dosCwd;
+  if (!hostWorkingDir.empty() && FromHostPath(hostWorkingDir, &dosCwd)) {
+    gCurrent = dosCwd[0];
+    gDrives[gCurrent - 'A'].cur = dosCwd.substr(2);
+  } else {
+    for (char c = 'C'; c <= 'Z' && !gCurrent; ++c)
+      if (gDrives[c - 'A'].mapped) gCurrent = c;
+    for (char c = 'A'; c <= 'B' && !gCurrent; ++c)
+      if (gDrives[c - 'A'].mapped) gCurrent = c;
+    if (!gCurrent) gCurrent = 'C';
+  }
+  if (DriveOf(gCurrent)) FollowHostCwd();
+}
+
+void InitDrives() {
+  const char* env = std::getenv("DROVER_DRIVES");
+  std::string spec = env && *env ? env : "C=/";
+  std::string cwd = host::WorkingDir();
+  SetDriveMap(spec, cwd);
+  if (MappedDriveLetters().empty()) SetDriveMap("C=/", cwd);
+}
+
+bool DriveExists(char letter) { return DriveOf(letter) != nullptr; }
+bool IsFloppyDrive(char letter) {
+  char c = UpperAscii(std::string(1, letter))[0];
+  return c == 'A' || c == 'B';
+}
+int HardDriveCount() {
+  int n = 0;
+  for (char c = 'C'; c <= 'Z'; ++c) n += gDrives[c - 'A'].mapped;
+  return n;
+}
+int FloppyDriveCount() { return gDrives[0].mapped + gDrives[1].mapped; }
+std::string MappedDriveLetters() {
+  std::string s;
+  for (char c = 'A'; c <= 'Z'; ++c)
+    if (gDrives[c - 'A'].mapped) s += c;
+  return s;
+}
+
+char CurrentDrive() { return gCurrent; }
+
+int SetCurrentDrive(char letter) {
+  Drive* d = DriveOf(letter);
+  if (!d) return kInvalidDrive;
+  gCurrent = char(d - gDrives) + 'A';
+  FollowHostCwd();  // a drive that does not answer is still selected, as in DOS
+  return kOk;
+}
+
+std::string CurrentDir(char letter) {
+  Drive* d = DriveOf(letter ? letter : gCurrent);
+  return d ? d->cur : "\\";
+}
+
+int GetCurrentDir(char letter, std::string* out) {
+  Drive* d = DriveOf(letter ? letter : gCurrent);
+  if (!d) return kInvalidDrive;
+  if (!Answers(*d)) return kCriticalErrorNumber;
+  *out = d->cur;
+  return kOk;
+}
+
+int TestDrive(char letter) {
+  std::string ignored;
+  return GetCurrentDir(letter, &ignored);
+}
+
+int ChangeDir(std::string_view dosPath) {
+  ResolvedPath r;
+  int err = Resolve(dosPath, &r);
+  if (err == kFileNotFound) err = kPathNotFound;
+  if (err) return err;
+  host::FileInfo fi;
+  if (!r.exists || host::Stat(r.host, &fi) != 0 || !fi.isDir) return kPathNotFound;
+  gDrives[r.drive - 'A'].cur = r.dos.substr(2);
+  if (r.drive == gCurrent) host::ChangeDir(r.host);
+  return kOk;
+}
+
+int Qualify(std::string_view dosPath, std::string* out) {
+  char drive = PathDrive(dosPath, gCurrent);
+  Drive* d = drive ? DriveOf(drive) : nullptr;
+  if (!d) return kInvalidDrive;
+  return QualifyPath(dosPath, gCurrent, d->cur, out) ? kOk : kPathNotFound;
+}
+
+int Resolve(std::string_view dosPath, ResolvedPath* out) {
+  std::string q;
+  int err = Qualify(dosPath, &q);
+  if (err) return err;
+  Drive* d = DriveOf(q[0]);
+  if (!Answers(*d)) return kCriticalErrorNumber;
+  ResolvedPath r;
+  r.drive = q[0];
+  r.dos = q.substr(0, 3);
+  r.host = d->root;
+  r.hostParent = d->root;
+  std::vector<std::string> parts = SplitComponents(q);
+  r.isRoot = parts.empty();
+  r.exists = true;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    bool last = i + 1 == parts.size();
+    std::string hostName, dosName;
+    if (!FindComponent(r.host, parts[i], &hostName, &dosName)) {
+      if (!last) return kPathNotFound;
+      hostName = LowerAscii(parts[i]);
+      dosName = parts[i];
+      r.exists = false;
+    }
+    if (!last) {
+      host::FileInfo fi;
+      if (host::Stat(host::JoinPath(r.host, hostName), &fi) != 0 || !fi.isDir)
+        return kPathNotFound;
+    }
+    r.hostParent = r.host;
+    r.host = host::JoinPath(r.host, hostName);
+    if (i) r.dos += '\\';
+    r.dos += dosName;
+  }
+  *out = std::move(r);
+  return kOk;
+}
+
+int ToHostPath(std::string_view dosPath, std::string* hostOut) {
+  ResolvedPath r;
+  int err = Resolve(dosPath, &r);
+  if (err) return err;
+  *hostOut = r.host;
+  return kOk;
+}
+
+bool FromHostPath(std::string_view hostPath, std::string* dosOut) {
+  std::string norm = host::NormalizePath(std::string(hostPath));
+  auto under = [](const std::string& path, const std::string& root, std::string* rest) {
+    if (root == "/") {
+      *rest = path.substr(1);
+      return true;
+    }
+    if (path.compare(0, root.size(), root) != 0) return false;
+    if (path.size() == root.size()) {
+      rest->clear();
+      return true;
+    }
+    if (path[root.size()] != '/') return false;
+    *rest = path.substr(root.size() + 1);
+    return true;
+  };
+  int best = -1;
+  size_t bestLen = 0;
+  std::string rest;
+  for (const std::string& candidate : {norm, host::RealPath(norm)}) {
+    for (int i = 0; i < 26; ++i) {
+      const Drive& d = gDrives[i];
+      if (!d.mapped) continue;
+      for (const std::string* root : {&d.root, &d.realRoot}) {
+        std::string r;
+        if (under(candidate, *root, &r) && (best < 0 || root->size() > bestLen)) {
+          best = i;
+          bestLen = root->size();
+          rest = r;
+        }
+      }
+    }
+    if (best >= 0) break;
+  }
+  if (best < 0) return false;
+  std::string dos = std::string(1, char('A' + best)) + ":\\";
+  std::string hostDir = gDrives[best].root;
+  bool first = true;
+  size_t start = 0;
+  while (start < rest.size()) {
+    size_t end = rest.find('/', start);
+    if (end == std::string::npos) end = rest.size();
+    std::string name = rest.substr(start, end - start);
+    start = end + 1;
+    std::shared_ptr<const DosDirListing> l;
+    std::string dosName;
+    if (ListDosNames(hostDir, &l) == kOk) {
+      auto it = l->byHostName.find(name);
+      if (it != l->byHostName.end()) dosName = l->entries[it->second].dosName;
+    }
+    if (dosName.empty()) {
+      if (!IsValid83(name)) return false;
+      dosName = UpperAscii(name);
+    }
+    if (!first) dos += '\\';
+    dos += dosName;
+    first = false;
+    hostDir = host::JoinPath(hostDir, name);
+  }
+  *dosOut = dos;
+  return true;
+}
+
+}  // namespace dos
