@@ -1,0 +1,70 @@
+#include "dbase/dbf_info.h"
+
+#include <algorithm>
+
+namespace dbase {
+
+namespace {
+
+std::string Line(std::string text) {
+  text.resize(kInfoLineWidth, ' ');
+  return text;
+}
+
+std::string TwoDigits(int v) {
+  v %= 100;
+  return std::string(1, char('0' + v / 10)) + char('0' + v % 10);
+}
+
+std::string RightAligned(int v, size_t width) {
+  std::string s = std::to_string(v);
+  return s.size() >= width ? s : std::string(width - s.size(), ' ') + s;
+}
+
+std::string Rule(size_t n) { return std::string(n, '\xC4'); }
+
+}  // namespace
+
+std::vector<std::string> BuildDbfInformation(const DbfTable& t) {
+  std::vector<std::string> lines;
+  const char* type = t.memoKind == MemoKind::kDbase4 ? "dBASE IV" : "dBASE III";
+  lines.push_back(Line(std::string(25, ' ') + "dBASE Type: " + type));
+  lines.push_back(Line(std::string(23, ' ') + "Last Updated: " + TwoDigits(t.year) + "." +
+                       TwoDigits(t.month) + "." + TwoDigits(t.day)));
+  lines.push_back(Line(std::string(24, ' ') + "Header Size: " + std::to_string(t.headerSize)));
+  lines.push_back(Line(std::string(24, ' ') + "Record Size: " + std::to_string(t.recordSize)));
+  lines.push_back(Line(std::string(29, ' ') + "Fields: " + std::to_string(t.fields.size())));
+  lines.push_back(Line(std::string(28, ' ') + "Records: " + std::to_string(t.recordCount)));
+  lines.push_back(Line(""));
+  lines.push_back(Line(std::string(5, ' ') + Rule(20) + " Field Information " + Rule(21)));
+  lines.push_back(
+      Line(std::string(6, ' ') + "Name                Type          Length          Decimals"));
+  lines.push_back(Line(std::string(5, ' ') + Rule(60)));
+  for (const DbfField& f : t.fields) {
+    std::string name = f.name;
+    name.resize(10, ' ');
+    lines.push_back(Line(std::string(6, ' ') + name + std::string(12, ' ') + f.type +
+                         std::string(13, ' ') + RightAligned(f.length, 3) + std::string(13, ' ') +
+                         RightAligned(f.decimals, 3)));
+  }
+  lines.push_back(Line(std::string(5, ' ') + Rule(60)));
+  if (t.fields.size() <= 4)
+    for (int i = 0; i < 5; ++i) lines.push_back(Line(""));
+  return lines;
+}
+
+int InfoLastLine(int n) { return n > 4 ? 11 + n : n + 16; }
+
+int ScrollInformation(int top, int key, int last) {
+  switch (key) {
+    case -72: return std::max(1, top - 1);
+    case -80: return top + 15 < last ? top + 1 : top;
+    case -73: return std::max(1, top - 16);
+    case -81: return std::max(1, std::min(top + 16, last - 15));
+    case -71: return 1;
+    case -79: return std::max(1, last - 15);
+    default: return top;
+  }
+}
+
+}  // namespace dbase

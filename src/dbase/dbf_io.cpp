@@ -1,0 +1,175 @@
+#include "dbase/dbf_io.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/dos_drives.h"
+#include "platform/dos_error.h"
+#include "platform/dos_names.h"
+
+namespace dbase {
+
+int SeekTo(dos::Handle h, int64_t offset) {
+  int64_t pos = 0;
+  int err = dos::Seek(h, offset, dos::kSeekSet, &pos);
+  return err == 0 ? 0 : dos::RuntimeErrorNumber(err);
+}
+
+int WriteAll(dos::Handle h, const void* data, size_t count) {
+  const char* p = static_cast<const char*>(data);
+  while (count > 0) {
+    uint32_t chunk = count > (1u << 30) ? (1u << 30) : uint32_t(count);
+    uint32_t done = 0;
+    int err = dos::Write(h, p, chunk, &done);
+    if (err != 0) return dos::RuntimeErrorNumber(err);
+    if (done != chunk) return 61;  // a full disk stops the write short
+    p += chunk;
+    count -= chunk;
+  }
+  return 0;
+}
+
+int ReadSome(dos::Handle h, void* data, size_t count, size_t* got) {
+  *got = 0;
+  char* p = static_cast<char*>(data);
+  while (count > 0) {
+    uint32_t chunk = count > (1u << 30) ? (1u << 30) : uint32_t(count);
+    uint32_t done = 0;
+    int err = dos::Read(h, p, chunk, &done);
+    if (err != 0) return dos::RuntimeErrorNumber(err);
+    *got += done;
+    if (done < chunk) break;
+    p += chunk;
+    count -= chunk;
+  }
+  return 0;
+}
+
+std::string DirectoryOf(std::string_view path) {
+  size_t cut = path.find_last_of("\\/:");
+  return cut == std::string_view::npos ? std::string() : std::string(path.substr(0, cut + 1));
+}
+
+bool IsDeviceName(std::string_view path) {
+  std::string name = dos::UpperAscii(path.substr(DirectoryOf(path).size()));
+  if (!name.empty() && name.back() == ':') name.pop_back();
+  name = name.substr(0, name.find('.'));
+  return name == "NUL" || name == "CON" || name == "PRN" || name == "LPT1" || name == "LPT2" ||
+         name == "LPT3";
+}
+
+bool FileExists(std::string_view path) {
+  uint8_t attributes = 0;
+  return dos::GetAttributes(path, &attributes) == 0 && !(attributes & dos::kAttrDirectory);
+}
+
+int ReadWholeFile(std::string_view path, size_t maxBytes, std::string* content) {
+  content->clear();
+  dos::Handle h = -1;
+  int err = dos::Open(path, dos::kRead, &h);
+  if (err != 0) return dos::RuntimeErrorNumber(err);
+  int64_t size = 0;
+  err = dos::FileSize(h, &size);
+  int result = 0;
+  if (err != 0) {
+    result = dos::RuntimeErrorNumber(err);
+  } else if (size < 0 || uint64_t(size) > maxBytes) {
+    result = kFileTooLarge;
+  } else {
+    content->resize(size_t(size));
+    size_t got = 0;
+    result = ReadSome(h, content->data(), content->size(), &got);
+    content->resize(got);
+  }
+  dos::Close(h);
+  return result;
+}
+
+std::vector<std::string> SplitTextLines(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      lines.emplace_back(text.substr(start));
+      break;
+    }
+    lines.emplace_back(text.substr(start, end - start));
+    start = end + 1;
+    if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+  }
+  return lines;
+}
+
+int ReplaceFile(std::string_view from, std::string_view to) {
+  uint8_t attributes = 0;
+  if (dos::GetAttributes(to, &attributes) == 0 && (attributes & dos::kAttrReadOnly))
+    return dos::RuntimeErrorNumber(dos::kAccessDenied);
+  std::string hostFrom, hostTo;
+  int err = dos::ToHostPath(from, &hostFrom);
+  if (err == 0) err = dos::ToHostPath(to, &hostTo);
+  if (err != 0) return dos::RuntimeErrorNumber(err);
+  // The replacement takes over the permissions of the file it replaces.
+  std::error_code ec;
+  auto perms = std::filesystem::status(hostTo, ec).permissions();
+  if (!ec) std::filesystem::permissions(hostFrom, perms, ec);
+  // rename(2) swaps the directory entry in one step: a reader sees the old file or
+  // the new one, never a mixture, and a crash before this point keeps the old one.
+  if (std::rename(hostFrom.c_str(), hostTo.c_str()) != 0)
+    return dos::RuntimeErrorNumber(dos::kAccessDenied);
+  return 0;
+}
+
+int BufferedOutput::Flush() {
+  if (error_ == 0 && !buffer_.empty()) error_ = WriteAll(handle_, buffer_.data(), buffer_.size());
+  buffer_.clear();
+  return error_;
+}
+
+int ReplacementFile::Begin(std::string_view targetPath) {
+  Abandon();
+  target_ = std::string(targetPath);
+  std::string dir = DirectoryOf(targetPath);
+  for (int i = 0; i < 4096; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "~DRV%04X.TMP", unsigned(i));
+    std::string candidate = dir + name;
+    uint8_t attributes = 0;
+    if (dos::GetAttributes(candidate, &attributes) == 0) continue;
+    int err = dos::Create(candidate, 0, &handle_);
+    if (err != 0) {
+      handle_ = -1;
+      return dos::RuntimeErrorNumber(err);
+    }
+    tempPath_ = candidate;
+    return 0;
+  }
+  return dos::RuntimeErrorNumber(dos::kAccessDenied);
+}
+
+int ReplacementFile::Commit() {
+  if (handle_ < 0) return dos::RuntimeErrorNumber(dos::kInvalidHandle);
+  int err = dos::Close(handle_);
+  handle_ = -1;
+  if (err != 0) {
+    Abandon();
+    return dos::RuntimeErrorNumber(err);
+  }
+  int result = ReplaceFile(tempPath_, target_);
+  if (result != 0) {
+    Abandon();
+    return result;
+  }
+  tempPath_.clear();
+  return 0;
+}
+
+void ReplacementFile::Abandon() {
+  if (handle_ >= 0) dos::Close(handle_);
+  handle_ = -1;
+  if (!tempPath_.empty()) dos::Delete(tempPath_);
+  tempPath_.clear();
+}
+
+}  // namespace dbase
