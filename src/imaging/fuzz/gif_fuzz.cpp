@@ -1,0 +1,17 @@
+#include <cstdint>
+#include <cstddef>
+
+#include "fuzz_common.h"
+#include "imaging/gif.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  imaging::FuzzLimits();
+  imaging::ImageRecord image;
+  imaging::GifHeader header;
+  imaging::ReadGifHeader({data, size}, header);
+  if (imaging::ReadGif({data, size}, image, &header) == 0) {
+    volatile uint8_t sink = image.At(image.width - 1, image.height - 1);
+    (void)sink;
+  }
+  return 0;
+}

@@ -1,0 +1,170 @@
+#include "imaging/pcx.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "imaging/byte_order.h"
+#include "imaging/image_file.h"
+
+namespace imaging {
+
+int ReadPcxHeader(std::span<const uint8_t> b, PcxHeader& h) {
+  h = {};
+  if (b.size() < 128 || b[0] != 10) return kUnreadablePcx;
+  h.version = b[1];
+  h.encoding = b[2];
+  h.bitsPerPixel = b[3];
+  h.xMin = Le16(&b[4]);
+  h.yMin = Le16(&b[6]);
+  h.xMax = Le16(&b[8]);
+  h.yMax = Le16(&b[10]);
+  h.planes = b[65];
+  h.bytesPerLine = Le16(&b[66]);
+  h.paletteInfo = Le16(&b[68]);
+  return kImageOk;
+}
+
+int ReadPcx(std::span<const uint8_t> b, ImageRecord& image, PcxHeader* headerOut) {
+  PcxHeader h;
+  int rc = ReadPcxHeader(b, h);
+  if (headerOut) *headerOut = h;
+  if (rc != kImageOk) return rc;
+  if ((h.bitsPerPixel != 8 && h.bitsPerPixel != 1) || h.planes != 1 || h.encoding > 1)
+    return kUnreadablePcx;
+  const int width = h.Width(), height = h.Height();
+  if (width < 1 || height < 1 || h.bytesPerLine < (width * h.bitsPerPixel + 7) / 8)
+    return kUnreadablePcx;
+
+  const size_t lineBytes = static_cast<size_t>(h.bytesPerLine);
+  const size_t total = lineBytes * height;
+  const size_t data = b.size() - 128;
+  // A run byte pair gives at most 63 bytes: refuse pictures the file cannot hold.
+  if (h.encoding == 1 ? total / 63 > data / 2 + 1 : total > data) return kUnreadablePcx;
+
+  rc = AllocateImage(image, width, height);
+  if (rc != kImageOk) return rc;
+  std::vector<uint8_t> line(lineBytes);
+  size_t pos = 128;
+  size_t carry = 0;  // the rest of a run that crossed into the next line
+  uint8_t carryValue = 0;
+  for (int y = 0; y < height; ++y) {
+    size_t got = 0;
+    if (h.encoding == 0) {
+      std::memcpy(line.data(), &b[pos], lineBytes);
+      pos += lineBytes;
+      got = lineBytes;
+    } else {
+      while (got < lineBytes) {
+        if (carry) {
+          size_t n = std::min(carry, lineBytes - got);
+          std::memset(&line[got], carryValue, n);
+          got += n;
+          carry -= n;
+          continue;
+        }
+        if (pos >= b.size()) break;
+        uint8_t v = b[pos++];
+        if ((v & 0xC0) == 0xC0) {
+          if (pos >= b.size()) break;
+          carry = v & 0x3F;
+          carryValue = b[pos++];
+        } else {
+          line[got++] = v;
+        }
+      }
+    }
+    if (got < lineBytes) {
+      FreeImage(image);
+      return kUnreadablePcx;
+    }
+    uint8_t* row = image.Row(y);
+    if (h.bitsPerPixel == 8) {
+      std::memcpy(row, line.data(), width);
+    } else {
+      for (int x = 0; x < width; ++x) row[x] = (line[x >> 3] >> (7 - (x & 7))) & 1;
+    }
+  }
+
+  if (h.bitsPerPixel == 8) {
+    if (b.size() >= 128 + 769 && b[b.size() - 769] == 12) {
+      std::memcpy(image.palette.data(), &b[b.size() - 768], 768);
+      image.paletteLength = 768;
+    } else if (h.version == 5 || h.version == 2) {
+      std::memcpy(image.palette.data(), &b[16], 48);
+      image.paletteLength = 48;
+    }  // else grey levels
+  } else {
+    // Two colours: the header's first two entries, or black and white when they are
+    // both black (many writers leave the map empty for bitmaps).
+    bool empty = std::all_of(&b[16], &b[22], [](uint8_t v) { return v == 0; });
+    if (empty) {
+      image.palette[3] = image.palette[4] = image.palette[5] = 255;
+    } else {
+      std::memcpy(image.palette.data(), &b[16], 6);
+    }
+    image.paletteLength = 6;
+  }
+  return kImageOk;
+}
+
+int LoadPcx(const std::string& path, ImageRecord& image, PcxHeader* header) {
+  std::vector<uint8_t> bytes;
+  int rc = ReadImageFile(path, bytes);
+  if (rc != kImageOk) return rc;
+  return ReadPcx(bytes, image, header);
+}
+
+int EncodePcx(const ImageRecord& image, std::vector<uint8_t>& out) {
+  out.clear();
+  const ImageArea& a = image.area;
+  const int w = a.Width(), h = a.Height();
+  const int bytesPerLine = (w + 1) & ~1;
+  out.resize(128, 0);
+  out[0] = 10;
+  out[1] = image.paletteLength > 0 ? 5 : 3;
+  out[2] = 1;
+  out[3] = 8;
+  auto put16 = [&](size_t at, unsigned v) {
+    out[at] = static_cast<uint8_t>(v);
+    out[at + 1] = static_cast<uint8_t>(v >> 8);
+  };
+  put16(4, a.left);
+  put16(6, a.top);
+  put16(8, a.right);
+  put16(10, a.bottom);
+  put16(12, 640);
+  put16(14, 480);
+  if (image.paletteLength > 0 && image.paletteLength <= 48)
+    std::memcpy(&out[16], image.palette.data(), image.paletteLength);
+  out[65] = 1;
+  put16(66, bytesPerLine);
+  put16(68, 1);
+
+  out.reserve(128 + static_cast<size_t>(bytesPerLine) * h + 769);
+  std::vector<uint8_t> line(bytesPerLine, 0);
+  for (int y = a.top; y <= a.bottom; ++y) {
+    std::memcpy(line.data(), image.Row(y) + a.left, w);
+    for (int x = 0; x < bytesPerLine;) {
+      uint8_t v = line[x];
+      int run = 1;
+      while (x + run < bytesPerLine && run < 63 && line[x + run] == v) ++run;
+      if (run > 1 || (v & 0xC0) == 0xC0) out.push_back(static_cast<uint8_t>(0xC0 | run));
+      out.push_back(v);
+      x += run;
+    }
+  }
+  if (image.paletteLength > 48) {
+    out.push_back(12);
+    out.insert(out.end(), image.palette.begin(), image.palette.end());
+  }
+  return kImageOk;
+}
+
+int SavePcx(const std::string& path, const ImageRecord& image) {
+  std::vector<uint8_t> bytes;
+  int rc = EncodePcx(image, bytes);
+  if (rc != kImageOk) return rc;
+  return WriteImageFile(path, bytes);
+}
+
+}  // namespace imaging

@@ -1,0 +1,209 @@
+#include "imaging/targa.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "imaging/byte_order.h"
+#include "imaging/image_file.h"
+
+namespace imaging {
+namespace {
+
+struct Rgb {
+  uint8_t r, g, b;
+};
+
+uint8_t Expand5(unsigned v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); }
+
+// One stored value (little-endian, `bytes` wide) as a colour.
+Rgb DecodeColour(const uint8_t* p, int bits) {
+  switch (bits) {
+    case 15:
+    case 16: {
+      unsigned v = Le16(p);
+      return {Expand5((v >> 10) & 31), Expand5((v >> 5) & 31), Expand5(v & 31)};
+    }
+    case 24:
+    case 32:
+      return {p[2], p[1], p[0]};
+    default:
+      return {p[0], p[0], p[0]};
+  }
+}
+
+}  // namespace
+
+int ReadTgaHeader(std::span<const uint8_t> b, TgaHeader& h) {
+  h = {};
+  if (b.size() < 18) return kUnreadableTga;
+  h.idLength = b[0];
+  h.colorMapType = b[1];
+  h.imageType = b[2];
+  h.colorMapFirst = Le16(&b[3]);
+  h.colorMapLength = Le16(&b[5]);
+  h.colorMapEntryBits = b[7];
+  h.xOrigin = Le16(&b[8]);
+  h.yOrigin = Le16(&b[10]);
+  h.width = Le16(&b[12]);
+  h.height = Le16(&b[14]);
+  h.bitsPerPixel = b[16];
+  h.descriptor = b[17];
+  return kImageOk;
+}
+
+int ReadTga(std::span<const uint8_t> b, RgbImage& image, TgaHeader* headerOut) {
+  TgaHeader h;
+  int rc = ReadTgaHeader(b, h);
+  if (headerOut) *headerOut = h;
+  if (rc != kImageOk) return rc;
+  const int kind = h.imageType & 7;  // 1 mapped, 2 true colour, 3 grey
+  const bool rle = h.imageType & 8;
+  if (kind < 1 || kind > 3 || h.imageType > 11 || h.colorMapType > 1) return kUnreadableTga;
+  if (h.width < 1 || h.height < 1) return kUnreadableTga;
+  const int bits = h.bitsPerPixel;
+  if (kind == 1 && !(h.colorMapType == 1 && (bits == 8 || bits == 16))) return kUnreadableTga;
+  if (kind == 2 && bits != 15 && bits != 16 && bits != 24 && bits != 32) return kUnreadableTga;
+  if (kind == 3 && bits != 8 && bits != 16) return kUnreadableTga;
+  const int bpp = (bits + 7) / 8;
+
+  size_t pos = 18 + static_cast<size_t>(h.idLength);
+  std::vector<Rgb> map;
+  if (h.colorMapType == 1) {
+    int eb = h.colorMapEntryBits;
+    if (eb != 15 && eb != 16 && eb != 24 && eb != 32) return kUnreadableTga;
+    size_t entryBytes = static_cast<size_t>((eb + 7) / 8);
+    size_t mapBytes = entryBytes * h.colorMapLength;
+    if (pos + mapBytes > b.size()) return kUnreadableTga;
+    if (kind == 1) {
+      map.resize(static_cast<size_t>(h.colorMapFirst) + h.colorMapLength, Rgb{0, 0, 0});
+      for (int i = 0; i < h.colorMapLength; ++i)
+        map[h.colorMapFirst + i] = DecodeColour(&b[pos + entryBytes * i], eb);
+    }
+    pos += mapBytes;
+  }
+  if (pos > b.size()) return kUnreadableTga;
+
+  const size_t pixels = static_cast<size_t>(h.width) * h.height;
+  const size_t data = b.size() - pos;
+  // A run packet of 1 + bpp bytes gives at most 128 pixels.
+  if (rle ? pixels / 128 > data / (1 + bpp) + 1 : pixels * bpp > data) return kUnreadableTga;
+
+  rc = AllocateRgbImage(image, h.width, h.height);
+  if (rc != kImageOk) return rc;
+
+  const bool topDown = h.descriptor & 0x20;
+  const bool rightToLeft = h.descriptor & 0x10;
+  size_t index = 0;  // pixels stored so far, in file order
+  auto store = [&](const uint8_t* p) {
+    Rgb c;
+    if (kind == 1) {
+      unsigned i = bits == 8 ? p[0] : Le16(p);
+      c = i < map.size() ? map[i] : Rgb{0, 0, 0};
+    } else {
+      c = DecodeColour(p, kind == 3 ? 8 : bits);
+    }
+    int fy = static_cast<int>(index / h.width), fx = static_cast<int>(index % h.width);
+    int y = topDown ? fy : h.height - 1 - fy;
+    int x = rightToLeft ? h.width - 1 - fx : fx;
+    image.red.At(x, y) = c.r;
+    image.green.At(x, y) = c.g;
+    image.blue.At(x, y) = c.b;
+    ++index;
+  };
+
+  if (!rle) {
+    for (size_t i = 0; i < pixels; ++i) store(&b[pos + i * bpp]);
+  } else {
+    while (index < pixels) {
+      if (pos >= b.size()) break;
+      uint8_t head = b[pos++];
+      size_t count = (head & 0x7F) + 1u;
+      count = std::min(count, pixels - index);  // packets may cross rows, not the end
+      if (head & 0x80) {
+        if (pos + bpp > b.size()) break;
+        for (size_t i = 0; i < count; ++i) store(&b[pos]);
+        pos += bpp;
+      } else {
+        if (pos + count * bpp > b.size()) break;
+        for (size_t i = 0; i < count; ++i) store(&b[pos + i * bpp]);
+        pos += count * bpp;
+      }
+    }
+    if (index < pixels) {
+      FreeRgbImage(image);
+      return kUnreadableTga;
+    }
+  }
+  return kImageOk;
+}
+
+int LoadTga(const std::string& path, RgbImage& image, TgaHeader* header) {
+  std::vector<uint8_t> bytes;
+  int rc = ReadImageFile(path, bytes);
+  if (rc != kImageOk) return rc;
+  return ReadTga(bytes, image, header);
+}
+
+int EncodeTga(const RgbImage& image, bool rle, std::vector<uint8_t>& out) {
+  out.clear();
+  const ImageArea& a = image.red.area;
+  const int w = a.Width(), h = a.Height();
+  out.assign(18, 0);
+  out[0] = 46;
+  out[2] = rle ? 10 : 2;
+  out[12] = static_cast<uint8_t>(w);
+  out[13] = static_cast<uint8_t>(w >> 8);
+  out[14] = static_cast<uint8_t>(h);
+  out[15] = static_cast<uint8_t>(h >> 8);
+  out[16] = 24;
+  static const char kId[] = "Victor Image";
+  out.insert(out.end(), kId, kId + sizeof kId - 1);
+  out.resize(64, 0);
+  out.reserve(64 + static_cast<size_t>(w) * h * 3 + 26 + (rle ? h * 2 + w * h / 128 : 0));
+
+  std::vector<uint8_t> line(static_cast<size_t>(w) * 3);
+  for (int y = a.bottom; y >= a.top; --y) {
+    const uint8_t* r = image.red.Row(y) + a.left;
+    const uint8_t* g = image.green.Row(y) + a.left;
+    const uint8_t* bl = image.blue.Row(y) + a.left;
+    for (int x = 0; x < w; ++x) {
+      line[3 * x] = bl[x];
+      line[3 * x + 1] = g[x];
+      line[3 * x + 2] = r[x];
+    }
+    if (!rle) {
+      out.insert(out.end(), line.begin(), line.end());
+      continue;
+    }
+    auto same = [&](int i, int j) { return std::memcmp(&line[3 * i], &line[3 * j], 3) == 0; };
+    int x = 0;
+    while (x < w) {
+      int run = 1;
+      while (x + run < w && run < 128 && same(x, x + run)) ++run;
+      if (run >= 2) {
+        out.push_back(static_cast<uint8_t>(0x80 | (run - 1)));
+        out.insert(out.end(), &line[3 * x], &line[3 * x] + 3);
+        x += run;
+        continue;
+      }
+      int n = 1;  // literal pixels up to the next pair of equal ones
+      while (x + n < w && n < 128 && !(x + n + 1 < w && same(x + n, x + n + 1))) ++n;
+      out.push_back(static_cast<uint8_t>(n - 1));
+      out.insert(out.end(), &line[3 * x], &line[3 * x] + 3 * n);
+      x += n;
+    }
+  }
+  out.insert(out.end(), 8, 0);
+  static const char kSignature[] = "TRUEVISION-XFILE.";
+  out.insert(out.end(), kSignature, kSignature + sizeof kSignature);  // with its zero
+  return kImageOk;
+}
+
+int SaveTga(const std::string& path, const RgbImage& image, bool rle) {
+  std::vector<uint8_t> bytes;
+  int rc = EncodeTga(image, rle, bytes);
+  if (rc != kImageOk) return rc;
+  return WriteImageFile(path, bytes);
+}
+
+}  // namespace imaging
