@@ -244,7 +244,8 @@ bool Advance(Search* s, FindData* out) {
   const std::vector<DosDirEntry>& entries = s->useSingle ? s->single : s->listing->entries;
   while (s->pos < entries.size()) {
     const DosDirEntry& e = entries[s->pos++];
-    if (!MatchMask(e.dosName, s->mask)) continue;
+    // a single name was matched when it was resolved (a long host name included)
+    if (!s->useSingle && !MatchMask(e.dosName, s->mask)) continue;
     host::FileInfo fi;
     if (host::Stat(host::JoinPath(s->hostDir, e.hostName), &fi) != 0) continue;  // vanished
     uint8_t a = AttributesOf(e.hostName, fi);
