@@ -1,0 +1,232 @@
+#include "arc/arc_archive.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "arc/arc_sfx.h"
+#include "common/sfx_stub.h"
+
+namespace arc {
+
+namespace {
+
+constexpr uint8_t kMark = 0x1A;
+constexpr uint8_t kRemarkRecord = 1;
+
+uint32_t Le32(const uint8_t* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+void Put16(std::vector<uint8_t>* v, uint16_t x) {
+  v->push_back(x & 0xFF);
+  v->push_back(x >> 8);
+}
+void Put32(std::vector<uint8_t>* v, uint32_t x) {
+  for (int i = 0; i < 4; ++i) v->push_back((x >> (8 * i)) & 0xFF);
+}
+
+bool NameOk(const uint8_t* p, std::string* name) {
+  const uint8_t* end = static_cast<const uint8_t*>(std::memchr(p, 0, 13));
+  if (!end || end == p) return false;
+  for (const uint8_t* q = p; q < end; ++q)
+    if (*q < 0x20 || *q == 0x7F) return false;
+  name->assign(reinterpret_cast<const char*>(p), end - p);
+  return true;
+}
+
+// A plausible header at `pos`: used to find the archive after a foreign program.
+bool LooksLikeHeader(const std::vector<uint8_t>& b, size_t pos) {
+  if (pos + 29 > b.size() || b[pos] != kMark || b[pos + 1] < 1 || b[pos + 1] > 11) return false;
+  std::string name;
+  if (!NameOk(&b[pos + 2], &name)) return false;
+  return pos + 29 + Le32(&b[pos + 15]) <= b.size() + 4;
+}
+
+void ReadRemarks(const std::vector<uint8_t>& b, size_t pos, Archive* out) {
+  // records: 0x1A, type, member number (0: the archive), length, text; then 0x1A 0x00
+  while (pos + 8 <= b.size() && b[pos] == kMark && b[pos + 1] == kRemarkRecord) {
+    uint16_t member = Le16(&b[pos + 2]);
+    uint32_t len = Le32(&b[pos + 4]);
+    if (len > b.size() - pos - 8) return;
+    if (member == 0) out->comment.assign(reinterpret_cast<const char*>(&b[pos + 8]), len);
+    pos += 8 + len;
+  }
+}
+
+}  // namespace
+
+size_t SelfExtractorLength(const std::vector<uint8_t>& bytes) {
+  if (bytes.size() < 4 || std::memcmp(bytes.data(), "\x7F" "ELF", 4) != 0) return 0;
+  size_t b, e;
+  if (!tools::FindSfxArea(bytes, &b, &e)) return 0;
+  size_t tagLen = std::strlen(kSfxOffsetTag);
+  if (e - b < tagLen + 20 || std::memcmp(&bytes[b], kSfxOffsetTag, tagLen) != 0) return 0;
+  size_t v = 0;
+  for (size_t i = b + tagLen; i < b + tagLen + 20 && bytes[i] >= '0' && bytes[i] <= '9'; ++i)
+    v = v * 10 + (bytes[i] - '0');
+  return v < bytes.size() ? v : 0;
+}
+
+ReadResult ParseArchive(std::vector<uint8_t> bytes, Archive* out, std::string* why) {
+  *out = Archive();
+  out->bytes = std::move(bytes);
+  const std::vector<uint8_t>& b = out->bytes;
+  size_t pos = 0;
+  if (b.empty() || b[0] != kMark) {
+    pos = SelfExtractorLength(b);
+    if (pos == 0) {
+      // a self-extracting program of another make: the first plausible header
+      size_t limit = b.size() < (1u << 20) ? b.size() : (1u << 20);
+      for (pos = 1; pos < limit && !LooksLikeHeader(b, pos); ++pos) {
+      }
+      if (pos >= limit) {
+        *why = "not an archive";
+        return ReadResult::kNotArchive;
+      }
+    } else if (b[pos] != kMark) {
+      *why = "no archive after the self-extracting program";
+      return ReadResult::kNotArchive;
+    }
+  }
+  out->start = pos;
+  for (;;) {
+    if (pos + 2 > b.size()) {
+      *why = "archive is truncated (no end mark)";
+      return ReadResult::kDamaged;
+    }
+    if (b[pos] != kMark) {
+      *why = "bad member header at offset " + std::to_string(pos);
+      return ReadResult::kDamaged;
+    }
+    uint8_t method = b[pos + 1];
+    if (method == 0) {
+      ReadRemarks(b, pos + 2, out);
+      return ReadResult::kOk;
+    }
+    size_t headerSize = method == 1 ? 25 : 29;
+    if (pos + headerSize > b.size()) {
+      *why = "archive is truncated (member header)";
+      return ReadResult::kDamaged;
+    }
+    Member m;
+    m.headerOffset = pos;
+    m.header.method = method;
+    if (!NameOk(&b[pos + 2], &m.header.name)) {
+      *why = "bad member name at offset " + std::to_string(pos);
+      return ReadResult::kDamaged;
+    }
+    m.header.packedSize = Le32(&b[pos + 15]);
+    m.header.date = Le16(&b[pos + 19]);
+    m.header.time = Le16(&b[pos + 21]);
+    m.header.crc = Le16(&b[pos + 23]);
+    m.header.length = method == 1 ? m.header.packedSize : Le32(&b[pos + 25]);
+    m.dataOffset = pos + headerSize;
+    if (m.header.packedSize > b.size() - m.dataOffset) {
+      *why = "member " + m.header.name + " claims more data than the archive holds";
+      return ReadResult::kDamaged;
+    }
+    pos = m.dataOffset + m.header.packedSize;
+    out->members.push_back(std::move(m));
+  }
+}
+
+ReadResult ReadArchive(const std::string& hostPath, Archive* out, std::string* why) {
+  struct stat st;
+  if (::stat(hostPath.c_str(), &st) != 0) {
+    *why = "archive not found";
+    return ReadResult::kMissing;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    *why = "not a file";
+    return ReadResult::kUnreadable;
+  }
+  FILE* f = std::fopen(hostPath.c_str(), "rb");
+  if (!f) {
+    *why = std::strerror(errno);
+    return ReadResult::kUnreadable;
+  }
+  std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
+  size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  if (got != bytes.size()) {
+    *why = "read error";
+    return ReadResult::kUnreadable;
+  }
+  return ParseArchive(std::move(bytes), out, why);
+}
+
+std::vector<uint8_t> BuildArchive(const std::vector<uint8_t>& prefix,
+                                  const std::vector<NewMember>& members,
+                                  const std::string& comment) {
+  std::vector<uint8_t> v = prefix;
+  for (const NewMember& m : members) {
+    v.push_back(kMark);
+    v.push_back(m.header.method);
+    uint8_t name[13] = {};
+    std::memcpy(name, m.header.name.data(), m.header.name.size() < 12 ? m.header.name.size() : 12);
+    v.insert(v.end(), name, name + 13);
+    Put32(&v, static_cast<uint32_t>(m.data.size()));
+    Put16(&v, m.header.date);
+    Put16(&v, m.header.time);
+    Put16(&v, m.header.crc);
+    if (m.header.method != 1) Put32(&v, m.header.length);
+    v.insert(v.end(), m.data.begin(), m.data.end());
+  }
+  v.push_back(kMark);
+  v.push_back(0);
+  if (!comment.empty()) {
+    v.push_back(kMark);
+    v.push_back(kRemarkRecord);
+    Put16(&v, 0);
+    Put32(&v, static_cast<uint32_t>(comment.size()));
+    v.insert(v.end(), comment.begin(), comment.end());
+    v.push_back(kMark);
+    v.push_back(0);
+  }
+  return v;
+}
+
+int ReplaceFile(const std::string& hostPath, const std::vector<uint8_t>& bytes, int mode) {
+  size_t slash = hostPath.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : hostPath.substr(0, slash == 0 ? 1 : slash);
+  std::string tmpl = dir + "/.arctmpXXXXXX";
+  std::vector<char> name(tmpl.begin(), tmpl.end());
+  name.push_back(0);
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) return errno == ENOENT ? 3 : 5;
+  size_t done = 0;
+  bool ok = true;
+  while (done < bytes.size()) {
+    ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (w <= 0) {
+      ok = false;
+      break;
+    }
+    done += static_cast<size_t>(w);
+  }
+  int err = errno;
+  ok = (::fchmod(fd, static_cast<mode_t>(mode)) == 0) && ok;
+  ok = (::close(fd) == 0) && ok;
+  if (ok && ::rename(name.data(), hostPath.c_str()) != 0) ok = false;
+  if (!ok) {
+    ::unlink(name.data());
+    return err == ENOSPC ? 39 : 29;
+  }
+  return 0;
+}
+
+NewMember CopyMember(const Archive& archive, const Member& member) {
+  NewMember m;
+  m.header = member.header;
+  if (m.header.method == 1) m.header.method = 2;  // the old stored form gains its size field
+  const uint8_t* p = archive.bytes.data() + member.dataOffset;
+  m.data.assign(p, p + member.header.packedSize);
+  return m;
+}
+
+}  // namespace arc

@@ -1,0 +1,66 @@
+// ARC-family archive files: member headers, reading a whole archive (also one that
+// follows a self-extracting program), and writing a new one in place of the old.
+// Layout: per member 0x1A, method, name (13 bytes, NUL-ended), stored size, DOS date,
+// DOS time, CRC-16, original size (absent for method 1), then the data; 0x1A 0x00
+// ends the members. Remarks may follow the end mark (records that other readers of
+// the format skip, since they stop at the end mark).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace arc {
+
+struct MemberHeader {
+  uint8_t method = 2;
+  std::string name;  // as stored, at most 12 characters
+  uint32_t packedSize = 0;
+  uint16_t date = 0, time = 0, crc = 0;
+  uint32_t length = 0;
+};
+
+struct Member {
+  MemberHeader header;
+  size_t headerOffset = 0;  // the 0x1A of its header
+  size_t dataOffset = 0;
+};
+
+struct Archive {
+  std::vector<uint8_t> bytes;  // the whole file
+  size_t start = 0;            // first header; > 0 after a self-extracting program
+  std::vector<Member> members;
+  std::string comment;         // the archive's remark, if any
+};
+
+enum class ReadResult { kOk, kMissing, kUnreadable, kNotArchive, kDamaged };
+
+// Reads and checks the whole structure (not the member data). On kDamaged or
+// kNotArchive, *why says what is wrong.
+ReadResult ReadArchive(const std::string& hostPath, Archive* out, std::string* why);
+ReadResult ParseArchive(std::vector<uint8_t> bytes, Archive* out, std::string* why);
+
+// Where the archive starts inside a self-extracting program (the offset record of the
+// stub's marker area), or 0 when the bytes do not start with one.
+size_t SelfExtractorLength(const std::vector<uint8_t>& bytes);
+
+// One member of a new archive: its header and its stored bytes.
+struct NewMember {
+  MemberHeader header;
+  std::vector<uint8_t> data;
+};
+
+// The bytes of a whole archive (prefix, members, end mark, remark record).
+std::vector<uint8_t> BuildArchive(const std::vector<uint8_t>& prefix,
+                                  const std::vector<NewMember>& members,
+                                  const std::string& comment);
+
+// Writes the bytes to a temporary file beside hostPath and renames it over hostPath,
+// keeping the old file's permissions: the old archive stays whole until the new one
+// is complete. Returns 0 or a DOS error code.
+int ReplaceFile(const std::string& hostPath, const std::vector<uint8_t>& bytes, int mode);
+
+// The member's stored bytes copied out of a read archive.
+NewMember CopyMember(const Archive& archive, const Member& member);
+
+}  // namespace arc

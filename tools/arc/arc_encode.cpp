@@ -1,0 +1,205 @@
+// Encoders: run packing, and the 9-to-12/13-bit LZW of crunching and squashing. The
+// LZW writer keeps a copy of the reader's state (its next free code and code width)
+// so that every code goes out in exactly the width and group the reader expects.
+#include <cstring>
+#include <memory>
+
+#include "arc/arc_codec.h"
+
+namespace arc {
+
+namespace {
+
+constexpr uint8_t kDle = 0x90;
+
+class LzwWriter {
+ public:
+  explicit LzwWriter(std::vector<uint8_t>* out) : out_(out) {}
+
+  void Put(int code, int nBits) {
+    if (nBits != groupBits_) {
+      FlushGroup(true);
+      groupBits_ = nBits;
+    }
+    for (int i = 0; i < nBits; ++i) {
+      int b = offset_ + i;
+      if (code & (1 << i)) group_[b >> 3] |= static_cast<uint8_t>(1 << (b & 7));
+    }
+    offset_ += nBits;
+    if (offset_ == nBits * 8) FlushGroup(true);
+  }
+  // A reset code makes the reader start a new group.
+  void EndGroup() { FlushGroup(true); }
+  void Finish() { FlushGroup(false); }
+
+ private:
+  // whole: the reader has read the full group of groupBits_ bytes
+  void FlushGroup(bool whole) {
+    if (offset_ > 0) {
+      size_t n = whole ? static_cast<size_t>(groupBits_) : static_cast<size_t>((offset_ + 7) / 8);
+      out_->insert(out_->end(), group_, group_ + n);
+    }
+    std::memset(group_, 0, sizeof group_);
+    offset_ = 0;
+  }
+
+  std::vector<uint8_t>* out_;
+  uint8_t group_[16] = {};
+  int offset_ = 0;
+  int groupBits_ = 9;
+};
+
+// Open-addressing table of (prefix code, character) -> code. Entries carry the
+// generation they were made in, so a reset costs nothing.
+class StringTable {
+ public:
+  static constexpr int kSlots = 1 << 15;
+  StringTable() : key_(new uint32_t[kSlots]()), code_(new uint16_t[kSlots]), gen_(new uint32_t[kSlots]()) {}
+  void Reset() { ++generation_; }
+  // Slot for the key: the entry holding it, or the empty slot where it belongs.
+  int Slot(uint32_t key, bool* found) const {
+    uint32_t h = (key * 2654435761u) >> 17;
+    for (;;) {
+      if (gen_[h] != generation_) {
+        *found = false;
+        return static_cast<int>(h);
+      }
+      if (key_[h] == key) {
+        *found = true;
+        return static_cast<int>(h);
+      }
+      h = (h + 1) & (kSlots - 1);
+    }
+  }
+  uint16_t Code(int slot) const { return code_[slot]; }
+  void Set(int slot, uint32_t key, uint16_t code) {
+    key_[slot] = key;
+    code_[slot] = code;
+    gen_[slot] = generation_;
+  }
+
+ private:
+  std::unique_ptr<uint32_t[]> key_;
+  std::unique_ptr<uint16_t[]> code_;
+  std::unique_ptr<uint32_t[]> gen_;
+  uint32_t generation_ = 1;
+};
+
+}  // namespace
+
+std::vector<uint8_t> PackRuns(const uint8_t* data, size_t size) {
+  std::vector<uint8_t> out;
+  out.reserve(size + size / 64 + 16);
+  size_t i = 0;
+  while (i < size) {
+    uint8_t c = data[i];
+    size_t run = 1;
+    while (i + run < size && data[i + run] == c && run < 255) ++run;
+    if (c == kDle) {
+      // each escaped 0x90 stands alone: a repeat never follows it
+      out.push_back(kDle);
+      out.push_back(0);
+      i += 1;
+      continue;
+    }
+    if (run >= 3) {
+      out.push_back(c);
+      out.push_back(kDle);
+      out.push_back(static_cast<uint8_t>(run));
+    } else {
+      for (size_t k = 0; k < run; ++k) out.push_back(c);
+    }
+    i += run;
+  }
+  return out;
+}
+
+std::vector<uint8_t> CrunchLzw(const uint8_t* data, size_t size, int maxBits) {
+  constexpr int kClear = 256, kFirst = 257;
+  constexpr uint64_t kCheckGap = 10000;
+  const int maxMax = 1 << maxBits;
+  std::vector<uint8_t> out;
+  out.reserve(size / 2 + 64);
+  if (size == 0) return out;
+  LzwWriter writer(&out);
+  static thread_local StringTable table;
+  table.Reset();
+
+  int encFree = kFirst;          // next code this side assigns
+  int decFree = kFirst;          // the reader's next free code when it reads a code
+  bool decAdds = false;          // the reader adds an entry after the code it reads
+  int nBits = 9, maxCode = 511;  // the reader's width
+  auto emit = [&](int code) {
+    if (decFree > maxCode) {
+      ++nBits;
+      maxCode = nBits == maxBits ? maxMax : (1 << nBits) - 1;
+    }
+    writer.Put(code, nBits);
+    if (decAdds && decFree < maxMax) ++decFree;
+    decAdds = true;
+  };
+
+  uint64_t inCount = 0, checkpoint = kCheckGap;
+  uint64_t ratio = 0;
+  int ent = data[0];
+  inCount = 1;
+  for (size_t i = 1; i < size; ++i) {
+    uint8_t c = data[i];
+    ++inCount;
+    uint32_t key = (static_cast<uint32_t>(ent) << 8) | c;
+    bool found;
+    int slot = table.Slot(key, &found);
+    if (found) {
+      ent = table.Code(slot);
+      continue;
+    }
+    emit(ent);
+    ent = c;
+    if (encFree < maxMax) {
+      table.Set(slot, key, static_cast<uint16_t>(encFree++));
+    } else if (inCount >= checkpoint) {
+      // full table: reset when the ratio stops improving
+      checkpoint = inCount + kCheckGap;
+      uint64_t bytesOut = out.size() + 1;
+      uint64_t r = (inCount << 8) / bytesOut;
+      if (r > ratio) {
+        ratio = r;
+      } else {
+        ratio = 0;
+        table.Reset();
+        emit(kClear);
+        writer.EndGroup();
+        encFree = kFirst;
+        decFree = kFirst - 1;
+        nBits = 9;
+        maxCode = 511;
+      }
+    }
+  }
+  emit(ent);
+  writer.Finish();
+  return out;
+}
+
+Encoded EncodeBest(const uint8_t* data, size_t size, EncodeChoice choice) {
+  Encoded best;
+  best.method = 2;
+  best.bytes.assign(data, data + size);
+  if (choice == EncodeChoice::kStoreOnly || size < 3) return best;
+  std::vector<uint8_t> packed = PackRuns(data, size);
+  std::vector<uint8_t> crunched = CrunchLzw(packed.data(), packed.size(), 12);
+  crunched.insert(crunched.begin(), 12);
+  std::vector<uint8_t> squashed = CrunchLzw(data, size, 13);
+  auto take = [&](uint8_t method, std::vector<uint8_t>& bytes) {
+    if (bytes.size() < best.bytes.size()) {
+      best.method = method;
+      best.bytes = std::move(bytes);
+    }
+  };
+  take(3, packed);
+  take(8, crunched);
+  take(9, squashed);
+  return best;
+}
+
+}  // namespace arc

@@ -1,0 +1,259 @@
+#include "arc/arc_ops.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "arc/arc_crc16.h"
+#include "common/dos_args.h"
+#include "common/listing.h"
+#include "common/member_names.h"
+#include "platform/dos_names.h"
+
+namespace arc {
+
+namespace {
+
+size_t LastSeparator(const std::string& s) { return s.find_last_of("\\/:"); }
+
+bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+
+std::string HostDirOf(const std::string& hostPath) {
+  size_t slash = hostPath.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : hostPath.substr(0, slash);
+}
+
+class FileSink : public ByteSink {
+ public:
+  FileSink(uint64_t limit, int fd) : ByteSink(limit), fd_(fd) {}
+
+ protected:
+  bool Consume(const uint8_t* data, size_t size) override {
+    while (size > 0) {
+      ssize_t w = ::write(fd_, data, size);
+      if (w <= 0) return false;
+      data += w;
+      size -= static_cast<size_t>(w);
+    }
+    return true;
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+int SplitNameArg(const std::string& arg, NameArg* out) {
+  *out = NameArg();
+  size_t sep = LastSeparator(arg);
+  std::string dir = sep == std::string::npos ? "" : arg.substr(0, sep + 1);
+  out->mask = sep == std::string::npos ? arg : arg.substr(sep + 1);
+  if (out->mask.empty()) out->mask = "*.*";
+  if (!dir.empty()) {
+    int rc = tools::ArgToHostPath(dir, &out->hostDir);
+    if (rc != 0) return rc;
+    struct stat st;
+    if (::stat(out->hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 3;
+  }
+  return 0;
+}
+
+std::vector<std::string> ListingNames(const Archive& archive) {
+  std::vector<std::string> names;
+  for (const Member& m : archive.members) names.push_back(m.header.name);
+  return tools::MakeListingNames(names);
+}
+
+std::vector<int> SelectMembers(const Archive& archive, std::vector<NameArg>* args) {
+  std::vector<std::string> listing = ListingNames(archive);
+  std::vector<int> chosen(archive.members.size(), -1);
+  for (size_t i = 0; i < archive.members.size(); ++i) {
+    if (args->empty()) {
+      chosen[i] = 0;
+      continue;
+    }
+    for (size_t a = 0; a < args->size(); ++a) {
+      NameArg& arg = (*args)[a];
+      bool hit = dos::MatchMask(listing[i], arg.mask) ||
+                 dos::LowerAscii(archive.members[i].header.name) == dos::LowerAscii(arg.mask);
+      if (hit) {
+        chosen[i] = static_cast<int>(a);
+        arg.used = true;
+        break;
+      }
+    }
+  }
+  return chosen;
+}
+
+std::string DecodeChecked(const Archive& archive, const Member& member, ByteSink* sink) {
+  const MemberHeader& h = member.header;
+  if (!CanDecode(h.method))
+    return std::string("cannot unpack ") + MethodName(h.method) + " members (method " +
+           std::to_string(h.method) + ")";
+  DecodeStatus st = DecodeMethod(h.method, archive.bytes.data() + member.dataOffset, h.packedSize, sink);
+  switch (st) {
+    case DecodeStatus::kOk: break;
+    case DecodeStatus::kOutputFailed: return "write error (disk full?)";
+    case DecodeStatus::kTooLong: return "bad data: more than the stated size";
+    case DecodeStatus::kBroken: return "bad data: broken compressed stream";
+    case DecodeStatus::kUnsupported: return "unknown method";
+  }
+  if (sink->Count() != h.length) return "bad data: size differs from the stated size";
+  if (sink->Crc() != h.crc) return "bad data: CRC error";
+  return "";
+}
+
+bool IsExtractableName(const std::string& name) {
+  if (!tools::IsSafeMemberName(name)) return false;
+  if (name.find_first_of("/\\:") != std::string::npos) return false;
+  if (name == "." || name == "..") return false;
+  return !dos::IsDeviceName(name);
+}
+
+std::string ExtractToFile(const Archive& archive, const Member& member, const std::string& hostOut) {
+  struct stat st;
+  if (::lstat(hostOut.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return "a directory of that name exists";
+    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return "access denied (read-only file)";
+  }
+  std::string dir = HostDirOf(hostOut);
+  if (member.header.length > FreeBytes(dir)) return "not enough disk space";
+  std::string tmpl = dir + "/.arcoutXXXXXX";
+  std::vector<char> tmp(tmpl.begin(), tmpl.end());
+  tmp.push_back(0);
+  int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return std::string("cannot create file: ") + std::strerror(errno);
+  FileSink sink(member.header.length, fd);
+  std::string why = DecodeChecked(archive, member, &sink);
+  ::fchmod(fd, 0644);
+  if (::close(fd) != 0 && why.empty()) why = "write error";
+  if (why.empty()) {
+    struct timeval tv[2];
+    int64_t t = tools::DosToUnixTime(member.header.date, member.header.time);
+    tv[0].tv_sec = tv[1].tv_sec = static_cast<time_t>(t);
+    tv[0].tv_usec = tv[1].tv_usec = 0;
+    ::utimes(tmp.data(), tv);
+    if (::rename(tmp.data(), hostOut.c_str()) != 0) why = std::string("cannot create file: ") + std::strerror(errno);
+  }
+  if (!why.empty()) ::unlink(tmp.data());
+  return why;
+}
+
+std::string MakeMember(const std::string& hostFile, const std::string& memberName,
+                       EncodeChoice choice, NewMember* out) {
+  struct stat st;
+  if (::stat(hostFile.c_str(), &st) != 0) return "file not found";
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  if (static_cast<uint64_t>(st.st_size) > 0xFFFFFFFFull) return "file too large for this archive format";
+  FILE* f = std::fopen(hostFile.c_str(), "rb");
+  if (!f) return std::string("cannot read: ") + std::strerror(errno);
+  std::vector<uint8_t> data(static_cast<size_t>(st.st_size));
+  size_t got = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), f);
+  std::fclose(f);
+  if (got != data.size()) return "read error";
+  *out = NewMember();
+  out->header.name = memberName;
+  out->header.length = static_cast<uint32_t>(data.size());
+  out->header.crc = Crc16(0, data.data(), data.size());
+  tools::UnixToDosTime(st.st_mtime, &out->header.date, &out->header.time);
+  Encoded e = EncodeBest(data.data(), data.size(), choice);
+  out->header.method = e.method;
+  out->data = std::move(e.bytes);
+  out->header.packedSize = static_cast<uint32_t>(out->data.size());
+  return "";
+}
+
+std::string MemberNameFor(const std::string& arg, const std::string& hostFile) {
+  size_t sep = LastSeparator(arg);
+  std::string last = sep == std::string::npos ? arg : arg.substr(sep + 1);
+  if (dos::IsValid83(last)) return dos::UpperAscii(last);
+  size_t slash = hostFile.rfind('/');
+  std::string base = slash == std::string::npos ? hostFile : hostFile.substr(slash + 1);
+  if (dos::IsValid83(base)) return dos::UpperAscii(base);
+  return dos::UpperAscii(dos::MakeAlias(base, std::vector<std::string>{}));
+}
+
+int ExpandFileArg(const std::string& arg, std::vector<FileArg>* out) {
+  out->clear();
+  size_t sep = LastSeparator(arg);
+  std::string last = sep == std::string::npos ? arg : arg.substr(sep + 1);
+  if (!HasWildcard(last)) {
+    std::string host;
+    int rc = tools::ArgToHostPath(arg, &host);
+    if (rc != 0) return rc;
+    struct stat st;
+    if (::stat(host.c_str(), &st) != 0) return 2;
+    if (!S_ISREG(st.st_mode)) return 5;
+    out->push_back({host, MemberNameFor(arg, host)});
+    return 0;
+  }
+  std::string hostDir = ".";
+  if (sep != std::string::npos) {
+    int rc = tools::ArgToHostPath(arg.substr(0, sep + 1), &hostDir);
+    if (rc != 0) return rc;
+  }
+  DIR* d = ::opendir(hostDir.c_str());
+  if (!d) return 3;
+  std::vector<std::string> entries;
+  while (dirent* e = ::readdir(d)) entries.push_back(e->d_name);
+  ::closedir(d);
+  std::sort(entries.begin(), entries.end());
+  for (const std::string& name : entries) {
+    if (name[0] == '.') continue;
+    std::string host = hostDir + (hostDir.back() == '/' ? "" : "/") + name;
+    struct stat st;
+    if (::stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    std::string dosName = dos::IsValid83(name) ? dos::UpperAscii(name) : dos::UpperAscii(dos::MakeAlias(name, std::vector<std::string>{}));
+    if (dos::MatchMask(dosName, last)) out->push_back({host, dosName});
+  }
+  return 0;
+}
+
+void PutMember(std::vector<NewMember>* members, NewMember m) {
+  std::string key = dos::UpperAscii(m.header.name);
+  for (NewMember& old : *members)
+    if (dos::UpperAscii(old.header.name) == key) {
+      old = std::move(m);
+      return;
+    }
+  auto pos = std::find_if(members->begin(), members->end(), [&](const NewMember& x) {
+    return dos::UpperAscii(x.header.name) > key;
+  });
+  members->insert(pos, std::move(m));
+}
+
+uint64_t FreeBytes(const std::string& hostPath) {
+  struct statvfs vfs;
+  if (::statvfs(hostPath.c_str(), &vfs) != 0) return 0;
+  return static_cast<uint64_t>(vfs.f_bavail) * vfs.f_frsize;
+}
+
+std::string ArcDateText(uint16_t date) {
+  static const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                  "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  int day = date & 31, month = (date >> 5) & 15, year = (1980 + (date >> 9)) % 100;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%2d %s %02d", day, month >= 1 && month <= 12 ? kMonths[month - 1] : "???", year);
+  return buf;
+}
+
+std::string ArcTimeText(uint16_t time) {
+  int hour = time >> 11, minute = (time >> 5) & 63;
+  char buf[16];
+  int h12 = hour % 12 == 0 ? 12 : hour % 12;
+  std::snprintf(buf, sizeof buf, "%2d:%02d%c", h12, minute % 100, hour < 12 ? 'a' : 'p');
+  return buf;
+}
+
+}  // namespace arc

@@ -1,0 +1,74 @@
+// Operations on ARC-family archives shared by the programs of this folder and by the
+// PAK program: choosing members by the names given on a command line, extracting,
+// testing, and building members from host files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "arc/arc_archive.h"
+#include "arc/arc_codec.h"
+
+namespace arc {
+
+// A name argument of an extract, delete or test command: an optional directory part
+// (the target of an extraction: "C:\WORK\readme.txt") and a member name or DOS mask.
+struct NameArg {
+  std::string hostDir;  // empty: the current directory
+  std::string mask;
+  bool used = false;
+};
+
+// Splits a DOS (or host) name argument. Returns 0 or a DOS error code for a directory
+// part that does not resolve.
+int SplitNameArg(const std::string& arg, NameArg* out);
+
+// The names the listings show for the members (unique 8.3 names, lower case).
+std::vector<std::string> ListingNames(const Archive& archive);
+
+// For each member, the index of the first argument that selects it, or -1. No
+// arguments select every member. Arguments that select nothing keep used = false.
+std::vector<int> SelectMembers(const Archive& archive, std::vector<NameArg>* args);
+
+// Decodes a member and checks its size and CRC. `sink` limits the output.
+// Returns an empty text or what is wrong.
+std::string DecodeChecked(const Archive& archive, const Member& member, ByteSink* sink);
+
+// Writes the member into a new host file (never through an existing symlink); a
+// failure leaves no file behind. Sets the file time from the member.
+std::string ExtractToFile(const Archive& archive, const Member& member, const std::string& hostOut);
+
+// True when the stored name may become a file in the target directory: a plain name
+// without directory parts, drive or device name.
+bool IsExtractableName(const std::string& name);
+
+// Reads a host file and encodes it as member `memberName`. Returns an empty text or
+// what went wrong.
+std::string MakeMember(const std::string& hostFile, const std::string& memberName,
+                       EncodeChoice choice, NewMember* out);
+
+// The 8.3 member name (upper case) for a file named by a command-line argument.
+std::string MemberNameFor(const std::string& arg, const std::string& hostFile);
+
+// Expands a file argument of an add command: a DOS mask in its last part lists the
+// matching regular files of the directory. Returns host paths and the DOS names they
+// were matched by; an empty list when nothing matches.
+struct FileArg {
+  std::string host;
+  std::string memberName;
+};
+int ExpandFileArg(const std::string& arg, std::vector<FileArg>* out);
+
+// Puts `m` into the members, kept sorted by name, replacing a member of the same
+// name (case-insensitive).
+void PutMember(std::vector<NewMember>* members, NewMember m);
+
+// Free bytes on the file system of the host directory (or file) path.
+uint64_t FreeBytes(const std::string& hostPath);
+
+// DOS date and time as the ARC listing shows them: "20 Dec 26", "10:48p".
+std::string ArcDateText(uint16_t date);
+std::string ArcTimeText(uint16_t time);
+
+}  // namespace arc
