@@ -1,0 +1,65 @@
+// ARJ archive files: main header, local headers, methods 0 to 4 read, methods 1 to 3
+// written (one coding, three search efforts). Members keep their raw bytes so that a
+// rewrite copies untouched members as they were.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "lha/lz_huffman.h"
+
+namespace arj {
+
+enum FileType : uint8_t { kBinary = 0, kText = 1, kComment = 2, kDirectory = 3, kVolume = 4 };
+enum Flags : uint8_t { kGarbled = 0x01, kVolumeFlag = 0x04, kExtFile = 0x08, kPathSym = 0x10 };
+
+struct Member {
+  std::string name;  // "/" between directories
+  std::string comment;
+  uint8_t method = 0;
+  uint8_t fileType = kBinary;
+  uint8_t flags = 0;
+  uint8_t hostOs = 0;
+  uint32_t stamp = 0;  // DOS date << 16 | DOS time
+  uint32_t packedSize = 0;
+  uint32_t originalSize = 0;
+  uint32_t crc = 0;
+  uint16_t accessMode = 0x20;
+  size_t headerOffset = 0;  // raw bytes: [headerOffset, dataOffset + packedSize)
+  size_t dataOffset = 0;
+};
+
+struct Archive {
+  size_t start = 0;  // offset of the main header (after a self-extracting stub)
+  std::string name;
+  std::string comment;
+  uint32_t created = 0;
+  std::vector<Member> members;
+};
+
+// Parses the archive in `bytes`; with `scan` the main header is searched for (a
+// self-extracting program). Returns "" or the reason the archive is unusable.
+std::string ParseArchive(const std::vector<uint8_t>& bytes, bool scan, Archive* out);
+
+// The whole archive: main header, the raw member records, end marker.
+std::vector<uint8_t> BuildArchive(const Archive& a, uint32_t modifiedStamp,
+                                  const std::vector<std::vector<uint8_t>>& memberRecords);
+
+// Raw bytes of an existing member record.
+std::vector<uint8_t> RawMember(const std::vector<uint8_t>& bytes, const Member& m);
+
+// A new member record: `method` 0 stores, 1-3 compress (1 searching hardest); a
+// compressed form that is not smaller is stored instead.
+std::vector<uint8_t> MakeMember(const std::string& name, uint32_t stamp, uint16_t accessMode,
+                                const std::vector<uint8_t>& data, int method);
+
+// Decodes a member into `sink`, checking its CRC. Returns "" or the reason.
+std::string ExtractMember(const std::vector<uint8_t>& bytes, const Member& m,
+                          const lzh::Sink& sink);
+
+// Method 4 alone (exposed for tests).
+lzh::DecodeResult DecodeFastest(const uint8_t* in, size_t inSize, uint64_t originalSize,
+                                const lzh::Sink& sink);
+
+}  // namespace arj

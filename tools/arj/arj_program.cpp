@@ -1,0 +1,437 @@
+#include "arj/arj_program.h"
+
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+#include <strings.h>
+
+#include "arj/arj_archive.h"
+#include "common/dos_args.h"
+#include "common/listing.h"
+#include "common/member_names.h"
+#include "common/sfx_stub.h"
+#include "lha/host_files.h"
+#include "lha/member_select.h"
+
+namespace arj {
+
+namespace {
+
+constexpr char kSeparator[] =
+    "------------ ---------- ---------- ----- ----------------- -------- ----";
+constexpr size_t kMaxComment = 2048;
+
+struct Options {
+  char command = 0;
+  bool noPaths = false;
+  int method = 1;
+  bool sfx = false;
+  std::string commentArg;
+  std::string archiveArg, archive;
+  std::string targetArg;
+  std::vector<std::string> names;
+};
+
+void ApplySwitch(const std::string& a, Options* o) {
+  for (size_t i = 1; i < a.size();) {
+    char c = static_cast<char>(std::tolower(static_cast<unsigned char>(a[i++])));
+    auto skipDigits = [&]() {
+      while (i < a.size() && std::isdigit(static_cast<unsigned char>(a[i]))) i++;
+    };
+    switch (c) {
+      case 'w': i = a.size(); break;  // work directory: archives are rewritten in place
+      case 'z': o->commentArg = a.substr(i); i = a.size(); break;
+      case 'm':
+        if (i < a.size() && std::isdigit(static_cast<unsigned char>(a[i]))) {
+          o->method = a[i] - '0';
+          i++;
+        }
+        break;
+      case 'e': o->noPaths = true; skipDigits(); break;
+      case 'j':
+        if (i < a.size()) {
+          char j = static_cast<char>(std::tolower(static_cast<unsigned char>(a[i++])));
+          if (j == 'm') o->method = 1;
+          if (j == 'e') o->sfx = true;
+          skipDigits();
+        }
+        break;
+      default: skipDigits(); break;  // a, y and the rest change nothing here
+    }
+  }
+}
+
+int Fail(const char* what, const std::string& name) {
+  std::fprintf(stderr, "arj: %s: %s\n", what, name.c_str());
+  return 2;
+}
+
+uint32_t NowStamp() {
+  uint16_t d, t;
+  tools::UnixToDosTime(static_cast<int64_t>(std::time(nullptr)), &d, &t);
+  return (uint32_t(d) << 16) | t;
+}
+
+uint32_t StampOf(int64_t mtime) {
+  uint16_t d, t;
+  tools::UnixToDosTime(mtime, &d, &t);
+  return (uint32_t(d) << 16) | t;
+}
+
+int64_t UnixOf(uint32_t stamp) {
+  return tools::DosToUnixTime(static_cast<uint16_t>(stamp >> 16), static_cast<uint16_t>(stamp));
+}
+
+bool IsFile(const Member& m) { return m.fileType == kBinary || m.fileType == kText; }
+
+std::vector<size_t> FileMembers(const Archive& a) {
+  std::vector<size_t> idx;
+  for (size_t i = 0; i < a.members.size(); i++)
+    if (IsFile(a.members[i])) idx.push_back(i);
+  return idx;
+}
+
+int LoadArchive(const Options& o, std::vector<uint8_t>* bytes, Archive* a) {
+  if (!archio::FileExists(o.archive)) return Fail("archive not found", o.archiveArg);
+  if (archio::ReadWholeFile(o.archive, bytes) != 0) return Fail("cannot read", o.archiveArg);
+  std::string err = ParseArchive(*bytes, true, a);
+  if (!err.empty()) return Fail(err.c_str(), o.archiveArg);
+  return 0;
+}
+
+// A line of outside text for the listing: printable, and never mistaken for a separator.
+std::string SafeLine(const std::string& s) {
+  std::string t = archio::Printable(s);
+  if (t.find("------------ ----------") != std::string::npos)
+    for (char& c : t)
+      if (c == '-') c = '=';
+  return t;
+}
+
+int List(const Options& o) {
+  std::vector<uint8_t> bytes;
+  Archive a;
+  if (int e = LoadArchive(o, &bytes, &a)) return e;
+  std::vector<size_t> idx = FileMembers(a);
+  std::vector<std::string> names;
+  for (size_t i : idx) names.push_back(a.members[i].name);
+  std::vector<std::string> shown = tools::MakeListingNames(names);
+  std::printf("Processing archive: %s\n", archio::Printable(o.archiveArg).c_str());
+  if (!a.comment.empty()) {
+    size_t start = 0;
+    while (start <= a.comment.size()) {
+      size_t nl = a.comment.find('\n', start);
+      std::string line = a.comment.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      std::printf("%s\n", SafeLine(line).c_str());
+      if (nl == std::string::npos) break;
+      start = nl + 1;
+    }
+  }
+  std::printf("Filename       Original Compressed Ratio DateTime modified CRC-32   Attr\n");
+  std::printf("%s\n", kSeparator);
+  uint64_t orig = 0, packed = 0;
+  auto ratio = [](uint64_t o2, uint64_t p) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%5.3f", o2 ? std::min(9.999, double(p) / double(o2)) : 0.0);
+    return std::string(buf);
+  };
+  for (size_t k = 0; k < idx.size(); k++) {
+    const Member& m = a.members[idx[k]];
+    orig += m.originalSize;
+    packed += m.packedSize;
+    uint16_t d = static_cast<uint16_t>(m.stamp >> 16), t = static_cast<uint16_t>(m.stamp);
+    char stamp[32], crc[12];
+    std::snprintf(stamp, sizeof stamp, "%02u-%02u-%02u %02u:%02u:%02u", ((d >> 9) + 80u) % 100u,
+                  (d >> 5) & 15u, d & 31u, (t >> 11) & 31u, (t >> 5) & 63u, (t & 31u) * 2);
+    std::snprintf(crc, sizeof crc, "%08X", m.crc);
+    std::string attr = std::string(m.accessMode & 0x20 ? "A" : "-") +
+                       (m.accessMode & 0x02 ? "H" : "-") + (m.accessMode & 0x04 ? "S" : "-") +
+                       (m.accessMode & 0x01 ? "R" : "W");
+    std::string line = tools::Field(shown[k], 12) + " " + tools::RightNumber(m.originalSize, 10) +
+                       " " + tools::RightNumber(m.packedSize, 10) + " " +
+                       ratio(m.originalSize, m.packedSize) + " " + stamp + " " + crc + " " + attr;
+    if (m.name != shown[k]) line += "  " + SafeLine(m.name);
+    std::printf("%s\n", line.c_str());
+  }
+  std::printf("%s\n", kSeparator);
+  std::printf("%s %s %s %s\n", tools::RightNumber(idx.size(), 6).append(" files").c_str(),
+              tools::RightNumber(orig, 10).c_str(), tools::RightNumber(packed, 10).c_str(),
+              ratio(orig, packed).c_str());
+  return 0;
+}
+
+int Extract(const Options& o, bool testOnly) {
+  std::vector<uint8_t> bytes;
+  Archive a;
+  if (int e = LoadArchive(o, &bytes, &a)) return e;
+  std::string target = "./";
+  if (!testOnly && !o.targetArg.empty()) {
+    if (tools::ArgToHostPath(o.targetArg, &target) != 0 || !archio::IsDirectory(target))
+      return Fail("target directory not found", o.targetArg);
+    if (target.back() != '/') target.push_back('/');
+  }
+  std::vector<size_t> idx = FileMembers(a);
+  std::vector<std::string> names;
+  for (size_t i : idx) names.push_back(a.members[i].name);
+  std::vector<bool> picked;
+  std::vector<std::string> missing;
+  archio::SelectMembers(names, o.names, &picked, &missing);
+  int rc = 0;
+  for (const std::string& m : missing) {
+    std::fprintf(stderr, "arj: no such member: %s\n", m.c_str());
+    rc = 1;
+  }
+  bool keepPaths = o.command == 'x' && !o.noPaths;
+  uint64_t free = testOnly ? UINT64_MAX : archio::FreeBytes(target);
+  for (size_t k = 0; k < idx.size(); k++) {
+    if (!picked[k]) continue;
+    const Member& m = a.members[idx[k]];
+    std::string rel = keepPaths ? m.name : tools::MemberBaseName(m.name);
+    std::string path;
+    if (!tools::IsSafeMemberName(m.name) || !tools::JoinUnderTarget(target, rel, &path)) {
+      std::fprintf(stderr, "arj: refused member name: %s\n", archio::Printable(m.name).c_str());
+      rc = 1;
+      continue;
+    }
+    if (m.originalSize > free) {
+      std::fprintf(stderr, "arj: not enough disk space for %s\n", archio::Printable(m.name).c_str());
+      rc = 1;
+      continue;
+    }
+    archio::MemberOutput out;
+    if (!testOnly) {
+      std::string norm = tools::NormalizeMemberName(rel);
+      size_t slash = norm.rfind('/');
+      if ((slash != std::string::npos && !archio::MakeDirsUnder(target, norm.substr(0, slash))) ||
+          out.Open(path) != 0) {
+        std::fprintf(stderr, "arj: cannot create %s\n", archio::Printable(rel).c_str());
+        rc = 1;
+        continue;
+      }
+    }
+    std::string err = ExtractMember(bytes, m, [&](const uint8_t* p, size_t n) {
+      return testOnly || out.Write(p, n);
+    });
+    if (err.empty() && !testOnly && out.Commit(UnixOf(m.stamp)) != 0) err = "write failed";
+    if (!err.empty()) {
+      std::fprintf(stderr, "arj: %s: %s\n", archio::Printable(m.name).c_str(), err.c_str());
+      rc = 1;
+      continue;
+    }
+    std::printf("%s %-40s OK\n", testOnly ? "Testing" : "Extracting",
+                archio::Printable(m.name).c_str());
+    if (!testOnly) free -= m.originalSize;
+  }
+  return rc;
+}
+
+// Rewrites the archive from kept members and new records; removes it when none is left.
+int WriteArchive(const Options& o, const std::vector<uint8_t>& bytes, const Archive& a,
+                 const std::vector<bool>& keep, const std::vector<std::vector<uint8_t>>& added) {
+  std::vector<std::vector<uint8_t>> records;
+  for (size_t i = 0; i < a.members.size(); i++)
+    if (keep[i]) records.push_back(RawMember(bytes, a.members[i]));
+  records.insert(records.end(), added.begin(), added.end());
+  if (records.empty())
+    return archio::RemoveFile(o.archive) == 0 ? 0 : Fail("cannot remove", o.archiveArg);
+  Archive head = a;
+  if (head.name.empty()) head.name = archio::BaseName(o.archive);
+  std::vector<uint8_t> out = BuildArchive(head, NowStamp(), records);
+  if (archio::ReplaceFile(o.archive, out) != 0) return Fail("cannot write", o.archiveArg);
+  return 0;
+}
+
+int OpenForChange(const Options& o, std::vector<uint8_t>* bytes, Archive* a) {
+  if (int e = LoadArchive(o, bytes, a)) return e;
+  if (a->start != 0) return Fail("cannot change a self-extracting program", o.archiveArg);
+  if (archio::IsReadOnly(o.archive)) return Fail("access denied", o.archiveArg);
+  return 0;
+}
+
+int Delete(const Options& o) {
+  std::vector<uint8_t> bytes;
+  Archive a;
+  if (int e = OpenForChange(o, &bytes, &a)) return e;
+  if (o.names.empty()) return Fail("no members named", o.archiveArg);
+  std::vector<size_t> idx = FileMembers(a);
+  std::vector<std::string> names;
+  for (size_t i : idx) names.push_back(a.members[i].name);
+  std::vector<bool> picked;
+  std::vector<std::string> missing;
+  archio::SelectMembers(names, o.names, &picked, &missing);
+  if (!missing.empty()) {
+    for (const std::string& m : missing) std::fprintf(stderr, "arj: no such member: %s\n", m.c_str());
+    return 2;
+  }
+  std::vector<bool> keep(a.members.size(), true);
+  for (size_t k = 0; k < idx.size(); k++)
+    if (picked[k]) keep[idx[k]] = false;
+  bool anyFile = false;
+  for (size_t i = 0; i < a.members.size(); i++) anyFile = anyFile || (keep[i] && IsFile(a.members[i]));
+  if (!anyFile) keep.assign(keep.size(), false);
+  return WriteArchive(o, bytes, a, keep, {});
+}
+
+std::string StoredName(const Options& o, const std::string& arg, const std::string& host) {
+  std::string base = archio::BaseName(host);
+  if (o.noPaths) return base;
+  std::string rel = tools::NormalizeMemberName(arg);
+  if (rel.size() >= 2 && rel[1] == ':') rel.erase(0, 2);
+  while (!rel.empty() && rel[0] == '/') rel.erase(0, 1);
+  size_t slash = rel.rfind('/');
+  std::string dir = slash == std::string::npos ? "" : rel.substr(0, slash + 1);
+  if (!dir.empty() && !tools::IsSafeMemberName(dir + base)) dir.clear();
+  return dir + base;
+}
+
+int Add(const Options& o) {
+  std::vector<uint8_t> bytes;
+  Archive a;
+  bool exists = archio::FileExists(o.archive);
+  if (exists) {
+    if (int e = OpenForChange(o, &bytes, &a)) return e;
+  } else if (o.command == 'f') {
+    return Fail("archive not found", o.archiveArg);
+  }
+  if (o.names.empty()) return Fail("no files named", o.archiveArg);
+  std::vector<bool> keep(a.members.size(), true);
+  std::vector<std::vector<uint8_t>> added;
+  std::vector<std::string> addedNames, moved;
+  int rc = 0;
+  for (const std::string& n : o.names) {
+    std::string host;
+    std::vector<uint8_t> data;
+    if (tools::ArgToHostPath(n, &host) != 0 || archio::IsDirectory(host) ||
+        archio::ReadWholeFile(host, &data) != 0) {
+      std::fprintf(stderr, "arj: cannot read %s\n", n.c_str());
+      rc = 1;
+      continue;
+    }
+    if (data.size() > 0xFFFFFFFFull) {
+      std::fprintf(stderr, "arj: too large: %s\n", n.c_str());
+      rc = 1;
+      continue;
+    }
+    std::string stored = StoredName(o, n, host);
+    bool dup = false;
+    for (const std::string& s : addedNames) dup = dup || strcasecmp(s.c_str(), stored.c_str()) == 0;
+    if (dup) continue;
+    bool replaced = false;
+    for (size_t i = 0; i < a.members.size(); i++) {
+      if (strcasecmp(a.members[i].name.c_str(), stored.c_str()) == 0) {
+        keep[i] = false;
+        replaced = true;
+      }
+    }
+    if (o.command == 'f' && !replaced) continue;
+    uint16_t mode = archio::IsReadOnly(host) ? 0x21 : 0x20;
+    added.push_back(MakeMember(stored, StampOf(archio::FileMTime(host)), mode, data, o.method));
+    addedNames.push_back(stored);
+    moved.push_back(host);
+  }
+  if (added.empty()) return exists && o.command == 'f' ? 0 : Fail("nothing added to", o.archiveArg);
+  if (int e = WriteArchive(o, bytes, a, keep, added)) return e;
+  if (o.command == 'm')
+    for (const std::string& h : moved) archio::RemoveFile(h);
+  return rc;
+}
+
+int Comment(const Options& o) {
+  std::vector<uint8_t> bytes;
+  Archive a;
+  if (int e = OpenForChange(o, &bytes, &a)) return e;
+  if (o.commentArg.empty()) return Fail("no comment file given (-z)", o.archiveArg);
+  std::string text;
+  if (strcasecmp(o.commentArg.c_str(), "NUL") != 0) {
+    std::string host;
+    std::vector<uint8_t> data;
+    if (tools::ArgToHostPath(o.commentArg, &host) != 0 || archio::ReadWholeFile(host, &data) != 0)
+      return Fail("cannot read comment file", o.commentArg);
+    for (uint8_t c : data)
+      if (c != 0 && c != 0x1A) text.push_back(static_cast<char>(c));
+    if (text.size() > kMaxComment) text.resize(kMaxComment);
+  }
+  a.comment = text;
+  std::vector<bool> keep(a.members.size(), true);
+  if (a.members.empty()) {
+    std::vector<uint8_t> out = BuildArchive(a, NowStamp(), {});
+    return archio::ReplaceFile(o.archive, out) == 0 ? 0 : Fail("cannot write", o.archiveArg);
+  }
+  return WriteArchive(o, bytes, a, keep, {});
+}
+
+int Copy(const Options& o) {
+  std::vector<uint8_t> bytes;
+  Archive a;
+  if (int e = LoadArchive(o, &bytes, &a)) return e;
+  if (!o.sfx) return 0;  // nothing else of a copy changes an archive here
+  std::vector<uint8_t> stub;
+  if (tools::LoadStub(tools::ProgramHostDir() + kSfxStubName, &stub) != 0)
+    return Fail("self-extracting stub missing", kSfxStubName);
+  size_t begin = 0, end = 0;
+  if (!tools::FindSfxArea(stub, &begin, &end) || !tools::PlaceMarker(&stub, kSfxMarker, begin + 32))
+    return Fail("self-extracting stub has no marker area", kSfxStubName);
+  std::string out = o.archive;
+  size_t slash = out.rfind('/'), dot = out.rfind('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) out.erase(dot);
+  out += ".exe";
+  std::vector<uint8_t> archive(bytes.begin() + a.start, bytes.end());
+  if (tools::WriteSfxProgram(out, stub, archive) != 0) return Fail("cannot write", out);
+  return 0;
+}
+
+void Usage() {
+  std::printf(
+      "usage: arj <command> [-switches] archive [directory\\] [files... | !list]\n"
+      "  l, v  list    e  extract    x  extract with paths    t  test\n"
+      "  d  delete     a, u  add or replace    f  freshen    m  move\n"
+      "  c  comment the archive from -z<file>  y  copy; with -je or -je1 make <archive>.exe\n"
+      "  -e  no paths   -m0..-m3 method   -jm best compression   -w<dir> work directory\n");
+}
+
+}  // namespace
+
+int ArjMain(const std::vector<std::string>& args) {
+  Options o;
+  std::vector<std::string> rest;
+  bool switches = true;
+  for (const std::string& a : args) {
+    if (switches && a == "--") switches = false;
+    else if (switches && a.size() > 1 && a[0] == '-') ApplySwitch(a, &o);
+    else rest.push_back(a);
+  }
+  if (rest.size() < 2 || rest[0].size() != 1) {
+    Usage();
+    return 2;
+  }
+  o.command = static_cast<char>(std::tolower(static_cast<unsigned char>(rest[0][0])));
+  o.archiveArg = rest[1];
+  {
+    std::string base = o.archiveArg.substr(o.archiveArg.find_last_of("\\/:") + 1);
+    if (base.find('.') == std::string::npos) o.archiveArg += ".arj";
+  }
+  if (tools::ArgToHostPath(o.archiveArg, &o.archive) != 0)
+    return Fail("archive path not found", o.archiveArg);
+  size_t first = 2;
+  if ((o.command == 'e' || o.command == 'x') && rest.size() > 2 &&
+      (rest[2].back() == '\\' || rest[2].back() == '/')) {
+    o.targetArg = rest[2];
+    first = 3;
+  }
+  std::vector<std::string> raw(rest.begin() + first, rest.end());
+  std::string bad;
+  if (archio::ExpandNames(raw, '!', &o.names, &bad) != 0) return Fail("cannot read list file", bad);
+  switch (o.command) {
+    case 'l': case 'v': return List(o);
+    case 'e': case 'x': return Extract(o, false);
+    case 't': return Extract(o, true);
+    case 'd': return Delete(o);
+    case 'a': case 'u': case 'f': case 'm': return Add(o);
+    case 'c': return Comment(o);
+    case 'y': return Copy(o);
+    default: Usage(); return 2;
+  }
+}
+
+}  // namespace arj
