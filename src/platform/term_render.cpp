@@ -1,0 +1,165 @@
+// The pure half of the terminal console: frames -> escape sequences, with a shadow
+// of what the terminal already shows so that only changed cells are sent.
+#include <cstdio>
+
+#include "platform/terminal_console.h"
+
+namespace con {
+namespace {
+
+// PC colour order (blue before red) -> ANSI colour order.
+constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+// Unchanged cells worth rewriting instead of moving the cursor over them.
+constexpr int kMaxBridge = 4;
+
+void AppendNumber(int n, std::string* out) {
+  char buf[12];
+  std::snprintf(buf, sizeof buf, "%d", n);
+  *out += buf;
+}
+
+void MoveTo(int row, int col, std::string* out) {
+  *out += "\x1b[";
+  AppendNumber(row, out);
+  *out += ';';
+  AppendNumber(col, out);
+  *out += 'H';
+}
+
+void AppendGlyph(uint8_t ch, std::string* out) { AppendUtf8(Cp437ToUnicode(ch), out); }
+
+bool CursorShown(const RenderFrame& f) {
+  return f.cursorVisible && f.cursorStart < 32 && f.cursorStart <= f.cursorEnd && f.cursorRow >= 1 &&
+         f.cursorRow <= kRows && f.cursorCol >= 1 && f.cursorCol <= kCols;
+}
+
+// Blinking block for a tall cursor, blinking underline for the usual scan lines 6-7.
+int CursorStyle(const RenderFrame& f) { return f.cursorStart <= 4 ? 1 : 3; }
+
+}  // namespace
+
+Cell PointerCell(Cell under, uint16_t screenMask, uint16_t pointerMask) {
+  uint16_t word = static_cast<uint16_t>(under.attr << 8 | under.ch);
+  word = static_cast<uint16_t>((word & screenMask) ^ pointerMask);
+  return Cell{static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8)};
+}
+
+std::string AttributeSgr(uint8_t attr, const RenderOptions& options) {
+  int fg = attr & 0x0F, bg = (attr >> 4) & 0x07;
+  bool blink = attr & 0x80;
+  std::string s = "0";
+  if (options.colour) {
+    s += ';';
+    AppendNumber(fg < 8 ? 30 + kPcToAnsi[fg] : 90 + kPcToAnsi[fg - 8], &s);
+    s += ';';
+    bool brightBg = blink && options.blink == BlinkMode::kBrightBackground;
+    AppendNumber(brightBg ? 100 + kPcToAnsi[bg] : 40 + kPcToAnsi[bg], &s);
+    if (blink && options.blink == BlinkMode::kBlink) s += ";5";
+    return s;
+  }
+  // Monochrome adapter rules: light background is inverse, bright foreground is
+  // bold, blue-on-black is underlined, equal colours hide the text.
+  int fgBase = fg & 7;
+  if (fg & 8) s += ";1";
+  if (bg != 0 && fgBase == 0) s += ";7";
+  else if (fgBase == 1 && bg == 0) s += ";4";
+  else if (fgBase == bg && !(fg & 8)) s += ";8";
+  if (blink) s += ";5";
+  return s;
+}
+
+RenderFrame FrameOf(const TextScreen& wanted, const Console& state, bool pointerVisible,
+                    int pointerRow, int pointerCol) {
+  RenderFrame f;
+  f.screen = &wanted;
+  f.pointerVisible = pointerVisible;
+  f.pointerRow = pointerRow, f.pointerCol = pointerCol;
+  f.screenMask = state.PointerScreenMask(), f.pointerMask = state.PointerMask();
+  f.cursorVisible = state.CursorVisible();
+  f.cursorRow = state.CursorRow(), f.cursorCol = state.CursorCol();
+  f.cursorStart = state.CursorStart(), f.cursorEnd = state.CursorEnd();
+  return f;
+}
+
+std::string RenderFrameDiff(const RenderFrame& frame, const RenderOptions& options,
+                            RenderState* st, bool fullRedraw) {
+  TextScreen want = *frame.screen;
+  if (frame.pointerVisible) {
+    Cell under = want.Get(frame.pointerRow, frame.pointerCol);
+    want.Set(frame.pointerRow, frame.pointerCol, PointerCell(under, frame.screenMask, frame.pointerMask));
+  }
+  std::string out;
+  bool full = fullRedraw || !st->valid;
+  if (full) {
+    out += "\x1b[0m\x1b[2J";
+    st->pen = 0x07 | 0x100;  // reset, but no attribute of ours
+    st->termRow = st->termCol = 0;
+  }
+  bool cursorHidden = false;
+  auto hideCursor = [&] {
+    if (!cursorHidden && (full || st->cursorVisible)) out += "\x1b[?25l";
+    cursorHidden = true;
+  };
+  if (full) hideCursor();
+  auto writeCell = [&](int row, int col, Cell c) {
+    if (c.attr != st->pen) {
+      out += "\x1b[";
+      out += AttributeSgr(c.attr, options);
+      out += 'm';
+      st->pen = c.attr;
+    }
+    AppendGlyph(c.ch, &out);
+    st->shown.Set(row, col, c);
+    st->termCol = col + 1;
+    if (st->termCol > kCols) st->termRow = st->termCol = 0;  // at the margin: unknown
+  };
+  for (int row = 1; row <= kRows; ++row) {
+    for (int col = 1; col <= kCols; ++col) {
+      Cell c = want.Get(row, col);
+      if (!full && c == st->shown.Get(row, col)) continue;
+      hideCursor();
+      if (st->termRow == row && st->termCol >= 1 && col > st->termCol && col - st->termCol <= kMaxBridge) {
+        // Rewriting a few unchanged cells in the current pen is shorter than a move.
+        bool bridge = true;
+        for (int k = st->termCol; k < col; ++k) bridge &= st->shown.Get(row, k).attr == st->pen;
+        if (bridge) {
+          for (int k = st->termCol; k < col; ++k) writeCell(row, k, st->shown.Get(row, k));
+        }
+      }
+      if (st->termRow != row || st->termCol != col) {
+        MoveTo(row, col, &out);
+        st->termRow = row, st->termCol = col;
+      }
+      writeCell(row, col, c);
+    }
+  }
+  bool showCursor = CursorShown(frame);
+  if (showCursor) {
+    int style = CursorStyle(frame);
+    if (style != st->cursorShape || full) {
+      out += "\x1b[";
+      AppendNumber(style, &out);
+      out += " q";
+      st->cursorShape = style;
+    }
+    if (st->termRow != frame.cursorRow || st->termCol != frame.cursorCol) {
+      MoveTo(frame.cursorRow, frame.cursorCol, &out);
+      st->termRow = frame.cursorRow, st->termCol = frame.cursorCol;
+    }
+    if (cursorHidden || !st->cursorVisible) out += "\x1b[?25h";
+  } else if (!cursorHidden && st->cursorVisible) {
+    out += "\x1b[?25l";
+  }
+  st->cursorVisible = showCursor;
+  st->cursorRow = frame.cursorRow, st->cursorCol = frame.cursorCol;
+  st->valid = true;
+  return out;
+}
+
+std::string RenderDiff(const TextScreen& wanted, const Console& state, bool pointerVisible,
+                       int pointerRow, int pointerCol, RenderState* shown, bool fullRedraw) {
+  return RenderFrameDiff(FrameOf(wanted, state, pointerVisible, pointerRow, pointerCol),
+                         RenderOptions{}, shown, fullRedraw);
+}
+
+}  // namespace con
