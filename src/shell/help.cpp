@@ -139,7 +139,9 @@ void ShowHelp(const cfg::Settings& s) {
     c.Present();
 
     int action = 0;
-    const con::MouseState m = c.MousePresent() ? c.Mouse() : con::MouseState{};
+    // The mouse is read here only while a left press may still be held.
+    const con::MouseState m =
+        LastMouse().buttons == con::kLeftButton ? ReadMouse() : con::MouseState{};
     if (m.buttons == con::kLeftButton) {
       if (m.row > pressRow + 3) {
         pressRow = m.row - 3;

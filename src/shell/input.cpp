@@ -2,7 +2,16 @@
 
 namespace {
 constexpr int kPollMs = 50;
+con::MouseState lastMouse;  // what the last read of the mouse showed
+}  // namespace
+
+con::MouseState ReadMouse() {
+  con::Console& c = con::Active();
+  if (!c.MousePresent()) return lastMouse = con::MouseState{};
+  return lastMouse = c.Mouse();
 }
+
+const con::MouseState& LastMouse() { return lastMouse; }
 
 int EventFromKey(const con::Key& key) {
   return key.ascii != 0 ? key.ascii : -static_cast<int>(key.scan);
@@ -25,7 +34,7 @@ int WaitEvent(int* row, int* col) {
     if (c.PollKey(&key)) return EventFromKey(key);
     if (c.TakeBreak()) return kEventBreak;
     if (c.MousePresent()) {
-      const con::MouseState m = c.Mouse();
+      const con::MouseState m = ReadMouse();
       *row = m.row;
       *col = m.col;
       if (int e = EventFromButtons(m.buttons)) return e;
@@ -36,10 +45,11 @@ int WaitEvent(int* row, int* col) {
 
 void WaitRelease() {
   con::Console& c = con::Active();
-  if (!c.MousePresent()) return;
-  for (;;) {
+  // Buttons seen up stay up until the mouse is read again: a press that comes later
+  // is the next input, not one to wait out.
+  while (c.MousePresent() && lastMouse.buttons != 0) {
     c.Present();
-    if (c.Mouse().buttons == 0) return;
+    if (ReadMouse().buttons == 0) return;
     c.WaitForInput(kPollMs);
   }
 }
@@ -53,7 +63,7 @@ int WaitKeyOrClick(int* row, int* col) {
     con::Key key;
     if (c.PollKey(&key)) return EventFromKey(key);
     if (c.MousePresent()) {
-      const con::MouseState m = c.Mouse();
+      const con::MouseState m = ReadMouse();
       if (int e = EventFromButtons(m.buttons)) {
         *row = m.row;
         *col = m.col;

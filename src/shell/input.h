@@ -8,6 +8,10 @@
 constexpr int kEventBreak = 3;
 constexpr int kEventLeft = 1000, kEventRight = 1001, kEventMiddle = 1002;
 
+// Reads the mouse (nothing held when there is none) and remembers what it showed.
+con::MouseState ReadMouse();
+const con::MouseState& LastMouse();
+
 int EventFromKey(const con::Key& key);
 // The button event for held buttons (left before right before middle), 0 for none.
 int EventFromButtons(uint8_t buttons);

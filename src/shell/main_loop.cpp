@@ -74,7 +74,8 @@ bool MainLoopPass(ProgramState& st) {
   }
   c.ShowPointer();
 
-  if (st.DragButtons != con::kLeftButton) {
+  const bool dragging = st.DragButtons == con::kLeftButton;
+  if (!dragging) {
     int row = st.MouseRow, col = st.MouseCol;
     st.Event = static_cast<int16_t>(WaitEvent(&row, &col));
     st.MouseRow = static_cast<int16_t>(row);
@@ -84,8 +85,11 @@ bool MainLoopPass(ProgramState& st) {
 
   // Drag: while a button is held, a pointer that moved far enough from the press
   // scrolls, and the scroll repeats at the MouseSS pace until the button comes up.
-  if (c.MousePresent()) {
-    const con::MouseState m = c.Mouse();
+  // Only a button seen held can still be held; otherwise the mouse is not read here,
+  // so that a press coming next is taken as the next event.
+  st.DragButtons = 0;
+  if (c.MousePresent() && LastMouse().buttons != 0) {
+    const con::MouseState m = ReadMouse();
     st.DragRow = static_cast<int16_t>(m.row);
     st.DragCol = static_cast<int16_t>(m.col);
     st.DragButtons = m.buttons;
