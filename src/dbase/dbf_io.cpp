@@ -51,12 +51,9 @@ std::string DirectoryOf(std::string_view path) {
   return cut == std::string_view::npos ? std::string() : std::string(path.substr(0, cut + 1));
 }
 
-bool IsDeviceName(std::string_view path) {
-  std::string name = dos::UpperAscii(path.substr(DirectoryOf(path).size()));
-  if (!name.empty() && name.back() == ':') name.pop_back();
-  name = name.substr(0, name.find('.'));
-  return name == "NUL" || name == "CON" || name == "PRN" || name == "LPT1" || name == "LPT2" ||
-         name == "LPT3";
+bool IsDevicePath(std::string_view path) {
+  if (!path.empty() && path.back() == ':') path.remove_suffix(1);  // "LPT1:"
+  return dos::IsDeviceName(path.substr(DirectoryOf(path).size()));
 }
 
 bool FileExists(std::string_view path) {

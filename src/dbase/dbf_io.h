@@ -21,8 +21,8 @@ int ReadSome(dos::Handle h, void* data, size_t count, size_t* got);
 // The directory part of a DOS path, up to and including its last "\" or ":"
 // (empty when there is none).
 std::string DirectoryOf(std::string_view path);
-// NUL, CON, PRN, LPT1-LPT3 (with or without directory, extension or ":").
-bool IsDeviceName(std::string_view path);
+// A DOS device (PRN, LPT1 ...; with or without directory, extension or ":").
+bool IsDevicePath(std::string_view path);
 bool FileExists(std::string_view path);
 // Reads a whole file; files larger than maxBytes give kFileTooLarge.
 constexpr int kFileTooLarge = -220;

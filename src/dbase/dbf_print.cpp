@@ -25,7 +25,7 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
 class Destination {
  public:
   int Open(std::string_view name) {
-    if (IsDeviceName(name)) {
+    if (IsDevicePath(name)) {
       dos::Handle h = -1;
       int err = dos::Open(name, dos::kWrite, &h);
       if (err != 0) return dos::RuntimeErrorNumber(err);
