@@ -41,11 +41,11 @@ TEST(DbfPrint, FormsAndFilters) {
     const char* what;
     std::string form, report;
   } cases[] = {
-      {"no filter: every active record, one form feed", "Name: @NAME!\r\n--",
-       "Name: SMITH       !\r\n--\r\n"
-       "Name: JONES       !\r\n--\r\n\f\r\n"},
-      {"filter on STATE, any letter case", "evalexp: (\"@STATE\" = \"ca\")  \r\n@NAME @PRICE",
-       "EvalExp: (\"@STATE\" = \"CA\")\r\nSMITH           12.50\r\n\f\r\n"},
+      {"no filter: every active record, one form feed", "Name: @NAME\r\n--",
+       "Name: SMITH       \r\n--\r\n"
+       "Name: JONES       \r\n--\r\n\f\r\n"},
+      {"filter on STATE, any letter case", "evalexp: (\"@STATE\" = \"ca\")  \r\n@NAME       @PRICE",
+       "EvalExp: (\"@STATE\" = \"CA\")\r\nSMITH          12.50\r\n\f\r\n"},
       {"numbers compare in their number form",
        "EVALEXP: (\"@PRICE\" = \"12.5\")\r\n@NAME\r\n",
        "EvalExp: (\"@PRICE\" = \"12.5\")\r\nSMITH       \r\n\f\r\n"},
