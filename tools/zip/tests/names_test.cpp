@@ -1,0 +1,81 @@
+// Member names from the archive are outside input: nothing lands outside the target,
+// and duplicates, case twins, directories and long names are shown under unique 8.3
+// names that extract the right member.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "zip_test_util.h"
+#include "zip_write.h"
+
+namespace {
+
+using namespace ziptest;
+
+std::string Build(const std::string& d, const std::vector<std::pair<std::string, std::string>>& members) {
+  zipfmt::ZipWriter w;
+  std::string error;
+  EXPECT_EQ(w.Open(d + "/n.zip", &error), 0);
+  int k = 0;
+  for (const auto& [name, data] : members) {
+    std::string src = d + "/src" + std::to_string(k++);
+    WriteFile(src, data);
+    if (name.back() == '/') EXPECT_EQ(w.AddDirectory(name, 0, &error), 0);
+    else EXPECT_EQ(w.AddFile(src, name, 6, nullptr, &error), 0) << error;
+  }
+  EXPECT_EQ(w.Finish("", &error), 0) << error;
+  return d + "/n.zip";
+}
+
+TEST(MemberNames, UnsafeNamesNeverLeaveTheTarget) {
+  std::string d = ScratchDir("unsafe");
+  ::mkdir((d + "/t").c_str(), 0755);
+  ::mkdir((d + "/t/in").c_str(), 0755);
+  Build(d, {{"../evil1.txt", "1"}, {"/tmp/evil2.txt", "2"}, {"C:evil3.txt", "3"},
+            {"in/../../evil4.txt", "4"}, {"..\\evil5.txt", "5"}, {"ok/good.txt", "6"}});
+  for (const char* opts : {"-o", "-od"}) {
+    RunProg({Bin("pkunzip.exe"), opts, "n.zip", "t/in/"}, d);
+    for (const char* p : {"/t/evil1.txt", "/evil1.txt", "/t/evil4.txt", "/evil4.txt", "/t/evil5.txt"})
+      EXPECT_FALSE(Exists(d + p)) << p;
+    EXPECT_FALSE(Exists("/tmp/evil2.txt"));
+  }
+  EXPECT_EQ(ReadFile(d + "/t/in/ok/good.txt"), "6");  // -d keeps safe paths
+  // Flat extraction names every member by its alias inside the target.
+  ASSERT_EQ(RunProg({Bin("pkunzip.exe"), "-v", "n.zip"}, d, d + "/info"), 0);
+  auto names = ParseListing(ReadFile(d + "/info"));
+  ASSERT_EQ(names.size(), 6u);
+  for (const auto& n : names) EXPECT_TRUE(Exists(d + "/t/in/" + n)) << n;
+}
+
+TEST(MemberNames, TwinsDuplicatesDirectoriesLongNames) {
+  std::string d = ScratchDir("twins");
+  Build(d, {{"README.TXT", "upper"}, {"readme.txt", "lower"}, {"README.TXT", "again"},
+            {"docs/", ""}, {"docs/readme.txt", "in docs"}, {"A very long file name.html", "long"},
+            {"noext", "plain"}, {"x -------  ------  y.txt", "sep"}});
+  ASSERT_EQ(RunProg({Bin("pkunzip.exe"), "-v", "n.zip"}, d, d + "/info"), 0);
+  std::string info = ReadFile(d + "/info");
+  auto names = ParseListing(info);
+  ASSERT_EQ(names.size(), 7u) << info;  // the directory entry is no member line
+  EXPECT_EQ(names[0], "readme.txt");
+  EXPECT_EQ(names[5], "noext");
+  std::set<std::string> unique(names.begin(), names.end());
+  EXPECT_EQ(unique.size(), names.size());
+  EXPECT_NE(info.find("Directories in the archive:"), std::string::npos);
+  const char* contents[] = {"upper", "lower", "again", "in docs", "long", "plain", "sep"};
+  ::mkdir((d + "/out").c_str(), 0755);
+  for (size_t i = 0; i < names.size(); ++i) {
+    ASSERT_LE(names[i].size(), 12u);
+    WriteFile(d + "/rsp", names[i] + "\r\n");
+    ASSERT_EQ(RunProg({Bin("pkunzip.exe"), "-o", "-Jhsr", "n.zip", "@rsp", "out/"}, d), 0) << names[i];
+    EXPECT_EQ(ReadFile(d + "/out/" + names[i]), contents[i]) << names[i];
+  }
+  // Deleting by listing name takes exactly that member.
+  WriteFile(d + "/rsp", names[2] + "\r\n");
+  ASSERT_EQ(RunProg({Bin("pkzip.exe"), "-dbC:", "n.zip", "@rsp"}, d), 0);
+  ASSERT_EQ(RunProg({"unzip", "-Z1", "n.zip"}, d, d + "/z1"), 0);
+  EXPECT_EQ(ReadFile(d + "/z1"),
+            "README.TXT\nreadme.txt\ndocs/\ndocs/readme.txt\nA very long file name.html\nnoext\n"
+            "x -------  ------  y.txt\n");
+}
+
+}  // namespace
