@@ -19,7 +19,7 @@ std::string MakeSelfExtractor(const std::vector<uint8_t>& archiveBytes, size_t a
   char record[64];
   std::snprintf(record, sizeof record, "%s%020zu", kSfxOffsetTag, stub.size());
   if (!tools::PlaceMarker(&stub, std::string_view(record, std::strlen(record)), b) ||
-      !tools::PlaceMarker(&stub, marker, markerOffset))
+      !tools::PlaceMarker(&stub, marker, markerOffset < b + 32 ? b + 32 : markerOffset))
     return "self-extracting program stub is damaged";
   std::vector<uint8_t> archive(archiveBytes.begin() + static_cast<long>(archiveStart),
                                archiveBytes.end());

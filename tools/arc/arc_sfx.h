@@ -15,7 +15,8 @@ constexpr char kSfxOffsetTag[] = "ARCDATA=";
 constexpr char kStubFileName[] = "arcsfx.stub";  // in the program directory
 
 // Builds the program: stub + archive bytes (from their first header on), with the
-// offset record and `marker` at file offset `markerOffset`. Returns an empty text, or
+// offset record and `marker` at file offset `markerOffset` (an offset inside the
+// offset record, such as 0, means just after it). Returns an empty text, or
 // what went wrong for the user.
 std::string MakeSelfExtractor(const std::vector<uint8_t>& archiveBytes, size_t archiveStart,
                               std::string_view marker, size_t markerOffset,

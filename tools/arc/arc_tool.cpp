@@ -136,7 +136,8 @@ int ExtractMembers(const ToolContext& ctx, const Archive& archive, const std::ve
       continue;
     }
     std::string dir = args.empty() || args[chosen[i]].hostDir.empty() ? defaultDir : args[chosen[i]].hostDir;
-    std::string out = JoinHost(dir, dos::LowerAscii(m.header.name));
+    // the name the listings show, which the caller looks for afterwards
+    std::string out = JoinHost(dir, listing[i]);
     struct stat st;
     if (!overwrite && ::lstat(out.c_str(), &st) == 0) {
       if (!ctx.quiet) std::printf("%s exists, not replaced\n", listing[i].c_str());

@@ -1,0 +1,49 @@
+#include "pak/pak_listing.h"
+
+#include <cstdio>
+
+#include "common/listing.h"
+
+namespace pak {
+
+std::string NameColumns(const std::string& name83) {
+  size_t dot = name83.find('.');
+  std::string base = dot == std::string::npos ? name83 : name83.substr(0, dot);
+  std::string ext = dot == std::string::npos ? "" : name83.substr(dot + 1);
+  return tools::Field(base, 8) + " " + tools::Field(ext, 3);
+}
+
+std::string FormatListing(const std::string& title, const std::string& comment,
+                          const std::vector<ListLine>& lines) {
+  std::string out = "Archive: " + title + "\n";
+  if (!comment.empty()) {
+    std::string line;
+    for (char c : comment + "\n") {
+      if (c == '\r') continue;
+      if (c == '\n') {
+        out += "  " + line + "\n";
+        line.clear();
+      } else {
+        line += c == '=' ? '-' : c;
+      }
+    }
+  }
+  out += "Name          Length  Method     SF   Size now  Date      Time   CRC\n";
+  out += "============  ========  ========  ====  ========  ========  =====  ========\n";
+  uint64_t total = 0, packed = 0;
+  for (const ListLine& l : lines) {
+    total += l.length;
+    packed += l.packed;
+    char crc[16];
+    std::snprintf(crc, sizeof crc, l.crcDigits == 8 ? "%08x" : "%04x", l.crc);
+    out += NameColumns(l.name) + "  " + tools::RightNumber(l.length, 8) + "  " + tools::Field(l.method, 8) +
+           "  " + tools::RatioText(l.length, l.packed) + "  " + tools::RightNumber(l.packed, 8) + "  " +
+           tools::DosDateText(l.date) + "  " + tools::DosTimeText(l.time) + "  " + crc + "\n";
+  }
+  out += "        ====  ========            ====  ========\n";
+  out += "Total " + tools::RightNumber(lines.size(), 6) + "  " + tools::RightNumber(total, 8) + "            " +
+         tools::RatioText(total, packed) + "  " + tools::RightNumber(packed, 8) + "\n";
+  return out;
+}
+
+}  // namespace pak
