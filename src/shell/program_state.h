@@ -29,6 +29,14 @@ struct ProgramState {
   int16_t DragButtons = 0, DragRow = 1, DragCol = 1;
   int16_t Command = 0;         // stays in force while a drag holds the left button
 
+  // Directory list: the saved-list record that brings the same list back, the path
+  // kept while another drive than the work directories' is shown, and the values its
+  // commands keep for the whole run.
+  std::vector<std::string> SavedDirList;
+  std::string RememberedPath;
+  std::string ArchiveName;
+  int16_t SlideCount = 0;
+
   // Archive browser.
   int16_t ArchiveLevel = 0;
   bool ExtractedToSecond = false;
