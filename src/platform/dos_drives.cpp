@@ -34,11 +34,13 @@ bool Answers(const Drive& d) {
   return host::Stat(d.root, &fi) == 0 && fi.isDir && host::CanListDir(d.root);
 }
 
-// The host hands out fresh stamps on a coarse clock; a listing read within a few
-// seconds of the directory's last change could miss a change made in the same clock
-// step (and FAT-like file systems keep only 2-second stamps), so such listings are
-// not kept.
-constexpr int64_t kStableSeconds = 3;
+// A listing is kept only while the directory's modification time is unchanged, and
+// only when it was read well after that time: a change made within the same step of
+// the host's coarse file clock would leave the time as it was. File systems with
+// sub-second stamps step every few milliseconds; those with whole-second or 2-second
+// stamps (their nanoseconds read 0) need seconds.
+constexpr int64_t kStableFineNs = 50'000'000;
+constexpr int64_t kStableCoarseNs = 3'000'000'000;
 constexpr size_t kCachedListings = 32;
 
 struct CachedListing {
@@ -53,6 +55,9 @@ std::list<CachedListing> gCache;  // most recently used first
 std::shared_ptr<DosDirListing> BuildListing(std::vector<std::string> names) {
   auto l = std::make_shared<DosDirListing>();
   l->entries.resize(names.size());
+  l->byDosName.reserve(names.size());
+  l->byHostName.reserve(names.size());
+  l->byUpperHost.reserve(names.size());
   // Plain 8.3 names first: of case twins the all-lower-case one (the form this layer
   // creates) keeps the name, else the first in byte order; the others get aliases.
   std::unordered_map<std::string, size_t> winner;
@@ -174,7 +179,8 @@ int ListDosNames(const std::string& hostDir, std::shared_ptr<const DosDirListing
   if (err) return err == ENOTDIR ? kPathNotFound : kCriticalErrorNumber;
   std::shared_ptr<const DosDirListing> l = BuildListing(std::move(names));
   *out = l;
-  if (nowSec - fi.mtimeSec >= kStableSeconds) {
+  int64_t age = (nowSec - fi.mtimeSec) * 1'000'000'000 + (nowNsec - fi.mtimeNsec);
+  if (age >= (fi.mtimeNsec != 0 ? kStableFineNs : kStableCoarseNs)) {
     gCache.push_front({hostDir, fi.device, fi.inode, fi.mtimeSec, fi.mtimeNsec, l});
     if (gCache.size() > kCachedListings) gCache.pop_back();
   }

@@ -206,8 +206,23 @@ int CheckParentWritable(const ResolvedPath& r) {
 
 // ---- searches -------------------------------------------------------------------
 struct Search {
+  Search() = default;
+  Search(Search&& o) noexcept { *this = std::move(o); }
+  Search& operator=(Search&& o) noexcept {
+    if (this != &o) {
+      if (dirFd >= 0) host::CloseFd(dirFd);
+      id = o.id; hostDir = std::move(o.hostDir); dirFd = o.dirFd; o.dirFd = -1;
+      listing = std::move(o.listing); single = std::move(o.single); useSingle = o.useSingle;
+      dotsLeft = o.dotsLeft; pos = o.pos; mask = std::move(o.mask); attributes = o.attributes;
+    }
+    return *this;
+  }
+  ~Search() {
+    if (dirFd >= 0) host::CloseFd(dirFd);
+  }
   int id = 0;
   std::string hostDir;
+  int dirFd = -1;
   std::shared_ptr<const DosDirListing> listing;
   std::vector<DosDirEntry> single;  // a pattern without wildcards
   bool useSingle = false;
@@ -247,7 +262,7 @@ bool Advance(Search* s, FindData* out) {
     // a single name was matched when it was resolved (a long host name included)
     if (!s->useSingle && !MatchMask(e.dosName, s->mask)) continue;
     host::FileInfo fi;
-    if (host::Stat(host::JoinPath(s->hostDir, e.hostName), &fi) != 0) continue;  // vanished
+    if (host::StatAt(s->dirFd, e.hostName, &fi) != 0) continue;  // vanished
     uint8_t a = AttributesOf(e.hostName, fi);
     if (!AttributesPass(a, s->attributes)) continue;
     out->name = e.dosName;
@@ -542,6 +557,7 @@ int FindFirst(std::string_view pattern, uint8_t mask, FindData* out) {
   s.mask = q.substr(k + 1);
   s.attributes = mask;
   s.dotsLeft = dir.isRoot ? 0 : 2;
+  if ((err = host::OpenDir(dir.host, &s.dirFd)) != 0) return err == EACCES ? kAccessDenied : kPathNotFound;
   if (!HasWildcards(s.mask)) {
     // one name: no need to read a large directory
     ResolvedPath one;

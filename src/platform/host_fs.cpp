@@ -63,6 +63,20 @@ bool CanListDir(const std::string& path) {
   return true;
 }
 
+int OpenDir(const std::string& path, int* dirFd) {
+  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  *dirFd = fd;
+  return 0;
+}
+
+int StatAt(int dirFd, const std::string& name, FileInfo* out) {
+  struct stat st;
+  if (fstatat(dirFd, name.c_str(), &st, 0) != 0) return errno;
+  Fill(st, out);
+  return 0;
+}
+
 int OpenFile(const std::string& path, OpenKind kind, uint32_t createMode, int* fd) {
   int flags = O_CLOEXEC;
   switch (kind) {

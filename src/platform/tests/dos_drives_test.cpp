@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <utime.h>
 
+#include <cstdio>
+#include <ctime>
 #include <set>
 
 #include "platform/dos_error.h"
@@ -180,4 +183,31 @@ TEST(DosDrives, FromHostPathOutsideEveryDrive) {
   EXPECT_EQ(dos, "C:\\");
   ASSERT_TRUE(dos::FromHostPath(c.Root() + "/sub/../new.txt", &dos));
   EXPECT_EQ(dos, "C:\\NEW.TXT");
+}
+
+TEST(DosDrives, ListingsFollowChangesMadeBehindTheLayersBack) {
+  TempDrive c('C');
+  for (bool oldDir : {false, true}) {
+    std::string dir = oldDir ? "old" : "fresh";
+    c.MakeHostDir(dir);
+    c.WriteHostFile(dir + "/first long name.txt", "1");
+    if (oldDir) {
+      struct utimbuf past = {time(nullptr) - 3600, time(nullptr) - 3600};
+      ASSERT_EQ(utime(c.Host(dir).c_str(), &past), 0);
+    }
+    std::string pattern = "\\" + dos::UpperAscii(dir) + "\\*.*";
+    std::string first = DosNameOf("first long name.txt", pattern);
+    ASSERT_FALSE(first.empty());
+    // another program adds and removes entries right after the listing was read
+    c.WriteHostFile(dir + "/second long name.txt", "2");
+    std::string second = DosNameOf("second long name.txt", pattern);
+    ASSERT_FALSE(second.empty()) << dir;
+    std::string host;
+    ASSERT_EQ(dos::ToHostPath("\\" + dir + "\\" + second, &host), 0);
+    EXPECT_EQ(host, c.Host(dir + "/second long name.txt"));
+    ASSERT_EQ(std::remove(c.Host(dir + "/first long name.txt").c_str()), 0);
+    EXPECT_EQ(DosNameOf("first long name.txt", pattern), "") << dir;
+    EXPECT_EQ(dos::ToHostPath("\\" + dir + "\\" + first, &host), 0);
+    EXPECT_EQ(host, c.Host(dir + "/" + dos::LowerAscii(first))) << "a name that is gone maps to a new file";
+  }
 }
