@@ -116,20 +116,20 @@ int List(const Options& o) {
   std::vector<std::string> names;
   for (size_t i : idx) names.push_back(a.members[i].name);
   std::vector<std::string> shown = tools::MakeListingNames(names);
-  std::printf("Processing archive: %s\n", archio::Printable(o.archiveArg).c_str());
+  std::printf("Processing archive: %s\r\n", archio::Printable(o.archiveArg).c_str());
   if (!a.comment.empty()) {
     size_t start = 0;
     while (start <= a.comment.size()) {
       size_t nl = a.comment.find('\n', start);
       std::string line = a.comment.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      std::printf("%s\n", SafeLine(line).c_str());
+      std::printf("%s\r\n", SafeLine(line).c_str());
       if (nl == std::string::npos) break;
       start = nl + 1;
     }
   }
-  std::printf("Filename       Original Compressed Ratio DateTime modified CRC-32   Attr\n");
-  std::printf("%s\n", kSeparator);
+  std::printf("Filename       Original Compressed Ratio DateTime modified CRC-32   Attr\r\n");
+  std::printf("%s\r\n", kSeparator);
   uint64_t orig = 0, packed = 0;
   auto ratio = [](uint64_t o2, uint64_t p) {
     char buf[16];
@@ -152,10 +152,10 @@ int List(const Options& o) {
                        " " + tools::RightNumber(m.packedSize, 10) + " " +
                        ratio(m.originalSize, m.packedSize) + " " + stamp + " " + crc + " " + attr;
     if (m.name != shown[k]) line += "  " + SafeLine(m.name);
-    std::printf("%s\n", line.c_str());
+    std::printf("%s\r\n", line.c_str());
   }
-  std::printf("%s\n", kSeparator);
-  std::printf("%s %s %s %s\n", tools::RightNumber(idx.size(), 6).append(" files").c_str(),
+  std::printf("%s\r\n", kSeparator);
+  std::printf("%s %s %s %s\r\n", tools::RightNumber(idx.size(), 6).append(" files").c_str(),
               tools::RightNumber(orig, 10).c_str(), tools::RightNumber(packed, 10).c_str(),
               ratio(orig, packed).c_str());
   return 0;
@@ -219,7 +219,7 @@ int Extract(const Options& o, bool testOnly) {
       rc = 1;
       continue;
     }
-    std::printf("%s %-40s OK\n", testOnly ? "Testing" : "Extracting",
+    std::printf("%s %-40s OK\r\n", testOnly ? "Testing" : "Extracting",
                 archio::Printable(m.name).c_str());
     if (!testOnly) free -= m.originalSize;
   }
@@ -383,11 +383,11 @@ int Copy(const Options& o) {
 
 void Usage() {
   std::printf(
-      "usage: arj <command> [-switches] archive [directory\\] [files... | !list]\n"
-      "  l, v  list    e  extract    x  extract with paths    t  test\n"
-      "  d  delete     a, u  add or replace    f  freshen    m  move\n"
-      "  c  comment the archive from -z<file>  y  copy; with -je or -je1 make <archive>.exe\n"
-      "  -e  no paths   -m0..-m3 method   -jm best compression   -w<dir> work directory\n");
+      "usage: arj <command> [-switches] archive [directory\\] [files... | !list]\r\n"
+      "  l, v  list    e  extract    x  extract with paths    t  test\r\n"
+      "  d  delete     a, u  add or replace    f  freshen    m  move\r\n"
+      "  c  comment the archive from -z<file>  y  copy; with -je or -je1 make <archive>.exe\r\n"
+      "  -e  no paths   -m0..-m3 method   -jm best compression   -w<dir> work directory\r\n");
 }
 
 }  // namespace

@@ -84,9 +84,9 @@ int List(const Options& o) {
   std::vector<size_t> idx = FileMembers(a);
   std::vector<std::string> names = NamesOf(a, idx);
   std::vector<std::string> shown = tools::MakeListingNames(names);
-  std::printf("Listing of archive : %s\n\n", archio::Printable(o.archiveArg).c_str());
-  std::printf("  Name          Original    Packed  Ratio   Date    Time  Attr Type  CRC\n");
-  std::printf("%s\n", kSeparator);
+  std::printf("Listing of archive : %s\r\n\r\n", archio::Printable(o.archiveArg).c_str());
+  std::printf("  Name          Original    Packed  Ratio   Date    Time  Attr Type  CRC\r\n");
+  std::printf("%s\r\n", kSeparator);
   uint64_t orig = 0, packed = 0;
   for (size_t k = 0; k < idx.size(); k++) {
     const Member& m = a.members[idx[k]];
@@ -102,11 +102,11 @@ int List(const Options& o) {
     std::snprintf(crc, sizeof crc, "%04X", m.crc);
     line += crc;
     if (m.name != shown[k]) line += "  " + archio::Printable(m.name);
-    std::printf("%s\n", line.c_str());
+    std::printf("%s\r\n", line.c_str());
   }
-  if (idx.empty()) std::printf("  no file\n");
-  std::printf("%s\n", kSeparator);
-  std::printf("  %s  %s  %s  %s\n", tools::Field(std::to_string(idx.size()) + " files", 12).c_str(),
+  if (idx.empty()) std::printf("  no file\r\n");
+  std::printf("%s\r\n", kSeparator);
+  std::printf("  %s  %s  %s  %s\r\n", tools::Field(std::to_string(idx.size()) + " files", 12).c_str(),
               tools::RightNumber(orig, 8).c_str(), tools::RightNumber(packed, 8).c_str(),
               tools::RatioText(orig, packed).c_str());
   return 0;
@@ -169,7 +169,7 @@ int Extract(const Options& o, bool testOnly) {
       rc = 1;
       continue;
     }
-    if (testOnly) std::printf("%s - Tested\n", archio::Printable(m.name).c_str());
+    if (testOnly) std::printf("%s - Tested\r\n", archio::Printable(m.name).c_str());
     else if (free != UINT64_MAX) free -= m.originalSize;
   }
   return rc;
@@ -284,11 +284,11 @@ int MakeSfx(const Options& o) {
 
 void Usage() {
   std::printf(
-      "usage: lha <command> [/switches] archive [directory\\] [files... | @list]\n"
-      "  l, v  list       e  extract       x  extract with directories\n"
-      "  t     test       d  delete        a, u  add or replace     m  move\n"
-      "  s     make a self-extracting program (archive name .exe, current directory)\n"
-      "  /x1   keep directory names\n");
+      "usage: lha <command> [/switches] archive [directory\\] [files... | @list]\r\n"
+      "  l, v  list       e  extract       x  extract with directories\r\n"
+      "  t     test       d  delete        a, u  add or replace     m  move\r\n"
+      "  s     make a self-extracting program (archive name .exe, current directory)\r\n"
+      "  /x1   keep directory names\r\n");
 }
 
 }  // namespace

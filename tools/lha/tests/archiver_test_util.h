@@ -1,0 +1,133 @@
+// Running the built archivers (and Debian's tools) in scratch directories, for the
+// LZH and ARJ tests.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/child_process.h"
+
+namespace archtest {
+
+inline std::string Bin(const std::string& name) { return std::string(DROVER_BIN_DIR) + "/" + name; }
+
+inline std::string ScratchDir(const std::string& name) {
+  std::string d = testing::TempDir() + "archtest_" + name + "_" + std::to_string(::getpid());
+  proc::RunAndWait({"rm", "-rf", d});
+  ::mkdir(d.c_str(), 0755);
+  return d;
+}
+
+// Runs argv with a time limit in `cwd`, standard input closed off (/dev/null unless
+// `in` names a file), standard output into `out` when given.
+inline int Run(std::vector<std::string> argv, const std::string& cwd, const std::string& out = "",
+               const std::string& in = "/dev/null") {
+  argv.insert(argv.begin(), {"timeout", "60"});
+  proc::Redirect r;
+  r.stdinPath = in;
+  r.stdoutPath = out.empty() ? "/dev/null" : out;
+  r.stderrPath = "/dev/null";
+  return proc::RunAndWait(argv, r, cwd);
+}
+
+inline void WriteFile(const std::string& path, const std::string& data) {
+  std::ofstream f(path, std::ios::binary);
+  f << data;
+}
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+inline bool Exists(const std::string& path) {
+  struct stat st;
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+// Text with repeats and binary noise, the mix archivers meet.
+inline std::string SampleData(size_t size, unsigned seed) {
+  std::mt19937 rng(seed);
+  static const char* words[] = {"archive ", "member ", "DOS ", "directory ", "\r\n",
+                                "compression ", "the ", "of ", "1993 ", "file "};
+  std::string s;
+  while (s.size() < size) {
+    if (rng() % 8 == 0) {
+      for (int i = 0; i < 40; i++) s.push_back(static_cast<char>(rng() & 0xFF));
+    } else {
+      s += words[rng() % 10];
+    }
+  }
+  s.resize(size);
+  return s;
+}
+
+// The member names the main program cuts from a listing: the lines after the one
+// holding `start` up to one holding `end` (or an empty line), columns [col, col+width).
+inline std::vector<std::string> ParseListing(const std::string& text, const std::string& start,
+                                             const std::string& end, size_t col, size_t width) {
+  std::vector<std::string> names;
+  std::istringstream in(text);
+  std::string line;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!inside) {
+      inside = line.find(start) != std::string::npos;
+      continue;
+    }
+    if (line.empty() || line.find(end) != std::string::npos) break;
+    std::string n = line.size() > col ? line.substr(col, width) : "";
+    while (!n.empty() && n.back() == ' ') n.pop_back();
+    names.push_back(n);
+  }
+  return names;
+}
+
+}  // namespace archtest
+
+namespace archtest {
+
+// A small DOS world for one test: C: is `root` (with DATA, and the work directories
+// WORK\)$(\ and WORK\)$(\2\), D: the program directory. Commands run the way the main
+// program runs them: written into cl.bat and handed to the command interpreter.
+struct DosWorld {
+  std::string root, data, work1, work2;
+
+  explicit DosWorld(const std::string& name) {
+    root = ScratchDir(name);
+    data = root + "/data";
+    work1 = root + "/work/)$(";
+    work2 = work1 + "/2";
+    for (const std::string& d : {data, root + "/work", work1, work2}) ::mkdir(d.c_str(), 0755);
+    std::string drives = "C=" + root + ",D=" + std::string(DROVER_BIN_DIR);
+    ::setenv("DROVER_DRIVES", drives.c_str(), 1);
+  }
+  static constexpr const char* kWork1 = "C:\\WORK\\)$(\\";
+  static constexpr const char* kWork2 = "C:\\WORK\\)$(\\2\\";
+
+  // Writes the response file "rsp" of the second work directory (CR LF lines).
+  void WriteRsp(const std::vector<std::string>& names, const std::string& prefix = "") const {
+    std::string s;
+    for (const std::string& n : names) s += prefix + n + "\r\n";
+    WriteFile(work2 + "/rsp", s);
+  }
+
+  // Runs one command line through cl.bat with `cwd` (a host directory) current.
+  int RunCl(const std::string& line, const std::string& cwd) const {
+    WriteFile(work2 + "/cl.bat", "@Echo off\r\n" + line + "\r\n");
+    return Run({Bin("command.com"), "/C", work2 + "/cl.bat"}, cwd);
+  }
+};
+
+}  // namespace archtest

@@ -1,0 +1,130 @@
+// lha.exe through the command lines the main program builds, run by the command
+// interpreter from cl.bat, with Debian's lhasa and lsar checking what it writes.
+#include <gtest/gtest.h>
+
+#include "lha/tests/archiver_test_util.h"
+
+namespace {
+
+using archtest::DosWorld;
+using archtest::Exists;
+using archtest::ReadFile;
+
+using archtest::WriteFile;
+
+const char kStart[] = "--------------  --------  ";
+
+std::vector<std::string> ListNames(const DosWorld& w, const std::string& archive) {
+  w.RunCl("D:\\lha.exe l " + archive + " >" + DosWorld::kWork2 + "lzhinfo", w.data);
+  std::string text = ReadFile(w.work2 + "/lzhinfo");
+  EXPECT_NE(text.find(std::string(kStart)), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\n"), std::string::npos);  // the main program reads CR-ended lines
+  return archtest::ParseListing(text, kStart, kStart, 2, 12);
+}
+
+// Debian's readers agree with every archive written here.
+void ExpectDebianToolsAccept(const std::string& hostArchive) {
+  EXPECT_EQ(archtest::Run({"lha", "t", hostArchive}, "/"), 0) << hostArchive;
+  EXPECT_EQ(archtest::Run({"lsar", "-t", hostArchive}, "/"), 0) << hostArchive;
+}
+
+TEST(LhaCommands, CreateListExtractUpdateDeleteAsTheMainProgramDoes) {
+  DosWorld w("lha_cycle");
+  std::string readme = archtest::SampleData(40000, 1), bin = archtest::SampleData(70000, 2);
+  WriteFile(w.data + "/readme.txt", readme);
+  WriteFile(w.data + "/data.bin", bin);
+  WriteFile(w.data + "/notes.txt", "short\r\n");
+  std::string rsp = std::string(DosWorld::kWork2) + "rsp";
+
+  w.WriteRsp({"readme.txt", "data.bin", "notes.txt"});
+  w.RunCl("D:\\lha.exe a /n2m1a1c1 backup.lzh @" + rsp + " >NUL", w.data);
+  std::string archive = w.data + "/backup.lzh";
+  ASSERT_TRUE(Exists(archive));
+  ExpectDebianToolsAccept(archive);
+  EXPECT_EQ(ListNames(w, "backup.lzh"), (std::vector<std::string>{"readme.txt", "data.bin", "notes.txt"}));
+
+  // Retrieve one member into the first work directory.
+  w.WriteRsp({"data.bin"});
+  w.RunCl("D:\\lha.exe e /n2m1a1c1 backup.lzh " + std::string(DosWorld::kWork1) + " @" + rsp + " >NUL",
+          w.data);
+  EXPECT_EQ(ReadFile(w.work1 + "/data.bin"), bin);
+  EXPECT_FALSE(Exists(w.work1 + "/readme.txt"));
+
+  // Update it from the changed copy, with the archive's full path.
+  WriteFile(w.work1 + "/data.bin", "changed\r\n");
+  w.RunCl("D:\\lha.exe a /n2m1a1c1 C:\\DATA\\BACKUP.LZH " + std::string(DosWorld::kWork1) +
+              "data.bin >NUL",
+          w.data);
+  EXPECT_EQ(ListNames(w, "backup.lzh").size(), 3u);
+  ExpectDebianToolsAccept(archive);
+  std::string out = archtest::ScratchDir("lha_cycle_out");
+  ASSERT_EQ(archtest::Run({"lha", "xq", archive}, out), 0);
+  EXPECT_EQ(ReadFile(out + "/data.bin"), "changed\r\n");
+  EXPECT_EQ(ReadFile(out + "/readme.txt"), readme);
+
+  // Delete two, then the last: the archive goes away.
+  w.WriteRsp({"notes.txt", "data.bin"});
+  w.RunCl("D:\\lha.exe d /n2m1 backup.lzh @" + rsp + " > NUL", w.data);
+  EXPECT_EQ(ListNames(w, "backup.lzh"), (std::vector<std::string>{"readme.txt"}));
+  ExpectDebianToolsAccept(archive);
+  w.WriteRsp({"readme.txt"});
+  w.RunCl("D:\\lha.exe d /n2m1 backup.lzh @" + rsp + " > NUL", w.data);
+  EXPECT_FALSE(Exists(archive));
+}
+
+TEST(LhaCommands, SelfExtractingProgramsInTheSecondWorkDirectory) {
+  for (const char* model : {" s /x1n2m1c1 ", " s /n2m1c1 "}) {
+    SCOPED_TRACE(model);
+    DosWorld w("lha_sfx");
+    std::string doc = archtest::SampleData(30000, 4);
+    WriteFile(w.data + "/doc.txt", doc);
+    w.WriteRsp({"doc.txt"});
+    std::string temp = std::string(DosWorld::kWork2) + "temp.lzh";
+    w.RunCl("D:\\lha.exe a /n2m1a1c1 " + temp + " @" + DosWorld::kWork2 + "rsp >NUL", w.data);
+    w.RunCl("D:\\lha.exe" + std::string(model) + temp + " >NUL", w.work2);
+    std::string exe = w.work2 + "/temp.exe";
+    ASSERT_TRUE(Exists(exe));
+    EXPECT_NE(ReadFile(exe).substr(0, 7000).find("LHA's SFX"), std::string::npos);
+    // The program extracts its members into the current directory.
+    std::string out = archtest::ScratchDir("lha_sfx_run");
+    EXPECT_EQ(archtest::Run({exe}, out), 0);
+    EXPECT_EQ(ReadFile(out + "/doc.txt"), doc);
+    // And lha.exe lists the program like an archive.
+    EXPECT_EQ(ListNames(w, std::string(DosWorld::kWork2) + "temp.exe"), (std::vector<std::string>{"doc.txt"}));
+  }
+}
+
+TEST(LhaCommands, EmptyArchiveListsNoFile) {
+  DosWorld w("lha_empty");
+  WriteFile(w.data + "/empty.lzh", std::string(1, '\0'));
+  EXPECT_EQ(ListNames(w, "empty.lzh"), (std::vector<std::string>{"no file"}));
+}
+
+TEST(LhaCommands, FailuresLeaveTheArchiveAloneAndNeverWait) {
+  DosWorld w("lha_fail");
+  WriteFile(w.data + "/a.txt", archtest::SampleData(5000, 5));
+  std::string lha = archtest::Bin("lha.exe");
+  ASSERT_EQ(archtest::Run({lha, "a", "x.lzh", "a.txt"}, w.data), 0);
+  std::string before = ReadFile(w.data + "/x.lzh");
+  w.WriteRsp({"a.txt", "absent.txt"});
+  std::string rsp = "@" + w.work2 + "/rsp";
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"missing archive", {lha, "l", "nothere.lzh"}},
+      {"delete names an absent member", {lha, "d", "x.lzh", rsp}},
+      {"missing response file", {lha, "d", "x.lzh", "@" + w.work2 + "/none"}},
+      {"extract names an absent member", {lha, "e", "x.lzh", w.work1 + "/", rsp}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Standard input never ends: a prompt would loop until the time limit (124).
+    int rc = archtest::Run(c.args, w.data, "", "/dev/zero");
+    EXPECT_TRUE(rc == 1 || rc == 2) << rc;
+    EXPECT_EQ(ReadFile(w.data + "/x.lzh"), before);
+  }
+  EXPECT_TRUE(Exists(w.work1 + "/a.txt"));  // the member that was there came out
+}
+
+}  // namespace
