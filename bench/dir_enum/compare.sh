@@ -28,3 +28,4 @@ echo "ls -f:                                 ${ls1}s"
 echo "ls -fl (names and a stat each):        ${lsl}s"
 echo "ratio layer / ls -f:  $(echo "scale=2; $layer / $ls1" | bc)"
 echo "ratio layer / ls -fl: $(echo "scale=2; $layer / $lsl" | bc)"
+"$prog" "$folder" 1 lookup | tail -1   # finding each file again by its DOS name

@@ -29,10 +29,7 @@ Drive* DriveOf(char letter) {
   return d->mapped ? d : nullptr;
 }
 
-bool Answers(const Drive& d) {
-  host::FileInfo fi;
-  return host::Stat(d.root, &fi) == 0 && fi.isDir && host::CanListDir(d.root);
-}
+bool Answers(const Drive& d) { return host::IsUsableDir(d.root); }
 
 // A listing is kept only while the directory's modification time is unchanged, and
 // only when it was read well after that time: a change made within the same step of

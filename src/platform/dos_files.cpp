@@ -106,7 +106,12 @@ constexpr int kFirstHandle = 5;
 constexpr size_t kMaxHandles = 250;
 std::vector<std::unique_ptr<OpenFile>> gHandles;
 
+// Standard input, output and error stay with the process; AUX (3) and PRN (4) are
+// not pre-opened, so those handles are invalid.
+OpenFile gStandard[3] = {{Kind::kCon, 0, kRead}, {Kind::kCon, 1, kWrite}, {Kind::kCon, 2, kWrite}};
+
 OpenFile* Lookup(Handle h) {
+  if (h >= 0 && h < 3) return &gStandard[h];
   if (h < kFirstHandle || size_t(h - kFirstHandle) >= gHandles.size()) return nullptr;
   return gHandles[size_t(h - kFirstHandle)].get();
 }
@@ -262,7 +267,9 @@ bool Advance(Search* s, FindData* out) {
     // a single name was matched when it was resolved (a long host name included)
     if (!s->useSingle && !MatchMask(e.dosName, s->mask)) continue;
     host::FileInfo fi;
-    if (host::StatAt(s->dirFd, e.hostName, &fi) != 0) continue;  // vanished
+    int err = s->dirFd >= 0 ? host::StatAt(s->dirFd, e.hostName, &fi)
+                            : host::Stat(host::JoinPath(s->hostDir, e.hostName), &fi);
+    if (err) continue;  // vanished
     uint8_t a = AttributesOf(e.hostName, fi);
     if (!AttributesPass(a, s->attributes)) continue;
     out->name = e.dosName;
@@ -352,7 +359,7 @@ int Read(Handle h, void* buffer, uint32_t count, uint32_t* done) {
   if (f->mode == kWrite) return kAccessDenied;
   switch (f->kind) {
     case Kind::kFile: return FromErrno(host::ReadFd(f->fd, buffer, count, done));
-    case Kind::kCon: return FromErrno(host::ReadFd(0, buffer, count, done));
+    case Kind::kCon: return FromErrno(host::ReadFd(f->fd < 0 ? 0 : f->fd, buffer, count, done));
     default: return kOk;  // NUL and printers give nothing
   }
 }
@@ -364,7 +371,7 @@ int Write(Handle h, const void* buffer, uint32_t count, uint32_t* done) {
   if (f->mode == kRead) return kAccessDenied;
   switch (f->kind) {
     case Kind::kNul: *done = count; return kOk;
-    case Kind::kCon: return FromErrno(host::WriteFd(1, buffer, count, done));
+    case Kind::kCon: return FromErrno(host::WriteFd(f->fd < 0 ? 1 : f->fd, buffer, count, done));
     case Kind::kPrinterFile:
     case Kind::kPrinterPipe: {
       int err = host::WriteFd(f->fd, buffer, count, done);
@@ -397,6 +404,7 @@ int Seek(Handle h, int64_t offset, SeekFrom from, int64_t* newPosition) {
 int Close(Handle h) {
   OpenFile* f = Lookup(h);
   if (!f) return kInvalidHandle;
+  if (h < kFirstHandle) return kOk;  // the process keeps its standard handles
   ReleaseHandle(f);
   gHandles[size_t(h - kFirstHandle)].reset();
   return kOk;
@@ -557,7 +565,6 @@ int FindFirst(std::string_view pattern, uint8_t mask, FindData* out) {
   s.mask = q.substr(k + 1);
   s.attributes = mask;
   s.dotsLeft = dir.isRoot ? 0 : 2;
-  if ((err = host::OpenDir(dir.host, &s.dirFd)) != 0) return err == EACCES ? kAccessDenied : kPathNotFound;
   if (!HasWildcards(s.mask)) {
     // one name: no need to read a large directory
     ResolvedPath one;
@@ -565,8 +572,9 @@ int FindFirst(std::string_view pattern, uint8_t mask, FindData* out) {
       s.single.push_back({LastComponent(one.host), LastComponent(one.dos)});
     }
     s.useSingle = true;
-  } else if ((err = ListDosNames(dir.host, &s.listing)) != kOk) {
-    return err;
+  } else {
+    if ((err = ListDosNames(dir.host, &s.listing)) != kOk) return err;
+    if ((err = host::OpenDir(dir.host, &s.dirFd)) != 0) return FromErrno(err);
   }
   if (!Advance(&s, out)) return kNoMoreFiles;
   if (gSearches.size() >= kMaxSearches) gSearches.erase(gSearches.begin());

@@ -63,6 +63,11 @@ bool CanListDir(const std::string& path) {
   return true;
 }
 
+bool IsUsableDir(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && access(path.c_str(), R_OK | X_OK) == 0;
+}
+
 int OpenDir(const std::string& path, int* dirFd) {
   int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;

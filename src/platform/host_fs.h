@@ -24,6 +24,8 @@ bool Exists(const std::string& path);              // anything there, even a dan
 // Names of a directory in the order the host returns them, "." and ".." left out.
 int ListDir(const std::string& path, std::vector<std::string>* names);
 bool CanListDir(const std::string& path);
+// A directory this process may list and enter (cheaper than opening it).
+bool IsUsableDir(const std::string& path);
 // A directory held open so that its entries can be looked at without walking the
 // whole path each time (long searches).
 int OpenDir(const std::string& path, int* dirFd);
