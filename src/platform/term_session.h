@@ -1,0 +1,21 @@
+// The controlling terminal as a resource: raw mode and the full-screen modes taken
+// and given back, with the restore made safe for signal handlers (fatal signals,
+// termination, stop and continue) and exit. The only place that changes tty modes.
+#pragma once
+
+#include <string>
+
+namespace con::term {
+
+bool IsTerminal();           // stdin and stdout are a terminal
+// Raw mode, alternate screen, mouse reports, extended keys (kitty's protocol only when
+// asked for: other terminals could take its sequence for something else).
+void Enter(bool kittyKeys);
+void Leave();                // back exactly as found; harmless when not entered
+bool Entered();
+void WindowSize(int* rows, int* cols);
+bool TakeResized();          // the window changed size since the last call
+bool TakeContinued();        // the process was stopped and continued: repaint
+void WriteAll(const std::string& bytes);
+
+}  // namespace con::term

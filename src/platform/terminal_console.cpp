@@ -1,0 +1,283 @@
+#include "platform/terminal_console.h"
+
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <string_view>
+
+#include "platform/input_decoder.h"
+#include "platform/term_session.h"
+
+namespace con {
+namespace {
+
+constexpr size_t kKeyBufferSize = 64;
+
+uint64_t NowMs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
+}
+
+std::string_view Env(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? std::string_view(v) : std::string_view();
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+
+bool TerminalHasColour() {
+  if (!Env("NO_COLOR").empty()) return false;
+  std::string_view term = Env("TERM");
+  if (term.find("color") != std::string_view::npos) return true;
+  for (std::string_view t : {"xterm", "screen", "tmux", "rxvt", "linux", "konsole", "alacritty",
+                             "foot", "kitty", "putty", "st", "wezterm", "vte", "gnome", "cygwin"})
+    if (StartsWith(term, t)) return !StartsWith(term, "xterm-mono");
+  return false;
+}
+
+bool TerminalHasMouse() {
+  std::string_view term = Env("TERM");
+  return !(term.empty() || term == "dumb" || term == "linux" || StartsWith(term, "vt"));
+}
+
+// Kitty's keyboard protocol is switched on only where it is known to be understood.
+bool TerminalHasKittyKeys() {
+  std::string_view term = Env("TERM"), program = Env("TERM_PROGRAM");
+  return term == "xterm-kitty" || !Env("KITTY_WINDOW_ID").empty() || StartsWith(term, "foot") ||
+         program == "WezTerm" || program == "ghostty";
+}
+
+std::string SmallNotice(int rows, int cols) {
+  char size[64];
+  std::snprintf(size, sizeof size, "This one is %dx%d.", cols, rows);
+  const char* lines[] = {"The terminal is too small.", "DeskROVER needs 80x25;", size,
+                         "Please enlarge it."};
+  std::string out = "\x1b[0m\x1b[2J\x1b[?25l";
+  int row = 1;
+  for (const char* line : lines) {
+    if (row > rows) break;
+    out += "\x1b[" + std::to_string(row++) + ";1H";
+    out += std::string(line).substr(0, static_cast<size_t>(cols));
+  }
+  return out;
+}
+
+class TerminalConsole : public Console {
+ public:
+  TerminalConsole() {
+    colour_ = TerminalHasColour();
+    mouse_present_ = TerminalHasMouse();
+    options_.colour = colour_;
+    if (Env("DROVER_BLINK") == "bright") options_.blink = BlinkMode::kBrightBackground;
+  }
+  ~TerminalConsole() override {
+    if (started_) term::Leave();
+    if (ActiveOrNull() == this) SetActive(nullptr);
+  }
+
+  void Present() override {
+    if (!EnsureStarted()) return;
+    CheckWindow();
+    if (tooSmall_) {
+      if (!noticeShown_) term::WriteAll(SmallNotice(rows_, cols_));
+      noticeShown_ = true;
+      return;
+    }
+    RenderFrame frame = FrameOf(screen_, *this, PointerVisible() && mouse_present_, latest_.row,
+                                latest_.col);
+    std::string bytes = RenderFrameDiff(frame, options_, &render_, invalid_);
+    invalid_ = false;
+    if (!bytes.empty()) term::WriteAll(bytes);
+  }
+
+  void Invalidate() override { invalid_ = true; }
+
+  bool PollKey(Key* key) override {
+    Present();
+    ReadInput(0);
+    if (keys_.empty()) return false;
+    *key = keys_.front();
+    keys_.pop_front();
+    return true;
+  }
+
+  void FlushKeys() override {
+    ReadInput(0);
+    keys_.clear();
+  }
+
+  uint8_t ShiftFlags() override {
+    ReadInput(0);
+    return mods_;
+  }
+
+  bool TakeBreak() override {
+    ReadInput(0);
+    bool was = breakFlag_;
+    breakFlag_ = false;
+    return was;
+  }
+
+  void SetBreakHandling(bool installed) override { breakHandling_ = installed; }
+
+  bool MousePresent() override { return mouse_present_; }
+
+  MouseState Mouse() override {
+    ReadInput(0);
+    if (!mouseQueue_.empty()) {
+      mouse_ = mouseQueue_.front();
+      mouseQueue_.pop_front();
+    }
+    return mouse_;
+  }
+
+  void WaitForInput(int maxMilliseconds) override {
+    Present();
+    if (!started_) return;
+    uint64_t until = NowMs() + static_cast<uint64_t>(std::max(maxMilliseconds, 0));
+    for (;;) {
+      if (!keys_.empty() || breakFlag_ || !mouseQueue_.empty()) return;
+      uint64_t now = NowMs();
+      if (now >= until) return;
+      int wait = static_cast<int>(until - now);
+      int escWait = decoder_.MsUntilTimeout(now);
+      if (escWait >= 0) wait = std::min(wait, escWait);
+      int before = static_cast<int>(keys_.size() + mouseQueue_.size());
+      bool woke = ReadInput(wait);
+      if (term::TakeResized() || term::TakeContinued()) {
+        resized_ = true;
+        Present();
+      }
+      if (woke && static_cast<int>(keys_.size() + mouseQueue_.size()) == before && !breakFlag_) {
+        Present();  // pointer motion: show it moving while the program waits
+      }
+    }
+  }
+
+  void Suspend() override {
+    if (started_) term::Leave();
+    started_ = false;
+    suspended_ = true;
+  }
+
+  void Resume() override {
+    suspended_ = false;
+    decoder_ = InputDecoder{};
+    invalid_ = true;
+    Present();
+  }
+
+  void Teletype(const std::string& text) override {
+    if (started_) {
+      term::Leave();
+      started_ = false;
+      invalid_ = true;
+    }
+    term::WriteAll(text);
+  }
+
+  bool HasColour() override { return colour_; }
+
+ private:
+  bool EnsureStarted() {
+    if (started_) return true;
+    if (suspended_) return false;
+    term::Enter(TerminalHasKittyKeys());
+    started_ = term::Entered();
+    invalid_ = true;
+    resized_ = true;
+    return started_;
+  }
+
+  void CheckWindow() {
+    if (term::TakeResized() || term::TakeContinued()) resized_ = true;
+    if (!resized_) return;
+    resized_ = false;
+    term::WindowSize(&rows_, &cols_);
+    bool small = rows_ < kRows || cols_ < kCols;
+    if (small != tooSmall_ || small) noticeShown_ = false;
+    tooSmall_ = small;
+    invalid_ = true;
+  }
+
+  // Reads what the terminal sent within timeoutMs; returns whether bytes came.
+  bool ReadInput(int timeoutMs) {
+    if (!started_) return false;
+    struct pollfd pfd = {STDIN_FILENO, POLLIN, 0};
+    int r = poll(&pfd, 1, timeoutMs);
+    std::vector<InputEvent> events;
+    bool got = false;
+    if (r > 0 && (pfd.revents & POLLIN)) {
+      char buf[4096];
+      ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+      if (n > 0) {
+        decoder_.Feed(std::string(buf, static_cast<size_t>(n)), NowMs(), &events);
+        got = true;
+      }
+    } else if (r > 0 && (pfd.revents & (POLLHUP | POLLERR))) {
+      // The terminal went away: nobody can answer, end as on a hang-up.
+      term::Leave();
+      std::_Exit(129);
+    }
+    decoder_.Tick(NowMs(), &events);
+    for (const InputEvent& e : events) Take(e);
+    return got;
+  }
+
+  void Take(const InputEvent& e) {
+    mods_ = e.mods;
+    switch (e.kind) {
+      case InputEvent::kBreak:
+        if (breakHandling_) {
+          breakFlag_ = true;
+          return;
+        }
+        [[fallthrough]];
+      case InputEvent::kKey:
+        if (keys_.size() < kKeyBufferSize) keys_.push_back(e.key);
+        return;
+      case InputEvent::kMouse: {
+        MouseState m = e.mouse;
+        m.row = std::clamp(m.row, 1, kRows);
+        m.col = std::clamp(m.col, 1, kCols);
+        latest_ = m;
+        // Every change of the buttons is kept for the program to see once; plain
+        // moves only update the position.
+        if (!mouseQueue_.empty() && mouseQueue_.back().buttons == m.buttons) mouseQueue_.back() = m;
+        else if (mouseQueue_.empty() && mouse_.buttons == m.buttons) mouse_ = m;
+        else mouseQueue_.push_back(m);
+        return;
+      }
+    }
+  }
+
+  RenderState render_;
+  RenderOptions options_;
+  InputDecoder decoder_;
+  std::deque<Key> keys_;
+  std::deque<MouseState> mouseQueue_;
+  MouseState mouse_, latest_;
+  uint8_t mods_ = 0;
+  bool breakFlag_ = false, breakHandling_ = false;
+  bool colour_ = true, mouse_present_ = true;
+  bool started_ = false, suspended_ = false, invalid_ = true;
+  bool resized_ = true, tooSmall_ = false, noticeShown_ = false;
+  int rows_ = kRows, cols_ = kCols;
+};
+
+}  // namespace
+
+std::unique_ptr<Console> OpenTerminalConsole() {
+  if (!term::IsTerminal()) return nullptr;
+  return std::make_unique<TerminalConsole>();
+}
+
+}  // namespace con

@@ -1,0 +1,79 @@
+// A tiny program on the terminal console for the end-to-end tests: a box, the last
+// decoded key, mouse state and break on fixed rows, a visible pointer and cursor.
+// CTRL+Q quits; "!" aborts (to test the restore on a crash).
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/terminal_console.h"
+
+namespace {
+
+void Put(con::Console& c, int row, int col, const std::string& text, uint8_t attr) {
+  for (size_t i = 0; i < text.size(); ++i)
+    c.Screen().Set(row, col + static_cast<int>(i), con::Cell{static_cast<uint8_t>(text[i]), attr});
+}
+
+void Line(con::Console& c, int row, const std::string& text) {
+  std::string padded = text;
+  padded.resize(76, ' ');
+  Put(c, row, 3, padded, 0x1F);
+}
+
+}  // namespace
+
+int main() {
+  auto console = con::OpenTerminalConsole();
+  if (!console) {
+    std::fputs("console demo: no terminal\n", stderr);
+    return 1;
+  }
+  con::Console& c = *console;
+  con::SetActive(&c);
+  c.Teletype("\r\nConsole demo starting\r\n");
+  c.Screen().Fill(con::Cell{' ', 0x1F});
+  Put(c, 1, 1, "\xDA" + std::string(78, '\xC4') + "\xBF", 0x1E);
+  for (int r = 2; r <= 23; ++r) Put(c, r, 1, "\xB3", 0x1E), Put(c, r, 80, "\xB3", 0x1E);
+  Put(c, 24, 1, "\xC0" + std::string(78, '\xC4') + "\xD9", 0x1E);
+  Put(c, 1, 4, " Console demo ", 0x4F);
+  Put(c, 25, 1, std::string(80, ' '), 0x70);
+  Put(c, 25, 2, "CTRL+Q quits", 0x70);
+  Line(c, 3, "key none");
+  Line(c, 4, "mouse none");
+  Line(c, 5, "break none");
+  c.SetBreakHandling(true);
+  c.SetPointerMasks(0x70FF, 0x7000);
+  c.ShowPointer();
+  c.SetCursor(10, 5);
+  c.ShowCursor(true);
+  int breaks = 0, keys = 0;
+  con::MouseState last;
+  for (;;) {
+    con::Key k;
+    if (c.PollKey(&k)) {
+      if (k.ascii == 17) break;
+      if (k.ascii == '!') std::abort();
+      char text[64];
+      std::snprintf(text, sizeof text, "key %d %d %d #%d", k.ascii, k.scan, k.mods, ++keys);
+      Line(c, 3, text);
+      continue;
+    }
+    if (c.TakeBreak()) {
+      Line(c, 5, "break " + std::to_string(++breaks));
+      continue;
+    }
+    con::MouseState m = c.Mouse();
+    if (m.buttons != last.buttons || m.row != last.row || m.col != last.col) {
+      char text[64];
+      std::snprintf(text, sizeof text, "mouse %d %d %d", m.row, m.col, m.buttons);
+      Line(c, 4, text);
+      last = m;
+      continue;
+    }
+    c.WaitForInput(500);
+  }
+  console.reset();
+  std::printf("Console demo done\r\n");
+  return 0;
+}

@@ -1,0 +1,150 @@
+"""Runs a built program in a real terminal (tmux, 80x25, TERM=xterm-256color) for
+end-to-end tests: send keys and raw bytes, read the screen back, wait for text.
+
+    from harness import Terminal, program
+    with Terminal([program("drover")]) as t:
+        t.wait_for("Menu")
+        t.send_keys("C-q")
+
+Every wait has a timeout; a failing wait raises AssertionError with the screen.
+"""
+import os
+import shlex
+import subprocess
+import tempfile
+import time
+import uuid
+
+BIN_DIR = os.environ.get("DROVER_BIN_DIR", "")
+TEST_BIN_DIR = os.environ.get("DROVER_TEST_BIN_DIR", "")
+
+
+def program(name):
+    """Path of a built program: the program directory first, then the test binaries."""
+    for d in (BIN_DIR, TEST_BIN_DIR):
+        p = os.path.join(d, name)
+        if d and os.path.exists(p):
+            return p
+    raise FileNotFoundError(name)
+
+
+class Terminal:
+    def __init__(self, argv, cwd=None, env=None, rows=25, cols=80, wrap=None):
+        """argv: the program and its arguments. wrap: optional shell text around the
+        command, with {cmd} where it goes (e.g. to record stty settings)."""
+        self.socket = "drover-e2e-" + uuid.uuid4().hex[:10]
+        self.tmp = tempfile.mkdtemp(prefix="drover-e2e-")
+        environment = {"TERM": "xterm-256color", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
+        environment.update(env or {})
+        cmd = " ".join(shlex.quote(a) for a in argv)
+        if wrap:
+            cmd = wrap.format(cmd=cmd)
+        exports = " ".join("%s=%s" % (k, shlex.quote(v)) for k, v in environment.items())
+        shell = "cd %s && exec env %s sh -c %s" % (
+            shlex.quote(cwd or self.tmp), exports, shlex.quote(cmd))
+        self._tmux("-f", "/dev/null", "new-session", "-d", "-x", str(cols), "-y", str(rows),
+                   "-s", "e2e", shell)
+        self._tmux("set-option", "-g", "remain-on-exit", "on")
+        self._tmux("set-option", "-g", "status", "off")
+        self._tmux("resize-window", "-t", "e2e", "-x", str(cols), "-y", str(rows))
+
+    def _tmux(self, *args, check=True):
+        r = subprocess.run(["tmux", "-L", self.socket] + list(args), capture_output=True,
+                           text=True, timeout=20)
+        if check and r.returncode != 0:
+            raise RuntimeError("tmux %s: %s" % (" ".join(args), r.stderr.strip()))
+        return r.stdout
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
+    def close(self):
+        self._tmux("kill-server", check=False)
+
+    # Input
+    def send_keys(self, *keys):
+        """tmux key names: "Enter", "Escape", "F1", "C-F1", "C-Home", "Up", "a" ..."""
+        self._tmux("send-keys", "-t", "e2e", *keys)
+
+    def send_text(self, text):
+        self._tmux("send-keys", "-t", "e2e", "-l", text)
+
+    def send_bytes(self, data):
+        """Raw bytes as if the terminal sent them (escape sequences, mouse reports)."""
+        if isinstance(data, str):
+            data = data.encode("utf-8")
+        self._tmux("send-keys", "-t", "e2e", "-H", *("%02x" % b for b in data))
+
+    def click(self, row, col, button=0, release=True):
+        """A mouse press (and release) in 1-based cells as an SGR mouse report;
+        button 0 left, 1 middle, 2 right."""
+        self.send_bytes("\x1b[<%d;%d;%dM" % (button, col, row))
+        if release:
+            self.send_bytes("\x1b[<%d;%d;%dm" % (button, col, row))
+
+    # Output
+    def lines(self):
+        """The screen as 25 text lines."""
+        out = self._tmux("capture-pane", "-p", "-t", "e2e")
+        lines = out.split("\n")[: self.rows()]
+        return lines + [""] * (self.rows() - len(lines))
+
+    def text(self):
+        return "\n".join(self.lines())
+
+    def rows(self):
+        return int(self._tmux("display-message", "-p", "-t", "e2e", "#{pane_height}").strip())
+
+    def cells(self):
+        """The screen with attributes, as a pyte screen (cells with fg, bg, bold, blink,
+        reverse), decoded from tmux's escape-coded capture."""
+        import pyte
+        out = self._tmux("capture-pane", "-p", "-e", "-t", "e2e")
+        height = self.rows()
+        width = int(self._tmux("display-message", "-p", "-t", "e2e", "#{pane_width}").strip())
+        screen = pyte.Screen(width, height)
+        stream = pyte.Stream(screen)
+        stream.feed(out.rstrip("\n").replace("\n", "\r\n"))
+        return screen
+
+    def flag(self, name):
+        """A tmux pane format variable, e.g. "alternate_on", "mouse_any_flag"."""
+        return self._tmux("display-message", "-p", "-t", "e2e", "#{%s}" % name).strip()
+
+    def dead(self):
+        return self.flag("pane_dead") == "1"
+
+    # Waiting
+    def wait_for(self, text, timeout=5.0, row=None):
+        """Waits until text is on the screen (on a 1-based row when given)."""
+        deadline = time.time() + timeout
+        while True:
+            lines = self.lines()
+            hay = lines[row - 1] if row else "\n".join(lines)
+            if text in hay:
+                return
+            if time.time() > deadline:
+                raise AssertionError("timed out waiting for %r%s; screen:\n%s" % (
+                    text, " on row %d" % row if row else "", self.numbered(lines)))
+            time.sleep(0.03)
+
+    def wait_until(self, predicate, what, timeout=5.0):
+        deadline = time.time() + timeout
+        while not predicate():
+            if time.time() > deadline:
+                raise AssertionError("timed out waiting for %s; screen:\n%s" % (
+                    what, self.numbered(self.lines())))
+            time.sleep(0.03)
+
+    def wait_exit(self, timeout=5.0):
+        self.wait_until(self.dead, "the program to end", timeout)
+
+    @staticmethod
+    def numbered(lines):
+        return "\n".join("%2d |%s" % (i + 1, l) for i, l in enumerate(lines))
+
+    def resize(self, rows, cols):
+        self._tmux("resize-window", "-t", "e2e", "-x", str(cols), "-y", str(rows))
