@@ -39,7 +39,12 @@ int ArgToHostPath(std::string_view arg, std::string* hostOut) {
     }
   }
   InitDosArgs();
-  return dos::ToHostPath(arg, hostOut);
+  int rc = dos::ToHostPath(arg, hostOut);
+  if (rc != 0 && !dosShaped) {  // a host name DOS cannot spell, in the current directory
+    *hostOut = std::string(arg);
+    return 0;
+  }
+  return rc;
 }
 
 std::string ProgramHostDir() {

@@ -13,8 +13,9 @@ namespace tools {
 void InitDosArgs();
 
 // DOS path (or host path, see above) -> host path. Returns 0 or a DOS error code.
-// A relative name that exists on the host exactly as written is taken as it is, so
-// long host names given by a user keep working.
+// A relative name without backslash or drive that exists on the host exactly as
+// written, or that DOS cannot spell, is taken as a host name in the current directory,
+// so long host names given by a user keep working.
 int ArgToHostPath(std::string_view arg, std::string* hostOut);
 
 // A drive text such as "C:" (the temporary drive of some options): true when the text
