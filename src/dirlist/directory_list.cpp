@@ -1,0 +1,202 @@
+// The directory list loop: the user moves through the list, enters directories,
+// changes drives, runs the list commands and finally chooses a file.
+#include "platform/console.h"
+#include "platform/dos_drives.h"
+#include "platform/dos_error.h"
+#include "platform/dos_files.h"
+#include "dirlist/dir_entries.h"
+#include "dirlist/dir_read.h"
+#include "dirlist/list_commands.h"
+#include "dirlist/list_hooks.h"
+#include "dirlist/list_window.h"
+#include "shell/delay_sound.h"
+#include "shell/help.h"
+#include "shell/input.h"
+#include "shell/messages.h"
+#include "shell/seam_directory_list.h"
+#include "shell/status_line.h"
+#include "toolkit/list_chooser.h"
+
+namespace {
+
+using dirlist::DirListState;
+using dirlist::EntryKind;
+
+constexpr uint8_t kFileMask = 0x27;
+
+// The drive test before leaving the loop: the current drive or the drive of the first
+// work directory must answer.
+bool DrivesAnswer(const cfg::Settings& s) {
+  if (dos::TestDrive(dos::CurrentDrive()) == 0) return true;
+  return !s.WorkDir1.empty() && dos::TestDrive(s.WorkDir1[0]) == 0;
+}
+
+void ScrollUp(DirListState& list) {
+  --list.Current;
+  if (list.Current < list.Top && list.Top > 1) --list.Top;
+  if (list.Current < 1) list.Current = 1;
+}
+
+void ScrollDown(DirListState& list) {
+  ++list.Current;
+  if (list.Current >= list.Top + dirlist::kListRows && list.Count - dirlist::kListRows >= list.Top) ++list.Top;
+  if (list.Current > list.Count) list.Current = list.Count;
+}
+
+// ENTER on a drive entry.
+void ChooseDrive(ProgramState& st, char letter) {
+  if (dos::TestDrive(letter) != 0) {
+    ShowMessage(st.cfg, dos::kCriticalErrorNumber);
+    return;
+  }
+  const bool workDrive = !st.cfg.WorkDir1.empty() && letter == st.cfg.WorkDir1[0];
+  if (!workDrive) {
+    if (st.RememberedPath.empty()) st.RememberedPath = st.CurrentDosPath;
+    dos::SetCurrentDrive(letter);
+  } else {
+    dos::SetCurrentDrive(letter);
+    if (!st.RememberedPath.empty()) dos::ChangeDir(st.RememberedPath);
+    st.RememberedPath.clear();
+  }
+}
+
+}  // namespace
+
+void RunDirectoryList(ProgramState& st) {
+  const cfg::Settings& s = st.cfg;
+  DirListState list = dirlist::LoadRecord(st.SavedDirList);
+  std::string commentFile;
+  if (list.Top == 0) dirlist::ReadDirectory(s, &list, &st.CurrentDosPath);
+  dirlist::DrawListWindow(s, st.CurrentDosPath);
+
+  for (;;) {
+    ShowRow25Text(s, dirlist::ListPrompt(s, list.TagCount));
+    int count = list.Count;
+    int row = dirlist::kListTop, col = dirlist::kListLeft;
+    const int code = ChooseFromList(list.entries.data(), list.Current, list.Top, count, s.LBTextColor,
+                                    s.LBCsrColor, dirlist::kListRows, row, col);
+
+    bool reread = false;
+    bool redraw = false;
+    bool leave = false;
+    switch (code) {
+      case kListLeftClick:
+        if (MouseInBox(4, 76, 4, 76, row, col, code)) {
+          ScrollUp(list);
+          WaitRelease();
+        } else if (MouseInBox(20, 76, 20, 76, row, col, code)) {
+          ScrollDown(list);
+          WaitRelease();
+        } else if (MouseInBox(1, 62, 3, 76, row, col, code)) {
+          ScrollUp(list);
+        } else if (MouseInBox(21, 62, 25, 76, row, col, code)) {
+          ScrollDown(list);
+        }
+        break;
+      case -59:
+        ShowHelp(s);
+        break;
+      case 17:
+      case kListMiddleClick:
+        st.HaveFile = 0;
+        return;  // the caller ends the program
+      case 27:
+        if (s.ExitOnEsc != 0) leave = true;
+        break;
+      case kListRightClick:
+        leave = true;
+        break;
+      case 32:
+        if (CtrlHeld()) dirlist::ToggleAllTags(list);
+        else dirlist::ToggleTag(list);
+        break;
+      case 4:
+        redraw = dirlist::ListDosShell(st) != dirlist::AfterCommand::kNothing;
+        break;
+      case 7:
+      case 20: {
+        const auto after = dirlist::ListPrinterConfiguration(st, code == 7 ? 1 : 2);
+        redraw = after != dirlist::AfterCommand::kNothing;
+        break;
+      }
+      case 2: {
+        const auto after = dirlist::ListCreateDbfStructure(st);
+        reread = after == dirlist::AfterCommand::kReread;
+        redraw = after == dirlist::AfterCommand::kRedraw;
+        break;
+      }
+      default:
+        if ((code >= -64 && code <= -60) || (code >= -99 && code <= -95)) {
+          const auto after = dirlist::ListCreateArchive(st, list, code, commentFile);
+          reread = after == dirlist::AfterCommand::kReread;
+          redraw = after == dirlist::AfterCommand::kRedraw;
+        }
+        break;
+    }
+    if (leave) {
+      st.HaveFile = 0;
+      return;
+    }
+
+    if (code == 13 || code == kListDoubleClick || code == 18 || code == 23 || code == -83) {
+      if (code == kListDoubleClick && CtrlHeld()) {
+        dirlist::ToggleTag(list);
+        continue;
+      }
+      if (!DrivesAnswer(s)) {
+        ShowMessage(s, dos::kCriticalErrorNumber);
+        continue;
+      }
+      if (code == 18) {
+        ShowRow25Text(s, " Refreshing DOS Directory....");
+        reread = true;
+      } else if (code == -83) {
+        reread = dirlist::DeleteFiles(s, list);
+      } else if (code == 23) {
+        const auto after = dirlist::ListSlideShow(st, list);
+        reread = after == dirlist::AfterCommand::kReread;
+        redraw = after == dirlist::AfterCommand::kRedraw;
+      } else {
+        const std::string& entry = list.entries[static_cast<size_t>(list.Current - 1)];
+        switch (dirlist::KindAt(list, list.Current)) {
+          case EntryKind::kDrive:
+            ChooseDrive(st, entry[2]);
+            reread = true;
+            break;
+          case EntryKind::kParent:
+          case EntryKind::kDirectory: {
+            std::string dir = entry;
+            dir.erase(dir.find_last_not_of(' ') + 1);
+            const int rc = dos::ChangeDir(dir);
+            if (rc != 0) ShowMessage(s, dos::RuntimeErrorNumber(rc));
+            reread = true;
+            break;
+          }
+          case EntryKind::kFile: {
+            const std::string name = dirlist::EntryFileName(entry);
+            dos::FindData fd;
+            const int rc = dos::FindFirst(name, kFileMask, &fd);
+            dos::FindClose(&fd);
+            std::string qualified;
+            if (rc != 0 || dos::Qualify(name, &qualified) != 0) {
+              ShowMessage(s, 53);
+              break;
+            }
+            st.FileName = name;
+            st.ChosenPath = qualified;
+            st.HaveFile = 1;
+            st.SavedDirList = dirlist::SaveRecord(list);
+            return;
+          }
+        }
+      }
+    }
+
+    if (reread) {
+      dirlist::ReadDirectory(s, &list, &st.CurrentDosPath);
+      redraw = true;
+    }
+    if (redraw) dirlist::DrawListWindow(s, st.CurrentDosPath);
+    Delay(s.MouseLBSS);
+  }
+}

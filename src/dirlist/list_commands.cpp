@@ -1,0 +1,89 @@
+#include "dirlist/list_commands.h"
+
+#include "platform/console.h"
+#include "platform/dos_error.h"
+#include "platform/dos_files.h"
+#include "shell/input.h"
+#include "shell/messages.h"
+#include "shell/status_line.h"
+
+namespace dirlist {
+
+namespace {
+
+bool Tagged(const std::string& entry) { return entry.size() >= 13 && entry[12] == kTagMark; }
+
+void SetTag(std::string& entry, bool on) {
+  entry.resize(kEntryWidth, ' ');
+  entry[12] = on ? kTagMark : ' ';
+}
+
+int FirstFile(const DirListState& list) { return list.HasParent + list.DirCount; }  // 0-based
+
+bool AskYes(const cfg::Settings& s) {
+  con::Console& console = con::Active();
+  ShowRow25Text(s, " Delete [Y/n]?");
+  console.SetCursor(25, 16);
+  console.SetCursorShape(6, 7);
+  console.ShowCursor(true);
+  int row = 0, col = 0;
+  const int answer = WaitKeyOrClick(&row, &col);
+  console.ShowCursor(false);
+  if (answer == 'Y' || answer == 'y' || answer == 13) return true;
+  return answer >= kEventLeft && row == 25 && (col == 9 || col == 10);
+}
+
+}  // namespace
+
+void ToggleTag(DirListState& list) {
+  if (KindAt(list, list.Current) != EntryKind::kFile) return;
+  std::string& entry = list.entries[static_cast<size_t>(list.Current - 1)];
+  if (!Tagged(entry)) {
+    SetTag(entry, true);
+    ++list.TagCount;
+  } else {
+    SetTag(entry, false);
+    --list.TagCount;
+  }
+}
+
+void ToggleAllTags(DirListState& list) {
+  const bool tag = list.TagCount == 0;
+  const int first = FirstFile(list);
+  for (int i = first; i < first + list.FileCount; ++i) SetTag(list.entries[static_cast<size_t>(i)], tag);
+  list.TagCount = tag ? list.FileCount : 0;
+}
+
+bool DeleteFiles(const cfg::Settings& s, DirListState& list) {
+  const bool onFile = KindAt(list, list.Current) == EntryKind::kFile;
+  if (list.TagCount == 0 && !onFile) return false;
+  int error = 0;
+  if (AskYes(s)) {
+    if (list.TagCount > 0) {
+      ShowRow25Text(s, list.TagCount > 1 ? " Deleting Files...." : " Deleting File....");
+      con::Active().Present();
+      const int first = FirstFile(list);
+      for (int i = first; i < first + list.FileCount; ++i) {
+        const std::string& entry = list.entries[static_cast<size_t>(i)];
+        if (!Tagged(entry)) continue;
+        const std::string name = EntryFileName(entry);
+        dos::SetAttributes(name, 0);
+        const int rc = dos::Delete(name);
+        if (rc != 0) {
+          error = dos::RuntimeErrorNumber(rc);
+          break;
+        }
+      }
+      list.TagCount = 0;
+    } else {
+      ShowRow25Text(s, " Deleting File....");
+      con::Active().Present();
+      const int rc = dos::Delete(EntryFileName(list.entries[static_cast<size_t>(list.Current - 1)]));
+      if (rc != 0) error = dos::RuntimeErrorNumber(rc);
+    }
+  }
+  if (error != 0) ShowMessage(s, error);
+  return true;
+}
+
+}  // namespace dirlist

@@ -1,0 +1,17 @@
+// The directory list's own commands: tagging, deleting and refreshing.
+#pragma once
+
+#include "config/settings.h"
+#include "dirlist/dir_entries.h"
+
+namespace dirlist {
+
+// SPACE or CTRL + double click: tag or untag the current entry when it is a file.
+void ToggleTag(DirListState& list);
+// CTRL+SPACE: untag all when anything is tagged, else tag every file.
+void ToggleAllTags(DirListState& list);
+// DELETE: asks " Delete [Y/n]?" and deletes the tagged files (attributes cleared
+// first) or the current file. Returns true when the directory must be read again.
+bool DeleteFiles(const cfg::Settings& s, DirListState& list);
+
+}  // namespace dirlist

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "config/default_file.h"
+#include "config/load_configuration.h"
+#include "platform/dos_drives.h"
+#include "platform/sound.h"
+#include "platform/virtual_console.h"
+#include "shell/program_state.h"
+#include "shell/seam_directory_list.h"
+#include "support/screen_check.h"
+#include "support/temp_drive.h"
+
+namespace {
+
+std::vector<std::string> DefaultLines() {
+  std::vector<std::string> lines;
+  const std::string text = cfg::DefaultConfigurationText(false);
+  for (size_t at = 0; at < text.size();) {
+    const size_t cr = text.find('\r', at);
+    lines.push_back(text.substr(at, cr - at));
+    at = cr + 2;
+  }
+  return lines;
+}
+
+class DirectoryList : public ::testing::Test {
+ protected:
+  DirectoryList() : drive('C', "D=" + other) {
+    con::SetActive(&console);
+    snd::StartRecording();
+    cfg::ApplyIniLines(&st.cfg, DefaultLines());
+    st.cfg.FileSort = 2;
+    st.cfg.ExitOnEsc = 1;
+    st.cfg.HardDriveCount = 2;
+    st.cfg.FloppyDriveCount = 0;
+    st.cfg.WorkDir1 = "C:\\TMP\\)$(\\";
+    drive.MakeHostDir("sub");
+    drive.MakeHostDir("old.dir");
+    drive.WriteHostFile("readme", "r");
+    drive.WriteHostFile("z.bat", "z");
+    drive.WriteHostFile("b.c", "b");
+    drive.WriteHostFile(".hidden", "h");
+    drive.WriteHostFile("ro.txt", "o");
+    chmod(drive.Host("ro.txt").c_str(), 0444);
+  }
+  ~DirectoryList() override {
+    snd::StopRecording();
+    con::SetActive(nullptr);
+    testing_support::RemoveTree(other);
+  }
+  con::Key Key(uint8_t ascii, uint8_t scan, uint8_t mods = 0) { return {ascii, scan, mods}; }
+  con::Key Down() { return {0, 80, 0}; }
+  con::Key Enter() { return {13, 28, 0}; }
+  con::Key Esc() { return {27, 1, 0}; }
+  // Moves the highlight to the entry whose text starts with `prefix`.
+  void GoTo(const std::string& prefix, int from = 1) {
+    (void)from;
+    console.PressKey({0, 71, 0});
+    pendingPrefix = prefix;
+  }
+
+  std::string other = testing_support::MakeTempDir();
+  testing_support::TempDrive drive;
+  con::VirtualConsole console;
+  ProgramState st;
+  std::string pendingPrefix;
+};
+
+TEST_F(DirectoryList, ShowsParentDirectoriesFilesAndDrives) {
+  drive.MakeHostDir("top");
+  ASSERT_EQ(dos::ChangeDir("\\TOP"), 0);
+  // Files of a sub-directory, so that ".." is listed.
+  drive.MakeHostDir("top/sub");
+  drive.MakeHostDir("top/old.dir");
+  drive.WriteHostFile("top/readme", "r");
+  drive.WriteHostFile("top/z.bat", "z");
+  drive.WriteHostFile("top/b.c", "b");
+  drive.WriteHostFile("top/.hidden", "h");
+  drive.WriteHostFile("top/ro.txt", "o");
+  chmod(drive.Host("top/ro.txt").c_str(), 0444);
+  console.Call([&] {
+    EXPECT_TRUE(ScreenText(console, 3, 67, " DOS "));
+    EXPECT_TRUE(ScreenText(console, 24, 1, " C:\\TOP"));
+    EXPECT_TRUE(ScreenText(console, 25, 1, " Press ENTER To Select File (Or ESC To Quit)"));
+    EXPECT_TRUE(ScreenText(console, 4, 63, "..           "));
+    EXPECT_TRUE(ScreenText(console, 5, 63, "OLD.DIR      "));
+    EXPECT_TRUE(ScreenText(console, 6, 63, "SUB          "));
+    EXPECT_TRUE(ScreenText(console, 7, 63, "readme       "));
+    EXPECT_TRUE(ScreenText(console, 8, 63, "z        bat "));
+    EXPECT_TRUE(ScreenText(console, 9, 63, "b        c   "));
+    EXPECT_TRUE(ScreenText(console, 11, 63, "ro\x07      txt "));
+    EXPECT_EQ(ScreenTextAt(console.Screen(), 10, 63, 13)[8], '\xb0');  // the hidden file's alias
+    EXPECT_TRUE(ScreenText(console, 12, 63, "[-D-]        "));
+  });
+  console.PressKey(Esc());
+  RunDirectoryList(st);
+  EXPECT_EQ(st.HaveFile, 0);
+}
+
+TEST_F(DirectoryList, EnterOnDirectoryAndFileThenTheSameListComesBack) {
+  // Root: OLD.DIR, SUB, then files readme, z.bat, b.c, hidden, ro.txt; no "..".
+  console.PressKey(Down()).PressKey(Enter());  // into SUB
+  console.Call([&] { EXPECT_TRUE(ScreenText(console, 4, 63, "..           ")); });
+  console.PressKey(Enter());  // back up
+  console.PressKey(Down()).PressKey(Down()).PressKey(Down());  // z.bat
+  console.PressKey(Key(' ', 57));                              // tag it
+  console.PressKey(Down()).PressKey(Enter());                  // choose b.c
+  RunDirectoryList(st);
+  EXPECT_EQ(st.HaveFile, 1);
+  EXPECT_EQ(st.FileName, "b.c");
+  EXPECT_EQ(st.ChosenPath, "C:\\B.C");
+  EXPECT_EQ(st.CurrentDosPath, "C:\\");
+
+  // The disk changes, but coming back shows the saved list, highlight and tag.
+  drive.WriteHostFile("new.txt", "n");
+  console.Call([&] {
+    EXPECT_TRUE(ScreenCells(console, 8, 63, "b        c   ", static_cast<uint8_t>(st.cfg.LBCsrColor)));
+    EXPECT_TRUE(ScreenText(console, 7, 63, "z        bat\x11"));
+    EXPECT_TRUE(ScreenText(console, 25, 1, " Enter Archive, Delete, Or Slide-Show Command (Or ESC To Quit)"));
+  });
+  console.PressKey(Esc());
+  st.HaveFile = 0;
+  RunDirectoryList(st);
+  EXPECT_EQ(st.HaveFile, 0);
+}
+
+TEST_F(DirectoryList, TagAllAndDeleteTaggedFilesIncludingReadOnly) {
+  console.Hold(con::kCtrl).PressKey(Key(' ', 57, con::kCtrl)).Hold(0);
+  console.Call([&] { EXPECT_TRUE(ScreenText(console, 25, 1, " Enter Archive")); });
+  console.PressKey({0, 83, 0}).PressKey(Key('y', 21));
+  console.Call([&] {
+    EXPECT_FALSE(drive.HostExists("ro.txt"));
+    EXPECT_FALSE(drive.HostExists("readme"));
+    EXPECT_TRUE(drive.HostExists("sub"));
+  });
+  console.PressKey(Esc());
+  RunDirectoryList(st);
+}
+
+TEST_F(DirectoryList, DeleteOfALoneReadOnlyFileIsRefused) {
+  // Root order: OLD.DIR SUB readme z.bat b.c <hidden> ro.txt
+  for (int i = 0; i < 6; ++i) console.PressKey(Down());
+  console.PressKey({0, 83, 0}).PressKey(Enter());
+  console.Call([&] { EXPECT_TRUE(ScreenText(console, 25, 1, " Access Denied")); });
+  console.PressKey(Esc());  // acknowledges the message
+  console.PressKey(Esc());
+  RunDirectoryList(st);
+  EXPECT_TRUE(drive.HostExists("ro.txt"));
+}
+
+TEST_F(DirectoryList, DeleteAnsweredNoKeepsTheFileAndReadsAgain) {
+  console.PressKey(Down()).PressKey(Down()).PressKey({0, 83, 0}).PressKey(Key('n', 49));
+  console.Call([&] { EXPECT_TRUE(ScreenCells(console, 4, 63, "OLD.DIR      ", static_cast<uint8_t>(st.cfg.LBCsrColor))); });
+  console.PressKey(Esc());
+  RunDirectoryList(st);
+  EXPECT_TRUE(drive.HostExists("readme"));
+}
+
+TEST_F(DirectoryList, DriveEntrySwitchesDrivesAndRemembersThePath) {
+  testing_support::RemoveTree(other);  // drive D no longer answers
+  for (int i = 0; i < 7; ++i) console.PressKey(Down());
+  console.PressKey({0, 79, 0}).PressKey(Enter());
+  console.Call([&] { EXPECT_TRUE(ScreenText(console, 25, 1, " Drive Not Ready")); });
+  console.PressKey(Esc()).PressKey(Esc());
+  RunDirectoryList(st);
+  EXPECT_EQ(dos::CurrentDrive(), 'C');
+}
+
+}  // namespace

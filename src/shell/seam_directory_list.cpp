@@ -1,3 +1,0 @@
-#include "shell/seam_directory_list.h"
-
-void RunDirectoryList(ProgramState&) {}
