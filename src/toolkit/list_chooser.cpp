@@ -14,6 +14,10 @@ constexpr uint8_t kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanEnd = 79, k
 // How long one idle poll may sleep; short enough that a press is never missed.
 constexpr int kIdleWaitMs = 10;
 
+// The last tick at which the left button was seen not held alone. It outlives a call,
+// so a button still held from before the call never counts as a new press.
+uint32_t lastNotAlone = 0;
+
 void DrawItems(const std::string* first, int current, int top, int bottom, int normal,
                int highlight, int row, int column) {
   con::Console& console = con::Active();
@@ -45,7 +49,6 @@ int ChooseFromList(const std::string* first, int& current, int& top, int& count,
 
   uint32_t lastPress = bios::Ticks();
   uint32_t previousPress = lastPress;
-  uint32_t lastNotAlone = 0;
   bool doubleClick = false;
 
   int b = std::min(visibleRows, n) - 1 + t;

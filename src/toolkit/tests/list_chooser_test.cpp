@@ -118,7 +118,7 @@ TEST(ChooseFromList, MouseButtons) {
 
 TEST(ChooseFromList, DoubleClickWithinEightTicks) {
   Chooser ch(4);
-  ch.vc.WaitMs(2000);
+  ch.vc.WaitMs(2000).MouseMove(1, 1);
   ch.vc.MouseDown(4, 11, con::kLeftButton).MouseUp().WaitMs(200);
   ch.vc.MouseDown(5, 11, con::kLeftButton).MouseUp();
   EXPECT_EQ(ch.Run(), kListDoubleClick);
@@ -127,7 +127,7 @@ TEST(ChooseFromList, DoubleClickWithinEightTicks) {
 
 TEST(ChooseFromList, SlowSecondPressIsNoDoubleClick) {
   Chooser ch(4);
-  ch.vc.WaitMs(2000);
+  ch.vc.WaitMs(2000).MouseMove(1, 1);
   ch.vc.MouseDown(4, 11, con::kLeftButton).MouseUp().WaitMs(1000);
   ch.vc.MouseDown(5, 11, con::kLeftButton).MouseUp();
   ch.vc.PressKey({32, 57, 0});
