@@ -1,0 +1,227 @@
+// arj.exe through the command lines the main program builds, run by the command
+// interpreter from cl.bat, with Debian's arj checking what it writes and writing
+// archives for it to read.
+#include <gtest/gtest.h>
+
+#include "arj/arj_archive.h"
+#include "common/crc32.h"
+#include "lha/tests/archiver_test_util.h"
+
+namespace {
+
+using archtest::DosWorld;
+using archtest::Exists;
+using archtest::ReadFile;
+using archtest::WriteFile;
+
+const char kSep[] = "------------ ---------- ";
+
+std::vector<std::string> ListNames(const DosWorld& w, const std::string& archive,
+                                   std::string* text = nullptr) {
+  w.RunCl("D:\\arj.exe l " + archive + " >" + DosWorld::kWork2 + "arjinfo", w.data);
+  std::string t = ReadFile(w.work2 + "/arjinfo");
+  EXPECT_NE(t.find(kSep), std::string::npos) << t;
+  if (text) *text = t;
+  return archtest::ParseListing(t, kSep, kSep, 0, 12);
+}
+
+int DebianArj(const std::vector<std::string>& args, const std::string& cwd, const std::string& out = "") {
+  std::vector<std::string> argv = {"arj"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return archtest::Run(argv, cwd, out);
+}
+
+TEST(ArjCommands, CreateCommentListExtractUpdateDeleteAsTheMainProgramDoes) {
+  for (const char* option : {" a -eaym3w", " a -eaym2w", " a -eayjmw"}) {
+    SCOPED_TRACE(option);
+    DosWorld w("arj_cycle");
+    std::string readme = archtest::SampleData(40000, 1), bin = archtest::SampleData(90000, 2);
+    WriteFile(w.data + "/readme.txt", readme);
+    WriteFile(w.data + "/data.bin", bin);
+    WriteFile(w.data + "/notes.txt", "short\r\n");
+    WriteFile(w.data + "/comment.txt", "Backup of the 1993 books\r\n");
+    std::string rsp = std::string(DosWorld::kWork2) + "rsp";
+    std::string archive = w.data + "/backup.arj";
+
+    w.WriteRsp({"readme.txt", "data.bin", "notes.txt"});
+    w.RunCl("D:\\arj.exe" + std::string(option) + "C: backup.arj !" + rsp + " >NUL", w.data);
+    ASSERT_TRUE(Exists(archive));
+    EXPECT_EQ(DebianArj({"t", archive}, "/"), 0);
+    EXPECT_LT(ReadFile(archive).size(), readme.size() + bin.size());
+
+    w.RunCl("D:\\arj.exe c -zcomment.txt backup.arj >NUL", w.data);
+    DebianArj({"l", archive}, "/", w.work1 + "/deb.txt");
+    EXPECT_NE(ReadFile(w.work1 + "/deb.txt").find("Backup of the 1993 books"), std::string::npos);
+    std::string listing;
+    EXPECT_EQ(ListNames(w, "backup.arj", &listing),
+              (std::vector<std::string>{"readme.txt", "data.bin", "notes.txt"}));
+    EXPECT_NE(listing.find("Backup of the 1993 books"), std::string::npos);
+
+    w.WriteRsp({"data.bin"});
+    w.RunCl("D:\\arj.exe e -ay backup.arj " + std::string(DosWorld::kWork1) + " !" + rsp + " >NUL",
+            w.data);
+    EXPECT_EQ(ReadFile(w.work1 + "/data.bin"), bin);
+
+    WriteFile(w.work1 + "/data.bin", "changed\r\n");
+    w.RunCl("D:\\arj.exe a -eawC: C:\\DATA\\BACKUP.ARJ " + std::string(DosWorld::kWork1) +
+                "data.bin >NUL",
+            w.data);
+    EXPECT_EQ(ListNames(w, "backup.arj").size(), 3u);
+    std::string out = archtest::ScratchDir("arj_cycle_out");
+    ASSERT_EQ(DebianArj({"e", "-y", archive}, out), 0);
+    EXPECT_EQ(ReadFile(out + "/data.bin"), "changed\r\n");
+    EXPECT_EQ(ReadFile(out + "/readme.txt"), readme);
+
+    w.WriteRsp({"notes.txt", "data.bin"});
+    size_t size = ReadFile(archive).size();
+    w.RunCl("D:\\arj.exe d -ywC: backup.arj !" + rsp + " >NUL", w.data);
+    EXPECT_NE(ReadFile(archive).size(), size);
+    EXPECT_EQ(ListNames(w, "backup.arj"), (std::vector<std::string>{"readme.txt"}));
+    EXPECT_EQ(DebianArj({"t", archive}, "/"), 0);
+    w.WriteRsp({"readme.txt"});
+    w.RunCl("D:\\arj.exe d -ywC: backup.arj !" + rsp + " >NUL", w.data);
+    EXPECT_FALSE(Exists(archive));
+  }
+}
+
+TEST(ArjCommands, SelfExtractingProgramsBothModels) {
+  for (const char* model : {" y -yjew", " y -yje1w"}) {
+    SCOPED_TRACE(model);
+    DosWorld w("arj_sfx");
+    std::string doc = archtest::SampleData(30000, 4);
+    WriteFile(w.data + "/doc.txt", doc);
+    w.WriteRsp({"doc.txt"});
+    w.RunCl("D:\\arj.exe a -eayjmwC: pack.arj !" + std::string(DosWorld::kWork2) + "rsp >NUL", w.data);
+    w.RunCl("D:\\arj.exe" + std::string(model) + "C: pack.arj >NUL", w.data);
+    std::string exe = w.data + "/pack.exe";
+    ASSERT_TRUE(Exists(exe));
+    EXPECT_NE(ReadFile(exe).substr(0, 7000).find("aRJsfX"), std::string::npos);
+    std::string out = archtest::ScratchDir("arj_sfx_run");
+    EXPECT_EQ(archtest::Run({exe}, out), 0);
+    EXPECT_EQ(ReadFile(out + "/doc.txt"), doc);
+    EXPECT_EQ(DebianArj({"t", exe}, "/"), 0);
+    EXPECT_EQ(ListNames(w, "pack.exe"), (std::vector<std::string>{"doc.txt"}));
+  }
+}
+
+// Archives from Debian's arj, in every method, some in the old DOS style (upper-case
+// names, a comment, paths with backslashes given on the command line).
+TEST(ArjCommands, ReadsDebianArchivesByteForByte) {
+  DosWorld w("arj_debian");
+  std::string text = archtest::SampleData(60000, 7), bin = archtest::SampleData(45000, 8);
+  ::mkdir((w.data + "/SUB").c_str(), 0755);
+  WriteFile(w.data + "/README.TXT", text);
+  WriteFile(w.data + "/SUB/DATA.BIN", bin);
+  WriteFile(w.data + "/EMPTY.DAT", "");
+  for (const char* method : {"-m0", "-m1", "-m2", "-m3", "-m4"}) {
+    SCOPED_TRACE(method);
+    std::string name = std::string("deb") + method + ".arj";
+    ASSERT_EQ(DebianArj({"a", method, "-y", name, "README.TXT", "SUB/DATA.BIN", "EMPTY.DAT"}, w.data), 0);
+    std::vector<std::string> names = ListNames(w, name);
+    // The member stored with its directory gets a listing name that retrieves it.
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[0], "readme.txt");
+    EXPECT_EQ(names[2], "empty.dat");
+    w.WriteRsp({"README.TXT", names[1]});
+    std::string target = std::string(DosWorld::kWork1) + method + "\\";
+    ::mkdir((w.work1 + "/" + method).c_str(), 0755);
+    w.RunCl("D:\\arj.exe e -ay " + name + " " + target + " !" + DosWorld::kWork2 + "rsp >NUL", w.data);
+    // Members keep the case they were stored in.
+    EXPECT_TRUE(ReadFile(w.work1 + "/" + method + "/README.TXT") == text);
+    EXPECT_TRUE(ReadFile(w.work1 + "/" + method + "/DATA.BIN") == bin);
+  }
+}
+
+// One member record with its header fields patched and the header CRC fixed again.
+std::vector<uint8_t> Patched(std::vector<uint8_t> rec, size_t field, uint32_t value) {
+  size_t size = rec[2] | (rec[3] << 8);
+  for (int i = 0; i < 4; i++) rec[4 + field + i] = static_cast<uint8_t>(value >> (8 * i));
+  uint32_t crc = tools::Crc32(0, rec.data() + 4, size);
+  for (int i = 0; i < 4; i++) rec[4 + size + i] = static_cast<uint8_t>(crc >> (8 * i));
+  return rec;
+}
+
+TEST(ArjCommands, DamagedArchivesFailCleanly) {
+  DosWorld w("arj_bad");
+  std::string text = archtest::SampleData(30000, 9);
+  std::vector<uint8_t> data(text.begin(), text.end());
+  std::vector<uint8_t> rec = arj::MakeMember("doc.txt", 0x21000000, 0x20, data, 1);
+  arj::Archive head;
+  head.name = "bad.arj";
+  auto build = [&](const std::vector<uint8_t>& r) {
+    std::vector<uint8_t> a = arj::BuildArchive(head, 0x21000000, {r});
+    return std::string(a.begin(), a.end());
+  };
+  std::string good = build(rec);
+  std::string badCrc = good;
+  badCrc[good.find("doc.txt")] = 'D';
+  std::string broken = good;
+  for (size_t i = good.size() / 2; i < good.size() / 2 + 40; i++) broken[i] = '\x55';
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool headersUsable;  // then a delete may still rewrite it
+  } cases[] = {
+      {"truncated", good.substr(0, good.size() / 2), false},
+      {"no end marker", good.substr(0, good.size() - 4), false},
+      {"wrong header CRC", badCrc, false},
+      {"packed size beyond the file", build(Patched(rec, 12, 0x7FFFFFF0)), false},
+      {"broken compressed data", broken, true},
+      {"bomb: original size far beyond the data", build(Patched(rec, 16, 0xFFFFFF00)), true},
+      {"not an archive", std::string(5000, 'x'), false},
+  };
+  std::string arj = archtest::Bin("arj.exe");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(w.data + "/bad.arj", c.bytes);
+    std::string out = archtest::ScratchDir("arj_bad_out");
+    EXPECT_NE(archtest::Run({arj, "t", "bad.arj"}, w.data), 0);
+    int rc = archtest::Run({arj, "e", "-ay", "bad.arj", out + "/"}, w.data, "", "/dev/zero");
+    EXPECT_TRUE(rc == 1 || rc == 2) << rc;
+    EXPECT_FALSE(Exists(out + "/doc.txt"));  // nothing half-written is left
+    if (c.headersUsable) continue;
+    EXPECT_EQ(archtest::Run({arj, "d", "-yw", "bad.arj", "doc.txt"}, w.data), 2);
+    EXPECT_TRUE(ReadFile(w.data + "/bad.arj") == c.bytes);
+  }
+  // A response file naming a member that is not there changes nothing.
+  WriteFile(w.data + "/ok.arj", good);
+  w.WriteRsp({"doc.txt", "absent.txt"});
+  EXPECT_EQ(archtest::Run({arj, "d", "-yw", "ok.arj", "!" + w.work2 + "/rsp"}, w.data), 2);
+  EXPECT_TRUE(ReadFile(w.data + "/ok.arj") == good);
+  EXPECT_EQ(archtest::Run({arj, "l", "missing.arj"}, w.data), 2);
+}
+
+TEST(ArjCommands, MemberNamesNeverLeaveTheTargetAndLongNamesRetrieve) {
+  DosWorld w("arj_names");
+  std::vector<uint8_t> x = {'x'}, y = {'y', 'y'}, z = {'z', 'z', 'z'};
+  std::vector<std::vector<uint8_t>> recs = {
+      arj::MakeMember("../evil.txt", 0x21000000, 0x20, x, 0),
+      arj::MakeMember("/abs.txt", 0x21000000, 0x20, x, 0),
+      arj::MakeMember("A Long Document.text", 0x21000000, 0x20, y, 0),
+      arj::MakeMember("docs/readme.txt", 0x21000000, 0x20, z, 0),
+  };
+  arj::Archive head;
+  head.name = "names.arj";
+  std::vector<uint8_t> a = arj::BuildArchive(head, 0x21000000, recs);
+  WriteFile(w.data + "/names.arj", std::string(a.begin(), a.end()));
+  std::vector<std::string> names = ListNames(w, "names.arj");
+  ASSERT_EQ(names.size(), 4u);
+  for (const std::string& n : names) EXPECT_LE(n.size(), 12u);
+  std::string deep = w.work1 + "/deep";
+  ::mkdir(deep.c_str(), 0755);
+  for (const char* cmd : {"e", "x"}) {
+    archtest::Run({archtest::Bin("arj.exe"), cmd, "-y", "names.arj", deep + "/"}, w.data);
+    EXPECT_FALSE(Exists(w.work1 + "/evil.txt"));
+    EXPECT_FALSE(Exists("/abs.txt"));
+  }
+  EXPECT_EQ(ReadFile(deep + "/docs/readme.txt"), "zzz");
+  // Retrieving by the names the listing showed.
+  w.WriteRsp({names[2], names[3]});
+  w.RunCl("D:\\arj.exe e -ay names.arj " + std::string(DosWorld::kWork1) + " !" +
+              DosWorld::kWork2 + "rsp >NUL",
+          w.data);
+  EXPECT_EQ(ReadFile(w.work1 + "/A Long Document.text"), "yy");
+  EXPECT_EQ(ReadFile(w.work1 + "/readme.txt"), "zzz");
+}
+
+}  // namespace
