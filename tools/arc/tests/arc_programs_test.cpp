@@ -1,0 +1,177 @@
+// arc.exe, arce.com and mksarc.exe through the command lines the main program writes,
+// checked the way it checks them (listing columns, files on disk), and against
+// Debian's arc and nomarch where they are installed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "tool_run.h"
+
+namespace {
+
+using tooltest::Exists;
+using tooltest::ReadFile;
+using tooltest::Scratch;
+using tooltest::WriteFile;
+
+const char kArcStart[] = "=================  ========  ";
+const char kArcEnd[] = "             ====  ========  ";
+
+std::vector<std::string> ArcNames(const std::string& listing, bool sfx) {
+  return tooltest::ParseListing(listing, kArcStart, kArcEnd, sfx, [](const std::string& l) { return l.substr(0, 12); });
+}
+
+std::vector<std::string> ArceNames(const std::string& listing) {
+  return tooltest::ParseListing(listing, "Testing:", "=", false, [](const std::string& l) {
+    std::string rest = l.size() > 14 ? l.substr(14) : "";
+    return rest.substr(0, rest.find('-'));
+  });
+}
+
+class ArcPrograms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!tooltest::HaveInterpreter()) GTEST_SKIP() << "command.com not built";
+    files_ = {{"readme.txt", tooltest::Sample(1, 30000, true)},
+              {"noise.bin", tooltest::Sample(2, 20000, false)},
+              {"runs.dat", std::string(5000, 'x') + std::string(300, '\x90') + "end"},
+              {"tiny.txt", "hi"}};
+    for (auto& [n, d] : files_) WriteFile(s_.Host("data/" + n), d);
+    std::string rsp;
+    for (auto& [n, d] : files_) rsp += n + "\r\n";
+    WriteFile(s_.Host("w2/rsp"), rsp);
+    s_.Run("D:\\ARC.EXE awn C:\\DATA\\BACKUP.ARC @C:\\W2\\rsp >NUL");
+  }
+  std::vector<std::string> SortedNames() {
+    std::vector<std::string> v;
+    for (auto& [n, d] : files_) v.push_back(n);
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+  Scratch s_;
+  std::vector<std::pair<std::string, std::string>> files_;
+};
+
+TEST_F(ArcPrograms, CreateListExtractThroughTheirCommandLines) {
+  ASSERT_TRUE(Exists(s_.Host("data/backup.arc")));
+  s_.Run("D:\\ARC.EXE vw C:\\DATA\\BACKUP.ARC >C:\\W2\\arcinfo");
+  EXPECT_EQ(ArcNames(ReadFile(s_.Host("w2/arcinfo")), false), SortedNames());
+  s_.Run("D:\\ARCE.COM C:\\DATA\\BACKUP.ARC /t >C:\\W2\\arcinfo");
+  EXPECT_EQ(ArceNames(ReadFile(s_.Host("w2/arcinfo"))), SortedNames());
+
+  std::string rsp;
+  for (auto& [n, d] : files_) rsp += "C:\\OUT\\" + n + "\r\n";
+  WriteFile(s_.Host("w2/rsp"), rsp);
+  s_.Run("D:\\ARC.EXE eown C:\\DATA\\BACKUP.ARC @C:\\W2\\rsp >NUL");
+  for (auto& [n, d] : files_) EXPECT_EQ(ReadFile(s_.Host("out/" + n)), d) << n;
+
+  // ARCE: one member per run into the target
+  ::unlink(s_.Host("out/noise.bin").c_str());
+  s_.Run("D:\\ARCE.COM C:\\DATA\\BACKUP.ARC noise.bin C:\\OUT\\ /RQ >NUL");
+  EXPECT_EQ(ReadFile(s_.Host("out/noise.bin")), files_[1].second);
+  // existing files are kept without the replace option, never asked about
+  WriteFile(s_.Host("out/tiny.txt"), "mine");
+  s_.Run("D:\\ARCE.COM C:\\DATA\\BACKUP.ARC tiny.txt C:\\OUT\\ /Q >NUL");
+  EXPECT_EQ(ReadFile(s_.Host("out/tiny.txt")), "mine");
+}
+
+TEST_F(ArcPrograms, UpdateAndDeleteRewriteTheArchive) {
+  WriteFile(s_.Host("w1/readme.txt"), "changed text");
+  s_.Run("D:\\ARC.EXE awn C:\\DATA\\BACKUP.ARC C:\\W1\\README.TXT >NUL");
+  s_.Run("D:\\ARC.EXE p C:\\DATA\\BACKUP.ARC readme.txt >C:\\OUT\\p");
+  EXPECT_EQ(ReadFile(s_.Host("out/p")), "changed text");
+
+  size_t before = ReadFile(s_.Host("data/backup.arc")).size();
+  WriteFile(s_.Host("w2/rsp"), "noise.bin\r\nruns.dat\r\n");
+  s_.Run("D:\\ARC.EXE dwn C:\\DATA\\BACKUP.ARC @C:\\W2\\rsp >NUL");
+  EXPECT_LT(ReadFile(s_.Host("data/backup.arc")).size(), before);
+  s_.Run("D:\\ARC.EXE vw C:\\DATA\\BACKUP.ARC >C:\\W2\\arcinfo");
+  EXPECT_EQ(ArcNames(ReadFile(s_.Host("w2/arcinfo")), false), (std::vector<std::string>{"readme.txt", "tiny.txt"}));
+
+  // a name that is not there: nothing changes
+  std::string kept = ReadFile(s_.Host("data/backup.arc"));
+  WriteFile(s_.Host("w2/rsp"), "tiny.txt\r\nabsent.txt\r\n");
+  s_.Run("D:\\ARC.EXE dwn C:\\DATA\\BACKUP.ARC @C:\\W2\\rsp >NUL");
+  EXPECT_EQ(ReadFile(s_.Host("data/backup.arc")), kept);
+
+  // the last member gone: so is the archive
+  WriteFile(s_.Host("w2/rsp"), "tiny.txt\r\nreadme.txt\r\n");
+  s_.Run("D:\\ARC.EXE dwn C:\\DATA\\BACKUP.ARC @C:\\W2\\rsp >NUL");
+  EXPECT_FALSE(Exists(s_.Host("data/backup.arc")));
+}
+
+TEST_F(ArcPrograms, SelfExtractingProgram) {
+  s_.Run("D:\\MKSARC.EXE C:\\DATA\\BACKUP.ARC >NUL");
+  ASSERT_TRUE(Exists(s_.Host("data/backup.exe")));
+  std::string exe = ReadFile(s_.Host("data/backup.exe"));
+  size_t at = exe.substr(0, 7000).find("SARC", 4999);
+  EXPECT_NE(at, std::string::npos);
+  for (const char* other : {"aRJsfX", "LHA's SFX", "LHARC SFX", "NoGate", "PKWARE"})
+    EXPECT_EQ(exe.substr(0, 7000).find(other), std::string::npos) << other;
+  s_.Run("D:\\ARC.EXE vw C:\\DATA\\BACKUP.EXE >C:\\W2\\arcinfo");
+  EXPECT_EQ(ArcNames(ReadFile(s_.Host("w2/arcinfo")), true), SortedNames());
+  // run it: it unpacks into the current directory
+  ASSERT_EQ(s_.Shell(s_.Host("data/backup.exe"), "out"), 0);
+  for (auto& [n, d] : files_) EXPECT_EQ(ReadFile(s_.Host("out/" + n)), d) << n;
+}
+
+TEST_F(ArcPrograms, DebianToolsAgree) {
+  if (!tooltest::HaveProgram("nomarch") || !tooltest::HaveProgram("arc")) GTEST_SKIP() << "arc or nomarch missing";
+  EXPECT_EQ(s_.Shell("nomarch -t backup.arc"), 0);
+  EXPECT_EQ(s_.Shell("arc t backup.arc"), 0);
+  // Debian's arc writes it; arc.exe and arce.com read it back byte for byte
+  EXPECT_EQ(s_.Shell("arc a debian.arc readme.txt noise.bin runs.dat tiny.txt"), 0);
+  EXPECT_EQ(s_.Shell("arc aq debianq.arc readme.txt runs.dat"), 0);
+  for (const char* archive : {"DEBIAN.ARC", "DEBIANQ.ARC"}) {
+    ::system(("rm -f " + s_.Host("out/*")).c_str());
+    s_.Run(std::string("D:\\ARC.EXE eown C:\\DATA\\") + archive + " C:\\OUT\\*.* >NUL");
+    int extracted = 0;
+    for (auto& [n, d] : files_)
+      if (Exists(s_.Host("out/" + n))) {
+        ++extracted;
+        EXPECT_EQ(ReadFile(s_.Host("out/" + n)), d) << archive << " " << n;
+      }
+    EXPECT_GE(extracted, 2) << archive;
+  }
+  s_.Run("D:\\ARCE.COM C:\\DATA\\DEBIAN.ARC /t >C:\\W2\\arcinfo");
+  std::string t = ReadFile(s_.Host("w2/arcinfo"));
+  EXPECT_EQ(ArceNames(t), SortedNames());
+  EXPECT_EQ(t.find("error -"), std::string::npos);
+}
+
+// Damaged and hostile archives: a clear error, nothing left behind, archive unchanged.
+TEST_F(ArcPrograms, BadArchivesFailCleanly) {
+  std::string good = ReadFile(s_.Host("data/backup.arc"));
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool structural;  // the archive cannot even be read, so it is never rewritten
+  };
+  std::string badCrc = good;
+  badCrc[good.find("TINY.TXT") + 27] ^= 0x55;  // first byte of tiny.txt's data (stored)
+  std::string huge = good;
+  huge[2 + 13] = '\xFF';  // the first member claims more data than the file holds
+  huge[2 + 16] = '\x7F';
+  std::vector<Case> cases = {{"truncated", good.substr(0, good.size() / 2), true},
+                             {"bad crc", badCrc, false},
+                             {"size beyond file", huge, true},
+                             {"not an archive", "hello world", true}};
+  for (const Case& c : cases) {
+    WriteFile(s_.Host("data/bad.arc"), c.bytes);
+    ::system(("rm -f " + s_.Host("out/*")).c_str());
+    s_.Run("D:\\ARC.EXE eown C:\\DATA\\BAD.ARC C:\\OUT\\tiny.txt >NUL");
+    EXPECT_FALSE(Exists(s_.Host("out/tiny.txt"))) << c.what;
+    EXPECT_FALSE(ReadFile(s_.Host("w2/stderr")).empty()) << c.what;
+    if (!c.structural) continue;
+    s_.Run("D:\\ARC.EXE awn C:\\DATA\\BAD.ARC C:\\DATA\\README.TXT >NUL");
+    EXPECT_EQ(ReadFile(s_.Host("data/bad.arc")), c.bytes) << c.what;
+    EXPECT_FALSE(ReadFile(s_.Host("w2/stderr")).empty()) << c.what;
+  }
+  // a missing archive, a missing file to add
+  s_.Run("D:\\ARC.EXE vw C:\\DATA\\NONE.ARC >C:\\W2\\arcinfo");
+  EXPECT_TRUE(ArcNames(ReadFile(s_.Host("w2/arcinfo")), false).empty());
+  s_.Run("D:\\ARC.EXE awn C:\\DATA\\BACKUP.ARC C:\\DATA\\ABSENT.TXT >NUL");
+  EXPECT_EQ(ReadFile(s_.Host("data/backup.arc")), good);
+}
+
+}  // namespace
