@@ -48,9 +48,10 @@ inline bool HaveTool(const std::string& name) {
   return std::system(cmd.c_str()) == 0;
 }
 
-// Runs a shell command line made by the test itself; true when it ends with 0.
-inline bool Run(const std::string& cmd) {
-  std::string full = "timeout 60 " + cmd + " >/dev/null 2>&1";
+// Runs a command line made by the test itself (no single quotes); true when it ends
+// with 0.
+inline bool RunTool(const std::string& cmd) {
+  std::string full = "timeout 60 sh -c '" + cmd + "' >/dev/null 2>&1";
   int rc = std::system(full.c_str());
   return rc != -1 && WIFEXITED(rc) && WEXITSTATUS(rc) == 0;
 }

@@ -1,0 +1,264 @@
+// Files written here open in ImageMagick (and pass tiffinfo); files written by
+// ImageMagick, netpbm and libtiff's tools read back with the same pixels.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "image_test_util.h"
+#include "imaging/bif.h"
+#include "imaging/byte_order.h"
+#include "imaging/eps.h"
+#include "imaging/gif.h"
+#include "imaging/pcx.h"
+#include "imaging/targa.h"
+#include "imaging/tiff.h"
+
+namespace imaging {
+namespace {
+
+using namespace imaging::testing;
+
+constexpr int kW = 37, kH = 23;  // odd sizes: PCX pads rows, TIFF has several strips
+
+ImageRecord Palette200() {
+  ImageRecord img = MakePicture(kW, kH, 200);
+  img.area = {0, 0, kW - 1, kH - 1};
+  return img;
+}
+
+ImageRecord Grey() {
+  ImageRecord img = MakePicture(kW, kH, 0);
+  img.area = {0, 0, kW - 1, kH - 1};
+  return img;
+}
+
+RgbImage Rgb() {
+  RgbImage rgb = MakeRgbPicture(kW, kH);
+  for (int c = 0; c < 3; ++c) rgb.Plane(c).area = {0, 0, kW - 1, kH - 1};
+  return rgb;
+}
+
+RgbImage ToRgb(const ImageRecord& img) {
+  RgbImage rgb;
+  EXPECT_EQ(AllocateRgbImage(rgb, img.area.Width(), img.area.Height()), 0);
+  for (int c = 0; c < 3; ++c) rgb.Plane(c).area = {0, 0, img.area.Width() - 1, img.area.Height() - 1};
+  for (int y = 0; y < img.area.Height(); ++y)
+    for (int x = 0; x < img.area.Width(); ++x) {
+      uint8_t col[3];
+      ColourOf(img, img.area.left + x, img.area.top + y, col);
+      for (int c = 0; c < 3; ++c) rgb.Plane(c).At(x, y) = col[c];
+    }
+  return rgb;
+}
+
+ImageRecord AsGrey(const ImageRecord& img) {
+  ImageRecord grey;
+  EXPECT_EQ(CopyImage(img, grey), 0);
+  grey.paletteLength = 0;
+  return grey;
+}
+
+void WritePgm(const std::string& path, const ImageRecord& img) {
+  std::string head = "P5\n" + std::to_string(kW) + " " + std::to_string(kH) + "\n255\n";
+  std::vector<uint8_t> b(head.begin(), head.end());
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) b.push_back(img.At(x, y));
+  Spill(path, b);
+}
+
+// Black where the grey picture is dark, else white.
+ImageRecord Bilevel() {
+  ImageRecord g = Grey(), img;
+  EXPECT_EQ(AllocateImage(img, kW, kH), 0);
+  img.area = g.area;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) img.At(x, y) = g.At(x, y) < 128 ? 0 : 255;
+  return img;
+}
+
+void WritePbm(const std::string& path, const ImageRecord& img) {
+  std::string head = "P4\n" + std::to_string(kW) + " " + std::to_string(kH) + "\n";
+  std::vector<uint8_t> b(head.begin(), head.end());
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; x += 8) {
+      uint8_t v = 0;
+      for (int k = 0; k < 8 && x + k < kW; ++k)
+        if (img.At(x + k, y) == 0) v |= 0x80 >> k;  // 1 = black
+      b.push_back(v);
+    }
+  Spill(path, b);
+}
+
+class Interop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HaveTool("convert") || !HaveTool("identify")) GTEST_SKIP() << "ImageMagick missing";
+  }
+  TempDir dir_;
+};
+
+TEST_F(Interop, WrittenFilesOpenInImageMagickWithTheSamePixels) {
+  ImageRecord pal = Palette200(), grey = Grey();
+  RgbImage rgb = Rgb();
+  struct Case {
+    const char* name;
+    std::function<int(const std::string&)> save;
+    RgbImage want;
+  };
+  Case cases[] = {
+      {"a.gif", [&](auto& p) { return SaveGif(p, pal, false, {}); }, ToRgb(pal)},
+      {"b.gif", [&](auto& p) { return SaveGif(p, pal, true, {2026, 12, 21}); }, ToRgb(pal)},
+      {"g.gif", [&](auto& p) { return SaveGif(p, grey, true, {}); }, ToRgb(grey)},
+      {"a.pcx", [&](auto& p) { return SavePcx(p, pal); }, ToRgb(pal)},
+      {"a.tga", [&](auto& p) { return SaveTga(p, rgb, false); }, Rgb()},
+      {"b.tga", [&](auto& p) { return SaveTga(p, rgb, true); }, Rgb()},
+      {"a.tif", [&](auto& p) { return SaveTif8(p, pal, TifCompression::kNone); }, ToRgb(pal)},
+      {"b.tif", [&](auto& p) { return SaveTif8(p, pal, TifCompression::kLzw); }, ToRgb(pal)},
+      {"c.tif", [&](auto& p) { return SaveTif8(p, pal, TifCompression::kPackBits); }, ToRgb(pal)},
+      {"g.tif", [&](auto& p) { return SaveTif8(p, grey, TifCompression::kLzw); }, ToRgb(grey)},
+      {"d.tif", [&](auto& p) { return SaveTif24(p, rgb); }, Rgb()},
+      {"a.eps", [&](auto& p) { return SaveEps(p, grey, 2); }, ToRgb(grey)},
+      // The five-operand image operator paints grey whatever colour space is set, so
+      // PostScript shows the indices of a colour file as grey levels.
+      {"b.eps", [&](auto& p) { return SaveEps(p, pal, 3); }, ToRgb(AsGrey(pal))},
+  };
+  bool tiffinfo = HaveTool("tiffinfo"), gs = HaveTool("gs");
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir_ / c.name, ppm = dir_ / (std::string(c.name) + ".ppm");
+    ASSERT_EQ(c.save(path), 0);
+    if (std::string(c.name).ends_with(".eps")) {
+      // Debian's ImageMagick policy refuses PostScript; ghostscript renders it at one
+      // pixel per point.
+      if (!gs) continue;
+      ASSERT_TRUE(RunTool("gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=ppmraw -r72 -dEPSCrop -sOutputFile=" +
+                          ppm + " " + path));
+      EXPECT_TRUE(MatchesPnm(c.want, ReadPnm(ppm)));
+      continue;
+    }
+    EXPECT_EQ(Capture("identify -quiet -format '%w %h' " + path), "37 23");
+    // ImageMagick keeps TARGA rows in file order and notes the origin; -auto-orient
+    // applies it.
+    ASSERT_TRUE(RunTool("convert " + path + " -auto-orient -depth 8 ppm:" + ppm));
+    EXPECT_TRUE(MatchesPnm(c.want, ReadPnm(ppm)));
+    if (tiffinfo && std::string(c.name).ends_with(".tif")) {
+      std::string info = Capture("tiffinfo " + path);
+      EXPECT_EQ(info.find("Error"), std::string::npos) << info;
+      // libtiff knows the Predictor tag only for the codecs that use it; the entry
+      // is part of every file we write.
+      size_t warning = info.find("Warning");
+      if (warning != std::string::npos) {
+        EXPECT_NE(info.find("tag 317"), std::string::npos) << info;
+      }
+      EXPECT_NE(info.find("Victor"), std::string::npos) << info;
+    }
+  }
+}
+
+// What each reader makes of a file, as colours.
+RgbImage ReadAny(const std::string& path, int* rc) {
+  std::vector<uint8_t> b = Slurp(path);
+  ImageRecord img;
+  RgbImage rgb;
+  std::string ext = path.substr(path.size() - 3);
+  if (ext == "gif") *rc = ReadGif(b, img);
+  else if (ext == "pcx") *rc = ReadPcx(b, img);
+  else if (ext == "tga") *rc = ReadTga(b, rgb);
+  else *rc = ReadTif(b, img, rgb);
+  if (*rc != 0) return {};
+  if (rgb.Empty()) {
+    img.area = {0, 0, std::min(kW, img.width) - 1, std::min(kH, img.height) - 1};
+    return ToRgb(img);
+  }
+  for (int c = 0; c < 3; ++c) rgb.Plane(c).area = {0, 0, std::min(kW, rgb.red.width) - 1, std::min(kH, rgb.red.height) - 1};
+  return rgb;
+}
+
+TEST_F(Interop, FilesMadeByOtherToolsReadBackWithTheSamePixels) {
+  const std::string pal = dir_ / "pal.ppm", grey = dir_ / "grey.pgm", rgb = dir_ / "rgb.ppm",
+                    bw = dir_ / "bw.pbm";
+  WritePpm(pal, ToRgb(Palette200()));
+  WritePgm(grey, Grey());
+  WritePpm(rgb, Rgb());
+  WritePbm(bw, Bilevel());
+  // ref: how the reference decoder turns %o into %r (default: ImageMagick).
+  struct Case {
+    const char* tool; const char* ext; std::string cmd; const std::string* source;
+    int wantRc = 0; std::string ref = "convert %o -auto-orient -depth 8 ppm:%r";
+  } cases[] = {
+      {"convert", "gif", "convert " + pal + " gif87:%o", &pal},
+      {"convert", "gif", "convert " + pal + " %o", &pal},
+      {"convert", "gif", "convert " + pal + " -interlace GIF %o", &pal},
+      {"convert", "gif", "convert " + grey + " %o", &grey},
+      {"ppmtogif", "gif", "ppmtogif " + pal + " > %o", &pal},
+      {"ppmtogif", "gif", "ppmtogif -interlace " + pal + " > %o", &pal},
+      {"convert", "pcx", "convert " + pal + " -type Palette %o", &pal},
+      {"convert", "pcx", "convert " + rgb + " %o", &rgb, kUnreadablePcx},  // 24 bits in three planes
+      {"ppmtopcx", "pcx", "ppmtopcx -8bit " + pal + " > %o", &pal},
+      // ImageMagick inverts 1-bit PCX files whose map says 0 black, 1 white.
+      {"ppmtopcx", "pcx", "ppmtopcx " + bw + " > %o", &bw, 0, "pcxtoppm %o > %r"},
+      // ImageMagick stores the top row first; told the origin, it says so in the file.
+      {"convert", "tga", "convert " + rgb + " -orient TopLeft %o", &rgb},
+      {"convert", "tga", "convert " + rgb + " -orient TopLeft -compress RLE %o", &rgb},
+      {"convert", "tga", "convert " + pal + " -orient TopLeft -type Palette %o", &pal},
+      {"convert", "tga", "convert " + pal + " -orient TopLeft -type Palette -compress RLE %o", &pal},
+      {"convert", "tga", "convert " + grey + " -orient TopLeft -type Grayscale %o", &grey},
+      {"convert", "tga", "convert " + grey + " -orient TopLeft -type Grayscale -compress RLE %o", &grey},
+      {"convert", "tga", "convert " + rgb + " -orient TopLeft -alpha set -channel A -evaluate set 100% %o", &rgb},
+      {"ppmtotga", "tga", "ppmtotga -rgb -norle " + rgb + " > %o", &rgb},
+      {"ppmtotga", "tga", "ppmtotga -rgb " + rgb + " > %o", &rgb},
+      {"ppmtotga", "tga", "ppmtotga -cmap " + pal + " > %o", &pal},
+      {"ppmtotga", "tga", "ppmtotga -mono " + grey + " > %o", &grey},
+      {"convert", "tif", "convert " + rgb + " -compress None %o", &rgb},
+      {"convert", "tif", "convert " + rgb + " -compress LZW %o", &rgb},
+      {"convert", "tif", "convert " + rgb + " -compress RLE %o", &rgb},
+      {"convert", "tif", "convert " + rgb + " -compress LZW -endian MSB %o", &rgb},
+      {"convert", "tif", "convert " + rgb + " -interlace Plane %o", &rgb},
+      {"convert", "tif", "convert " + rgb + " -compress LZW -define tiff:predictor=2 %o", &rgb},
+      {"convert", "tif", "convert " + pal + " -type Palette -compress None %o", &pal},
+      {"convert", "tif", "convert " + pal + " -type Palette -compress LZW -endian MSB %o", &pal},
+      {"convert", "tif", "convert " + pal + " -type Palette -compress RLE %o", &pal},
+      {"convert", "tif", "convert " + grey + " -type Grayscale -compress LZW %o", &grey},
+      {"convert", "tif", "convert " + grey + " -type Grayscale -compress RLE -endian MSB %o", &grey},
+      {"convert", "tif", "convert " + bw + " -type Bilevel -compress None %o", &bw},
+      {"convert", "tif", "convert " + bw + " -type Bilevel -compress LZW %o", &bw},
+      {"convert", "tif", "convert " + bw + " -type Bilevel -compress RLE %o", &bw},
+      {"pnmtotiff", "tif", "pnmtotiff " + pal + " > %o", &pal},
+      {"pnmtotiff", "tif", "pnmtotiff -lzw -truecolor " + rgb + " > %o", &rgb},
+      {"pnmtotiff", "tif", "pnmtotiff -packbits " + grey + " > %o", &grey},
+      {"pnmtotiff", "tif", "pnmtotiff -miniswhite " + grey + " > %o", &grey},
+      {"pnmtotiff", "tif", "pnmtotiff -miniswhite " + bw + " > %o", &bw},
+      {"pnmtotiff", "tif", "pnmtotiff -minisblack -lzw " + bw + " > %o", &bw},
+      {"tiffcp", "tif", "pnmtotiff -truecolor " + rgb + " > %i && tiffcp -c lzw -B %i %o", &rgb},
+      {"tiffcp", "tif", "pnmtotiff -truecolor " + rgb + " > %i && tiffcp -c packbits -p separate %i %o", &rgb},
+  };
+  ASSERT_TRUE(RunTool("convert " + bw + " -depth 8 pgm:" + dir_ / "bw.pgm"));
+  int n = 0;
+  for (const auto& c : cases) {
+    if (!HaveTool(c.tool)) continue;
+    std::string stem = dir_ / ("t" + std::to_string(n++));
+    std::string file = stem + "." + c.ext, cmd = c.cmd;
+    for (size_t at; (at = cmd.find("%o")) != std::string::npos;) cmd.replace(at, 2, file);
+    for (size_t at; (at = cmd.find("%i")) != std::string::npos;) cmd.replace(at, 2, stem + ".in.tif");
+    SCOPED_TRACE(cmd);
+    ASSERT_TRUE(RunTool(cmd));
+    int rc = 0;
+    RgbImage got = ReadAny(file, &rc);
+    ASSERT_EQ(rc, c.wantRc);
+    if (rc != 0) continue;
+    // The pixels as ImageMagick decodes the file (its GIF writer may change colours
+    // of the source, so the source itself is no reference).
+    std::string ref = stem + ".ref.ppm";
+    std::string refCmd = c.ref;
+    for (size_t at; (at = refCmd.find("%o")) != std::string::npos;) refCmd.replace(at, 2, file);
+    for (size_t at; (at = refCmd.find("%r")) != std::string::npos;) refCmd.replace(at, 2, ref);
+    ASSERT_TRUE(RunTool(refCmd));
+    EXPECT_TRUE(MatchesPnm(got, ReadPnm(ref)));
+    if (c.source != &grey || std::string(c.ext) != "gif") {  // and otherwise the source
+      EXPECT_TRUE(MatchesPnm(got, ReadPnm(c.source == &bw ? dir_ / "bw.pgm" : *c.source)));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace imaging
