@@ -26,7 +26,8 @@ int EventFromButtons(uint8_t buttons) {
 
 int WaitEvent(int* row, int* col) {
   con::Console& c = con::Active();
-  c.TakeBreak();
+  // The break flag is read (and so cleared) by the first poll below rather than
+  // dropped beforehand: a CTRL+C pressed just before the wait still counts.
   c.FlushKeys();
   for (;;) {
     c.Present();

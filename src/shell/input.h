@@ -16,7 +16,7 @@ int EventFromKey(const con::Key& key);
 // The button event for held buttons (left before right before middle), 0 for none.
 int EventFromButtons(uint8_t buttons);
 
-// Clears the break flag and the keyboard buffer, then waits for a key, the break flag
+// Empties the keyboard buffer, then waits for a key, the break flag
 // or a button; *row/*col get the mouse cell on every poll. No wait for the release.
 int WaitEvent(int* row, int* col);
 // Empties the keyboard buffer, waits for the buttons to be up, then for a key or a
