@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -371,6 +372,24 @@ TEST(DosFiles, Devices) {
   {
     ScopedEnv lpt3("DROVER_LPT3", "|no-such-program-drover");
     EXPECT_EQ(dos::Open("LPT3", dos::kWrite, &h), dos::kCriticalErrorNumber);
+  }
+  {
+    // unset: the print spooler on PATH takes the data
+    std::string bin = testing_support::MakeTempDir();
+    std::string spool = c.Host("spooled.out");
+    {
+      std::ofstream lp(bin + "/lp");
+      lp << "#!/bin/sh\nexec /bin/cat > \"" << spool << "\"\n";
+    }
+    chmod((bin + "/lp").c_str(), 0755);
+    ScopedEnv path("PATH", bin);
+    ScopedEnv prn("DROVER_PRN", "");
+    ScopedEnv lpt1("DROVER_LPT1", "");
+    ASSERT_EQ(dos::Open("LPT1", dos::kWrite, &h), 0);
+    ASSERT_EQ(dos::Write(h, "spooled", 7, &done), 0);
+    ASSERT_EQ(dos::Close(h), 0);
+    EXPECT_EQ(c.ReadHostFile("spooled.out"), "spooled");
+    testing_support::RemoveTree(bin);
   }
   {
     // unset, and no spooler on PATH
