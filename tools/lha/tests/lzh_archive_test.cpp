@@ -1,0 +1,155 @@
+// LZH archives as DOS-era programs wrote them (header levels 0 and 1, upper-case
+// names, backslash paths), damaged archives, and member names that try to escape.
+#include "lha/lzh_archive.h"
+
+#include <gtest/gtest.h>
+
+#include "lha/tests/archiver_test_util.h"
+
+namespace {
+
+using archtest::Exists;
+using archtest::ReadFile;
+using archtest::WriteFile;
+
+void Put(std::string* s, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; i++) s->push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+// A level-0 or level-1 member as LHA 2.x for DOS wrote it: DOS time stamp, the name in
+// the basic header (level 1: the directory in an extended header), header checksum.
+std::string OldMember(int level, const std::string& name, const std::string& dir,
+                      const std::string& content, bool compress) {
+  std::vector<uint8_t> packed;
+  std::string method = "-lh0-";
+  std::string body = content;
+  if (compress) {
+    lzh::Encode(reinterpret_cast<const uint8_t*>(content.data()), content.size(), lzh::Lh5Params(),
+                {}, &packed);
+    body.assign(packed.begin(), packed.end());
+    method = "-lh5-";
+  }
+  uint16_t crc = lzh::Crc16(0, reinterpret_cast<const uint8_t*>(content.data()), content.size());
+  std::string ext;
+  if (level == 1 && !dir.empty()) {
+    std::string d = dir + "\xFF";
+    Put(&ext, 0, 0);
+    ext.push_back(0x02);
+    ext += d;
+    Put(&ext, 0, 2);  // no further extension
+  }
+  std::string h = method;
+  Put(&h, static_cast<uint32_t>(body.size() + (level == 1 ? ext.size() : 0)), 4);
+  Put(&h, static_cast<uint32_t>(content.size()), 4);
+  Put(&h, (0x1A6Bu << 16) | 0x6000u, 4);  // 1993-03-11 12:00
+  h.push_back(level == 0 ? 0x20 : 0x20);
+  h.push_back(static_cast<char>(level));
+  std::string stored = level == 0 && !dir.empty() ? dir + "\\" + name : name;
+  h.push_back(static_cast<char>(stored.size()));
+  h += stored;
+  Put(&h, crc, 2);
+  if (level == 1) {
+    h.push_back('M');
+    Put(&h, static_cast<uint32_t>(ext.size()), 2);  // size of the first extension
+  }
+  uint8_t sum = 0;
+  for (char c : h) sum = static_cast<uint8_t>(sum + static_cast<uint8_t>(c));
+  std::string out;
+  out.push_back(static_cast<char>(h.size()));
+  out.push_back(static_cast<char>(sum));
+  return out + h + ext + body;
+}
+
+TEST(LzhArchive, DosEraArchivesListAndExtractByteForByte) {
+  std::string dir = archtest::ScratchDir("lzh_dos");
+  std::string readme = archtest::SampleData(20000, 1), notes = "Notes\r\n", data = archtest::SampleData(9000, 2);
+  std::string archive = OldMember(0, "README.TXT", "", readme, true) +
+                        OldMember(0, "NOTES.TXT", "DOCS", notes, false) +
+                        OldMember(1, "DATA.BIN", "SUB", data, true) + std::string(1, '\0');
+  WriteFile(dir + "/old.lzh", archive);
+  // Debian's reader takes the samples as genuine.
+  EXPECT_EQ(archtest::Run({"lha", "t", dir + "/old.lzh"}, dir), 0);
+
+  std::string lha = archtest::Bin("lha.exe");
+  archtest::Run({lha, "l", "old.lzh"}, dir, dir + "/list.txt");
+  std::vector<std::string> names = archtest::ParseListing(ReadFile(dir + "/list.txt"),
+                                                          "--------------  --------  ",
+                                                          "--------------  --------  ", 2, 12);
+  ASSERT_EQ(names.size(), 3u);
+  EXPECT_EQ(names[0], "readme.txt");
+  ::mkdir((dir + "/flat").c_str(), 0755);
+  ASSERT_EQ(archtest::Run({lha, "e", "old.lzh", dir + "/flat/", "README.TXT", names[1], names[2]}, dir), 0);
+  EXPECT_TRUE(ReadFile(dir + "/flat/README.TXT") == readme);
+  EXPECT_EQ(ReadFile(dir + "/flat/NOTES.TXT"), notes);
+  EXPECT_TRUE(ReadFile(dir + "/flat/DATA.BIN") == data);
+  ::mkdir((dir + "/tree").c_str(), 0755);
+  ASSERT_EQ(archtest::Run({lha, "x", "old.lzh", dir + "/tree/"}, dir), 0);
+  EXPECT_EQ(ReadFile(dir + "/tree/DOCS/NOTES.TXT"), notes);
+  EXPECT_TRUE(ReadFile(dir + "/tree/SUB/DATA.BIN") == data);
+}
+
+TEST(LzhArchive, DamagedArchivesFailCleanly) {
+  std::string dir = archtest::ScratchDir("lzh_bad");
+  std::string text = archtest::SampleData(20000, 3);
+  std::string good = OldMember(0, "DOC.TXT", "", text, true) + std::string(1, '\0');
+  std::string badSum = good;
+  badSum[1] = static_cast<char>(badSum[1] + 1);
+  std::string beyond = good;
+  beyond[7 + 3] = 0x7F;  // packed size far past the end (checksum fixed below)
+  uint8_t sum = 0;
+  for (size_t i = 2; i < static_cast<uint8_t>(beyond[0]) + 2u; i++) sum = static_cast<uint8_t>(sum + beyond[i]);
+  beyond[1] = static_cast<char>(sum);
+  std::string broken = good;
+  for (size_t i = good.size() / 2; i < good.size() / 2 + 30; i++) broken[i] = '\x33';
+  std::vector<uint8_t> ours;
+  std::vector<uint8_t> content(text.begin(), text.end());
+  lzh::AppendMember("doc.txt", 740000000, content, &ours);
+  std::string level2(ours.begin(), ours.end());
+  level2[level2.find("doc.txt")] = 'D';  // header CRC no longer matches
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool headersUsable;
+  } cases[] = {
+      {"truncated", good.substr(0, good.size() / 2), false},
+      {"header cut short", good.substr(0, 12), false},
+      {"wrong header checksum", badSum, false},
+      {"wrong header CRC", level2 + std::string(1, '\0'), false},
+      {"packed size beyond the file", beyond, false},
+      {"broken compressed data", broken, true},
+  };
+  std::string lha = archtest::Bin("lha.exe");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(dir + "/bad.lzh", c.bytes);
+    std::string out = archtest::ScratchDir("lzh_bad_out");
+    EXPECT_NE(archtest::Run({lha, "t", "bad.lzh"}, dir), 0);
+    int rc = archtest::Run({lha, "e", "bad.lzh", out + "/"}, dir, "", "/dev/zero");
+    EXPECT_TRUE(rc == 1 || rc == 2) << rc;
+    EXPECT_FALSE(Exists(out + "/DOC.TXT"));
+    EXPECT_FALSE(Exists(out + "/doc.txt"));
+    if (c.headersUsable) continue;
+    EXPECT_EQ(archtest::Run({lha, "d", "bad.lzh", "doc.txt"}, dir), 2);
+    EXPECT_TRUE(ReadFile(dir + "/bad.lzh") == c.bytes);
+  }
+}
+
+TEST(LzhArchive, MemberNamesNeverLeaveTheTarget) {
+  std::string dir = archtest::ScratchDir("lzh_names");
+  std::string archive = OldMember(0, "EVIL.TXT", "..", "x", false) +
+                        OldMember(0, "\\ROOT.TXT", "", "y", false) +
+                        OldMember(1, "SAFE.TXT", "OK", "z", false) + std::string(1, '\0');
+  WriteFile(dir + "/names.lzh", archive);
+  std::string inner = dir + "/in";
+  ::mkdir(inner.c_str(), 0755);
+  std::string lha = archtest::Bin("lha.exe");
+  for (const char* cmd : {"e", "x"}) {
+    EXPECT_EQ(archtest::Run({lha, cmd, "names.lzh", inner + "/"}, dir), 1);
+    EXPECT_FALSE(Exists(dir + "/EVIL.TXT"));
+    EXPECT_FALSE(Exists(inner + "/EVIL.TXT"));
+    EXPECT_FALSE(Exists("/ROOT.TXT"));
+  }
+  EXPECT_EQ(ReadFile(inner + "/OK/SAFE.TXT"), "z");
+}
+
+}  // namespace
