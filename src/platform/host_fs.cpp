@@ -18,6 +18,7 @@ namespace {
 
 void Fill(const struct stat& st, FileInfo* out) {
   out->isDir = S_ISDIR(st.st_mode);
+  out->isRegular = S_ISREG(st.st_mode);
   out->ownerWrite = (st.st_mode & S_IWUSR) != 0;
   out->device = st.st_dev;
   out->inode = st.st_ino;
@@ -91,8 +92,18 @@ int OpenFile(const std::string& path, OpenKind kind, uint32_t createMode, int* f
     case OpenKind::kCreate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
     case OpenKind::kAppend: flags |= O_WRONLY | O_CREAT | O_APPEND; break;
   }
+  bool regularOnly = kind != OpenKind::kAppend;
+  if (regularOnly) flags |= O_NONBLOCK;
   int f = open(path.c_str(), flags, mode_t(createMode));
   if (f < 0) return errno;
+  if (regularOnly) {
+    struct stat st;
+    if (fstat(f, &st) != 0 || !S_ISREG(st.st_mode)) {
+      close(f);
+      return EACCES;
+    }
+    fcntl(f, F_SETFL, fcntl(f, F_GETFL) & ~O_NONBLOCK);
+  }
   *fd = f;
   return 0;
 }

@@ -11,6 +11,7 @@ namespace host {
 
 struct FileInfo {
   bool isDir = false;
+  bool isRegular = false;   // not a folder, pipe, socket or device
   bool ownerWrite = false;  // the DOS read-only attribute is its absence
   uint64_t device = 0, inode = 0;
   int64_t size = 0;
@@ -32,6 +33,8 @@ int OpenDir(const std::string& path, int* dirFd);
 int StatAt(int dirFd, const std::string& name, FileInfo* out);  // follows links
 
 enum class OpenKind { kRead, kWrite, kReadWrite, kCreate, kAppend };
+// Every kind but kAppend opens regular files only (EACCES otherwise): a named pipe
+// among the files must not stall the program when something opens it.
 int OpenFile(const std::string& path, OpenKind kind, uint32_t createMode, int* fd);
 int ReadFd(int fd, void* buffer, uint32_t count, uint32_t* done);
 // Writes all of it unless the host refuses; a closed pipe gives EPIPE, not a signal.

@@ -143,6 +143,10 @@ TEST(DosFiles, ErrorNumbers) {
     EXPECT_EQ(k.got, k.dos) << k.what;
     EXPECT_EQ(dos::RuntimeErrorNumber(k.got), k.number) << k.what;
   }
+  // a named pipe among the files is refused at once, never waited on
+  ASSERT_EQ(mkfifo(c.Host("pipe").c_str(), 0644), 0);
+  EXPECT_EQ(dos::Open("\\PIPE", dos::kRead, &h), dos::kAccessDenied);
+  EXPECT_EQ(dos::Create("\\PIPE", 0, &h), dos::kAccessDenied);
   EXPECT_EQ(c.ReadHostFile("other.txt"), "y");
   EXPECT_TRUE(c.HostExists("file.txt"));
   testing_support::RemoveTree(d);
