@@ -3,6 +3,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <chrono>
+#include <future>
+#include <mutex>
+
+#include <unistd.h>
 
 #include "platform/dos_drives.h"
 #include "platform/dos_error.h"
@@ -116,6 +121,55 @@ int ReplaceFile(std::string_view from, std::string_view to) {
   if (std::rename(hostFrom.c_str(), hostTo.c_str()) != 0)
     return dos::RuntimeErrorNumber(dos::kAccessDenied);
   return 0;
+}
+
+int LinkFile(std::string_view existing, std::string_view newName) {
+  std::string hostFrom, hostTo;
+  int err = dos::ToHostPath(existing, &hostFrom);
+  if (err == 0) err = dos::ToHostPath(newName, &hostTo);
+  if (err != 0) return dos::RuntimeErrorNumber(err);
+  std::error_code ec;
+  std::filesystem::create_hard_link(hostFrom, hostTo, ec);
+  return ec ? dos::RuntimeErrorNumber(dos::kAccessDenied) : 0;
+}
+
+HeldFile HoldFile(std::string_view dosPath) {
+  HeldFile held;
+  std::string host;
+  if (dos::ToHostPath(dosPath, &host) != 0) return held;
+  std::filesystem::path p(host);
+  for (int i = 0; i < 100; ++i) {
+    std::string name = ".~drv-held-" + std::to_string(getpid()) + "-" + std::to_string(i);
+    std::string candidate = (p.parent_path() / name).string();
+    std::error_code ec;
+    std::filesystem::create_hard_link(p, candidate, ec);
+    if (!ec) {
+      held.hostPath = candidate;
+      break;
+    }
+    if (ec != std::errc::file_exists) break;
+  }
+  return held;
+}
+
+namespace {
+
+// Pending releases. A future of std::async waits for its task when destroyed, so the
+// last ones finish when the program ends and no held name outlives it.
+std::mutex gReleaseLock;
+std::vector<std::future<void>> gReleases;
+
+}  // namespace
+
+void ReleaseLater(HeldFile* held) {
+  if (held->hostPath.empty()) return;
+  std::lock_guard<std::mutex> guard(gReleaseLock);
+  std::erase_if(gReleases, [](std::future<void>& f) {
+    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
+  gReleases.push_back(std::async(std::launch::async,
+                                 [path = std::move(held->hostPath)] { ::unlink(path.c_str()); }));
+  held->hostPath.clear();
 }
 
 int BufferedOutput::Flush() {

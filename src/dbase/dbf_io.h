@@ -35,6 +35,19 @@ std::vector<std::string> SplitTextLines(std::string_view text);
 // A read-only `to` is refused (75).
 int ReplaceFile(std::string_view from, std::string_view to);
 
+// A second name for an existing file (a hard link), where the host can make one:
+// for a file that is never written again it is as good as a copy, and costs nothing.
+int LinkFile(std::string_view existing, std::string_view newName);
+
+// Freeing the blocks of a large file takes the host longer than writing it. A file
+// that is about to lose its last name gets a hidden second name here first; its
+// contents are then freed by ReleaseLater off the caller's path.
+struct HeldFile {
+  std::string hostPath;  // empty when no second name could be made
+};
+HeldFile HoldFile(std::string_view dosPath);
+void ReleaseLater(HeldFile* held);
+
 // Output through a large buffer. The first failure sticks: later writes do nothing
 // and Flush/Error report it.
 class BufferedOutput {

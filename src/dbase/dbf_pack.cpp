@@ -12,44 +12,50 @@ namespace dbase {
 
 namespace {
 
-constexpr size_t kChunkBytes = 4u << 20;
+constexpr size_t kChunkBytes = 1u << 20;
 
-// The safety copy, written alongside the pass that reads the table. A copy that
-// cannot be completed is deleted: half a backup is no backup.
+// The safety copy. The pack never writes the old table (it writes a new file and
+// puts it in place), so a second name for the old file is a complete backup made in
+// no time; where the host cannot give one, the table is copied alongside the pass
+// that reads it. A copy that cannot be completed is deleted: half a backup is none.
 class Backup {
  public:
   ~Backup() { Drop(); }
-  bool Start(const std::string& path) {
+  void Start(std::string_view table, const std::string& path) {
     path_ = path;
+    if (FileExists(path) && dos::Delete(path) != 0) return;  // a read-only old backup stays
+    if (LinkFile(table, path) == 0) {
+      linked_ = made_ = true;
+      return;
+    }
     if (dos::Create(path, 0, &handle_) != 0) handle_ = -1;
-    return handle_ >= 0;
+    made_ = handle_ >= 0;
   }
-  bool Active() const { return handle_ >= 0; }
-  bool Put(const char* data, size_t n) {
-    if (handle_ < 0) return false;
-    if (WriteAll(handle_, data, n) == 0) return true;
-    Drop();
-    return false;
+  bool Made() const { return made_; }
+  bool Copying() const { return handle_ >= 0; }
+  void Put(const char* data, size_t n) {
+    if (handle_ >= 0 && WriteAll(handle_, data, n) != 0) Drop();
   }
+  // Closes a copy; false when the backup is not complete.
   bool Finish() {
-    if (handle_ < 0) return false;
-    int err = dos::Close(handle_);
-    handle_ = -1;
-    if (err == 0) return true;
-    dos::Delete(path_);
-    return false;
+    if (handle_ >= 0) {
+      int err = dos::Close(handle_);
+      handle_ = -1;
+      if (err != 0) Drop();
+    }
+    return made_;
   }
   void Drop() {
-    if (handle_ >= 0) {
-      dos::Close(handle_);
-      dos::Delete(path_);
-    }
+    if (handle_ >= 0) dos::Close(handle_);
     handle_ = -1;
+    if (made_) dos::Delete(path_);
+    made_ = linked_ = false;
   }
 
  private:
   std::string path_;
   dos::Handle handle_ = -1;
+  bool made_ = false, linked_ = false;
 };
 
 }  // namespace
@@ -77,13 +83,14 @@ int PackTable(std::string_view tablePath, int packBackup, const DbfProgress& pro
   bool selfBackup = dos::Qualify(tablePath, &q1) != 0 || dos::Qualify(backupPath, &q2) != 0 ||
                     q1 == q2;
   Backup backup;
-  if (packBackup > 0 && (selfBackup || !backup.Start(backupPath)) && packBackup == 1) {
+  if (packBackup > 0 && !selfBackup) backup.Start(tablePath, backupPath);
+  // The backup must hold the whole file; when it fails with DBFPackBackup 1 nothing
+  // is packed.
+  auto backupLost = [&] { return packBackup == 1 && !backup.Made(); };
+  if (packBackup > 0 && backupLost()) {
     CloseDbf(&t);
     return 61;
   }
-  // The backup must hold the whole file; when it fails with DBFPackBackup 1 nothing
-  // is packed.
-  auto backupLost = [&] { return packBackup == 1 && !backup.Active(); };
 
   progress.Status(kPackingText);
   ReplacementFile packed;
@@ -131,7 +138,7 @@ int PackTable(std::string_view tablePath, int packBackup, const DbfProgress& pro
     err = WriteAll(packed.Handle(), buffer.data(), out);
   }
   // Whatever followed the records belongs in the backup too.
-  while (err == 0 && backup.Active()) {
+  while (err == 0 && backup.Copying()) {
     err = ReadSome(t.handle, buffer.data(), buffer.size(), &got);
     if (err != 0 || got == 0) break;
     backup.Put(buffer.data(), got);
@@ -149,13 +156,14 @@ int PackTable(std::string_view tablePath, int packBackup, const DbfProgress& pro
   }
   bool backupMade = backup.Finish();
   if (err == 0 && packBackup == 1 && !backupMade) err = 61;
-  if (err != 0) {
-    packed.Abandon();
-    if (backupMade) dos::Delete(backupPath);
-    return err;
+  HeldFile old;
+  if (err == 0) {
+    old = HoldFile(tablePath);
+    err = packed.Commit();
   }
-  err = packed.Commit();
-  if (backupMade) dos::Delete(backupPath);
+  packed.Abandon();
+  backup.Drop();  // the backup only lives while the pack runs
+  ReleaseLater(&old);
   return err;
 }
 

@@ -1,0 +1,38 @@
+// Times one pack or one print of a table in a host folder (mapped as drive C:).
+//   drover_dbase_bench pack  DIR TABLE.DBF BACKUPSETTING
+//   drover_dbase_bench print DIR TABLE.DBF FORM.FRM REPORT.RPT
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "dbase/dbf_pack.h"
+#include "dbase/dbf_print.h"
+#include "dbase/dbf_table.h"
+#include "platform/dos_drives.h"
+
+int main(int argc, char** argv) {
+  if (argc < 5) {
+    std::fprintf(stderr, "usage: %s pack DIR TABLE SETTING | print DIR TABLE FORM REPORT\n", argv[0]);
+    return 2;
+  }
+  std::string mode = argv[1], dir = argv[2];
+  dos::SetDriveMap("C=" + dir, dir);
+  std::string table = std::string("C:\\") + argv[3];
+  auto start = std::chrono::steady_clock::now();
+  int result = 0;
+  if (mode == "pack") {
+    result = dbase::PackTable(table, std::atoi(argv[4]));
+  } else if (mode == "print" && argc >= 6) {
+    dbase::DbfTable t;
+    result = dbase::OpenDbf(table, &t);
+    if (result == 0)
+      result = dbase::PrintDbfForm(t, std::string("C:\\") + argv[4], std::string("C:\\") + argv[5]);
+    dbase::CloseDbf(&t);
+  } else {
+    return 2;
+  }
+  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("%s %.3f s (result %d)\n", mode.c_str(), s, result);
+  return result == 0 ? 0 : 1;
+}
