@@ -116,6 +116,9 @@ OpenFile* Lookup(Handle h) {
   return gHandles[size_t(h - kFirstHandle)].get();
 }
 
+void ReleaseHandle(OpenFile* f);
+
+// Takes the open file into the table; when the table is full the file is let go.
 int AddHandle(std::unique_ptr<OpenFile> f, Handle* h) {
   for (size_t i = 0; i < gHandles.size(); ++i) {
     if (!gHandles[i]) {
@@ -124,7 +127,10 @@ int AddHandle(std::unique_ptr<OpenFile> f, Handle* h) {
       return kOk;
     }
   }
-  if (gHandles.size() >= kMaxHandles) return kTooManyOpenFiles;
+  if (gHandles.size() >= kMaxHandles) {
+    ReleaseHandle(f.get());
+    return kTooManyOpenFiles;
+  }
   gHandles.push_back(std::move(f));
   *h = Handle(gHandles.size() - 1) + kFirstHandle;
   return kOk;

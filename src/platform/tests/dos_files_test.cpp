@@ -101,6 +101,17 @@ TEST(DosFiles, HandleReadWriteSeekAndTruncate) {
   dos::Close(h);
   EXPECT_EQ(c.ReadHostFile("new.txt"), "Jello");
   EXPECT_EQ(dos::Open("NEW.TXT", dos::OpenMode(3), &h), dos::kInvalidAccess);
+
+  // the handle table has an end, and a full table gives error 4 without leaking
+  std::vector<dos::Handle> open;
+  int e;
+  while ((e = dos::Open("NEW.TXT", dos::kRead, &h)) == 0 && open.size() < 1000) open.push_back(h);
+  EXPECT_EQ(e, dos::kTooManyOpenFiles);
+  EXPECT_EQ(dos::RuntimeErrorNumber(e), 67);
+  ASSERT_EQ(dos::Close(open.back()), 0);
+  EXPECT_EQ(dos::Open("NEW.TXT", dos::kRead, &h), 0);
+  EXPECT_EQ(h, open.back()) << "a closed handle is used again";
+  dos::CloseAll();
 }
 
 TEST(DosFiles, ErrorNumbers) {
