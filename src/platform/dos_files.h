@@ -23,7 +23,9 @@ enum Attr : uint8_t {
 enum OpenMode : int { kRead = 0, kWrite = 1, kReadWrite = 2 };
 enum SeekFrom : int { kSeekSet = 0, kSeekCur = 1, kSeekEnd = 2 };
 
-using Handle = int;  // >= 5; 0-4 are the standard DOS handles
+// >= 5 for files this layer opens; 0, 1 and 2 are standard input, output and error
+// (Close leaves them open); 3 (AUX) and 4 (PRN) are not pre-opened here.
+using Handle = int;
 
 // Opens a file or one of the devices NUL, CON, PRN, LPT1-LPT3 (printer ports go where
 // DROVER_PRN / DROVER_LPTn say: a file to append to or "|command"; unset with no
@@ -64,6 +66,7 @@ struct FindData {
 };
 // Attribute mask as DOS takes it: normal files always match; hidden, system and
 // directory entries only when their bit is in the mask (0x27, 0x13, 0x16 ...).
+// A pattern without wildcards names one entry, a long host name typed in full too.
 int FindFirst(std::string_view pattern, uint8_t mask, FindData* out);  // 18 when none
 int FindNext(FindData* data);                                          // 18 at the end
 void FindClose(FindData* data);
@@ -72,8 +75,8 @@ void FindClose(FindData* data);
 int FreeSpace(char letter, uint64_t* bytes);
 // 3.30 etc.: major in the high byte... the layer reports DOS 6.22.
 int Version(int* major, int* minor);
-// The running program's own path as a DOS path ("C:\\...\\DROVER.EXE" form of the
-// host executable).
+// The running program's own path as a DOS path (the DOS form of the host executable,
+// "C:\\...\\DROVER" or its alias); empty when it lies outside every drive.
 std::string ProgramPath();
 void GetDate(int* year, int* month, int* day, int* weekday);
 void GetTime(int* hour, int* minute, int* second, int* hundredths);
