@@ -148,7 +148,7 @@ int ReadTif(std::span<const uint8_t> b, ImageRecord& image, RgbImage& rgb,
   }
   if (spp > 16) return kUnreadableTif;
   const uint32_t predictor = dir->Value(kPredictor, 1);
-  if (predictor != 1 && !(predictor == 2 && bps == 8)) return kUnreadableTif;
+  if (predictor != 1 && !(predictor == 2 && (bps == 8 || bps == 16))) return kUnreadableTif;
 
   std::vector<uint32_t> colorMap;
   if (h.photometric == 3) {
@@ -207,10 +207,21 @@ int ReadTif(std::span<const uint8_t> b, ImageRecord& image, RgbImage& rgb,
       got = PackBitsDecode(src, stored, dst, need);
     }
     if (got < need) return kUnreadableTif;
-    if (predictor == 2) {
+    if (predictor == 2 && bps == 8) {
       for (size_t y = 0; y < rows; ++y) {
         uint8_t* row = dst + y * rowBytes;
         for (size_t i = rowSamples; i < rowBytes; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - rowSamples]);
+      }
+    } else if (predictor == 2) {  // 16-bit differences, in the file's byte order
+      const int hi = h.intel ? 1 : 0, lo = 1 - hi;
+      for (size_t y = 0; y < rows; ++y) {
+        uint8_t* row = dst + y * rowBytes;
+        for (size_t i = rowSamples; i < rowBytes / 2; ++i) {
+          unsigned v = (row[2 * i + hi] << 8 | row[2 * i + lo]) +
+                       (row[2 * (i - rowSamples) + hi] << 8 | row[2 * (i - rowSamples) + lo]);
+          row[2 * i + hi] = static_cast<uint8_t>(v >> 8);
+          row[2 * i + lo] = static_cast<uint8_t>(v);
+        }
       }
     }
   }

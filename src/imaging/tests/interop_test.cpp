@@ -223,6 +223,11 @@ TEST_F(Interop, FilesMadeByOtherToolsReadBackWithTheSamePixels) {
       {"convert", "tif", "convert " + bw + " -type Bilevel -compress None %o", &bw},
       {"convert", "tif", "convert " + bw + " -type Bilevel -compress LZW %o", &bw},
       {"convert", "tif", "convert " + bw + " -type Bilevel -compress RLE %o", &bw},
+      {"convert", "tif", "convert " + rgb + " -depth 16 -compress LZW %o", &rgb},
+      {"convert", "tif", "convert " + rgb + " -depth 16 -endian MSB %o", &rgb},
+      {"convert", "tif", "convert " + grey + " -type Grayscale -depth 4 %o", &grey, 0},
+      {"convert", "tif", "convert " + pal + " +dither -colors 16 -type Palette -depth 4 %o", &pal, 0},
+      {"convert", "tif", "convert " + grey + " -type Grayscale -depth 2 -compress LZW %o", &grey, 0},
       {"pnmtotiff", "tif", "pnmtotiff " + pal + " > %o", &pal},
       {"pnmtotiff", "tif", "pnmtotiff -lzw -truecolor " + rgb + " > %o", &rgb},
       {"pnmtotiff", "tif", "pnmtotiff -packbits " + grey + " > %o", &grey},
@@ -254,7 +259,9 @@ TEST_F(Interop, FilesMadeByOtherToolsReadBackWithTheSamePixels) {
     for (size_t at; (at = refCmd.find("%r")) != std::string::npos;) refCmd.replace(at, 2, ref);
     ASSERT_TRUE(RunTool(refCmd));
     EXPECT_TRUE(MatchesPnm(got, ReadPnm(ref)));
-    if (c.source != &grey || std::string(c.ext) != "gif") {  // and otherwise the source
+    bool lossy = (c.source == &grey && std::string(c.ext) == "gif") || c.cmd.find("-depth 4") != std::string::npos ||
+                 c.cmd.find("-depth 2") != std::string::npos;
+    if (!lossy) {  // and otherwise the source
       EXPECT_TRUE(MatchesPnm(got, ReadPnm(c.source == &bw ? dir_ / "bw.pgm" : *c.source)));
     }
   }
