@@ -1,5 +1,6 @@
 // The pure half of the terminal console: frames -> escape sequences, with a shadow
 // of what the terminal already shows so that only changed cells are sent.
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/terminal_console.h"
@@ -114,9 +115,12 @@ std::string RenderFrameDiff(const RenderFrame& frame, const RenderOptions& optio
     if (st->termCol > kCols) st->termRow = st->termCol = 0;  // at the margin: unknown
   };
   for (int row = 1; row <= kRows; ++row) {
+    const Cell* wantRow = &want.cells[(row - 1) * kCols];
+    const Cell* shownRow = &st->shown.cells[(row - 1) * kCols];
+    if (!full && std::equal(wantRow, wantRow + kCols, shownRow)) continue;
     for (int col = 1; col <= kCols; ++col) {
-      Cell c = want.Get(row, col);
-      if (!full && c == st->shown.Get(row, col)) continue;
+      Cell c = wantRow[col - 1];
+      if (!full && c == shownRow[col - 1]) continue;
       hideCursor();
       if (st->termRow == row && st->termCol >= 1 && col > st->termCol && col - st->termCol <= kMaxBridge) {
         // Rewriting a few unchanged cells in the current pen is shorter than a move.

@@ -1,6 +1,7 @@
 #include "platform/text_screen.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <unordered_map>
 
 namespace con {
@@ -126,7 +127,9 @@ std::string ScreenReport(const TextScreen& screen) {
   for (int col = 1; col <= kCols; ++col) out += static_cast<char>('0' + col % 10);
   out += '\n';
   for (int row = 1; row <= kRows; ++row) {
-    out += (row < 10 ? " " : "") + std::to_string(row) + " |";
+    char label[8];
+    std::snprintf(label, sizeof label, "%2d |", row);
+    out += label;
     out += Cp437ToUtf8(screen.RowText(row));
     out += "|\n";
   }

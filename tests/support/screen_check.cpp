@@ -4,7 +4,12 @@
 
 namespace {
 
-std::string Quote(std::string_view cp437) { return "\"" + con::Cp437ToUtf8(cp437) + "\""; }
+std::string Quote(std::string_view cp437) {
+  std::string q = "\"";
+  q += con::Cp437ToUtf8(cp437);
+  q += '"';
+  return q;
+}
 
 std::string AttrRow(const con::TextScreen& screen, int row) {
   std::string out = "attributes of row " + std::to_string(row) + ":\n";
