@@ -31,7 +31,7 @@ struct RawHeader {
 };
 
 // Reads the header record at `pos`: "" ok, "end" for the end marker, else the fault.
-std::string ReadHeader(const std::vector<uint8_t>& b, size_t pos, RawHeader* h) {
+std::string ReadHeader(const archio::Bytes& b, size_t pos, RawHeader* h) {
   if (pos + 4 > b.size()) return "truncated header";
   if (b[pos] != kId0 || b[pos + 1] != kId1) return "bad header";
   size_t size = Get16(b.data() + pos + 2);
@@ -89,7 +89,7 @@ std::vector<uint8_t> HeaderRecord(const std::vector<uint8_t>& fixed, const std::
   return r;
 }
 
-std::string ParseFrom(const std::vector<uint8_t>& b, size_t start, Archive* out) {
+std::string ParseFrom(const archio::Bytes& b, size_t start, Archive* out) {
   RawHeader h;
   std::string err = ReadHeader(b, start, &h);
   if (!err.empty()) return err == "end" ? "bad header" : err;
@@ -129,7 +129,7 @@ std::string ParseFrom(const std::vector<uint8_t>& b, size_t start, Archive* out)
 
 }  // namespace
 
-std::string ParseArchive(const std::vector<uint8_t>& bytes, bool scan, Archive* out) {
+std::string ParseArchive(const archio::Bytes& bytes, bool scan, Archive* out) {
   *out = Archive{};
   std::string err = ParseFrom(bytes, 0, out);
   if (err.empty() || !scan) return err;
@@ -167,7 +167,7 @@ std::vector<uint8_t> BuildArchive(const Archive& a, uint32_t modifiedStamp,
   return out;
 }
 
-std::vector<uint8_t> RawMember(const std::vector<uint8_t>& bytes, const Member& m) {
+std::vector<uint8_t> RawMember(const archio::Bytes& bytes, const Member& m) {
   return std::vector<uint8_t>(bytes.begin() + m.headerOffset,
                               bytes.begin() + m.dataOffset + m.packedSize);
 }
@@ -284,7 +284,7 @@ lzh::DecodeResult DecodeFastest(const uint8_t* in, size_t inSize, uint64_t origi
   return lzh::kDecodeOk;
 }
 
-std::string ExtractMember(const std::vector<uint8_t>& bytes, const Member& m,
+std::string ExtractMember(const archio::Bytes& bytes, const Member& m,
                           const lzh::Sink& sink) {
   if (m.flags & kGarbled) return "encrypted member";
   if (m.flags & kExtFile) return "member continues from another volume";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lha/host_files.h"
 #include "lha/lz_huffman.h"
 
 namespace arj {
@@ -40,14 +41,14 @@ struct Archive {
 
 // Parses the archive in `bytes`; with `scan` the main header is searched for (a
 // self-extracting program). Returns "" or the reason the archive is unusable.
-std::string ParseArchive(const std::vector<uint8_t>& bytes, bool scan, Archive* out);
+std::string ParseArchive(const archio::Bytes& bytes, bool scan, Archive* out);
 
 // The whole archive: main header, the raw member records, end marker.
 std::vector<uint8_t> BuildArchive(const Archive& a, uint32_t modifiedStamp,
                                   const std::vector<std::vector<uint8_t>>& memberRecords);
 
 // Raw bytes of an existing member record.
-std::vector<uint8_t> RawMember(const std::vector<uint8_t>& bytes, const Member& m);
+std::vector<uint8_t> RawMember(const archio::Bytes& bytes, const Member& m);
 
 // A new member record: `method` 0 stores, 1-3 compress (1 searching hardest); a
 // compressed form that is not smaller is stored instead.
@@ -55,7 +56,7 @@ std::vector<uint8_t> MakeMember(const std::string& name, uint32_t stamp, uint16_
                                 const std::vector<uint8_t>& data, int method);
 
 // Decodes a member into `sink`, checking its CRC. Returns "" or the reason.
-std::string ExtractMember(const std::vector<uint8_t>& bytes, const Member& m,
+std::string ExtractMember(const archio::Bytes& bytes, const Member& m,
                           const lzh::Sink& sink);
 
 // Method 4 alone (exposed for tests).

@@ -91,9 +91,10 @@ std::vector<size_t> FileMembers(const Archive& a) {
   return idx;
 }
 
-int LoadArchive(const Options& o, std::vector<uint8_t>* bytes, Archive* a) {
+int LoadArchive(const Options& o, archio::MappedFile* file, archio::Bytes* bytes, Archive* a) {
   if (!archio::FileExists(o.archive)) return Fail("archive not found", o.archiveArg);
-  if (archio::ReadWholeFile(o.archive, bytes) != 0) return Fail("cannot read", o.archiveArg);
+  if (file->Open(o.archive) != 0) return Fail("cannot read", o.archiveArg);
+  *bytes = file->bytes();
   std::string err = ParseArchive(*bytes, true, a);
   if (!err.empty()) return Fail(err.c_str(), o.archiveArg);
   return 0;
@@ -109,9 +110,10 @@ std::string SafeLine(const std::string& s) {
 }
 
 int List(const Options& o) {
-  std::vector<uint8_t> bytes;
+  archio::MappedFile file;
+  archio::Bytes bytes;
   Archive a;
-  if (int e = LoadArchive(o, &bytes, &a)) return e;
+  if (int e = LoadArchive(o, &file, &bytes, &a)) return e;
   std::vector<size_t> idx = FileMembers(a);
   std::vector<std::string> names;
   for (size_t i : idx) names.push_back(a.members[i].name);
@@ -162,9 +164,10 @@ int List(const Options& o) {
 }
 
 int Extract(const Options& o, bool testOnly) {
-  std::vector<uint8_t> bytes;
+  archio::MappedFile file;
+  archio::Bytes bytes;
   Archive a;
-  if (int e = LoadArchive(o, &bytes, &a)) return e;
+  if (int e = LoadArchive(o, &file, &bytes, &a)) return e;
   std::string target = "./";
   if (!testOnly && !o.targetArg.empty()) {
     if (tools::ArgToHostPath(o.targetArg, &target) != 0 || !archio::IsDirectory(target))
@@ -227,7 +230,7 @@ int Extract(const Options& o, bool testOnly) {
 }
 
 // Rewrites the archive from kept members and new records; removes it when none is left.
-int WriteArchive(const Options& o, const std::vector<uint8_t>& bytes, const Archive& a,
+int WriteArchive(const Options& o, const archio::Bytes& bytes, const Archive& a,
                  const std::vector<bool>& keep, const std::vector<std::vector<uint8_t>>& added) {
   std::vector<std::vector<uint8_t>> records;
   for (size_t i = 0; i < a.members.size(); i++)
@@ -242,17 +245,18 @@ int WriteArchive(const Options& o, const std::vector<uint8_t>& bytes, const Arch
   return 0;
 }
 
-int OpenForChange(const Options& o, std::vector<uint8_t>* bytes, Archive* a) {
-  if (int e = LoadArchive(o, bytes, a)) return e;
+int OpenForChange(const Options& o, archio::MappedFile* file, archio::Bytes* bytes, Archive* a) {
+  if (int e = LoadArchive(o, file, bytes, a)) return e;
   if (a->start != 0) return Fail("cannot change a self-extracting program", o.archiveArg);
   if (archio::IsReadOnly(o.archive)) return Fail("access denied", o.archiveArg);
   return 0;
 }
 
 int Delete(const Options& o) {
-  std::vector<uint8_t> bytes;
+  archio::MappedFile file;
+  archio::Bytes bytes;
   Archive a;
-  if (int e = OpenForChange(o, &bytes, &a)) return e;
+  if (int e = OpenForChange(o, &file, &bytes, &a)) return e;
   if (o.names.empty()) return Fail("no members named", o.archiveArg);
   std::vector<size_t> idx = FileMembers(a);
   std::vector<std::string> names;
@@ -286,11 +290,12 @@ std::string StoredName(const Options& o, const std::string& arg, const std::stri
 }
 
 int Add(const Options& o) {
-  std::vector<uint8_t> bytes;
+  archio::MappedFile file;
+  archio::Bytes bytes;
   Archive a;
   bool exists = archio::FileExists(o.archive);
   if (exists) {
-    if (int e = OpenForChange(o, &bytes, &a)) return e;
+    if (int e = OpenForChange(o, &file, &bytes, &a)) return e;
   } else if (o.command == 'f') {
     return Fail("archive not found", o.archiveArg);
   }
@@ -338,9 +343,10 @@ int Add(const Options& o) {
 }
 
 int Comment(const Options& o) {
-  std::vector<uint8_t> bytes;
+  archio::MappedFile file;
+  archio::Bytes bytes;
   Archive a;
-  if (int e = OpenForChange(o, &bytes, &a)) return e;
+  if (int e = OpenForChange(o, &file, &bytes, &a)) return e;
   if (o.commentArg.empty()) return Fail("no comment file given (-z)", o.archiveArg);
   std::string text;
   if (strcasecmp(o.commentArg.c_str(), "NUL") != 0) {
@@ -362,9 +368,10 @@ int Comment(const Options& o) {
 }
 
 int Copy(const Options& o) {
-  std::vector<uint8_t> bytes;
+  archio::MappedFile file;
+  archio::Bytes bytes;
   Archive a;
-  if (int e = LoadArchive(o, &bytes, &a)) return e;
+  if (int e = LoadArchive(o, &file, &bytes, &a)) return e;
   if (!o.sfx) return 0;  // nothing else of a copy changes an archive here
   std::vector<uint8_t> stub;
   if (tools::LoadStub(tools::ProgramHostDir() + kSfxStubName, &stub) != 0)

@@ -9,6 +9,41 @@
 
 namespace archio {
 
+// A read-only view of bytes: a vector's or a mapped file's.
+class Bytes {
+ public:
+  Bytes() = default;
+  Bytes(const std::vector<uint8_t>& v) : data_(v.data()), size_(v.size()) {}  // NOLINT
+  Bytes(const uint8_t* d, size_t n) : data_(d), size_(n) {}
+  const uint8_t* data() const { return data_; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  uint8_t operator[](size_t i) const { return data_[i]; }
+  const uint8_t* begin() const { return data_; }
+  const uint8_t* end() const { return data_ + size_; }
+
+ private:
+  const uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+};
+
+// A whole file mapped for reading, so that listing a large archive touches only its
+// headers.
+class MappedFile {
+ public:
+  MappedFile() = default;
+  ~MappedFile();
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  // Returns 0, 2 (not found), 5 (denied, a directory) or 30.
+  int Open(const std::string& path);
+  Bytes bytes() const { return Bytes(static_cast<const uint8_t*>(map_), size_); }
+
+ private:
+  void* map_ = nullptr;
+  size_t size_ = 0;
+};
+
 // Reads a whole host file. Returns 0, 2 (not found), 5 (denied) or 30 (read fault).
 int ReadWholeFile(const std::string& path, std::vector<uint8_t>* out);
 

@@ -69,18 +69,20 @@ std::vector<std::string> NamesOf(const Archive& a, const std::vector<size_t>& id
   return n;
 }
 
-int LoadArchive(const Options& o, std::vector<uint8_t>* bytes, Archive* a) {
+int LoadArchive(const Options& o, archio::MappedFile* file, archio::Bytes* bytes, Archive* a) {
   if (!archio::FileExists(o.archive)) return Fail("archive not found", o.archiveArg);
-  if (archio::ReadWholeFile(o.archive, bytes) != 0) return Fail("cannot read", o.archiveArg);
+  if (file->Open(o.archive) != 0) return Fail("cannot read", o.archiveArg);
+  *bytes = file->bytes();
   std::string err = ParseArchive(*bytes, true, a);
   if (!err.empty()) return Fail(err.c_str(), o.archiveArg);
   return 0;
 }
 
 int List(const Options& o) {
-  std::vector<uint8_t> bytes;
+  archio::MappedFile file;
+  archio::Bytes bytes;
   Archive a;
-  if (int e = LoadArchive(o, &bytes, &a)) return e;
+  if (int e = LoadArchive(o, &file, &bytes, &a)) return e;
   std::vector<size_t> idx = FileMembers(a);
   std::vector<std::string> names = NamesOf(a, idx);
   std::vector<std::string> shown = tools::MakeListingNames(names);
@@ -113,9 +115,10 @@ int List(const Options& o) {
 }
 
 int Extract(const Options& o, bool testOnly) {
-  std::vector<uint8_t> bytes;
+  archio::MappedFile file;
+  archio::Bytes bytes;
   Archive a;
-  if (int e = LoadArchive(o, &bytes, &a)) return e;
+  if (int e = LoadArchive(o, &file, &bytes, &a)) return e;
   std::string target = "./";
   if (!testOnly && !o.targetArg.empty()) {
     if (tools::ArgToHostPath(o.targetArg, &target) != 0 || !archio::IsDirectory(target))
@@ -176,7 +179,7 @@ int Extract(const Options& o, bool testOnly) {
 }
 
 // Rebuilds the archive from kept raw members plus new members; removes it when empty.
-int WriteArchive(const Options& o, const std::vector<uint8_t>& old, const Archive& a,
+int WriteArchive(const Options& o, const archio::Bytes& old, const Archive& a,
                  const std::vector<bool>& keep, const std::vector<uint8_t>& added) {
   std::vector<uint8_t> out;
   for (size_t i = 0; i < a.members.size(); i++) {
@@ -193,9 +196,10 @@ int WriteArchive(const Options& o, const std::vector<uint8_t>& old, const Archiv
 }
 
 int Delete(const Options& o) {
-  std::vector<uint8_t> bytes;
+  archio::MappedFile file;
+  archio::Bytes bytes;
   Archive a;
-  if (int e = LoadArchive(o, &bytes, &a)) return e;
+  if (int e = LoadArchive(o, &file, &bytes, &a)) return e;
   if (a.start != 0) return Fail("cannot change a self-extracting program", o.archiveArg);
   if (o.names.empty()) return Fail("no members named", o.archiveArg);
   if (archio::IsReadOnly(o.archive)) return Fail("access denied", o.archiveArg);
@@ -214,10 +218,11 @@ int Delete(const Options& o) {
 }
 
 int Add(const Options& o) {
-  std::vector<uint8_t> bytes;
+  archio::MappedFile file;
+  archio::Bytes bytes;
   Archive a;
   if (archio::FileExists(o.archive)) {
-    if (int e = LoadArchive(o, &bytes, &a)) return e;
+    if (int e = LoadArchive(o, &file, &bytes, &a)) return e;
     if (a.start != 0) return Fail("cannot change a self-extracting program", o.archiveArg);
     if (archio::IsReadOnly(o.archive)) return Fail("access denied", o.archiveArg);
   }
@@ -264,9 +269,10 @@ int Add(const Options& o) {
 }
 
 int MakeSfx(const Options& o) {
-  std::vector<uint8_t> bytes;
+  archio::MappedFile file;
+  archio::Bytes bytes;
   Archive a;
-  if (int e = LoadArchive(o, &bytes, &a)) return e;
+  if (int e = LoadArchive(o, &file, &bytes, &a)) return e;
   std::vector<uint8_t> stub;
   if (tools::LoadStub(tools::ProgramHostDir() + kSfxStubName, &stub) != 0)
     return Fail("self-extracting stub missing", kSfxStubName);

@@ -34,7 +34,7 @@ bool LooksLikeMethod(const uint8_t* p) {
 
 // Walks the extended headers from `pos` whose first size is `size`; fills the name
 // parts. Returns false when they run past `end`.
-bool ReadExtensions(const std::vector<uint8_t>& b, size_t pos, size_t size, size_t end,
+bool ReadExtensions(const archio::Bytes& b, size_t pos, size_t size, size_t end,
                     bool sizeIs32, std::string* file, std::string* dir, Member* m,
                     size_t* after, size_t* crcAt) {
   int guard = 0;
@@ -74,7 +74,7 @@ bool ReadExtensions(const std::vector<uint8_t>& b, size_t pos, size_t size, size
 
 // Parses one header at `pos`. Returns "" and fills `m` and `*next`; "end" at the end
 // marker; otherwise the fault.
-std::string ParseOne(const std::vector<uint8_t>& b, size_t pos, Member* m, size_t* next) {
+std::string ParseOne(const archio::Bytes& b, size_t pos, Member* m, size_t* next) {
   size_t n = b.size();
   if (pos >= n || b[pos] == 0) return "end";
   if (pos + 22 > n) return "truncated header";
@@ -158,7 +158,7 @@ uint16_t Crc16(uint16_t crc, const uint8_t* data, size_t size) {
   return crc;
 }
 
-std::string ParseArchive(const std::vector<uint8_t>& bytes, bool scan, Archive* out) {
+std::string ParseArchive(const archio::Bytes& bytes, bool scan, Archive* out) {
   *out = Archive{};
   size_t pos = 0;
   Member m;
@@ -283,7 +283,7 @@ size_t FeedCallback(void* buf, size_t len, void* user) {
 
 }  // namespace
 
-std::string ExtractMember(const std::vector<uint8_t>& bytes, const Member& m, const Sink& sink) {
+std::string ExtractMember(const archio::Bytes& bytes, const Member& m, const Sink& sink) {
   std::string method = m.method;
   LHADecoderType* type = lha_decoder_for_name(method.data());
   if (!type) return "unknown method " + method;

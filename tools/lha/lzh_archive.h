@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "lha/host_files.h"
 #include "lha/lz_huffman.h"
 
 namespace lzh {
@@ -33,7 +34,7 @@ uint16_t Crc16(uint16_t crc, const uint8_t* data, size_t size);
 
 // Parses the archive in `bytes`. Returns "" or the reason it is unusable. With
 // `scan`, the first header is searched (a self-extracting program).
-std::string ParseArchive(const std::vector<uint8_t>& bytes, bool scan, Archive* out);
+std::string ParseArchive(const archio::Bytes& bytes, bool scan, Archive* out);
 
 // One level-2 header for `m` (name, method, sizes, mtime, crc, attributes).
 std::vector<uint8_t> MakeHeader(const Member& m);
@@ -45,6 +46,6 @@ void AppendMember(const std::string& name, int64_t mtime, const std::vector<uint
 
 // Decodes a member's data (any method liblhasa knows) into `sink`, checking its CRC.
 // Returns "" or the reason it failed.
-std::string ExtractMember(const std::vector<uint8_t>& bytes, const Member& m, const Sink& sink);
+std::string ExtractMember(const archio::Bytes& bytes, const Member& m, const Sink& sink);
 
 }  // namespace lzh
