@@ -224,6 +224,8 @@ InputDecoder::Step InputDecoder::ParseCsi(size_t start, uint8_t extraMods,
   std::vector<int> second;
   std::vector<int> v = ParamList(text, &second);
   auto param = [&](size_t k, int fallback) { return k < v.size() && v[k] >= 0 ? v[k] : fallback; };
+  // Kitty's event types (1 press, 2 repeat, 3 release) ride on the modifiers.
+  if (second.size() > 1 && second[1] == 3) return {Status::kDone, length};
   Pad pad;
   if (f == '~') {
     int n = param(0, -1);
@@ -233,9 +235,7 @@ InputDecoder::Step InputDecoder::ParseCsi(size_t start, uint8_t extraMods,
       EmitKey(PadKey(pad, static_cast<uint8_t>(ModsFromParam(param(1, 1), false) | extraMods)), out);
     }
   } else if (f == 'u') {  // kitty: CSI code[:alternates] ; mods[:event] u
-    int event = second.size() > 1 && second[1] > 0 ? second[1] : 1;
-    if (event != 3)
-      EmitKey(ReportedCharKey(param(0, 0), static_cast<uint8_t>(ModsFromParam(param(1, 1), true) | extraMods)), out);
+    EmitKey(ReportedCharKey(param(0, 0), static_cast<uint8_t>(ModsFromParam(param(1, 1), true) | extraMods)), out);
   } else if (f == 'Z') {
     EmitKey(CharKey(9, static_cast<uint8_t>(kLeftShift | extraMods | ModsFromParam(param(1, 1), false))), out);
   } else if (PadForLetter(f, &pad)) {

@@ -162,4 +162,23 @@ bool TakeContinued() {
 
 void WriteAll(const std::string& bytes) { WriteRaw(bytes.data(), bytes.size()); }
 
+void LeaveSignalsToChild(bool on) {
+  static const int kSignals[] = {SIGINT, SIGQUIT, SIGTSTP};
+  static struct sigaction saved[3];
+  static bool held = false;
+  if (on == held) return;
+  held = on;
+  for (int i = 0; i < 3; ++i) {
+    if (on) {
+      struct sigaction ignore;
+      std::memset(&ignore, 0, sizeof ignore);
+      ignore.sa_handler = SIG_IGN;
+      sigemptyset(&ignore.sa_mask);
+      sigaction(kSignals[i], &ignore, &saved[i]);
+    } else {
+      sigaction(kSignals[i], &saved[i], nullptr);
+    }
+  }
+}
+
 }  // namespace con::term

@@ -17,5 +17,8 @@ void WindowSize(int* rows, int* cols);
 bool TakeResized();          // the window changed size since the last call
 bool TakeContinued();        // the process was stopped and continued: repaint
 void WriteAll(const std::string& bytes);
+// While a child program has the terminal, CTRL+C, CTRL+\ and CTRL+Z are for the child
+// (it starts with default handling); this process ignores them until given back.
+void LeaveSignalsToChild(bool on);
 
 }  // namespace con::term

@@ -106,6 +106,7 @@ class TerminalConsole : public Console {
     if (keys_.empty()) return false;
     *key = keys_.front();
     keys_.pop_front();
+    mods_ = key->mods;
     return true;
   }
 
@@ -114,10 +115,10 @@ class TerminalConsole : public Console {
     keys_.clear();
   }
 
-  uint8_t ShiftFlags() override {
-    ReadInput(0);
-    return mods_;
-  }
+  // The state of the last key or button change the program took: a terminal reports
+  // no modifier presses of their own, and a mouse move in between must not undo the
+  // CTRL of a CTRL+M just read.
+  uint8_t ShiftFlags() override { return mods_; }
 
   bool TakeBreak() override {
     ReadInput(0);
@@ -133,7 +134,8 @@ class TerminalConsole : public Console {
   MouseState Mouse() override {
     ReadInput(0);
     if (!mouseQueue_.empty()) {
-      mouse_ = mouseQueue_.front();
+      mouse_ = mouseQueue_.front().state;
+      mods_ = mouseQueue_.front().mods;
       mouseQueue_.pop_front();
     }
     return mouse_;
@@ -166,9 +168,11 @@ class TerminalConsole : public Console {
     if (started_) term::Leave();
     started_ = false;
     suspended_ = true;
+    term::LeaveSignalsToChild(true);
   }
 
   void Resume() override {
+    term::LeaveSignalsToChild(false);
     suspended_ = false;
     decoder_ = InputDecoder{};
     invalid_ = true;
@@ -233,7 +237,6 @@ class TerminalConsole : public Console {
   }
 
   void Take(const InputEvent& e) {
-    mods_ = e.mods;
     switch (e.kind) {
       case InputEvent::kBreak:
         if (breakHandling_) {
@@ -251,9 +254,10 @@ class TerminalConsole : public Console {
         latest_ = m;
         // Every change of the buttons is kept for the program to see once; plain
         // moves only update the position.
-        if (!mouseQueue_.empty() && mouseQueue_.back().buttons == m.buttons) mouseQueue_.back() = m;
+        if (!mouseQueue_.empty() && mouseQueue_.back().state.buttons == m.buttons)
+          mouseQueue_.back().state = m;
         else if (mouseQueue_.empty() && mouse_.buttons == m.buttons) mouse_ = m;
-        else mouseQueue_.push_back(m);
+        else mouseQueue_.push_back(QueuedMouse{m, e.mods});
         return;
       }
     }
@@ -263,7 +267,11 @@ class TerminalConsole : public Console {
   RenderOptions options_;
   InputDecoder decoder_;
   std::deque<Key> keys_;
-  std::deque<MouseState> mouseQueue_;
+  struct QueuedMouse {
+    MouseState state;
+    uint8_t mods;
+  };
+  std::deque<QueuedMouse> mouseQueue_;
   MouseState mouse_, latest_;
   uint8_t mods_ = 0;
   bool breakFlag_ = false, breakHandling_ = false;

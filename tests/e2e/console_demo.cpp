@@ -1,6 +1,11 @@
 // A tiny program on the terminal console for the end-to-end tests: a box, the last
 // decoded key, mouse state and break on fixed rows, a visible pointer and cursor.
-// CTRL+Q quits; "!" aborts (to test the restore on a crash).
+// CTRL+Q quits; "!" aborts (to test the restore on a crash); "S" runs a child
+// program on the normal screen (sh -c "$DEMO_CHILD") and takes the screen back.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -19,6 +24,22 @@ void Line(con::Console& c, int row, const std::string& text) {
   std::string padded = text;
   padded.resize(76, ' ');
   Put(c, row, 3, padded, 0x1F);
+}
+
+void RunChild(con::Console& c) {
+  const char* command = std::getenv("DEMO_CHILD");
+  c.Suspend();
+  pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGINT, SIG_DFL);  // as the project's child starter does
+    signal(SIGQUIT, SIG_DFL);
+    signal(SIGTSTP, SIG_DFL);
+    execl("/bin/sh", "sh", "-c", command ? command : "true", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status;
+  if (pid > 0) waitpid(pid, &status, 0);
+  c.Resume();
 }
 
 }  // namespace
@@ -54,6 +75,7 @@ int main() {
     if (c.PollKey(&k)) {
       if (k.ascii == 17) break;
       if (k.ascii == '!') std::abort();
+      if (k.ascii == 'S') RunChild(c);
       char text[64];
       std::snprintf(text, sizeof text, "key %d %d %d #%d", k.ascii, k.scan, k.mods, ++keys);
       Line(c, 3, text);

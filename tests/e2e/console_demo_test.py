@@ -97,6 +97,20 @@ class ConsoleDemo(unittest.TestCase):
         t.wait_for("Console demo", row=1)
         self.assertNotIn("too small", t.text())
 
+    def test_child_program_gets_the_terminal_and_its_ctrl_c(self):
+        t = self.start(env={"DEMO_CHILD": "echo child-ran; sleep 20; echo not-interrupted"})
+        t.send_keys("S")
+        t.wait_for("child-ran")
+        self.assertEqual(t.flag("alternate_on"), "0")
+        self.assertEqual(t.flag("mouse_any_flag"), "0")
+        t.send_keys("C-c")  # ends the child's sleep, not the demo
+        t.wait_for("Console demo", row=1)
+        self.assertEqual(t.flag("alternate_on"), "1")
+        self.assertFalse(t.dead())
+        t.send_keys("x")
+        t.wait_for("key 120 45 0 #", row=3)
+        self.assertNotIn("not-interrupted", t.text())
+
     def test_terminal_is_given_back_on_every_exit(self):
         ways = [
             ("quit", lambda t, pid: t.send_keys("C-q")),

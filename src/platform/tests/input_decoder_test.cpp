@@ -108,7 +108,7 @@ TEST(InputDecoder, KeysFromRealTerminalSequences) {
 TEST(InputDecoder, DropsRepliesAndUnknownSequencesWhole) {
   const std::string cases[] = {
       "\x1b[?1;2c", "\x1b[>41;354;0c", "\x1b[?1u", "\x1b[200~", "\x1b[201~", "\x1b[99~",
-      "\x1b[1;5y", "\x1b[ q", "\x1b[97;1:3u", "\x1b[57441;2u", "\x1bOz", "\x1b[<1;2M",
+      "\x1b[1;5y", "\x1b[ q", "\x1b[97;1:3u", "\x1b[1;1:3A", "\x1b[57441;2u", "\x1bOz", "\x1b[<1;2M",
       "\xff", "\xc3(", "\x80",
   };
   for (const std::string& bytes : cases) {
