@@ -1,6 +1,9 @@
 #include "dbase/dbf_record_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include "dbf_fixture.h"
 #include "support/temp_drive.h"
@@ -118,6 +121,25 @@ TEST(DbfRecordFile, FieldNamesArePrefixesOfEachOther) {
   f.drive.WriteHostFile("dbfrec", "<< >>\r\n\r\nNAME      : [BOB]\r\n");
   ASSERT_EQ(ReadRecordFile(&f.t, kRec), 0);
   EXPECT_EQ(f.Record(1), " BOB  SMITH");
+}
+
+TEST(DbfRecordFile, FailedAppendLeavesTheTableAsItWas) {
+  Fixture f;
+  f.Make({SalesRecord(' ', "SMITH", "CA", "12.50")});
+  f.drive.WriteHostFile("dbfrec", "<<+>>\r\nNAME: [NEW]\r\n");
+  std::string before = f.drive.ReadHostFile("t.dbf");
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = before.size() + 5;  // a full disk in the middle of the new record
+  setrlimit(RLIMIT_FSIZE, &small);
+  int result = ReadRecordFile(&f.t, kRec);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_EQ(result, 61);
+  EXPECT_EQ(f.t.recordCount, 1u);
+  EXPECT_EQ(f.t.currentRecord, 1u);
+  EXPECT_EQ(f.drive.ReadHostFile("t.dbf"), before);
 }
 
 TEST(DbfRecordFile, EmptyTableGetsItsFirstRecord) {
