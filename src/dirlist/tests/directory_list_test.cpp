@@ -87,11 +87,12 @@ TEST_F(DirectoryList, ShowsParentDirectoriesFilesAndDrives) {
     EXPECT_TRUE(ScreenText(console, 4, 63, "..           "));
     EXPECT_TRUE(ScreenText(console, 5, 63, "OLD.DIR      "));
     EXPECT_TRUE(ScreenText(console, 6, 63, "SUB          "));
-    EXPECT_TRUE(ScreenText(console, 7, 63, "readme       "));
-    EXPECT_TRUE(ScreenText(console, 8, 63, "z        bat "));
-    EXPECT_TRUE(ScreenText(console, 9, 63, "b        c   "));
-    EXPECT_TRUE(ScreenText(console, 11, 63, "ro\x07      txt "));
-    EXPECT_EQ(ScreenTextAt(console.Screen(), 10, 63, 13)[8], '\xb0');  // the hidden file's alias
+    // The hidden file's alias has no extension, so it sorts first, with its mark.
+    EXPECT_EQ(ScreenTextAt(console.Screen(), 7, 63, 13)[8], '\xb0');
+    EXPECT_TRUE(ScreenText(console, 8, 63, "readme       "));
+    EXPECT_TRUE(ScreenText(console, 9, 63, "z        bat "));
+    EXPECT_TRUE(ScreenText(console, 10, 63, "b        c   "));
+    EXPECT_TRUE(ScreenText(console, 11, 63, "ro      \x07txt "));
     EXPECT_TRUE(ScreenText(console, 12, 63, "[-D-]        "));
   });
   console.PressKey(Esc());
@@ -100,11 +101,11 @@ TEST_F(DirectoryList, ShowsParentDirectoriesFilesAndDrives) {
 }
 
 TEST_F(DirectoryList, EnterOnDirectoryAndFileThenTheSameListComesBack) {
-  // Root: OLD.DIR, SUB, then files readme, z.bat, b.c, hidden, ro.txt; no "..".
+  // Root: OLD.DIR, SUB, then the hidden file's alias, readme, z.bat, b.c, ro.txt.
   console.PressKey(Down()).PressKey(Enter());  // into SUB
   console.Call([&] { EXPECT_TRUE(ScreenText(console, 4, 63, "..           ")); });
   console.PressKey(Enter());  // back up
-  console.PressKey(Down()).PressKey(Down()).PressKey(Down());  // z.bat
+  for (int i = 0; i < 4; ++i) console.PressKey(Down());        // z.bat
   console.PressKey(Key(' ', 57));                              // tag it
   console.PressKey(Down()).PressKey(Enter());                  // choose b.c
   RunDirectoryList(st);
@@ -116,8 +117,8 @@ TEST_F(DirectoryList, EnterOnDirectoryAndFileThenTheSameListComesBack) {
   // The disk changes, but coming back shows the saved list, highlight and tag.
   drive.WriteHostFile("new.txt", "n");
   console.Call([&] {
-    EXPECT_TRUE(ScreenCells(console, 8, 63, "b        c   ", static_cast<uint8_t>(st.cfg.LBCsrColor)));
-    EXPECT_TRUE(ScreenText(console, 7, 63, "z        bat\x11"));
+    EXPECT_TRUE(ScreenCells(console, 9, 63, "b        c   ", static_cast<uint8_t>(st.cfg.LBCsrColor)));
+    EXPECT_TRUE(ScreenText(console, 8, 63, "z        bat\x11"));
     EXPECT_TRUE(ScreenText(console, 25, 1, " Enter Archive, Delete, Or Slide-Show Command (Or ESC To Quit)"));
   });
   console.PressKey(Esc());
@@ -140,7 +141,7 @@ TEST_F(DirectoryList, TagAllAndDeleteTaggedFilesIncludingReadOnly) {
 }
 
 TEST_F(DirectoryList, DeleteOfALoneReadOnlyFileIsRefused) {
-  // Root order: OLD.DIR SUB readme z.bat b.c <hidden> ro.txt
+  // Root order: OLD.DIR SUB <hidden> readme z.bat b.c ro.txt
   for (int i = 0; i < 6; ++i) console.PressKey(Down());
   console.PressKey({0, 83, 0}).PressKey(Enter());
   console.Call([&] { EXPECT_TRUE(ScreenText(console, 25, 1, " Access Denied")); });
@@ -159,6 +160,24 @@ TEST_F(DirectoryList, DeleteAnsweredNoKeepsTheFileAndReadsAgain) {
 }
 
 TEST_F(DirectoryList, DriveEntrySwitchesDrivesAndRemembersThePath) {
+  ASSERT_EQ(dos::ChangeDir("\\SUB"), 0);
+  console.PressKey({0, 79, 0}).PressKey(Enter());  // [-D-], the last entry
+  console.Call([&] {
+    EXPECT_EQ(dos::CurrentDrive(), 'D');
+    EXPECT_EQ(st.RememberedPath, "C:\\SUB");
+    EXPECT_TRUE(ScreenText(console, 24, 1, " D:\\ "));
+  });
+  console.PressKey({0, 79, 0}).PressKey(Enter());  // [-C-]: the work directories' drive
+  console.Call([&] {
+    EXPECT_EQ(dos::CurrentDrive(), 'C');
+    EXPECT_EQ(st.CurrentDosPath, "C:\\SUB");
+    EXPECT_TRUE(st.RememberedPath.empty());
+  });
+  console.PressKey(Esc());
+  RunDirectoryList(st);
+}
+
+TEST_F(DirectoryList, DriveThatDoesNotAnswerShowsDriveNotReady) {
   testing_support::RemoveTree(other);  // drive D no longer answers
   for (int i = 0; i < 7; ++i) console.PressKey(Down());
   console.PressKey({0, 79, 0}).PressKey(Enter());

@@ -92,7 +92,8 @@ TEST(EditField, LongTextScrollsInTheField) {
 
 TEST(EditField, ClickOnAnotherRowAcceptsWith1000AndRightButtonCancels) {
   Field f;
-  f.vc.Type("x").MouseDown(3, 3, con::kLeftButton).MouseUp();
+  // The click ends the edit in the pass it is seen, so a key in that pass is lost.
+  f.vc.Type("x").PressKey({0, 77, 0}).MouseDown(3, 3, con::kLeftButton).MouseUp();
   EXPECT_EQ(f.Edit("a", 10, 20), "ax");
   EXPECT_EQ(f.exitKey, 1000);
 
@@ -104,7 +105,7 @@ TEST(EditField, ClickOnAnotherRowAcceptsWith1000AndRightButtonCancels) {
 
 TEST(EditField, ClickInTheFieldMovesTheCursor) {
   Field f;
-  f.vc.MouseDown(25, 21, con::kLeftButton).MouseUp().Type("X").PressKey({13, 28, 0});
+  f.vc.MouseMove(25, 30).MouseDown(25, 21, con::kLeftButton).MouseUp().Type("X").PressKey({13, 28, 0});
   EXPECT_EQ(f.Edit("abc", 10, 20), "aXbc");
 }
 
