@@ -1,11 +1,17 @@
-// Interim bodies: the shell, printer configurations, dBASE structure creation, the
-// slide show and archive creation are carried out by their own modules, which replace
-// these as they arrive. Until then the keys leave the list as it is.
+// The list's commands carried out by other modules. Printer configurations, dBASE
+// structure creation, the slide show and archive creation keep interim bodies until
+// their modules arrive: until then those keys leave the list as it is.
 #include "dirlist/list_hooks.h"
+
+#include "archive/run_external.h"
 
 namespace dirlist {
 
-AfterCommand ListDosShell(ProgramState&) { return AfterCommand::kNothing; }
+// The screen comes back exactly as it was, so the list needs no redraw.
+AfterCommand ListDosShell(ProgramState& st) {
+  RunExternal(st.cfg, "", kRunModeInteractive, "Type EXIT to return to DeskROVER.");
+  return AfterCommand::kNothing;
+}
 AfterCommand ListPrinterConfiguration(ProgramState&, int) { return AfterCommand::kNothing; }
 AfterCommand ListCreateDbfStructure(ProgramState&) { return AfterCommand::kNothing; }
 AfterCommand ListSlideShow(ProgramState&, DirListState&) { return AfterCommand::kNothing; }
