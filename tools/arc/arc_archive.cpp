@@ -1,6 +1,7 @@
 #include "arc/arc_archive.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,14 +41,14 @@ bool NameOk(const uint8_t* p, std::string* name) {
 }
 
 // A plausible header at `pos`: used to find the archive after a foreign program.
-bool LooksLikeHeader(const std::vector<uint8_t>& b, size_t pos) {
+bool LooksLikeHeader(const FileBytes& b, size_t pos) {
   if (pos + 29 > b.size() || b[pos] != kMark || b[pos + 1] < 1 || b[pos + 1] > 11) return false;
   std::string name;
   if (!NameOk(&b[pos + 2], &name)) return false;
   return pos + 29 + Le32(&b[pos + 15]) <= b.size() + 4;
 }
 
-void ReadRemarks(const std::vector<uint8_t>& b, size_t pos, Archive* out) {
+void ReadRemarks(const FileBytes& b, size_t pos, Archive* out) {
   // records: 0x1A, type, member number (0: the archive), length, text; then 0x1A 0x00
   while (pos + 8 <= b.size() && b[pos] == kMark && b[pos + 1] == kRemarkRecord) {
     uint16_t member = Le16(&b[pos + 2]);
@@ -58,10 +59,58 @@ void ReadRemarks(const std::vector<uint8_t>& b, size_t pos, Archive* out) {
   }
 }
 
+ReadResult ParseBytes(Archive* out, std::string* why);
+
 }  // namespace
 
-size_t SelfExtractorLength(const std::vector<uint8_t>& bytes) {
-  if (bytes.size() < 4 || std::memcmp(bytes.data(), "\x7F" "ELF", 4) != 0) return 0;
+FileBytes::~FileBytes() { Release(); }
+
+FileBytes::FileBytes(FileBytes&& other) noexcept { *this = std::move(other); }
+
+FileBytes& FileBytes::operator=(FileBytes&& other) noexcept {
+  if (this != &other) {
+    Release();
+    own_ = std::move(other.own_);
+    mapped_ = other.mapped_;
+    size_ = other.size_;
+    data_ = mapped_ ? other.data_ : own_.data();
+    other.data_ = nullptr;
+    other.size_ = 0;
+    other.mapped_ = false;
+  }
+  return *this;
+}
+
+void FileBytes::Release() {
+  if (mapped_ && size_ > 0) ::munmap(const_cast<uint8_t*>(data_), size_);
+  own_.clear();
+  data_ = nullptr;
+  size_ = 0;
+  mapped_ = false;
+}
+
+void FileBytes::Assign(std::vector<uint8_t> bytes) {
+  Release();
+  own_ = std::move(bytes);
+  data_ = own_.data();
+  size_ = own_.size();
+}
+
+bool FileBytes::Map(int fd, size_t size) {
+  Release();
+  if (size == 0) return true;
+  void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+  if (p == MAP_FAILED) return false;
+  data_ = static_cast<const uint8_t*>(p);
+  size_ = size;
+  mapped_ = true;
+  return true;
+}
+
+size_t SelfExtractorLength(const uint8_t* data, size_t size) {
+  if (size < 4 || std::memcmp(data, "\x7F" "ELF", 4) != 0) return 0;
+  // the marker area lies near the start of the program
+  std::vector<uint8_t> bytes(data, data + (size < 65536 ? size : 65536));
   size_t b, e;
   if (!tools::FindSfxArea(bytes, &b, &e)) return 0;
   size_t tagLen = std::strlen(kSfxOffsetTag);
@@ -69,16 +118,21 @@ size_t SelfExtractorLength(const std::vector<uint8_t>& bytes) {
   size_t v = 0;
   for (size_t i = b + tagLen; i < b + tagLen + 20 && bytes[i] >= '0' && bytes[i] <= '9'; ++i)
     v = v * 10 + (bytes[i] - '0');
-  return v < bytes.size() ? v : 0;
+  return v < size ? v : 0;
 }
 
 ReadResult ParseArchive(std::vector<uint8_t> bytes, Archive* out, std::string* why) {
   *out = Archive();
-  out->bytes = std::move(bytes);
-  const std::vector<uint8_t>& b = out->bytes;
+  out->bytes.Assign(std::move(bytes));
+  return ParseBytes(out, why);
+}
+
+namespace {
+ReadResult ParseBytes(Archive* out, std::string* why) {
+  const FileBytes& b = out->bytes;
   size_t pos = 0;
   if (b.empty() || b[0] != kMark) {
-    pos = SelfExtractorLength(b);
+    pos = SelfExtractorLength(b.data(), b.size());
     if (pos == 0) {
       // a self-extracting program of another make: the first plausible header
       size_t limit = b.size() < (1u << 20) ? b.size() : (1u << 20);
@@ -135,6 +189,8 @@ ReadResult ParseArchive(std::vector<uint8_t> bytes, Archive* out, std::string* w
   }
 }
 
+}  // namespace
+
 ReadResult ReadArchive(const std::string& hostPath, Archive* out, std::string* why) {
   struct stat st;
   if (::stat(hostPath.c_str(), &st) != 0) {
@@ -145,19 +201,19 @@ ReadResult ReadArchive(const std::string& hostPath, Archive* out, std::string* w
     *why = "not a file";
     return ReadResult::kUnreadable;
   }
-  FILE* f = std::fopen(hostPath.c_str(), "rb");
-  if (!f) {
+  int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     *why = std::strerror(errno);
     return ReadResult::kUnreadable;
   }
-  std::vector<uint8_t> bytes(static_cast<size_t>(st.st_size));
-  size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-  if (got != bytes.size()) {
+  *out = Archive();
+  bool mapped = out->bytes.Map(fd, static_cast<size_t>(st.st_size));
+  ::close(fd);
+  if (!mapped) {
     *why = "read error";
     return ReadResult::kUnreadable;
   }
-  return ParseArchive(std::move(bytes), out, why);
+  return ParseBytes(out, why);
 }
 
 std::vector<uint8_t> BuildArchive(const std::vector<uint8_t>& prefix,

@@ -26,8 +26,36 @@ struct Member {
   size_t dataOffset = 0;
 };
 
+// The bytes of an archive file: mapped from the file (so that listing a large archive
+// reads only its headers), or held in memory.
+class FileBytes {
+ public:
+  FileBytes() = default;
+  ~FileBytes();
+  FileBytes(FileBytes&& other) noexcept;
+  FileBytes& operator=(FileBytes&& other) noexcept;
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+
+  void Assign(std::vector<uint8_t> bytes);
+  bool Map(int fd, size_t size);  // false when the file cannot be mapped
+  const uint8_t* data() const { return data_; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const uint8_t& operator[](size_t i) const { return data_[i]; }
+  const uint8_t* begin() const { return data_; }
+  const uint8_t* end() const { return data_ + size_; }
+
+ private:
+  void Release();
+  std::vector<uint8_t> own_;
+  const uint8_t* data_ = nullptr;
+  size_t size_ = 0;
+  bool mapped_ = false;
+};
+
 struct Archive {
-  std::vector<uint8_t> bytes;  // the whole file
+  FileBytes bytes;             // the whole file
   size_t start = 0;            // first header; > 0 after a self-extracting program
   std::vector<Member> members;
   std::string comment;         // the archive's remark, if any
@@ -42,7 +70,7 @@ ReadResult ParseArchive(std::vector<uint8_t> bytes, Archive* out, std::string* w
 
 // Where the archive starts inside a self-extracting program (the offset record of the
 // stub's marker area), or 0 when the bytes do not start with one.
-size_t SelfExtractorLength(const std::vector<uint8_t>& bytes);
+size_t SelfExtractorLength(const uint8_t* data, size_t size);
 
 // One member of a new archive: its header and its stored bytes.
 struct NewMember {

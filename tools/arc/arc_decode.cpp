@@ -181,7 +181,7 @@ bool DynamicLzw(const uint8_t* data, size_t size, int maxBits, Out* out) {
   int freeEnt = kFirst;
   bool clearFlag = false;
   size_t pos = 0;
-  uint8_t group[16];
+  uint8_t group[16] = {};  // one group, and room for reading past its last code
   int offset = 0, groupBits = 0;
   auto getCode = [&]() -> int {
     if (clearFlag || offset >= groupBits || freeEnt > maxCode) {
@@ -201,11 +201,9 @@ bool DynamicLzw(const uint8_t* data, size_t size, int maxBits, Out* out) {
       groupBits = (n << 3) - (nBits - 1);
       if (offset >= groupBits) return -1;
     }
-    int code = 0;
-    for (int i = 0; i < nBits; ++i) {
-      int b = offset + i;
-      code |= ((group[b >> 3] >> (b & 7)) & 1) << i;
-    }
+    const uint8_t* p = group + (offset >> 3);
+    uint32_t v = p[0] | (p[1] << 8) | (static_cast<uint32_t>(p[2]) << 16);
+    int code = static_cast<int>((v >> (offset & 7)) & ((1u << nBits) - 1));
     offset += nBits;
     return code;
   };

@@ -21,10 +21,11 @@ class LzwWriter {
       FlushGroup(true);
       groupBits_ = nBits;
     }
-    for (int i = 0; i < nBits; ++i) {
-      int b = offset_ + i;
-      if (code & (1 << i)) group_[b >> 3] |= static_cast<uint8_t>(1 << (b & 7));
-    }
+    uint32_t v = static_cast<uint32_t>(code) << (offset_ & 7);
+    uint8_t* p = group_ + (offset_ >> 3);
+    p[0] |= static_cast<uint8_t>(v);
+    p[1] |= static_cast<uint8_t>(v >> 8);
+    p[2] |= static_cast<uint8_t>(v >> 16);
     offset_ += nBits;
     if (offset_ == nBits * 8) FlushGroup(true);
   }
@@ -44,7 +45,7 @@ class LzwWriter {
   }
 
   std::vector<uint8_t>* out_;
-  uint8_t group_[16] = {};
+  uint8_t group_[16] = {};  // eight codes of up to 13 bits, and room for the last one's spill
   int offset_ = 0;
   int groupBits_ = 9;
 };
@@ -181,11 +182,28 @@ std::vector<uint8_t> CrunchLzw(const uint8_t* data, size_t size, int maxBits) {
   return out;
 }
 
+namespace {
+
+// Large members whose samples (start, middle, end) shrink by neither method are
+// stored without a full pass of each encoder: random or already packed data.
+bool LooksIncompressible(const uint8_t* data, size_t size) {
+  constexpr size_t kSlice = 16384;
+  if (size < 16 * kSlice) return false;
+  for (int k = 0; k < 4; ++k) {
+    const uint8_t* slice = data + (size - kSlice) / 3 * k;
+    if (CrunchLzw(slice, kSlice, 13).size() < kSlice * 97 / 100) return false;
+    if (PackRuns(slice, kSlice).size() < kSlice * 97 / 100) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 Encoded EncodeBest(const uint8_t* data, size_t size, EncodeChoice choice) {
   Encoded best;
   best.method = 2;
   best.bytes.assign(data, data + size);
-  if (choice == EncodeChoice::kStoreOnly || size < 3) return best;
+  if (choice == EncodeChoice::kStoreOnly || size < 3 || LooksIncompressible(data, size)) return best;
   std::vector<uint8_t> packed = PackRuns(data, size);
   std::vector<uint8_t> crunched = CrunchLzw(packed.data(), packed.size(), 12);
   crunched.insert(crunched.begin(), 12);

@@ -8,7 +8,7 @@
 
 namespace arc {
 
-std::string MakeSelfExtractor(const std::vector<uint8_t>& archiveBytes, size_t archiveStart,
+std::string MakeSelfExtractor(const uint8_t* archiveBytes, size_t archiveSize, size_t archiveStart,
                               std::string_view marker, size_t markerOffset,
                               const std::string& hostOut) {
   std::vector<uint8_t> stub;
@@ -21,8 +21,7 @@ std::string MakeSelfExtractor(const std::vector<uint8_t>& archiveBytes, size_t a
   if (!tools::PlaceMarker(&stub, std::string_view(record, std::strlen(record)), b) ||
       !tools::PlaceMarker(&stub, marker, markerOffset < b + 32 ? b + 32 : markerOffset))
     return "self-extracting program stub is damaged";
-  std::vector<uint8_t> archive(archiveBytes.begin() + static_cast<long>(archiveStart),
-                               archiveBytes.end());
+  std::vector<uint8_t> archive(archiveBytes + archiveStart, archiveBytes + archiveSize);
   if (tools::WriteSfxProgram(hostOut, stub, archive) != 0)
     return "cannot write " + hostOut;
   return "";

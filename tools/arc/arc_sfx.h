@@ -18,7 +18,7 @@ constexpr char kStubFileName[] = "arcsfx.stub";  // in the program directory
 // offset record and `marker` at file offset `markerOffset` (an offset inside the
 // offset record, such as 0, means just after it). Returns an empty text, or
 // what went wrong for the user.
-std::string MakeSelfExtractor(const std::vector<uint8_t>& archiveBytes, size_t archiveStart,
+std::string MakeSelfExtractor(const uint8_t* archiveBytes, size_t archiveSize, size_t archiveStart,
                               std::string_view marker, size_t markerOffset,
                               const std::string& hostOut);
 

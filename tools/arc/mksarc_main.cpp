@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   // the recogniser looks for its text from byte 5000 on
-  std::string why = arc::MakeSelfExtractor(archive.bytes, archive.start, "SARC", 5100, out);
+  std::string why = arc::MakeSelfExtractor(archive.bytes.data(), archive.bytes.size(), archive.start, "SARC", 5100, out);
   if (!why.empty()) {
     arc::Fail(ctx, why);
     return 1;

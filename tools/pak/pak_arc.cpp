@@ -36,7 +36,7 @@ int MakeSelfExtracting(const arc::ToolContext& ctx, const std::string& host, con
     arc::Fail(ctx, "the archive is already a program");
     return 1;
   }
-  std::string why = arc::MakeSelfExtractor(archive.bytes, archive.start, "NoGate", 0, out);
+  std::string why = arc::MakeSelfExtractor(archive.bytes.data(), archive.bytes.size(), archive.start, "NoGate", 0, out);
   if (!why.empty()) {
     arc::Fail(ctx, why);
     return 1;
