@@ -180,6 +180,9 @@ int Extract(const Options& o, bool testOnly) {
   std::vector<bool> picked;
   std::vector<std::string> missing;
   archio::SelectMembers(names, o.names, &picked, &missing);
+  // Without paths a member lands under its listing name, the name the caller saw and
+  // will look for.
+  std::vector<std::string> shown = tools::MakeListingNames(names);
   int rc = 0;
   for (const std::string& m : missing) {
     std::fprintf(stderr, "arj: no such member: %s\n", m.c_str());
@@ -190,7 +193,7 @@ int Extract(const Options& o, bool testOnly) {
   for (size_t k = 0; k < idx.size(); k++) {
     if (!picked[k]) continue;
     const Member& m = a.members[idx[k]];
-    std::string rel = keepPaths ? m.name : tools::MemberBaseName(m.name);
+    std::string rel = keepPaths ? m.name : shown[k];
     std::string path;
     if (!tools::IsSafeMemberName(m.name) || !tools::JoinUnderTarget(target, rel, &path)) {
       std::fprintf(stderr, "arj: refused member name: %s\n", archio::Printable(m.name).c_str());

@@ -126,9 +126,9 @@ TEST(ArjCommands, ReadsDebianArchivesByteForByte) {
     std::string target = std::string(DosWorld::kWork1) + method + "\\";
     ::mkdir((w.work1 + "/" + method).c_str(), 0755);
     w.RunCl("D:\\arj.exe e -ay " + name + " " + target + " !" + DosWorld::kWork2 + "rsp >NUL", w.data);
-    // Members keep the case they were stored in.
-    EXPECT_TRUE(ReadFile(w.work1 + "/" + method + "/README.TXT") == text);
-    EXPECT_TRUE(ReadFile(w.work1 + "/" + method + "/DATA.BIN") == bin);
+    // Each lands under the name the listing showed.
+    EXPECT_TRUE(ReadFile(w.work1 + "/" + method + "/readme.txt") == text);
+    EXPECT_TRUE(ReadFile(w.work1 + "/" + method + "/" + names[1]) == bin);
   }
 }
 
@@ -220,8 +220,8 @@ TEST(ArjCommands, MemberNamesNeverLeaveTheTargetAndLongNamesRetrieve) {
   w.RunCl("D:\\arj.exe e -ay names.arj " + std::string(DosWorld::kWork1) + " !" +
               DosWorld::kWork2 + "rsp >NUL",
           w.data);
-  EXPECT_EQ(ReadFile(w.work1 + "/A Long Document.text"), "yy");
-  EXPECT_EQ(ReadFile(w.work1 + "/readme.txt"), "zzz");
+  EXPECT_EQ(ReadFile(w.work1 + "/" + names[2]), "yy");
+  EXPECT_EQ(ReadFile(w.work1 + "/" + names[3]), "zzz");
 }
 
 }  // namespace

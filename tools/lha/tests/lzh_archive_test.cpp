@@ -79,9 +79,10 @@ TEST(LzhArchive, DosEraArchivesListAndExtractByteForByte) {
   EXPECT_EQ(names[0], "readme.txt");
   ::mkdir((dir + "/flat").c_str(), 0755);
   ASSERT_EQ(archtest::Run({lha, "e", "old.lzh", dir + "/flat/", "README.TXT", names[1], names[2]}, dir), 0);
-  EXPECT_TRUE(ReadFile(dir + "/flat/README.TXT") == readme);
-  EXPECT_EQ(ReadFile(dir + "/flat/NOTES.TXT"), notes);
-  EXPECT_TRUE(ReadFile(dir + "/flat/DATA.BIN") == data);
+  // Each lands under the name the listing showed.
+  EXPECT_TRUE(ReadFile(dir + "/flat/readme.txt") == readme);
+  EXPECT_EQ(ReadFile(dir + "/flat/" + names[1]), notes);
+  EXPECT_TRUE(ReadFile(dir + "/flat/" + names[2]) == data);
   ::mkdir((dir + "/tree").c_str(), 0755);
   ASSERT_EQ(archtest::Run({lha, "x", "old.lzh", dir + "/tree/"}, dir), 0);
   EXPECT_EQ(ReadFile(dir + "/tree/DOCS/NOTES.TXT"), notes);
