@@ -91,8 +91,10 @@ class TerminalConsole : public Console {
       noticeShown_ = true;
       return;
     }
-    RenderFrame frame = FrameOf(screen_, *this, PointerVisible() && mouse_present_, latest_.row,
-                                latest_.col);
+    // The pointer shows once the mouse has moved over the window: before that its
+    // place is unknown.
+    RenderFrame frame = FrameOf(screen_, *this, PointerVisible() && mouse_present_ && mouseSeen_,
+                                latest_.row, latest_.col);
     std::string bytes = RenderFrameDiff(frame, options_, &render_, invalid_);
     invalid_ = false;
     if (!bytes.empty()) term::WriteAll(bytes);
@@ -252,6 +254,7 @@ class TerminalConsole : public Console {
         m.row = std::clamp(m.row, 1, kRows);
         m.col = std::clamp(m.col, 1, kCols);
         latest_ = m;
+        mouseSeen_ = true;
         // Every change of the buttons is kept for the program to see once; plain
         // moves only update the position.
         if (!mouseQueue_.empty() && mouseQueue_.back().state.buttons == m.buttons)
@@ -275,7 +278,7 @@ class TerminalConsole : public Console {
   MouseState mouse_, latest_;
   uint8_t mods_ = 0;
   bool breakFlag_ = false, breakHandling_ = false;
-  bool colour_ = true, mouse_present_ = true;
+  bool colour_ = true, mouse_present_ = true, mouseSeen_ = false;
   bool started_ = false, suspended_ = false, invalid_ = true;
   bool resized_ = true, tooSmall_ = false, noticeShown_ = false;
   int rows_ = kRows, cols_ = kCols;
