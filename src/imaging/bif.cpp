@@ -19,10 +19,10 @@ int ReadBif(std::span<const uint8_t> bytes, int width, int height, ImageRecord& 
 }
 
 int LoadBif(const std::string& path, int width, int height, ImageRecord& image) {
-  std::vector<uint8_t> bytes;
-  int rc = ReadImageFile(path, bytes);
+  ImageFileBytes file;
+  int rc = file.Open(path);
   if (rc != kImageOk) return rc;
-  return ReadBif(bytes, width, height, image);
+  return ReadBif(file.Bytes(), width, height, image);
 }
 
 int EncodeBif(const ImageRecord& image, std::vector<uint8_t>& out) {

@@ -150,10 +150,10 @@ int ReadGif(std::span<const uint8_t> bytes, ImageRecord& image, GifHeader* heade
 }
 
 int LoadGif(const std::string& path, ImageRecord& image, GifHeader* header) {
-  std::vector<uint8_t> bytes;
-  int rc = ReadImageFile(path, bytes);
+  ImageFileBytes file;
+  int rc = file.Open(path);
   if (rc != kImageOk) return rc;
-  return ReadGif(bytes, image, header);
+  return ReadGif(file.Bytes(), image, header);
 }
 
 int EncodeGif(const ImageRecord& image, bool gif89a, const GifDate& date,

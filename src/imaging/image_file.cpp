@@ -1,18 +1,21 @@
 #include "imaging/image_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <new>
 
 #include "imaging/image_record.h"
 
 namespace imaging {
 
-int ReadImageFile(const std::string& path, std::vector<uint8_t>& bytes) {
-  bytes.clear();
+ImageFileBytes::~ImageFileBytes() {
+  if (mapped_) munmap(const_cast<uint8_t*>(data_), size_);
+}
+
+int ImageFileBytes::Open(const std::string& path) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return kFileNotFound;
   struct stat st;
@@ -25,42 +28,47 @@ int ReadImageFile(const std::string& path, std::vector<uint8_t>& bytes) {
     close(fd);
     return kInsufficientMemory;
   }
-  std::vector<uint8_t> data;
-  try {
-    data.resize(size);
-  } catch (const std::bad_alloc&) {
-    close(fd);
-    return kInsufficientMemory;
+  if (size > 0) {
+    void* p = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (p != MAP_FAILED) {
+      close(fd);
+      data_ = static_cast<const uint8_t*>(p);
+      size_ = size;
+      mapped_ = true;
+      return kImageOk;
+    }
   }
+  // Not mappable (or empty): read it.
+  copy_.resize(size);
   size_t done = 0;
   while (done < size) {
-    ssize_t n = read(fd, data.data() + done, size - done);
+    ssize_t n = read(fd, copy_.data() + done, size - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // the file shrank under us: take what is there
+    if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
   close(fd);
-  data.resize(done);
-  bytes.swap(data);
+  copy_.resize(done);
+  data_ = copy_.data();
+  size_ = done;
   return kImageOk;
 }
 
-int WriteImageFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+int WriteImageFile(const std::string& path, std::initializer_list<std::span<const uint8_t>> pieces) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return kPathNotFound;
   struct stat st;
   // Only a regular file we wrote is removed on failure, never a device.
   bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  size_t done = 0;
   bool failed = false;
-  while (done < bytes.size()) {
-    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      failed = true;
-      break;
+  for (auto piece : pieces) {
+    size_t done = 0;
+    while (!failed && done < piece.size()) {
+      ssize_t n = write(fd, piece.data() + done, piece.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) failed = true;
+      else done += static_cast<size_t>(n);
     }
-    done += static_cast<size_t>(n);
   }
   if (close(fd) != 0) failed = true;
   if (failed) {

@@ -108,10 +108,10 @@ int ReadPcx(std::span<const uint8_t> b, ImageRecord& image, PcxHeader* headerOut
 }
 
 int LoadPcx(const std::string& path, ImageRecord& image, PcxHeader* header) {
-  std::vector<uint8_t> bytes;
-  int rc = ReadImageFile(path, bytes);
+  ImageFileBytes file;
+  int rc = file.Open(path);
   if (rc != kImageOk) return rc;
-  return ReadPcx(bytes, image, header);
+  return ReadPcx(file.Bytes(), image, header);
 }
 
 int EncodePcx(const ImageRecord& image, std::vector<uint8_t>& out) {

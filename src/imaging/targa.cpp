@@ -94,21 +94,37 @@ int ReadTga(std::span<const uint8_t> b, RgbImage& image, TgaHeader* headerOut) {
   const bool topDown = h.descriptor & 0x20;
   const bool rightToLeft = h.descriptor & 0x10;
   size_t index = 0;  // pixels stored so far, in file order
+  int fx = 0, fy = 0;  // their position in file order
+  uint8_t *r = nullptr, *g = nullptr, *bl = nullptr;
+  auto startRow = [&] {
+    int y = topDown ? fy : h.height - 1 - fy;
+    r = image.red.Row(y);
+    g = image.green.Row(y);
+    bl = image.blue.Row(y);
+  };
+  startRow();
   auto store = [&](const uint8_t* p) {
     Rgb c;
     if (kind == 1) {
       unsigned i = bits == 8 ? p[0] : Le16(p);
       c = i < map.size() ? map[i] : Rgb{0, 0, 0};
+    } else if (kind == 3) {
+      c = {p[0], p[0], p[0]};
+    } else if (bits >= 24) {
+      c = {p[2], p[1], p[0]};
     } else {
-      c = DecodeColour(p, kind == 3 ? 8 : bits);
+      c = DecodeColour(p, bits);
     }
-    int fy = static_cast<int>(index / h.width), fx = static_cast<int>(index % h.width);
-    int y = topDown ? fy : h.height - 1 - fy;
     int x = rightToLeft ? h.width - 1 - fx : fx;
-    image.red.At(x, y) = c.r;
-    image.green.At(x, y) = c.g;
-    image.blue.At(x, y) = c.b;
+    r[x] = c.r;
+    g[x] = c.g;
+    bl[x] = c.b;
     ++index;
+    if (++fx == h.width && index < pixels) {
+      fx = 0;
+      ++fy;
+      startRow();
+    }
   };
 
   if (!rle) {
@@ -138,10 +154,10 @@ int ReadTga(std::span<const uint8_t> b, RgbImage& image, TgaHeader* headerOut) {
 }
 
 int LoadTga(const std::string& path, RgbImage& image, TgaHeader* header) {
-  std::vector<uint8_t> bytes;
-  int rc = ReadImageFile(path, bytes);
+  ImageFileBytes file;
+  int rc = file.Open(path);
   if (rc != kImageOk) return rc;
-  return ReadTga(bytes, image, header);
+  return ReadTga(file.Bytes(), image, header);
 }
 
 int EncodeTga(const RgbImage& image, bool rle, std::vector<uint8_t>& out) {

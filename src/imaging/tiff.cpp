@@ -182,50 +182,58 @@ int ReadTif(std::span<const uint8_t> b, ImageRecord& image, RgbImage& rgb,
     size_t stored = std::min<size_t>(counts[s], b.size() - offsets[s]);
     reachable += std::min(MostBytesFrom(stored, h.compression), rowBytes * rps);
   }
-  const size_t rawBytes = planeBytes * planes;
-  if (reachable < rawBytes) return kUnreadableTif;
+  // Rows of uncompressed strips are read where they lie in the file; the others are
+  // decoded into `raw`.
+  const bool direct = h.compression == 1 && predictor == 1;
+  const size_t rawBytes = direct ? 0 : planeBytes * planes;
   if (rawBytes > ImageMemoryLimit()) return kInsufficientMemory;
-
   std::vector<uint8_t> raw(rawBytes);
+  std::vector<const uint8_t*> rowAt(static_cast<size_t>(h.height) * planes);
   for (size_t s = 0; s < strips; ++s) {
     size_t plane = s / stripsPerPlane;
     size_t firstRow = (s % stripsPerPlane) * rps;
     size_t rows = std::min<size_t>(rps, h.height - firstRow);
-    uint8_t* dst = raw.data() + plane * planeBytes + firstRow * rowBytes;
     size_t need = rows * rowBytes;
     const uint8_t* src = b.data() + offsets[s];
     size_t stored = std::min<size_t>(counts[s], b.size() - offsets[s]);
-    size_t got = 0;
-    if (h.compression == 1) {
-      got = std::min(stored, need);
-      std::memcpy(dst, src, got);
-    } else if (h.compression == 5) {
-      LzwDecodeResult r = LzwDecode(LzwFlavour::kTiff, 8, src, stored, dst, need);
-      if (r.broken) return kUnreadableTif;
-      got = r.produced;
+    const uint8_t* rowsStart = src;
+    if (direct) {
+      if (stored < need) return kUnreadableTif;
     } else {
-      got = PackBitsDecode(src, stored, dst, need);
-    }
-    if (got < need) return kUnreadableTif;
-    if (predictor == 2 && bps == 8) {
-      for (size_t y = 0; y < rows; ++y) {
-        uint8_t* row = dst + y * rowBytes;
-        for (size_t i = rowSamples; i < rowBytes; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - rowSamples]);
+      uint8_t* dst = raw.data() + plane * planeBytes + firstRow * rowBytes;
+      size_t got;
+      if (h.compression == 1) {
+        got = std::min(stored, need);
+        std::memcpy(dst, src, got);
+      } else if (h.compression == 5) {
+        LzwDecodeResult r = LzwDecode(LzwFlavour::kTiff, 8, src, stored, dst, need);
+        if (r.broken) return kUnreadableTif;
+        got = r.produced;
+      } else {
+        got = PackBitsDecode(src, stored, dst, need);
       }
-    } else if (predictor == 2) {  // 16-bit differences, in the file's byte order
-      const int hi = h.intel ? 1 : 0, lo = 1 - hi;
-      for (size_t y = 0; y < rows; ++y) {
-        uint8_t* row = dst + y * rowBytes;
-        for (size_t i = rowSamples; i < rowBytes / 2; ++i) {
-          unsigned v = (row[2 * i + hi] << 8 | row[2 * i + lo]) +
-                       (row[2 * (i - rowSamples) + hi] << 8 | row[2 * (i - rowSamples) + lo]);
-          row[2 * i + hi] = static_cast<uint8_t>(v >> 8);
-          row[2 * i + lo] = static_cast<uint8_t>(v);
+      if (got < need) return kUnreadableTif;
+      if (predictor == 2 && bps == 8) {
+        for (size_t y = 0; y < rows; ++y) {
+          uint8_t* row = dst + y * rowBytes;
+          for (size_t i = rowSamples; i < rowBytes; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - rowSamples]);
+        }
+      } else if (predictor == 2) {  // 16-bit differences, in the file's byte order
+        const int hi = h.intel ? 1 : 0, lo = 1 - hi;
+        for (size_t y = 0; y < rows; ++y) {
+          uint8_t* row = dst + y * rowBytes;
+          for (size_t i = rowSamples; i < rowBytes / 2; ++i) {
+            unsigned v = (row[2 * i + hi] << 8 | row[2 * i + lo]) +
+                         (row[2 * (i - rowSamples) + hi] << 8 | row[2 * (i - rowSamples) + lo]);
+            row[2 * i + hi] = static_cast<uint8_t>(v >> 8);
+            row[2 * i + lo] = static_cast<uint8_t>(v);
+          }
         }
       }
+      rowsStart = dst;
     }
+    for (size_t y = 0; y < rows; ++y) rowAt[plane * h.height + firstRow + y] = rowsStart + y * rowBytes;
   }
-
   // Sample i of a row, scaled to 8 bits (16-bit samples keep their high byte).
   const unsigned maxValue = (1u << std::min(bps, 8)) - 1;
   auto sample = [&](const uint8_t* row, size_t i) -> unsigned {
@@ -246,10 +254,13 @@ int ReadTif(std::span<const uint8_t> b, ImageRecord& image, RgbImage& rgb,
       for (int p = 0; p < 3; ++p) {
         uint8_t* out = rgb.Plane(p).Row(y);
         if (planar) {
-          const uint8_t* row = raw.data() + p * planeBytes + y * rowBytes;
+          const uint8_t* row = rowAt[static_cast<size_t>(p) * h.height + y];
           for (int x = 0; x < h.width; ++x) out[x] = static_cast<uint8_t>(sample(row, x));
+        } else if (bps == 8) {
+          const uint8_t* row = rowAt[y] + p;
+          for (int x = 0; x < h.width; ++x) out[x] = row[static_cast<size_t>(x) * spp];
         } else {
-          const uint8_t* row = raw.data() + y * rowBytes;
+          const uint8_t* row = rowAt[y];
           for (int x = 0; x < h.width; ++x)
             out[x] = static_cast<uint8_t>(sample(row, static_cast<size_t>(x) * spp + p));
         }
@@ -268,7 +279,7 @@ int ReadTif(std::span<const uint8_t> b, ImageRecord& image, RgbImage& rgb,
     levels[v] = static_cast<uint8_t>(whiteIsZero && !palette ? 255 - g : g);
   }
   for (int y = 0; y < h.height; ++y) {
-    const uint8_t* row = raw.data() + y * rowBytes;
+    const uint8_t* row = rowAt[y];
     uint8_t* out = image.Row(y);
     if (bps == 8 && rowSamples == 1 && !whiteIsZero) {
       std::memcpy(out, row, h.width);
@@ -288,10 +299,10 @@ int ReadTif(std::span<const uint8_t> b, ImageRecord& image, RgbImage& rgb,
 }
 
 int LoadTif(const std::string& path, ImageRecord& image, RgbImage& rgb, TifHeader* header) {
-  std::vector<uint8_t> bytes;
-  int rc = ReadImageFile(path, bytes);
+  ImageFileBytes file;
+  int rc = file.Open(path);
   if (rc != kImageOk) return rc;
-  return ReadTif(bytes, image, rgb, header);
+  return ReadTif(file.Bytes(), image, rgb, header);
 }
 
 namespace {
@@ -315,7 +326,8 @@ class TifBuilder {
   int RowsPerStrip() const { return rps_; }
   int Strips() const { return strips_; }
 
-  void Build(const std::vector<std::vector<uint8_t>>& strips, std::vector<uint8_t>& out) {
+  // Everything before the strips; the strips follow in one piece, sizes[s] bytes each.
+  void Build(const std::vector<size_t>& sizes, std::vector<uint8_t>& out) {
     const int entries = palette_ ? 18 : 17;
     size_t dirEnd = 8 + 2 + 12 * entries + 4;
     size_t at = dirEnd;
@@ -334,11 +346,11 @@ class TifBuilder {
     size_t total = at;
     for (int s = 0; s < strips_; ++s) {
       stripAt[s] = static_cast<uint32_t>(total);
-      total += strips[s].size();
+      total += sizes[s];
     }
 
     out.clear();
-    out.reserve(total);
+    out.reserve(at);
     out.insert(out.end(), {'I', 'I', 42, 0});
     PutLe32(out, 8);
     PutLe16(out, entries);
@@ -365,7 +377,7 @@ class TifBuilder {
     entry(kSamplesPerPixel, kShort, 1, spp_);
     entry(kRowsPerStrip, kShort, 1, rps_);
     entry(kStripByteCounts, kLong, strips_,
-          strips_ > 1 ? static_cast<uint32_t>(countsAt) : static_cast<uint32_t>(strips[0].size()));
+          strips_ > 1 ? static_cast<uint32_t>(countsAt) : static_cast<uint32_t>(sizes[0]));
     entry(kXResolution, kRational, 1, static_cast<uint32_t>(xresAt));
     entry(kYResolution, kRational, 1, static_cast<uint32_t>(yresAt));
     entry(kPlanarConfig, kShort, 1, 1);
@@ -390,7 +402,7 @@ class TifBuilder {
       pad(offsetsAt);
       for (int s = 0; s < strips_; ++s) PutLe32(out, stripAt[s]);
       pad(countsAt);
-      for (int s = 0; s < strips_; ++s) PutLe32(out, static_cast<uint32_t>(strips[s].size()));
+      for (int s = 0; s < strips_; ++s) PutLe32(out, static_cast<uint32_t>(sizes[s]));
     }
     if (palette_) {
       pad(mapAt);
@@ -398,7 +410,6 @@ class TifBuilder {
         for (int i = 0; i < 256; ++i) PutLe16(out, (*palette_)[3 * i + c] * 257u);
     }
     pad(at);
-    for (const auto& s : strips) out.insert(out.end(), s.begin(), s.end());
   }
 
  private:
@@ -409,7 +420,10 @@ class TifBuilder {
 
 }  // namespace
 
-int EncodeTif8(const ImageRecord& image, TifCompression compression, std::vector<uint8_t>& out) {
+namespace {
+
+void EncodeTif8Parts(const ImageRecord& image, TifCompression compression, std::vector<uint8_t>& head,
+                     std::vector<uint8_t>& data) {
   const ImageArea& a = image.area;
   const int w = a.Width(), h = a.Height();
   const int code = compression == TifCompression::kLzw ? 5
@@ -419,39 +433,41 @@ int EncodeTif8(const ImageRecord& image, TifCompression compression, std::vector
   if (hasPalette)
     std::memcpy(palette.data(), image.palette.data(), std::min(image.paletteLength, kPaletteBytes));
   TifBuilder tif(w, h, 1, hasPalette ? 3 : 1, code, hasPalette ? &palette : nullptr);
-  std::vector<std::vector<uint8_t>> strips(tif.Strips());
+  std::vector<size_t> sizes(tif.Strips());
+  data.clear();
+  data.reserve(code == 1 ? static_cast<size_t>(w) * h : static_cast<size_t>(w) * h / 2 + 1024);
   LzwEncoder lzw(LzwFlavour::kTiff, 8);
   for (int s = 0; s < tif.Strips(); ++s) {
     int y0 = a.top + s * tif.RowsPerStrip();
     int y1 = std::min(a.bottom, y0 + tif.RowsPerStrip() - 1);
-    std::vector<uint8_t>& strip = strips[s];
-    if (code == 5) lzw.Begin(&strip);
+    size_t before = data.size();
+    if (code == 5) lzw.Begin(&data);
     for (int y = y0; y <= y1; ++y) {
       const uint8_t* row = image.Row(y) + a.left;
       if (code == 1)
-        strip.insert(strip.end(), row, row + w);
+        data.insert(data.end(), row, row + w);
       else if (code == 5)
         lzw.Put(row, w);
       else
-        PackBitsEncode(row, w, strip);
+        PackBitsEncode(row, w, data);
     }
     if (code == 5) lzw.End();
+    sizes[s] = data.size() - before;
   }
-  tif.Build(strips, out);
-  return kImageOk;
+  tif.Build(sizes, head);
 }
 
-int EncodeTif24(const RgbImage& image, std::vector<uint8_t>& out) {
+void EncodeTif24Parts(const RgbImage& image, std::vector<uint8_t>& head, std::vector<uint8_t>& data) {
   const ImageArea& a = image.red.area;
   const int w = a.Width(), h = a.Height();
   TifBuilder tif(w, h, 3, 2, 1, nullptr);
-  std::vector<std::vector<uint8_t>> strips(tif.Strips());
+  std::vector<size_t> sizes(tif.Strips());
+  data.resize(static_cast<size_t>(w) * h * 3);
+  uint8_t* d = data.data();
   for (int s = 0; s < tif.Strips(); ++s) {
     int y0 = a.top + s * tif.RowsPerStrip();
     int y1 = std::min(a.bottom, y0 + tif.RowsPerStrip() - 1);
-    std::vector<uint8_t>& strip = strips[s];
-    strip.resize(static_cast<size_t>(y1 - y0 + 1) * w * 3);
-    uint8_t* d = strip.data();
+    sizes[s] = static_cast<size_t>(y1 - y0 + 1) * w * 3;
     for (int y = y0; y <= y1; ++y) {
       const uint8_t* r = image.red.Row(y) + a.left;
       const uint8_t* g = image.green.Row(y) + a.left;
@@ -463,22 +479,35 @@ int EncodeTif24(const RgbImage& image, std::vector<uint8_t>& out) {
       }
     }
   }
-  tif.Build(strips, out);
+  tif.Build(sizes, head);
+}
+
+}  // namespace
+
+int EncodeTif8(const ImageRecord& image, TifCompression compression, std::vector<uint8_t>& out) {
+  std::vector<uint8_t> data;
+  EncodeTif8Parts(image, compression, out, data);
+  out.insert(out.end(), data.begin(), data.end());
+  return kImageOk;
+}
+
+int EncodeTif24(const RgbImage& image, std::vector<uint8_t>& out) {
+  std::vector<uint8_t> data;
+  EncodeTif24Parts(image, out, data);
+  out.insert(out.end(), data.begin(), data.end());
   return kImageOk;
 }
 
 int SaveTif8(const std::string& path, const ImageRecord& image, TifCompression compression) {
-  std::vector<uint8_t> bytes;
-  int rc = EncodeTif8(image, compression, bytes);
-  if (rc != kImageOk) return rc;
-  return WriteImageFile(path, bytes);
+  std::vector<uint8_t> head, data;
+  EncodeTif8Parts(image, compression, head, data);
+  return WriteImageFile(path, {std::span<const uint8_t>(head), std::span<const uint8_t>(data)});
 }
 
 int SaveTif24(const std::string& path, const RgbImage& image) {
-  std::vector<uint8_t> bytes;
-  int rc = EncodeTif24(image, bytes);
-  if (rc != kImageOk) return rc;
-  return WriteImageFile(path, bytes);
+  std::vector<uint8_t> head, data;
+  EncodeTif24Parts(image, head, data);
+  return WriteImageFile(path, {std::span<const uint8_t>(head), std::span<const uint8_t>(data)});
 }
 
 }  // namespace imaging

@@ -1,0 +1,8 @@
+#!/bin/sh
+# bench/imaging/run.sh BUILD-DIR: generates the picture once (in $TMPDIR) and compares.
+set -e
+build=${1:-build}
+data=${TMPDIR:-/tmp}/imagingbench-data
+mkdir -p "$data"
+[ -f "$data/base.tga" ] || "$build/bin/imaging_bench" generate "$data"
+python3 "$(dirname "$0")/compare.py" "$build/bin/imaging_bench" "$data" "${RUNS:-3}"
