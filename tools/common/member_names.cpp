@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <unordered_set>
+#include <vector>
 
 namespace tools {
 
@@ -20,7 +20,13 @@ std::string LowerText(std::string_view s) {
 bool Dos83Char(char c) {
   auto u = static_cast<unsigned char>(c);
   if (u < 0x21 || u == 0x7F) return false;
-  return std::strchr("\"*+,/:;<=>?[\\]|.", c) == nullptr;
+  switch (c) {
+    case '"': case '*': case '+': case ',': case '/': case ':': case ';': case '<':
+    case '=': case '>': case '?': case '[': case '\\': case ']': case '|': case '.':
+      return false;
+    default:
+      return true;
+  }
 }
 
 bool Valid83(std::string_view n) {
@@ -34,6 +40,63 @@ bool Valid83(std::string_view n) {
   return true;
 }
 
+// Names of at most 15 characters packed into two words; a set of them without an
+// allocation per name (archives hold tens of thousands of members).
+struct ShortName {
+  uint64_t a = 0, b = 0;
+  bool operator==(const ShortName& o) const { return a == o.a && b == o.b; }
+};
+
+ShortName Pack(const char* p, size_t n) {
+  ShortName k;
+  char buf[16] = {0};
+  std::memcpy(buf, p, n < 15 ? n : 15);
+  buf[15] = static_cast<char>(n);
+  std::memcpy(&k.a, buf, 8);
+  std::memcpy(&k.b, buf + 8, 8);
+  return k;
+}
+
+class ShortNameSet {
+ public:
+  explicit ShortNameSet(size_t expected) {
+    size_t cap = 64;
+    while (cap < expected + expected / 2 + 16) cap <<= 1;
+    slots_.resize(cap);
+    used_.resize(cap, 0);
+  }
+  bool Insert(const ShortName& k) {  // false when already present
+    size_t mask = slots_.size() - 1;
+    uint64_t h = (k.a * 0x9E3779B97F4A7C15ull) ^ (k.b * 0xC2B2AE3D27D4EB4Full);
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 32;
+    size_t i = static_cast<size_t>(h) & mask;
+    while (used_[i]) {
+      if (slots_[i] == k) return false;
+      i = (i + 1) & mask;
+    }
+    used_[i] = 1;
+    slots_[i] = k;
+    if (++count_ * 4 > slots_.size() * 3) Grow();
+    return true;
+  }
+
+ private:
+  void Grow() {
+    std::vector<ShortName> old = std::move(slots_);
+    std::vector<uint8_t> oldUsed = std::move(used_);
+    slots_.assign(old.size() * 2, ShortName());
+    used_.assign(old.size() * 2, 0);
+    count_ = 0;
+    for (size_t i = 0; i < old.size(); ++i)
+      if (oldUsed[i]) Insert(old[i]);
+  }
+  std::vector<ShortName> slots_;
+  std::vector<uint8_t> used_;
+  size_t count_ = 0;
+};
+
 uint32_t Fnv1a(std::string_view s, uint32_t salt) {
   uint32_t h = 2166136261u ^ salt;
   for (char c : s) {
@@ -43,32 +106,37 @@ uint32_t Fnv1a(std::string_view s, uint32_t salt) {
   return h;
 }
 
-std::string Alias(std::string_view fullName, uint32_t occurrence,
-                  std::unordered_set<std::string>* taken) {
-  std::string base = MemberBaseName(fullName);
-  if (base.empty()) {  // a directory entry "docs/": name it after the directory
-    std::string_view t = fullName;
-    while (!t.empty() && t.back() == '/') t.remove_suffix(1);
-    base = MemberBaseName(t);
-  }
+std::string Alias(std::string_view fullName, uint32_t occurrence, ShortNameSet* taken) {
+  std::string_view t = fullName;
+  while (!t.empty() && (t.back() == '/' || t.back() == '\\')) t.remove_suffix(1);  // "docs/"
+  size_t slash = t.find_last_of("/\\");
+  std::string_view base = slash == std::string_view::npos ? t : t.substr(slash + 1);
   size_t dot = base.rfind('.');
-  std::string stem, ext;
-  for (size_t i = 0; i < (dot == std::string::npos || dot == 0 ? base.size() : dot); ++i)
-    if (Dos83Char(base[i])) stem.push_back(Lower(base[i]));
-  if (dot != std::string::npos && dot > 0)
-    for (size_t i = dot + 1; i < base.size() && ext.size() < 3; ++i)
-      if (Dos83Char(base[i])) ext.push_back(Lower(base[i]));
-  if (stem.empty()) stem = "x";
+  size_t stemEnd = (dot == std::string_view::npos || dot == 0) ? base.size() : dot;
+  char stem[8], ext[3];
+  size_t sn = 0, en = 0;
+  for (size_t i = 0; i < stemEnd && sn < 5; ++i)
+    if (Dos83Char(base[i])) stem[sn++] = Lower(base[i]);
+  if (stemEnd < base.size())
+    for (size_t i = stemEnd + 1; i < base.size() && en < 3; ++i)
+      if (Dos83Char(base[i])) ext[en++] = Lower(base[i]);
+  if (sn == 0) stem[sn++] = 'x';
+  static const char kHex[] = "0123456789abcdef";
   // Fewer stem letters and more hash digits until a free name turns up: 5+2, 4+3 ...
   for (int digits = 2; digits <= 7; ++digits) {
-    std::string head = stem.substr(0, static_cast<size_t>(7 - digits));
-    uint32_t tries = digits < 7 ? (1u << (4 * digits)) : 0xFFFFFFFu;
-    for (uint32_t salt = 0; salt < tries && salt < 64; ++salt) {
-      char hex[16];
+    size_t head = sn < static_cast<size_t>(7 - digits) ? sn : static_cast<size_t>(7 - digits);
+    for (uint32_t salt = 0; salt < 64; ++salt) {
+      char buf[16];
+      size_t n = 0;
+      for (size_t i = 0; i < head; ++i) buf[n++] = stem[i];
+      buf[n++] = '~';
       uint32_t h = Fnv1a(fullName, occurrence * 7919u + salt);
-      std::snprintf(hex, sizeof hex, "%0*x", digits, h & ((1u << (4 * digits)) - 1u));
-      std::string name = head + "~" + hex + (ext.empty() ? "" : "." + ext);
-      if (taken->insert(name).second) return name;
+      for (int d = digits - 1; d >= 0; --d) buf[n++] = kHex[(h >> (4 * d)) & 15];
+      if (en > 0) {
+        buf[n++] = '.';
+        for (size_t i = 0; i < en; ++i) buf[n++] = ext[i];
+      }
+      if (taken->Insert(Pack(buf, n))) return std::string(buf, n);
     }
   }
   return std::string();  // cannot happen for fewer than 2^28 members
@@ -134,22 +202,23 @@ std::string MemberBaseName(std::string_view name) {
 
 std::vector<std::string> MakeListingNames(const std::vector<std::string>& memberNames) {
   std::vector<std::string> out(memberNames.size());
-  std::unordered_set<std::string> taken;
+  ShortNameSet taken(memberNames.size());
   for (size_t i = 0; i < memberNames.size(); ++i) {
     const std::string& n = memberNames[i];
-    if (n.find_first_of("/\\") == std::string::npos && Valid83(n)) {
+    if (n.size() <= 12 && n.find_first_of("/\\") == std::string::npos && Valid83(n)) {
       std::string lower = LowerText(n);
-      if (taken.insert(lower).second) out[i] = lower;
+      if (taken.Insert(Pack(lower.data(), lower.size()))) out[i] = lower;
     }
   }
-  std::unordered_set<std::string> seenFull;
+  // A repeated full name gets another hash salt than its first occurrence.
+  ShortNameSet seenFull(memberNames.size());
   for (size_t i = 0; i < memberNames.size(); ++i) {
-    if (!out[i].empty()) {
-      seenFull.insert(memberNames[i]);
-      continue;
-    }
-    uint32_t occurrence = seenFull.insert(memberNames[i]).second ? 0 : static_cast<uint32_t>(i);
-    out[i] = Alias(memberNames[i], occurrence, &taken);
+    const std::string& n = memberNames[i];
+    uint64_t h1 = Fnv1a(n, 0), h2 = Fnv1a(n, 0x5bd1e995u);
+    ShortName key{h1 << 32 | h2, n.size()};
+    bool first = seenFull.Insert(key);
+    if (!out[i].empty()) continue;
+    out[i] = Alias(n, first ? 0 : static_cast<uint32_t>(i), &taken);
   }
   return out;
 }

@@ -113,7 +113,8 @@ int main(int argc, char** argv) {
   if (list) {
     std::string text = zipfmt::FormatListing(archive, view, archiveArg);
     std::fwrite(text.data(), 1, text.size(), stdout);
-    return 0;
+    std::fflush(stdout);
+    _exit(0);
   }
 
   // Remaining arguments: member names and response files, and a target directory last.
@@ -216,5 +217,7 @@ int main(int argc, char** argv) {
   }
   ::close(fd);
   if (test) std::printf(problems ? "Errors found.\r\n" : "No errors.\r\n");
-  return problems ? 1 : 0;
+  // Nothing is left to clean up but memory: skip freeing tens of thousands of names.
+  std::fflush(stdout);
+  _exit(problems ? 1 : 0);
 }

@@ -155,33 +155,39 @@ int ReadArchive(const std::string& hostPath, Archive* out, std::string* error) {
                en.localOffset == 0xFFFFFFFFu);
     en.localOffset += shift;
     pos += 46u + nameLen + extraLen + cmtLen;
-    // The member's own header must be where the directory says.
-    if (en.localOffset + 30 > cdStart || Get32(d + en.localOffset) != kLocalSig)
-      return Fail(error, "central directory lies: no member header for " + en.name);
-    const uint8_t* l = d + en.localOffset;
-    en.dataOffset = en.localOffset + 30 + Get16(l + 26) + Get16(l + 28);
-    if (en.dataOffset > cdStart || en.compressedSize > cdStart - en.dataOffset)
-      return Fail(error, "truncated or lying archive: data of " + en.name + " runs past its end");
-    en.recordEnd = en.dataOffset + en.compressedSize;
-    if (en.flags & 8) {  // data descriptor after the data
-      uint64_t r = en.recordEnd;
-      bool sig = r + 4 <= cdStart && Get32(d + r) == kDescriptorSig;
-      bool big = en.compressedSize >= 0xFFFFFFFFu || en.size >= 0xFFFFFFFFu;
-      uint64_t len = (sig ? 4 : 0) + (big ? 20 : 12);
-      en.recordEnd = std::min(cdStart, r + len);
-    }
+    // The record must lie before the directory; its own header is checked when the
+    // member is decoded, so a listing reads nothing but the directory.
+    if (en.localOffset + 30 + nameLen > cdStart || en.compressedSize > cdStart - en.localOffset - 30 - nameLen)
+      return Fail(error, "truncated or lying archive: " + en.name + " runs past the directory");
     out->entries.push_back(std::move(en));
   }
-  // Members must not share bytes: overlapping records are the trick of a zip bomb.
-  std::vector<const Entry*> order;
+  // Members must not share bytes: overlapping records are the trick of a zip bomb. A
+  // record ends where the next one (in file order) or the directory begins.
+  std::vector<Entry*> order;
   order.reserve(out->entries.size());
-  for (const Entry& x : out->entries) order.push_back(&x);
+  for (Entry& x : out->entries) order.push_back(&x);
   std::sort(order.begin(), order.end(),
             [](const Entry* a, const Entry* b) { return a->localOffset < b->localOffset; });
-  for (size_t i = 1; i < order.size(); ++i)
-    if (order[i]->localOffset < order[i - 1]->dataOffset + order[i - 1]->compressedSize)
-      return Fail(error, "overlapping members " + order[i - 1]->name + " and " + order[i]->name);
+  for (size_t i = 0; i < order.size(); ++i) {
+    Entry* x = order[i];
+    uint64_t next = i + 1 < order.size() ? order[i + 1]->localOffset : cdStart;
+    if (next < x->localOffset + 30 + x->name.size() + x->compressedSize)
+      return Fail(error, "overlapping members " + x->name + " and " +
+                             (i + 1 < order.size() ? order[i + 1]->name : std::string("the directory")));
+    x->recordEnd = next;
+  }
   out->prefixSize = order.empty() ? cdStart : order.front()->localOffset;
+  return 0;
+}
+
+int LocateData(int fd, Entry* e, std::string* error) {
+  uint8_t h[30];
+  ssize_t n = ::pread(fd, h, sizeof h, static_cast<off_t>(e->localOffset));
+  if (n != static_cast<ssize_t>(sizeof h) || Get32(h) != kLocalSig)
+    return Fail(error, e->name + ": no member header where the directory says (damaged)");
+  e->dataOffset = e->localOffset + 30 + Get16(h + 26) + Get16(h + 28);
+  if (e->dataOffset > e->recordEnd || e->compressedSize > e->recordEnd - e->dataOffset)
+    return Fail(error, e->name + ": data runs into the next member (damaged)");
   return 0;
 }
 

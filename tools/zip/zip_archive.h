@@ -21,8 +21,8 @@ struct Entry {
   uint32_t crc = 0, externalAttr = 0;
   uint64_t compressedSize = 0, size = 0;
   uint64_t localOffset = 0;    // absolute offset of the local header in the file
-  uint64_t dataOffset = 0;     // absolute offset of the member's data
-  uint64_t recordEnd = 0;      // first byte after data (and data descriptor)
+  uint64_t dataOffset = 0;     // absolute offset of the member's data (LocateData)
+  uint64_t recordEnd = 0;      // where the next record or the directory begins
   std::string centralExtra, comment;
 
   bool IsDirectory() const { return !name.empty() && (name.back() == '/' || name.back() == '\\'); }
@@ -43,6 +43,10 @@ struct Archive {
 // Reads and checks the archive. Returns 0, or a nonzero code with *error set to a
 // message for the user (not a ZIP file, truncated, directory lies, overlapping ...).
 int ReadArchive(const std::string& hostPath, Archive* out, std::string* error);
+
+// Reads the member's own header (archive open as `fd`) and sets e->dataOffset.
+// Returns 0, or 1 with *error when the header is missing or the data would overrun.
+int LocateData(int fd, Entry* e, std::string* error);
 
 // Name of a method for listings ("Stored", "Deflat", "Shrunk" ...), 6 characters at most.
 std::string MethodName(const Entry& e);

@@ -35,7 +35,9 @@ bool ReadAt(int fd, uint8_t* buf, size_t n, uint64_t off) {
 
 }  // namespace
 
-int DecodeMember(int fd, const Entry& e, const Sink& sink, std::string* error) {
+int DecodeMember(int fd, const Entry& member, const Sink& sink, std::string* error) {
+  Entry e = member;
+  if (LocateData(fd, &e, error) != 0) return 1;
   if (e.IsEncrypted()) return Fail(error, e.name + ": encrypted, skipped");
   if (!CanExtract(e)) return Fail(error, e.name + ": method " + MethodName(e) + " not supported");
   if (e.method == kStored && e.size != e.compressedSize)
@@ -43,8 +45,11 @@ int DecodeMember(int fd, const Entry& e, const Sink& sink, std::string* error) {
   if (e.method == kDeflated && e.size > e.compressedSize * kMaxDeflateRatio + 65536)
     return Fail(error, e.name + ": claims " + std::to_string(e.size) + " bytes from " +
                            std::to_string(e.compressedSize) + " (zip bomb), stopped");
-  constexpr size_t kChunk = 1 << 18;
-  std::vector<uint8_t> in(kChunk), outBuf(e.method == kDeflated ? kChunk : 0);
+  // Buffers no larger than the member needs: fresh pages cost more than small copies.
+  auto fit = [](uint64_t n) { return static_cast<size_t>(n + 1 < (1u << 18) ? n + 1 : (1u << 18)); };
+  const size_t kChunk = fit(e.compressedSize);
+  const size_t kOut = fit(e.size);
+  std::vector<uint8_t> in(kChunk), outBuf(e.method == kDeflated ? kOut : 0);
   uint64_t remaining = e.compressedSize, off = e.dataOffset, produced = 0;
   uint32_t crc = 0;
   if (e.method == kStored) {
@@ -70,10 +75,10 @@ int DecodeMember(int fd, const Entry& e, const Sink& sink, std::string* error) {
         z.avail_in = static_cast<uInt>(n);
       }
       z.next_out = outBuf.data();
-      z.avail_out = static_cast<uInt>(kChunk);
+      z.avail_out = static_cast<uInt>(kOut);
       rc = inflate(&z, Z_NO_FLUSH);
       if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) { bad = true; break; }
-      size_t got = kChunk - z.avail_out;
+      size_t got = kOut - z.avail_out;
       if (got > 0) {
         if (produced + got > e.size) { bomb = true; break; }
         crc = static_cast<uint32_t>(crc32(crc, outBuf.data(), static_cast<uInt>(got)));
@@ -101,7 +106,7 @@ int ExtractToFile(int fd, const Entry& e, const std::string& hostOut, bool readO
   int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
   if (out < 0) return Fail(error, e.name + ": cannot create " + hostOut + " (" + std::strerror(errno) + ")");
   std::vector<uint8_t> buf;
-  buf.reserve(1 << 20);
+  buf.reserve(static_cast<size_t>(e.size < (1u << 20) ? e.size + 1 : (1u << 20)));
   bool ok = true;
   auto flush = [&] {
     size_t done = 0;

@@ -9,6 +9,8 @@ namespace zipfmt {
 
 MemberView ViewMembers(const Archive& archive) {
   MemberView v;
+  v.files.reserve(archive.entries.size());
+  v.fullNames.reserve(archive.entries.size());
   for (size_t i = 0; i < archive.entries.size(); ++i) {
     if (archive.entries[i].IsDirectory()) continue;
     v.files.push_back(i);
