@@ -128,6 +128,9 @@ LoadResult LoadConfigurationFor(Settings* s, std::string_view fileName,
   // 7. Temporary directory: TempDir when it can be written and a private work
   // directory can be made there, else the program directory.
   std::string temp = s->TempDir;
+  // "/tmp/" and "C:\TMP\\" name the same directory as "C:\TMP".
+  while (temp.size() > 1 && (temp.back() == '/' || temp.back() == '\\') && temp[temp.size() - 2] != ':')
+    temp.pop_back();
   AddTrailingBackslash(&temp);
   std::string qualified;
   if (!temp.empty() && dos::Qualify(temp, &qualified) == 0) {

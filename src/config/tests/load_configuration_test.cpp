@@ -161,6 +161,9 @@ TEST_F(LoadTest, TempDirFallsBackToTheProgramDirectory) {
   } cases[] = {
       {"C:\\TMP", "C:\\TMP\\"},
       {"c:\\tmp\\", "C:\\TMP\\"},
+      {"/tmp", "C:\\TMP\\"},
+      {"/tmp/", "C:\\TMP\\"},
+      {"C:\\TMP\\\\", "C:\\TMP\\"},
       {"", "C:\\PROG\\"},
       {"C:\\MISSING", "C:\\PROG\\"},
       {"C:\\AFILE", "C:\\PROG\\"},
