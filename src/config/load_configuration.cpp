@@ -95,6 +95,9 @@ LoadResult LoadConfigurationFor(Settings* s, std::string_view fileName,
   int major = 0, minor = 0;
   dos::Version(&major, &minor);
   if (major * 100 + minor < 300) return Fail("DeskROVER Requires MS-DOS 3.00 Or Higher");
+  // The program lies outside every mapped drive (DROVER_DRIVES without it): there is
+  // no DOS place for DROVER.INI and the work directories.
+  if (programPath.empty()) return Fail("DeskROVER's Program Directory Is On No DOS Drive");
   std::string path(programPath);
   if (path.find(':') == std::string::npos) path = std::string(1, dos::CurrentDrive()) + ":" + path;
   s->ProgramDir = path.substr(0, path.rfind('\\') + 1);

@@ -191,6 +191,10 @@ TEST_F(LoadTest, AProgramDirectoryThatCannotBeWrittenEndsWithABell) {
             cfg::LoadResult::kEndFailed);
   EXPECT_NE(console.teletype.find("\a"), std::string::npos);
   EXPECT_NE(console.teletype.find("C:\\NOPE\\DROVER.INI"), std::string::npos);
+  console.teletype.clear();
+  EXPECT_EQ(cfg::LoadConfigurationFor(&t, "DROVER.INI", "", ""), cfg::LoadResult::kEndFailed);
+  EXPECT_NE(console.teletype.find("On No DOS Drive\r\n\a"), std::string::npos);
+  EXPECT_FALSE(drive.HostExists("drover.ini"));
 }
 
 TEST_F(LoadTest, HardDrivesCountUpFromCToTheFirstGap) {
