@@ -304,6 +304,9 @@ int Add(const Options& o) {
   }
   if (o.names.empty()) return Fail("no files named", o.archiveArg);
   std::vector<bool> keep(a.members.size(), true);
+  std::vector<size_t> fileIdx = FileMembers(a);
+  std::vector<std::string> fileNames;
+  for (size_t i : fileIdx) fileNames.push_back(a.members[i].name);
   std::vector<std::vector<uint8_t>> added;
   std::vector<std::string> addedNames, moved;
   int rc = 0;
@@ -322,16 +325,15 @@ int Add(const Options& o) {
       continue;
     }
     std::string stored = StoredName(o, n, host);
+    int old = archio::FindReplacedMember(fileNames, stored);
+    bool replaced = old >= 0;
+    if (replaced) {
+      stored = fileNames[old];
+      keep[fileIdx[old]] = false;
+    }
     bool dup = false;
     for (const std::string& s : addedNames) dup = dup || strcasecmp(s.c_str(), stored.c_str()) == 0;
     if (dup) continue;
-    bool replaced = false;
-    for (size_t i = 0; i < a.members.size(); i++) {
-      if (strcasecmp(a.members[i].name.c_str(), stored.c_str()) == 0) {
-        keep[i] = false;
-        replaced = true;
-      }
-    }
     if (o.command == 'f' && !replaced) continue;
     uint16_t mode = archio::IsReadOnly(host) ? 0x21 : 0x20;
     added.push_back(MakeMember(stored, StampOf(archio::FileMTime(host)), mode, data, o.method));

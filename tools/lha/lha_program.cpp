@@ -206,8 +206,8 @@ int Delete(const Options& o) {
   if (a.start != 0) return Fail("cannot change a self-extracting program", o.archiveArg);
   if (o.names.empty()) return Fail("no members named", o.archiveArg);
   if (archio::IsReadOnly(o.archive)) return Fail("access denied", o.archiveArg);
-  std::vector<std::string> names;
-  for (const Member& m : a.members) names.push_back(m.name);
+  std::vector<size_t> idx = FileMembers(a);
+  std::vector<std::string> names = NamesOf(a, idx);
   std::vector<bool> picked;
   std::vector<std::string> missing;
   archio::SelectMembers(names, o.names, &picked, &missing);
@@ -215,8 +215,13 @@ int Delete(const Options& o) {
     for (const std::string& m : missing) std::fprintf(stderr, "lha: no such member: %s\n", m.c_str());
     return 2;
   }
-  std::vector<bool> keep(picked.size());
-  for (size_t i = 0; i < picked.size(); i++) keep[i] = !picked[i];
+  std::vector<bool> keep(a.members.size(), true);
+  bool anyFile = false;
+  for (size_t k = 0; k < idx.size(); k++) {
+    keep[idx[k]] = !picked[k];
+    anyFile = anyFile || !picked[k];
+  }
+  if (!anyFile) keep.assign(keep.size(), false);  // directories alone make no archive
   return WriteArchive(o, bytes, a, keep, {});
 }
 
@@ -231,6 +236,8 @@ int Add(const Options& o) {
   }
   if (o.names.empty()) return Fail("no files named", o.archiveArg);
   std::vector<bool> keep(a.members.size(), true);
+  std::vector<size_t> fileIdx = FileMembers(a);
+  std::vector<std::string> fileNames = NamesOf(a, fileIdx);
   std::vector<uint8_t> added;
   std::vector<std::string> addedNames, moved;
   int rc = 0;
@@ -255,11 +262,14 @@ int Add(const Options& o) {
       if (rel.size() > 2 && rel[1] == ':') rel.erase(0, rel[2] == '/' ? 3 : 2);
       if (tools::IsSafeMemberName(rel)) stored = rel.substr(0, rel.rfind('/') + 1) + stored;
     }
+    int old = archio::FindReplacedMember(fileNames, stored);
+    if (old >= 0) {
+      stored = fileNames[old];
+      keep[fileIdx[old]] = false;
+    }
     bool dup = false;
-    for (const std::string& s : addedNames) dup = dup || s == stored;
+    for (const std::string& s : addedNames) dup = dup || strcasecmp(s.c_str(), stored.c_str()) == 0;
     if (dup) continue;
-    for (size_t i = 0; i < a.members.size(); i++)
-      if (strcasecmp(a.members[i].name.c_str(), stored.c_str()) == 0) keep[i] = false;
     AppendMember(stored, archio::FileMTime(host), data, &added);
     addedNames.push_back(stored);
     moved.push_back(host);

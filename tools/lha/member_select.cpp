@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "common/dos_args.h"
 #include "common/member_names.h"
@@ -74,6 +75,16 @@ void SelectMembers(const std::vector<std::string>& memberNames,
     }
     if (!any) missing->push_back(raw);
   }
+}
+
+int FindReplacedMember(const std::vector<std::string>& memberNames, const std::string& stored) {
+  for (size_t i = 0; i < memberNames.size(); i++)
+    if (strcasecmp(memberNames[i].c_str(), stored.c_str()) == 0) return static_cast<int>(i);
+  if (stored.find('/') != std::string::npos) return -1;
+  std::vector<std::string> listing = tools::MakeListingNames(memberNames);
+  for (size_t i = 0; i < listing.size(); i++)
+    if (strcasecmp(listing[i].c_str(), stored.c_str()) == 0) return static_cast<int>(i);
+  return -1;
 }
 
 int ExpandNames(const std::vector<std::string>& args, char sign, std::vector<std::string>* names,

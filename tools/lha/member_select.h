@@ -17,6 +17,11 @@ void SelectMembers(const std::vector<std::string>& memberNames,
                    const std::vector<std::string>& requests, std::vector<bool>* picked,
                    std::vector<std::string>* missing);
 
+// The member a newly added file replaces: the one of the same full name (any case),
+// or, for a name without directories, the one whose listing name it is (a retrieved
+// copy put back under the name it was retrieved as). -1 when none.
+int FindReplacedMember(const std::vector<std::string>& memberNames, const std::string& stored);
+
 // Expands "@file" / "!file" arguments (for the given sign) into their names.
 // Returns 0, or the DOS error of an unreadable list (its name in *bad).
 int ExpandNames(const std::vector<std::string>& args, char sign, std::vector<std::string>* names,

@@ -3,6 +3,8 @@
 // archives for it to read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "arj/arj_archive.h"
 #include "common/crc32.h"
 #include "lha/tests/archiver_test_util.h"
@@ -222,6 +224,17 @@ TEST(ArjCommands, MemberNamesNeverLeaveTheTargetAndLongNamesRetrieve) {
           w.data);
   EXPECT_EQ(ReadFile(w.work1 + "/" + names[2]), "yy");
   EXPECT_EQ(ReadFile(w.work1 + "/" + names[3]), "zzz");
+  // Putting the edited copy back replaces the long-named member itself.
+  WriteFile(w.work1 + "/" + names[2], "edited");
+  w.RunCl("D:\\arj.exe a -eawC: C:\\DATA\\NAMES.ARJ " + std::string(DosWorld::kWork1) + names[2] +
+              " >NUL",
+          w.data);
+  std::vector<std::string> after = ListNames(w, "names.arj");
+  std::sort(after.begin(), after.end());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(after, names);
+  archtest::Run({archtest::Bin("arj.exe"), "x", "-y", "names.arj", deep + "/"}, w.data);
+  EXPECT_EQ(ReadFile(deep + "/A Long Document.text"), "edited");
 }
 
 }  // namespace
