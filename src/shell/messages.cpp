@@ -55,6 +55,12 @@ void ShowMessage(const cfg::Settings& s, int code) {
   int row = 0, col = 0;
   for (;;) {
     const int e = WaitKeyOrClick(&row, &col);
-    if (e == 27 || e == kEventRight) return;
+    if (e == 27) return;
+    if (e == kEventRight) {
+      // The button still held would reach the caller's next wait as a new right
+      // click (and open the menu there).
+      WaitRelease();
+      return;
+    }
   }
 }

@@ -101,6 +101,37 @@ class Shell(unittest.TestCase):
         t.wait_exit()
         self.assertFalse(os.path.exists(self.work))
 
+    def test_a_message_waits_for_escape_or_the_right_button(self):
+        # Quit while the current drive does not answer: " Drive Not Ready" stays on
+        # row 25 through other keys and clicks until ESC or a right click.
+        drive = os.path.join(self.root, "d")
+        os.mkdir(drive)
+        with open(os.path.join(drive, "b.txt"), "w") as f:
+            f.write("b\r\n")
+        t = Terminal([os.path.join(self.prog, "drover"), "D:\\B.TXT"], cwd=self.docs,
+                     env={"DROVER_DRIVES": "C=/,D=" + drive})
+        self.addCleanup(t.close)
+        t.wait_for("b.txt", row=25)
+        os.rename(drive, drive + ".gone")
+        t.send_keys("C-q")
+        t.wait_for(" Drive Not Ready", row=25)
+        t.send_keys("Enter")
+        t.send_text(" q")
+        t.click(10, 10)
+        t.click(10, 10, button=1)
+        t.wait_for(" Drive Not Ready", row=25)
+        self.assertFalse(t.dead())
+        t.click(5, 5, button=2)
+        t.wait_for("Menu", row=25)
+        t.send_keys("C-q")
+        t.wait_for(" Drive Not Ready", row=25)
+        t.send_keys("Escape")
+        t.wait_for("Menu", row=25)
+        os.rename(drive + ".gone", drive)
+        t.send_keys("C-q")
+        t.wait_exit()
+        self.assertFalse(os.path.exists(self.work))
+
     def test_help_and_version_options(self):
         r = subprocess.run([DROVER, "--help"], capture_output=True, text=True, timeout=10)
         self.assertEqual(r.returncode, 0)

@@ -44,8 +44,7 @@ TEST_F(Messages, WaitsForEscOrTheRightButtonOnly) {
     if (byEsc) console.PressKey(Esc());
     else console.Click(3, 3, con::kRightButton);
     ShowMessage(st.cfg, -115);
-    WaitRelease();
-    EXPECT_TRUE(console.ScriptDone());
+    EXPECT_TRUE(console.ScriptDone());  // a right click is waited out to its release
     EXPECT_TRUE(shownDuringWait);
   }
   EXPECT_TRUE(ScreenCells(console, 25, 1, PadRight(" Match Not Found", 80), 27));
