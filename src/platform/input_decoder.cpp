@@ -257,6 +257,10 @@ InputDecoder::Step InputDecoder::ParseEsc(std::vector<InputEvent>* out, uint8_t 
     if (p.size() < 3) return {Status::kNeedMore, 0};
     if (p[2] == '[' || p[2] == 'O') {  // ESC before a sequence: ALT with that key
       if (p.size() < 4) return {Status::kNeedMore, 0};
+      if (p[2] == '[' && (p[3] == '<' || p[3] == 'M')) {
+        EmitKey(ByteKey(kEsc), out);  // ESC pressed while the mouse moves
+        return {Status::kDone, 1};
+      }
       pending_.erase(0, 1);
       Step s = ParseEsc(out, kAlt);
       pending_.insert(0, 1, static_cast<char>(kEsc));

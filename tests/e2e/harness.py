@@ -10,6 +10,7 @@ Every wait has a timeout; a failing wait raises AssertionError with the screen.
 """
 import os
 import shlex
+import shutil
 import subprocess
 import tempfile
 import time
@@ -63,6 +64,13 @@ class Terminal:
 
     def close(self):
         self._tmux("kill-server", check=False)
+        # tmux leaves the socket of a killed server behind.
+        socket_dir = os.path.join(os.environ.get("TMUX_TMPDIR", "/tmp"), "tmux-%d" % os.getuid())
+        try:
+            os.unlink(os.path.join(socket_dir, self.socket))
+        except OSError:
+            pass
+        shutil.rmtree(self.tmp, ignore_errors=True)
 
     # Input
     def send_keys(self, *keys):

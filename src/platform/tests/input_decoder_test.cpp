@@ -138,6 +138,7 @@ TEST(InputDecoder, MouseReportsTrackButtonsAndMotion) {
       {"\x1b[<80;5;5M", {K(0, 141, C)}},
       {"\x1b[M" "\x20\x2a\x25" "\x1b[M" "\x23\x2a\x25", {{'m', 5, 10, 1}, {'m', 5, 10, 0}}},
       {"\x1b[M" "\x43\x21\x21", {{'m', 1, 1, 0}}},  // legacy motion, nothing held
+      {"\x1b\x1b[<35;7;8M", {K(27, 1), {'m', 8, 7, 0}}},  // ESC while the mouse moves
   };
   for (const auto& c : cases) EXPECT_EQ(Decode(c.bytes), c.want) << testing::PrintToString(c.bytes);
 
