@@ -116,12 +116,20 @@ int LoadPcx(const std::string& path, ImageRecord& image, PcxHeader* header) {
 
 int EncodePcx(const ImageRecord& image, std::vector<uint8_t>& out) {
   out.clear();
+  // A grey image goes out with the grey ramp as its palette: without one, other
+  // programs show an 8-bit PCX file black.
+  Palette palette = image.palette;
+  int paletteLength = image.paletteLength;
+  if (paletteLength <= 0) {
+    FillGreyPalette(palette);
+    paletteLength = kPaletteBytes;
+  }
   const ImageArea& a = image.area;
   const int w = a.Width(), h = a.Height();
   const int bytesPerLine = (w + 1) & ~1;
   out.resize(128, 0);
   out[0] = 10;
-  out[1] = image.paletteLength > 0 ? 5 : 3;
+  out[1] = paletteLength > 0 ? 5 : 3;
   out[2] = 1;
   out[3] = 8;
   auto put16 = [&](size_t at, unsigned v) {
@@ -134,8 +142,8 @@ int EncodePcx(const ImageRecord& image, std::vector<uint8_t>& out) {
   put16(10, a.bottom);
   put16(12, 640);
   put16(14, 480);
-  if (image.paletteLength > 0 && image.paletteLength <= 48)
-    std::memcpy(&out[16], image.palette.data(), image.paletteLength);
+  if (paletteLength > 0 && paletteLength <= 48)
+    std::memcpy(&out[16], palette.data(), paletteLength);
   out[65] = 1;
   put16(66, bytesPerLine);
   put16(68, 1);
@@ -153,9 +161,9 @@ int EncodePcx(const ImageRecord& image, std::vector<uint8_t>& out) {
       x += run;
     }
   }
-  if (image.paletteLength > 48) {
+  if (paletteLength > 48) {
     out.push_back(12);
-    out.insert(out.end(), image.palette.begin(), image.palette.end());
+    out.insert(out.end(), palette.begin(), palette.end());
   }
   return kImageOk;
 }

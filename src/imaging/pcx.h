@@ -1,4 +1,5 @@
-// PCX (run-length rows): 8-bit palette and 1-bit images are read, 8-bit written.
+// PCX (run-length rows): 8-bit palette and 1-bit images are read, 8-bit written
+// (a grey image with the grey ramp as its palette).
 #pragma once
 
 #include <cstdint>

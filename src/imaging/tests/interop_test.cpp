@@ -110,6 +110,7 @@ TEST_F(Interop, WrittenFilesOpenInImageMagickWithTheSamePixels) {
       {"b.gif", [&](auto& p) { return SaveGif(p, pal, true, {2026, 12, 21}); }, ToRgb(pal)},
       {"g.gif", [&](auto& p) { return SaveGif(p, grey, true, {}); }, ToRgb(grey)},
       {"a.pcx", [&](auto& p) { return SavePcx(p, pal); }, ToRgb(pal)},
+      {"g.pcx", [&](auto& p) { return SavePcx(p, grey); }, ToRgb(grey)},
       {"a.tga", [&](auto& p) { return SaveTga(p, rgb, false); }, Rgb()},
       {"b.tga", [&](auto& p) { return SaveTga(p, rgb, true); }, Rgb()},
       {"a.tif", [&](auto& p) { return SaveTif8(p, pal, TifCompression::kNone); }, ToRgb(pal)},

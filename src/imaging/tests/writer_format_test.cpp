@@ -70,7 +70,8 @@ TEST(GifWriter, GreyImageGetsTheGreyRamp) {
 }
 
 TEST(PcxWriter, HeaderFieldsRunsAndPaletteTail) {
-  struct Case { int colours; int version; bool tail; } cases[] = {{256, 5, true}, {16, 5, false}, {0, 3, false}};
+  // A grey image gets the grey ramp: other programs show 8-bit files without a palette black.
+  struct Case { int colours; int version; bool tail; } cases[] = {{256, 5, true}, {16, 5, false}, {0, 5, true}};
   for (auto c : cases) {
     ImageRecord img = MakePicture(40, 30, c.colours);
     img.area = {5, 6, 15, 20};  // 11 wide: rows padded to 12
@@ -105,7 +106,9 @@ TEST(PcxWriter, HeaderFieldsRunsAndPaletteTail) {
     size_t tailAt = b.size() - (c.tail ? 769 : 0);
     if (c.tail) {
       EXPECT_EQ(b[tailAt], 12);
-      EXPECT_EQ(0, std::memcmp(&b[tailAt + 1], img.palette.data(), 768));
+      Palette want = img.palette;
+      if (c.colours == 0) FillGreyPalette(want);
+      EXPECT_EQ(0, std::memcmp(&b[tailAt + 1], want.data(), 768));
     }
     ImageRecord back;
     ASSERT_EQ(ReadPcx(b, back), 0);
