@@ -10,7 +10,10 @@
 #include <ctime>
 #include <vector>
 
+#include <bzlib.h>
+
 #include "common/listing.h"
+#include "zip_inflate64.h"
 
 namespace zipfmt {
 
@@ -33,6 +36,30 @@ bool ReadAt(int fd, uint8_t* buf, size_t n, uint64_t off) {
   return true;
 }
 
+// bzip2 (method 12) through libbz2.
+int DecodeBzip2(const ByteSource& source, const ByteSink& sink, std::string* why) {
+  bz_stream z{};
+  if (BZ2_bzDecompressInit(&z, 0, 0) != BZ_OK) { *why = "out of memory"; return 1; }
+  std::vector<char> in(1 << 16), out(1 << 16);
+  int rc = BZ_OK;
+  while (rc != BZ_STREAM_END) {
+    if (z.avail_in == 0) {
+      size_t n = source(reinterpret_cast<uint8_t*>(in.data()), in.size());
+      if (n == 0) { *why = "truncated data"; BZ2_bzDecompressEnd(&z); return 1; }
+      z.next_in = in.data();
+      z.avail_in = static_cast<unsigned>(n);
+    }
+    z.next_out = out.data();
+    z.avail_out = static_cast<unsigned>(out.size());
+    rc = BZ2_bzDecompress(&z);
+    if (rc != BZ_OK && rc != BZ_STREAM_END) { *why = "damaged compressed data"; BZ2_bzDecompressEnd(&z); return 1; }
+    size_t got = out.size() - z.avail_out;
+    if (got && !sink(reinterpret_cast<uint8_t*>(out.data()), got)) { *why = "stopped"; BZ2_bzDecompressEnd(&z); return 1; }
+  }
+  BZ2_bzDecompressEnd(&z);
+  return 0;
+}
+
 }  // namespace
 
 int DecodeMember(int fd, const Entry& member, const Sink& sink, std::string* error) {
@@ -52,7 +79,32 @@ int DecodeMember(int fd, const Entry& member, const Sink& sink, std::string* err
   std::vector<uint8_t> in(kChunk), outBuf(e.method == kDeflated ? kOut : 0);
   uint64_t remaining = e.compressedSize, off = e.dataOffset, produced = 0;
   uint32_t crc = 0;
-  if (e.method == kStored) {
+  if (e.method != kStored && e.method != kDeflated) {
+    // The other methods: compressed bytes pulled on demand, output checked on the way.
+    bool bomb = false, writeErr = false, readErr = false;
+    ByteSource source = [&](uint8_t* buf, size_t max) -> size_t {
+      size_t n = remaining < max ? static_cast<size_t>(remaining) : max;
+      if (n == 0) return 0;
+      if (!ReadAt(fd, buf, n, off)) { readErr = true; return 0; }
+      remaining -= n, off += n;
+      return n;
+    };
+    ByteSink check = [&](const uint8_t* d, size_t n) {
+      if (produced + n > e.size) { bomb = true; return false; }
+      crc = static_cast<uint32_t>(crc32(crc, d, static_cast<uInt>(n)));
+      if (!sink(d, n)) { writeErr = true; return false; }
+      produced += n;
+      return true;
+    };
+    std::string why;
+    int rc = e.method == kDeflate64 ? Inflate64(source, check, &why) : DecodeBzip2(source, check, &why);
+    if (bomb)
+      return Fail(error, e.name + ": inflates to more than the " + std::to_string(e.size) +
+                             " bytes it claims (zip bomb), stopped");
+    if (writeErr) return Fail(error, e.name + ": write error");
+    if (readErr) return Fail(error, e.name + ": read error (truncated?)");
+    if (rc != 0) return Fail(error, e.name + ": " + why);
+  } else if (e.method == kStored) {
     while (remaining > 0) {
       size_t n = remaining < kChunk ? static_cast<size_t>(remaining) : kChunk;
       if (!ReadAt(fd, in.data(), n, off)) return Fail(error, e.name + ": read error (truncated?)");
