@@ -33,7 +33,12 @@ void TakeCommandLineFile(ProgramState& st) {
   if (!found) return;
   std::string dir, file;
   SplitPath(name, &dir, &file);
-  if (!dir.empty()) ChangeToDir(dir);
+  // A file in a root ("C:\\A.TXT", "\\A.TXT") splits into "C:" or "": change to the
+  // root itself, or the name would be opened in the drive's current directory.
+  std::string changeTo = dir;
+  if (name.size() > dir.size() && name[dir.size()] == '\\' && (dir.empty() || dir.back() == ':'))
+    changeTo += '\\';
+  if (!changeTo.empty()) ChangeToDir(changeTo);
   st.FileName = dos::LowerAscii(file);
   st.ChosenPath = name;
   st.CurrentDosPath = dir;

@@ -218,6 +218,34 @@ TEST_F(Program, QuitOnADriveThatDoesNotAnswerStays) {
   testing_support::RemoveTree(d);
 }
 
+TEST_F(Program, ACommandLineFileMakesItsDirectoryCurrent) {
+  drive.WriteHostFile("r.txt", "r");
+  struct Case {
+    const char* arg;
+    const char* dir;
+    const char* fileName;
+  } cases[] = {
+      {"C:\\DOCS\\A.TXT", "\\DOCS", "a.txt"},
+      {"C:\\R.TXT", "\\", "r.txt"},   // a root file: the root, not the old directory
+      {"\\R.TXT", "\\", "r.txt"},
+      {"DOCS\\A.TXT", "\\DOCS", "a.txt"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(dos::ChangeDir("C:\\PROG"), 0);
+    ProgramState fresh;
+    st = fresh;
+    cfg::ApplyIniLines(&st.cfg, DefaultIniLines());
+    st.CommandLine = BuildCommandLine({c.arg});
+    if (std::string(c.arg).rfind("DOCS", 0) == 0) {
+      ASSERT_EQ(dos::ChangeDir("C:\\"), 0);  // a relative name: from the root
+    }
+    TakeCommandLineFile(st);
+    EXPECT_EQ(st.HaveFile, 1) << c.arg;
+    EXPECT_EQ(dos::CurrentDir(), c.dir) << c.arg;
+    EXPECT_EQ(st.FileName, c.fileName) << c.arg;
+  }
+}
+
 TEST(CommandLine, TrimmedAndLowerCase) {
   struct Case {
     std::vector<std::string> args;
