@@ -1,6 +1,7 @@
 #include "platform/terminal_console.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -214,6 +215,13 @@ class TerminalConsole : public Console {
     invalid_ = true;
   }
 
+  // The terminal went away: nobody can answer any more, so end as a hang-up does.
+  [[noreturn]] static void HangUp() {
+    term::Leave();
+    raise(SIGHUP);
+    std::_Exit(129);
+  }
+
   // Reads what the terminal sent within timeoutMs; returns whether bytes came.
   bool ReadInput(int timeoutMs) {
     if (!started_) return false;
@@ -227,11 +235,11 @@ class TerminalConsole : public Console {
       if (n > 0) {
         decoder_.Feed(std::string(buf, static_cast<size_t>(n)), NowMs(), &events);
         got = true;
+      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        HangUp();
       }
-    } else if (r > 0 && (pfd.revents & (POLLHUP | POLLERR))) {
-      // The terminal went away: nobody can answer, end as on a hang-up.
-      term::Leave();
-      std::_Exit(129);
+    } else if (r > 0 && (pfd.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+      HangUp();
     }
     decoder_.Tick(NowMs(), &events);
     for (const InputEvent& e : events) Take(e);

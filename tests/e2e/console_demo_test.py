@@ -138,6 +138,28 @@ class ConsoleDemo(unittest.TestCase):
                     self.assertEqual(f.read(), g.read())  # stty settings
                 self.assertIn("Console demo starting", t.text())
 
+    def test_ends_when_the_terminal_goes_away(self):
+        for wrap in ("{cmd}", "trap '' HUP; {cmd}"):  # also when hang-ups are ignored
+            with self.subTest(wrap=wrap):
+                t = Terminal([DEMO], wrap=wrap)
+                self.addCleanup(t.close)
+                t.wait_for("Console demo", row=1)
+                pid = self.demo_pid(t)
+                t.close()
+                deadline = time.time() + 5
+                while self.running(pid) and time.time() < deadline:
+                    time.sleep(0.05)
+                alive = self.running(pid)
+                self.assertFalse(alive, "the demo still runs without its terminal")
+
+    @staticmethod
+    def running(pid):
+        try:
+            with open("/proc/%d/stat" % pid) as f:
+                return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+        except OSError:
+            return False
+
     @staticmethod
     def demo_pid(t):
         shell = int(t.flag("pane_pid"))
