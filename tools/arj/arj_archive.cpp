@@ -167,6 +167,54 @@ std::vector<uint8_t> BuildArchive(const Archive& a, uint32_t modifiedStamp,
   return out;
 }
 
+namespace {
+
+// Method 4: unary-prefixed lengths and positions, no Huffman tables.
+std::vector<uint8_t> EncodeFastest(const std::vector<uint8_t>& data) {
+  std::vector<lzh::Token> tokens;
+  lzh::EncodeEffort effort;
+  effort.maxChain = 32;
+  effort.niceLength = 64;
+  lzh::ParseTokens(data.data(), data.size(), lzh::CodecParams{14, 0, 0, 15872}, effort, &tokens);
+  std::vector<uint8_t> out;
+  uint64_t acc = 0;
+  int count = 0;
+  auto put = [&](int bits, uint32_t v) {
+    acc = (acc << bits) | (v & ((1u << bits) - 1));
+    count += bits;
+    while (count >= 8) {
+      count -= 8;
+      out.push_back(static_cast<uint8_t>(acc >> count));
+    }
+  };
+  // `ones` one-bits, a closing zero below the limit, then `width` bits of the value.
+  auto unary = [&](uint32_t value, int start, int stop) {
+    uint32_t plus = 0, pwr = 1u << start;
+    int width = start;
+    while (width < stop && value >= plus + pwr) {
+      put(1, 1);
+      plus += pwr;
+      pwr <<= 1;
+      width++;
+    }
+    if (width < stop) put(1, 0);
+    put(width, value - plus);
+  };
+  for (const lzh::Token& t : tokens) {
+    if (t.length == 0) {
+      put(1, 0);
+      put(8, t.literal);
+    } else {
+      unary(t.length - 2u, 0, 7);
+      unary(t.distance - 1, 9, 13);
+    }
+  }
+  if (count > 0) put(8 - count, 0);
+  return out;
+}
+
+}  // namespace
+
 std::vector<uint8_t> RawMember(const archio::Bytes& bytes, const Member& m) {
   return std::vector<uint8_t>(bytes.begin() + m.headerOffset,
                               bytes.begin() + m.dataOffset + m.packedSize);
@@ -180,9 +228,11 @@ std::vector<uint8_t> MakeMember(const std::string& name, uint32_t stamp, uint16_
     effort.maxChain = method == 1 ? 128 : method == 2 ? 48 : 16;
     effort.niceLength = method == 1 ? 256 : 64;
     lzh::Encode(data.data(), data.size(), lzh::ArjParams(), effort, &packed);
+  } else if (method == 4 && !data.empty()) {
+    packed = EncodeFastest(data);
   }
   const std::vector<uint8_t>* body = &packed;
-  if (method < 1 || method > 3 || packed.size() >= data.size()) {
+  if (method < 1 || method > 4 || packed.size() >= data.size()) {
     method = 0;
     body = &data;
   }

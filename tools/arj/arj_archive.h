@@ -1,5 +1,5 @@
-// ARJ archive files: main header, local headers, methods 0 to 4 read, methods 1 to 3
-// written (one coding, three search efforts). Members keep their raw bytes so that a
+// ARJ archive files: main header, local headers, methods 0 to 4 read and written
+// (methods 1 to 3 are one coding with three search efforts). Members keep their raw bytes so that a
 // rewrite copies untouched members as they were.
 #pragma once
 
@@ -50,8 +50,8 @@ std::vector<uint8_t> BuildArchive(const Archive& a, uint32_t modifiedStamp,
 // Raw bytes of an existing member record.
 std::vector<uint8_t> RawMember(const archio::Bytes& bytes, const Member& m);
 
-// A new member record: `method` 0 stores, 1-3 compress (1 searching hardest); a
-// compressed form that is not smaller is stored instead.
+// A new member record: `method` 0 stores, 1-3 compress (1 searching hardest), 4 is
+// the fastest method; a compressed form that is not smaller is stored instead.
 std::vector<uint8_t> MakeMember(const std::string& name, uint32_t stamp, uint16_t accessMode,
                                 const std::vector<uint8_t>& data, int method);
 

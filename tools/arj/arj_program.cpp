@@ -399,7 +399,7 @@ void Usage() {
       "  l, v  list    e  extract    x  extract with paths    t  test\r\n"
       "  d  delete     a, u  add or replace    f  freshen    m  move\r\n"
       "  c  comment the archive from -z<file>  y  copy; with -je or -je1 make <archive>.exe\r\n"
-      "  -e  no paths   -m0..-m3 method   -jm best compression   -w<dir> work directory\r\n");
+      "  -e  no paths   -m0..-m4 method   -jm best compression   -w<dir> work directory\r\n");
 }
 
 }  // namespace

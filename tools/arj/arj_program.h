@@ -1,7 +1,7 @@
 // The arj.exe command line: l/v list, e/x extract, t test, d delete, a/u/f/m add,
 // c comment (-z file), y copy (with -je or -je1 into a self-extracting program).
 // Switches follow "-" and may be joined ("-eaym3wC:"): e no paths, a and y accepted,
-// m<0-3> method, jm best compression, je[1] self-extracting, w<dir> work directory
+// m<0-4> method, jm best compression, je[1] self-extracting, w<dir> work directory
 // (taken to the end of the switch), z<file> comment file (likewise). Never asks.
 #pragma once
 

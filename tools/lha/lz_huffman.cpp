@@ -503,9 +503,11 @@ CodecParams Lh6Params() { return {15, 16, 5, 32767}; }
 CodecParams Lh7Params() { return {16, 17, 5, 65535}; }
 CodecParams ArjParams() { return {15, 17, 5, 26623}; }
 
-void Encode(const uint8_t* data, size_t size, const CodecParams& params,
-            const EncodeEffort& effort, std::vector<uint8_t>* out) {
-  BlockWriter w(params, out);
+namespace {
+
+template <typename Writer>
+void Parse(const uint8_t* data, size_t size, const CodecParams& params, const EncodeEffort& effort,
+           Writer& w) {
   MatchFinder mf(data, size, params, effort);
   size_t pos = 0;
   while (pos < size) {
@@ -538,7 +540,29 @@ void Encode(const uint8_t* data, size_t size, const CodecParams& params,
       pos++;
     }
   }
+}
+
+struct TokenCollector {
+  std::vector<Token>* out;
+  void Literal(uint8_t c) { out->push_back({0, 0, c}); }
+  void Match(int length, uint32_t distance) {
+    out->push_back({static_cast<uint16_t>(length), distance, 0});
+  }
+};
+
+}  // namespace
+
+void Encode(const uint8_t* data, size_t size, const CodecParams& params,
+            const EncodeEffort& effort, std::vector<uint8_t>* out) {
+  BlockWriter w(params, out);
+  Parse(data, size, params, effort, w);
   w.Finish();
+}
+
+void ParseTokens(const uint8_t* data, size_t size, const CodecParams& params,
+                 const EncodeEffort& effort, std::vector<Token>* out) {
+  TokenCollector c{out};
+  Parse(data, size, params, effort, c);
 }
 
 DecodeResult Decode(const uint8_t* in, size_t inSize, uint64_t originalSize,

@@ -32,6 +32,16 @@ struct EncodeEffort {
 void Encode(const uint8_t* data, size_t size, const CodecParams& params,
             const EncodeEffort& effort, std::vector<uint8_t>* out);
 
+// The LZ77 parse alone: literals (length 0) and matches (length 3-256, distance from
+// 1 to params.maxDistance), for codings of their own.
+struct Token {
+  uint16_t length;
+  uint32_t distance;
+  uint8_t literal;
+};
+void ParseTokens(const uint8_t* data, size_t size, const CodecParams& params,
+                 const EncodeEffort& effort, std::vector<Token>* out);
+
 // Receives decoded bytes in order; returns false to stop (a write failed).
 using Sink = std::function<bool(const uint8_t* data, size_t size)>;
 

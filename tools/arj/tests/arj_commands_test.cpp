@@ -34,7 +34,8 @@ int DebianArj(const std::vector<std::string>& args, const std::string& cwd, cons
 }
 
 TEST(ArjCommands, CreateCommentListExtractUpdateDeleteAsTheMainProgramDoes) {
-  for (const char* option : {" a -eaym3w", " a -eaym2w", " a -eayjmw"}) {
+  // The three options of the main program, and the fastest method.
+  for (const char* option : {" a -eaym3w", " a -eaym2w", " a -eayjmw", " a -eaym4w"}) {
     SCOPED_TRACE(option);
     DosWorld w("arj_cycle");
     std::string readme = archtest::SampleData(40000, 1), bin = archtest::SampleData(90000, 2);
@@ -49,6 +50,7 @@ TEST(ArjCommands, CreateCommentListExtractUpdateDeleteAsTheMainProgramDoes) {
     w.RunCl("D:\\arj.exe" + std::string(option) + "C: backup.arj !" + rsp + " >NUL", w.data);
     ASSERT_TRUE(Exists(archive));
     EXPECT_EQ(DebianArj({"t", archive}, "/"), 0);
+    EXPECT_EQ(archtest::Run({"lsar", "-t", archive}, "/"), 0);
     EXPECT_LT(ReadFile(archive).size(), readme.size() + bin.size());
 
     w.RunCl("D:\\arj.exe c -zcomment.txt backup.arj >NUL", w.data);
