@@ -121,26 +121,30 @@ int ReadGif(std::span<const uint8_t> bytes, ImageRecord& image, GifHeader* heade
   rc = AllocateImage(image, width, height);
   if (rc != kImageOk) return rc;
 
-  std::vector<uint8_t> picture(pixels);
-  LzwDecodeResult r = LzwDecode(LzwFlavour::kGif, img.minCodeSize, codes.data(),
-                                codes.size(), picture.data(), pixels);
+  // A picture that fills whole rows of the record in order decodes in place.
+  const bool inPlace = !img.interlaced && img.left == 0 && img.width == image.width;
+  std::vector<uint8_t> picture(inPlace ? 0 : pixels);
+  uint8_t* target = inPlace ? image.Row(img.top) : picture.data();
+  LzwDecodeResult r = LzwDecode(LzwFlavour::kGif, img.minCodeSize, codes.data(), codes.size(), target, pixels);
   if (r.broken || r.produced < pixels) {
     FreeImage(image);
     return kUnreadableGif;
   }
-  // Row order: interlaced pictures come in four passes.
-  static const int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
-  int row = 0;
-  auto place = [&](int y) {
-    std::memcpy(image.Row(img.top + y) + img.left,
-                picture.data() + static_cast<size_t>(row) * img.width, img.width);
-    ++row;
-  };
-  if (img.interlaced) {
-    for (int p = 0; p < 4; ++p)
-      for (int y = kStart[p]; y < img.height; y += kStep[p]) place(y);
-  } else {
-    for (int y = 0; y < img.height; ++y) place(y);
+  if (!inPlace) {
+    // Row order: interlaced pictures come in four passes.
+    static const int kStart[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
+    int row = 0;
+    auto place = [&](int y) {
+      std::memcpy(image.Row(img.top + y) + img.left,
+                  picture.data() + static_cast<size_t>(row) * img.width, img.width);
+      ++row;
+    };
+    if (img.interlaced) {
+      for (int p = 0; p < 4; ++p)
+        for (int y = kStart[p]; y < img.height; y += kStep[p]) place(y);
+    } else {
+      for (int y = 0; y < img.height; ++y) place(y);
+    }
   }
 
   int entries = img.tableEntries;
