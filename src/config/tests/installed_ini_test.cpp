@@ -1,0 +1,35 @@
+// The DROVER.INI the build puts beside the programs: the default file with the editor
+// and the archivers naming the program directory's own programs.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "config/default_file.h"
+#include "platform/dos_drives.h"
+#include "platform/dos_names.h"
+
+namespace {
+
+TEST(InstalledIni, DefaultFileWithTheProjectsPrograms) {
+  std::ifstream f(std::string(DROVER_BIN_DIR) + "/DROVER.INI", std::ios::binary);
+  ASSERT_TRUE(f) << "the build writes " << DROVER_BIN_DIR << "/DROVER.INI";
+  std::stringstream ss;
+  ss << f.rdbuf();
+  const std::string installed = ss.str();
+  dos::InitDrives();
+  std::string dir;
+  ASSERT_TRUE(dos::FromHostPath(DROVER_BIN_DIR, &dir));
+  dir += "\\";
+  std::string want = cfg::DefaultConfigurationText(false);
+  for (auto [key, program] : {std::pair{"Editor", "edit.exe"}, {"ARC", "arc.exe"}, {"ARJ", "arj.exe"},
+                              {"LZH", "lha.exe"}, {"PAK", "pak.exe"}, {"ZIP", "pkzip.exe"}}) {
+    want = cfg::WithValue(want, key, dos::LowerAscii(dir) + program);
+    std::string host;
+    ASSERT_EQ(dos::ToHostPath(dir + program, &host), 0);
+    EXPECT_EQ(host, std::string(DROVER_BIN_DIR) + "/" + program);
+  }
+  EXPECT_EQ(installed, want);
+}
+
+}  // namespace
