@@ -26,17 +26,18 @@ void ReadDirectory(const cfg::Settings& s, DirListState* st, std::string* curren
   ShowRow25Text(s, " Reading DOS Directory....");
   con::Active().Present();
 
+  // One search serves both lists: the file mask 0x27 and the directory mask 0x13
+  // together are 0x37, and the directory bit tells the two apart.
   std::vector<RawFile> files;
   std::vector<std::string> dirs;
   dos::FindData fd;
-  for (int rc = dos::FindFirst("*.*", kFileMask, &fd); rc == 0; rc = dos::FindNext(&fd)) {
-    if (fd.attributes & (dos::kAttrDirectory | dos::kAttrVolume)) continue;
-    files.push_back({RawName(fd.name), fd.attributes});
-  }
-  dos::FindClose(&fd);
-  for (int rc = dos::FindFirst("*.*", kDirMask, &fd); rc == 0; rc = dos::FindNext(&fd)) {
-    if (!(fd.attributes & dos::kAttrDirectory) || fd.name.empty() || fd.name[0] == '.') continue;
-    dirs.push_back(RawName(fd.name));
+  for (int rc = dos::FindFirst("*.*", kFileMask | kDirMask, &fd); rc == 0; rc = dos::FindNext(&fd)) {
+    if (fd.attributes & dos::kAttrVolume) continue;
+    if (fd.attributes & dos::kAttrDirectory) {
+      if (!fd.name.empty() && fd.name[0] != '.') dirs.push_back(RawName(fd.name));
+    } else {
+      files.push_back({RawName(fd.name), fd.attributes});
+    }
   }
   dos::FindClose(&fd);
 

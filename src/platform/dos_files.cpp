@@ -1,10 +1,12 @@
 #include "dos_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <map>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "child_process.h"
@@ -225,6 +227,7 @@ struct Search {
       id = o.id; hostDir = std::move(o.hostDir); dirFd = o.dirFd; o.dirFd = -1;
       listing = std::move(o.listing); single = std::move(o.single); useSingle = o.useSingle;
       dotsLeft = o.dotsLeft; pos = o.pos; mask = std::move(o.mask); attributes = o.attributes;
+      stats = std::move(o.stats); statErrors = std::move(o.statErrors);
     }
     return *this;
   }
@@ -241,8 +244,14 @@ struct Search {
   size_t pos = 0;
   std::string mask;
   uint8_t attributes = 0;
+  // Stats of a large listing taken up front, in parallel: one per entry, with its
+  // error (-1: not taken, the entry does not match the mask).
+  std::vector<host::FileInfo> stats;
+  std::vector<int> statErrors;
 };
 constexpr size_t kMaxSearches = 64;
+// Below this many entries a folder is stat'ed entry by entry, as it is read.
+constexpr size_t kPrefetchFrom = 512;
 std::vector<Search> gSearches;
 int gNextSearchId = 1;
 
@@ -273,8 +282,14 @@ bool Advance(Search* s, FindData* out) {
     // a single name was matched when it was resolved (a long host name included)
     if (!s->useSingle && !MatchMask(e.dosName, s->mask)) continue;
     host::FileInfo fi;
-    int err = s->dirFd >= 0 ? host::StatAt(s->dirFd, e.hostName, &fi)
-                            : host::Stat(host::JoinPath(s->hostDir, e.hostName), &fi);
+    int err;
+    if (!s->statErrors.empty()) {
+      fi = s->stats[s->pos - 1];
+      err = s->statErrors[s->pos - 1];
+    } else {
+      err = s->dirFd >= 0 ? host::StatAt(s->dirFd, e.hostName, &fi)
+                          : host::Stat(host::JoinPath(s->hostDir, e.hostName), &fi);
+    }
     if (err) continue;  // vanished
     uint8_t a = AttributesOf(e.hostName, fi);
     if (!AttributesPass(a, s->attributes)) continue;
@@ -287,6 +302,26 @@ bool Advance(Search* s, FindData* out) {
     return true;
   }
   return false;
+}
+
+// A search over a large folder costs one host stat per entry, which dominates reading
+// it; taking them on a few threads up front keeps a 10,000-entry folder quick.
+void PrefetchStats(Search* s) {
+  const std::vector<DosDirEntry>& entries = s->listing->entries;
+  if (s->dirFd < 0 || entries.size() < kPrefetchFrom) return;
+  s->stats.assign(entries.size(), host::FileInfo{});
+  s->statErrors.assign(entries.size(), -1);
+  const unsigned threads = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+  auto work = [s, &entries, threads](unsigned part) {
+    for (size_t i = part; i < entries.size(); i += threads) {
+      if (!MatchMask(entries[i].dosName, s->mask)) continue;
+      s->statErrors[i] = host::StatAt(s->dirFd, entries[i].hostName, &s->stats[i]);
+    }
+  };
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work, t);
+  work(0);
+  for (std::thread& t : pool) t.join();
 }
 
 Search* FindSearch(int id) {
@@ -581,6 +616,7 @@ int FindFirst(std::string_view pattern, uint8_t mask, FindData* out) {
   } else {
     if ((err = ListDosNames(dir.host, &s.listing)) != kOk) return err;
     if ((err = host::OpenDir(dir.host, &s.dirFd)) != 0) return FromErrno(err);
+    PrefetchStats(&s);
   }
   if (!Advance(&s, out)) return kNoMoreFiles;
   if (gSearches.size() >= kMaxSearches) gSearches.erase(gSearches.begin());

@@ -1,0 +1,48 @@
+// Reads a folder as the directory list does (files and sub-directories, sorted by
+// extension, marks), draws the list window and renders the screen once, as a whole
+// process, so that it can be timed against `ls -1 -X` on the same folder.
+// Usage: bench_dirlist FOLDER
+#include <cstdio>
+#include <string>
+
+#include "config/default_file.h"
+#include "config/load_configuration.h"
+#include "dirlist/dir_read.h"
+#include "dirlist/list_window.h"
+#include "platform/dos_drives.h"
+#include "platform/terminal_console.h"
+#include "platform/virtual_console.h"
+#include "shell/screen.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: bench_dirlist FOLDER\n");
+    return 2;
+  }
+  dos::SetDriveMap(std::string("C=") + argv[1], argv[1]);
+  con::VirtualConsole console;
+  con::SetActive(&console);
+  console.mousePresent = false;
+
+  cfg::Settings s;
+  std::vector<std::string> lines;
+  const std::string text = cfg::DefaultConfigurationText(false);
+  for (size_t at = 0; at < text.size();) {
+    const size_t cr = text.find('\r', at);
+    lines.push_back(text.substr(at, cr - at));
+    at = cr + 2;
+  }
+  cfg::ApplyIniLines(&s, lines);
+  s.FileSort = 2;
+
+  dirlist::DirListState list;
+  std::string path;
+  dirlist::ReadDirectory(s, &list, &path);
+  dirlist::DrawListWindow(s, path);
+  for (int i = 0; i < 17 && i < list.Count; ++i) PutText(list.entries[static_cast<size_t>(i)], 4 + i, 63, s.LBTextColor);
+  con::RenderState shown;
+  const std::string bytes = con::RenderDiff(console.Screen(), console, false, 0, 0, &shown, true);
+  std::printf("%d entries, %zu bytes to draw\n", list.Count, bytes.size());
+  con::SetActive(nullptr);
+  return 0;
+}
