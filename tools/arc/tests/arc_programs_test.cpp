@@ -139,6 +139,20 @@ TEST_F(ArcPrograms, DebianToolsAgree) {
   EXPECT_EQ(t.find("error -"), std::string::npos);
 }
 
+// Cases where the original programs would have asked (a file to replace, a missing
+// name) end on their own with standard input open and silent.
+TEST_F(ArcPrograms, NeverWaitOnStandardInput) {
+  std::string bin = DROVER_BIN_DIR;
+  WriteFile(s_.Host("data/tiny.txt"), "mine");
+  for (std::string cmd : {bin + "/arc.exe e backup.arc tiny.txt", bin + "/arc.exe d backup.arc absent.txt",
+                          bin + "/arce.com backup.arc tiny.txt", bin + "/pak.exe e backup.arc tiny.txt"}) {
+    if (cmd.find("pak.exe") != std::string::npos && !Exists(bin + "/pak.exe")) continue;
+    std::string line = "cd '" + s_.Host("data") + "' && " + cmd + " >/dev/null 2>&1";
+    EXPECT_NE(tooltest::RunWithSilentStdin(line, 10), -1) << cmd;
+  }
+  EXPECT_EQ(ReadFile(s_.Host("data/tiny.txt")), "mine");
+}
+
 // Damaged and hostile archives: a clear error, nothing left behind, archive unchanged.
 TEST_F(ArcPrograms, BadArchivesFailCleanly) {
   std::string good = ReadFile(s_.Host("data/backup.arc"));

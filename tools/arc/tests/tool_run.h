@@ -4,7 +4,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -94,6 +96,37 @@ class Scratch {
  private:
   std::string root_;
 };
+
+// Runs a host command line with standard input an open pipe that never delivers a
+// byte. Returns its exit status, or -1 when it was still running after `seconds`.
+inline int RunWithSilentStdin(const std::string& commandLine, int seconds) {
+  int fds[2];
+  if (::pipe(fds) != 0) return -2;
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(fds[0], 0);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    ::setpgid(0, 0);
+    ::execl("/bin/sh", "sh", "-c", commandLine.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[0]);
+  int status = 0, result = -1;
+  for (int i = 0; i < seconds * 50; ++i) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+      result = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+      break;
+    }
+    ::usleep(20000);
+  }
+  if (result == -1) {
+    ::kill(-pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  ::close(fds[1]);
+  return result;
+}
 
 inline bool HaveInterpreter() { return Exists(std::string(DROVER_BIN_DIR) + "/command.com"); }
 
