@@ -102,6 +102,17 @@ int CopyImage(const ImageRecord& from, ImageRecord& to) {
   return kImageOk;
 }
 
+int CopyRgbImage(const RgbImage& from, RgbImage& to) {
+  for (int i = 0; i < 3; ++i) {
+    int rc = CopyImage(from.Plane(i), to.Plane(i));
+    if (rc != kImageOk) {
+      FreeRgbImage(to);
+      return rc;
+    }
+  }
+  return kImageOk;
+}
+
 void FillGreyPalette(Palette& palette) {
   for (int i = 0; i < 256; ++i)
     palette[3 * i] = palette[3 * i + 1] = palette[3 * i + 2] = static_cast<uint8_t>(i);

@@ -84,6 +84,7 @@ void FreeRgbImage(RgbImage& image);
 
 // A new record of the same size, pixels, area and palette. -14 when memory is short.
 int CopyImage(const ImageRecord& from, ImageRecord& to);
+int CopyRgbImage(const RgbImage& from, RgbImage& to);  // all three or none
 
 // Sets the palette to the grey ramp (entry i = i, i, i) without changing its length.
 void FillGreyPalette(Palette& palette);

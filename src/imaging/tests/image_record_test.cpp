@@ -56,6 +56,12 @@ TEST(ImageRecord, FreeingGivesMemoryBackAndCopyIsDeep) {
     EXPECT_EQ(b.paletteLength, 48);
     EXPECT_EQ(b.area.right, 10);
     EXPECT_EQ(ImageMemoryInUse(), before + 1200);
+    RgbImage rgb, rgbCopy;
+    ASSERT_EQ(AllocateRgbImage(rgb, 12, 12), 0);
+    rgb.blue.At(11, 11) = 4;
+    ASSERT_EQ(CopyRgbImage(rgb, rgbCopy), 0);
+    EXPECT_EQ(rgbCopy.blue.At(11, 11), 4);
+    EXPECT_EQ(rgbCopy.red.width, 12);
   }
   EXPECT_EQ(ImageMemoryInUse(), before);
 }
