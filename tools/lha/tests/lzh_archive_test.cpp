@@ -89,6 +89,21 @@ TEST(LzhArchive, DosEraArchivesListAndExtractByteForByte) {
   EXPECT_TRUE(ReadFile(dir + "/tree/SUB/DATA.BIN") == data);
 }
 
+// -lh6- and -lh7- archives written by another LZH archiver (jlha), kept as fixtures.
+TEST(LzhArchive, ReadsLargerWindowMethodsOfAnotherWriter) {
+  std::string dir = archtest::ScratchDir("lzh_lh67");
+  std::string lha = archtest::Bin("lha.exe");
+  for (const char* name : {"lh6.lzh", "lh7.lzh"}) {
+    SCOPED_TRACE(name);
+    std::string src = std::string(DROVER_SOURCE_DIR) + "/tools/lha/tests/fixtures/" + name;
+    EXPECT_EQ(archtest::Run({lha, "t", src}, dir), 0);
+    std::string out = archtest::ScratchDir("lzh_lh67_out");
+    ASSERT_EQ(archtest::Run({lha, "e", src, out + "/"}, dir), 0);
+    // Its CRC was checked on the way out; the size is the stored one.
+    EXPECT_EQ(ReadFile(out + "/doc.txt").size(), 9440u);
+  }
+}
+
 TEST(LzhArchive, DamagedArchivesFailCleanly) {
   std::string dir = archtest::ScratchDir("lzh_bad");
   std::string text = archtest::SampleData(20000, 3);
