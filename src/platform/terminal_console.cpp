@@ -14,12 +14,11 @@
 #include <string_view>
 
 #include "platform/input_decoder.h"
+#include "platform/term_input_queue.h"
 #include "platform/term_session.h"
 
 namespace con {
 namespace {
-
-constexpr size_t kKeyBufferSize = 64;
 
 uint64_t NowMs() {
   struct timespec ts;
@@ -94,8 +93,8 @@ class TerminalConsole : public Console {
     }
     // The pointer shows once the mouse has moved over the window: before that its
     // place is unknown.
-    RenderFrame frame = FrameOf(screen_, *this, PointerVisible() && mouse_present_ && mouseSeen_,
-                                latest_.row, latest_.col);
+    RenderFrame frame = FrameOf(screen_, *this, PointerVisible() && mouse_present_ && input_.MouseSeen(),
+                                input_.Latest().row, input_.Latest().col);
     std::string bytes = RenderFrameDiff(frame, options_, &render_, invalid_);
     invalid_ = false;
     if (!bytes.empty()) term::WriteAll(bytes);
@@ -106,42 +105,31 @@ class TerminalConsole : public Console {
   bool PollKey(Key* key) override {
     Present();
     ReadInput(0);
-    if (keys_.empty()) return false;
-    *key = keys_.front();
-    keys_.pop_front();
-    mods_ = key->mods;
-    return true;
+    return input_.PopKey(key);
   }
 
   void FlushKeys() override {
     ReadInput(0);
-    keys_.clear();
+    input_.FlushKeys();
   }
 
   // The state of the last key or button change the program took: a terminal reports
   // no modifier presses of their own, and a mouse move in between must not undo the
   // CTRL of a CTRL+M just read.
-  uint8_t ShiftFlags() override { return mods_; }
+  uint8_t ShiftFlags() override { return input_.ShiftFlags(); }
 
   bool TakeBreak() override {
     ReadInput(0);
-    bool was = breakFlag_;
-    breakFlag_ = false;
-    return was;
+    return input_.TakeBreak();
   }
 
-  void SetBreakHandling(bool installed) override { breakHandling_ = installed; }
+  void SetBreakHandling(bool installed) override { input_.breakHandling = installed; }
 
   bool MousePresent() override { return mouse_present_; }
 
   MouseState Mouse() override {
     ReadInput(0);
-    if (!mouseQueue_.empty()) {
-      mouse_ = mouseQueue_.front().state;
-      mods_ = mouseQueue_.front().mods;
-      mouseQueue_.pop_front();
-    }
-    return mouse_;
+    return input_.PopMouse();
   }
 
   void WaitForInput(int maxMilliseconds) override {
@@ -149,21 +137,18 @@ class TerminalConsole : public Console {
     if (!started_) return;
     uint64_t until = NowMs() + static_cast<uint64_t>(std::max(maxMilliseconds, 0));
     for (;;) {
-      if (!keys_.empty() || breakFlag_ || !mouseQueue_.empty()) return;
+      if (input_.InputWaiting()) return;
       uint64_t now = NowMs();
       if (now >= until) return;
       int wait = static_cast<int>(until - now);
       int escWait = decoder_.MsUntilTimeout(now);
       if (escWait >= 0) wait = std::min(wait, escWait);
-      int before = static_cast<int>(keys_.size() + mouseQueue_.size());
       bool woke = ReadInput(wait);
       if (term::TakeResized() || term::TakeContinued()) {
         resized_ = true;
         Present();
       }
-      if (woke && static_cast<int>(keys_.size() + mouseQueue_.size()) == before && !breakFlag_) {
-        Present();  // pointer motion: show it moving while the program waits
-      }
+      if (woke && !input_.InputWaiting()) Present();  // the pointer moves while the program waits
     }
   }
 
@@ -242,51 +227,15 @@ class TerminalConsole : public Console {
       HangUp();
     }
     decoder_.Tick(NowMs(), &events);
-    for (const InputEvent& e : events) Take(e);
+    for (const InputEvent& e : events) input_.Take(e);
     return got;
-  }
-
-  void Take(const InputEvent& e) {
-    switch (e.kind) {
-      case InputEvent::kBreak:
-        if (breakHandling_) {
-          breakFlag_ = true;
-          return;
-        }
-        [[fallthrough]];
-      case InputEvent::kKey:
-        if (keys_.size() < kKeyBufferSize) keys_.push_back(e.key);
-        return;
-      case InputEvent::kMouse: {
-        MouseState m = e.mouse;
-        m.row = std::clamp(m.row, 1, kRows);
-        m.col = std::clamp(m.col, 1, kCols);
-        latest_ = m;
-        mouseSeen_ = true;
-        // Every change of the buttons is kept for the program to see once; plain
-        // moves only update the position.
-        if (!mouseQueue_.empty() && mouseQueue_.back().state.buttons == m.buttons)
-          mouseQueue_.back().state = m;
-        else if (mouseQueue_.empty() && mouse_.buttons == m.buttons) mouse_ = m;
-        else mouseQueue_.push_back(QueuedMouse{m, e.mods});
-        return;
-      }
-    }
   }
 
   RenderState render_;
   RenderOptions options_;
   InputDecoder decoder_;
-  std::deque<Key> keys_;
-  struct QueuedMouse {
-    MouseState state;
-    uint8_t mods;
-  };
-  std::deque<QueuedMouse> mouseQueue_;
-  MouseState mouse_, latest_;
-  uint8_t mods_ = 0;
-  bool breakFlag_ = false, breakHandling_ = false;
-  bool colour_ = true, mouse_present_ = true, mouseSeen_ = false;
+  TermInputQueue input_;
+  bool colour_ = true, mouse_present_ = true;
   bool started_ = false, suspended_ = false, invalid_ = true;
   bool resized_ = true, tooSmall_ = false, noticeShown_ = false;
   int rows_ = kRows, cols_ = kCols;
