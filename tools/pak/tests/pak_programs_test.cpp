@@ -116,6 +116,15 @@ TEST_F(PakPrograms, CommentFromStandardInputAndSelfExtracting) {
   if (tooltest::HaveProgram("nomarch")) {
     EXPECT_EQ(s_.Shell("nomarch -t backup.pak"), 0);
   }
+  // the text itself on standard input; then an empty input removes the comment
+  WriteFile(s_.Host("w2/plain"), "typed remark\r\n");
+  s_.Run("D:\\PAK.EXE /h C:\\DATA\\BACKUP.PAK < C:\\W2\\PLAIN >NUL");
+  s_.Run("D:\\PAK.EXE l C:\\DATA\\BACKUP.PAK >C:\\W2\\pakinfo");
+  EXPECT_NE(ReadFile(s_.Host("w2/pakinfo")).find("typed remark"), std::string::npos);
+  s_.Run("D:\\PAK.EXE /h C:\\DATA\\BACKUP.PAK < NUL >NUL");
+  s_.Run("D:\\PAK.EXE l C:\\DATA\\BACKUP.PAK >C:\\W2\\pakinfo");
+  EXPECT_EQ(ReadFile(s_.Host("w2/pakinfo")).find("typed remark"), std::string::npos);
+  s_.Run("D:\\PAK.EXE /h C:\\DATA\\BACKUP.PAK < C:\\W2\\rsp >NUL");
 
   // a comment for a ZIP archive it serves
   s_.Run("D:\\PAK.EXE a /wa/z/t=C: C:\\DATA\\BACKUP.ZIP C:\\DATA\\TINY.TXT >NUL");
