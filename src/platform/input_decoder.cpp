@@ -9,7 +9,9 @@ constexpr uint8_t kEsc = 0x1B;
 constexpr size_t kMaxSequence = 64;  // longer without a final byte: garbage, dropped
 
 // The key of one byte outside any sequence.
-Key ByteKey(uint8_t b) {
+Key ByteKey(uint8_t b, bool backspaceSendsCtrlH = false) {
+  if (backspaceSendsCtrlH && b == 0x08) return {8, scan::kBackspace, 0};
+  if (backspaceSendsCtrlH && b == 0x7F) return {127, scan::kBackspace, kCtrl};
   switch (b) {
     case 0x00: return {32, scan::kSpace, kCtrl};     // CTRL+SPACE (and CTRL+2)
     case 0x08: return {8, 0x23, kCtrl};              // CTRL+H; BACKSPACE sends DEL
@@ -285,7 +287,7 @@ InputDecoder::Step InputDecoder::ParseOne(std::vector<InputEvent>* out) {
   uint8_t b = static_cast<uint8_t>(pending_[0]);
   if (b == kEsc) return ParseEsc(out, 0);
   if (b >= 0x80) return ParseUtf8(out, 0, 0);
-  EmitKey(ByteKey(b), out);
+  EmitKey(ByteKey(b, backspaceSendsCtrlH), out);
   return {Status::kDone, 1};
 }
 

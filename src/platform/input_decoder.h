@@ -38,6 +38,9 @@ class InputDecoder {
   int MsUntilTimeout(uint64_t nowMs) const;
 
   int escTimeoutMs = 40;
+  // The terminal's BACKSPACE sends 8 (its tty erase character is ^H): then 8 is
+  // BACKSPACE and 127 CTRL+BACKSPACE.
+  bool backspaceSendsCtrlH = false;
   // A sequence already under way (past ESC and one byte) may arrive in pieces over a
   // slow line; it is dropped when it stays incomplete this long.
   int sequenceTimeoutMs = 400;

@@ -50,10 +50,19 @@ std::string AttributeSgr(uint8_t attr, const RenderOptions& options) {
   bool blink = attr & 0x80;
   std::string s = "0";
   if (options.colour) {
+    bool brightBg = blink && options.blink == BlinkMode::kBrightBackground;
+    if (!options.brightCodes) {
+      if (fg & 8) s += ";1";
+      if (blink) s += ";5";
+      s += ';';
+      AppendNumber(30 + kPcToAnsi[fg & 7], &s);
+      s += ';';
+      AppendNumber(40 + kPcToAnsi[bg], &s);
+      return s;
+    }
     s += ';';
     AppendNumber(fg < 8 ? 30 + kPcToAnsi[fg] : 90 + kPcToAnsi[fg - 8], &s);
     s += ';';
-    bool brightBg = blink && options.blink == BlinkMode::kBrightBackground;
     AppendNumber(brightBg ? 100 + kPcToAnsi[bg] : 40 + kPcToAnsi[bg], &s);
     if (blink && options.blink == BlinkMode::kBlink) s += ";5";
     return s;

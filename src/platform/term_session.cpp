@@ -137,6 +137,8 @@ void Leave() { DoLeave(); }
 
 bool Entered() { return g_entered; }
 
+int EraseCharacter() { return g_haveSaved ? g_saved.c_cc[VERASE] : 0; }
+
 void WindowSize(int* rows, int* cols) {
   struct winsize ws;
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {

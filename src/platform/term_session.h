@@ -13,6 +13,8 @@ bool IsTerminal();           // stdin and stdout are a terminal
 void Enter(bool kittyKeys);
 void Leave();                // back exactly as found; harmless when not entered
 bool Entered();
+// The tty's erase character as the terminal was found (127 or 8, 0 unknown).
+int EraseCharacter();
 void WindowSize(int* rows, int* cols);
 bool TakeResized();          // the window changed size since the last call
 bool TakeContinued();        // the process was stopped and continued: repaint

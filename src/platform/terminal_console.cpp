@@ -76,6 +76,7 @@ class TerminalConsole : public Console {
     colour_ = TerminalHasColour();
     mouse_present_ = TerminalHasMouse();
     options_.colour = colour_;
+    options_.brightCodes = Env("TERM") != "linux";
     if (Env("DROVER_BLINK") == "bright") options_.blink = BlinkMode::kBrightBackground;
   }
   ~TerminalConsole() override {
@@ -162,7 +163,7 @@ class TerminalConsole : public Console {
   void Resume() override {
     term::LeaveSignalsToChild(false);
     suspended_ = false;
-    decoder_ = InputDecoder{};
+    decoder_ = InputDecoder{};  // a sequence cut off by the child is forgotten
     invalid_ = true;
     Present();
   }
@@ -184,6 +185,7 @@ class TerminalConsole : public Console {
     if (suspended_) return false;
     term::Enter(TerminalHasKittyKeys());
     started_ = term::Entered();
+    decoder_.backspaceSendsCtrlH = term::EraseCharacter() == 0x08;
     invalid_ = true;
     resized_ = true;
     return started_;

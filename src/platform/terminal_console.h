@@ -29,6 +29,10 @@ enum class BlinkMode : uint8_t { kBlink, kBrightBackground };
 struct RenderOptions {
   bool colour = true;
   BlinkMode blink = BlinkMode::kBlink;
+  // Bright colours as SGR 90-97/100-107; without them (the Linux console) a bright
+  // foreground is bold and a bright background is blink, which that console shows
+  // as a bright background.
+  bool brightCodes = true;
 };
 
 // What the terminal should show: the cells, the mouse pointer (drawn by applying the

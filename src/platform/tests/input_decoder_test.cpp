@@ -105,6 +105,26 @@ TEST(InputDecoder, KeysFromRealTerminalSequences) {
   }
 }
 
+TEST(InputDecoder, BackspaceFollowsTheTerminalsEraseCharacter) {
+  const struct {
+    bool ctrlH;
+    std::string bytes;
+    Ev want;
+  } cases[] = {
+      {false, "\x7f", K(8, 14)}, {false, "\x08", K(8, 0x23, C)},
+      {true, "\x08", K(8, 14)},  {true, "\x7f", K(127, 14, C)},
+      {true, "\x1b\x7f", K(0, 14, A)},
+  };
+  for (const auto& c : cases) {
+    InputDecoder d;
+    d.backspaceSendsCtrlH = c.ctrlH;
+    std::vector<InputEvent> ev;
+    d.Feed(c.bytes, 0, &ev);
+    d.Tick(1000, &ev);
+    EXPECT_EQ(Convert(ev), std::vector<Ev>{c.want}) << c.ctrlH << testing::PrintToString(c.bytes);
+  }
+}
+
 TEST(InputDecoder, DropsRepliesAndUnknownSequencesWhole) {
   const std::string cases[] = {
       "\x1b[?1;2c", "\x1b[>41;354;0c", "\x1b[?1u", "\x1b[200~", "\x1b[201~", "\x1b[99~",

@@ -163,6 +163,27 @@ TEST(RenderDiff, BlinkAndMonochromeRendering) {
     EXPECT_TRUE(Shows(vt, screen, mode));
   }
 
+  // Without bright colour codes: bold foreground, blink for the bright background.
+  const struct {
+    uint8_t attr;
+    int fg, bg;
+    bool bold, blink;
+  } basic[] = {{0x1E, 3, 4, true, false}, {0x9E, 3, 4, true, true}, {0x47, 7, 1, false, false}};
+  for (auto b : basic) {
+    TextScreen s;
+    s.Set(1, 1, Cell{'c', b.attr});
+    RenderState st;
+    VtScreen vt;
+    RenderOptions o;
+    o.brightCodes = false;
+    vt.Feed(con::RenderFrameDiff(Frame(s), o, &st, false));
+    const VtCell& v = vt.At(1, 1);
+    EXPECT_EQ(v.fg, b.fg) << int(b.attr);
+    EXPECT_EQ(v.bg, b.bg) << int(b.attr);
+    EXPECT_EQ(v.bold, b.bold) << int(b.attr);
+    EXPECT_EQ(v.blink, b.blink) << int(b.attr);
+  }
+
   const struct {
     uint8_t attr;
     bool bold, reverse, underline, hidden, blink;
