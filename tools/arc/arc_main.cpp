@@ -31,7 +31,10 @@ void Verbose(const Archive& a) {
   std::vector<std::string> names = ListingNames(a);
   std::printf("Name               Length    Stowage    SF   Size now  Date       Time    CRC\n");
   std::printf("=================  ========  ========  ====  ========  =========  ======  ====\n");
-  if (a.start > 0)
+  // a self-extracting program gets one line of its own, which the main program skips
+  bool program = a.start >= 2 && (std::memcmp(a.bytes.data(), "\x7F" "ELF", 4) == 0 ||
+                                  std::memcmp(a.bytes.data(), "MZ", 2) == 0);
+  if (program)
     std::printf("%s  %s  self-extracting program\n", tools::Field("(program)", 17).c_str(),
                 tools::RightNumber(a.start, 8).c_str());
   uint64_t total = 0, packed = 0;
