@@ -66,7 +66,7 @@ std::string MethodName(const Entry& e) {
 }
 
 bool CanExtract(const Entry& e) {
-  return !e.IsEncrypted() && (e.method == kStored || e.method == kDeflated ||
+  return !e.IsEncrypted() && (e.method <= kImploded || e.method == kDeflated ||
                                e.method == kDeflate64 || e.method == kBzip2);
 }
 

@@ -14,6 +14,7 @@
 
 #include "common/listing.h"
 #include "zip_inflate64.h"
+#include "zip_legacy.h"
 
 namespace zipfmt {
 
@@ -97,7 +98,14 @@ int DecodeMember(int fd, const Entry& member, const Sink& sink, std::string* err
       return true;
     };
     std::string why;
-    int rc = e.method == kDeflate64 ? Inflate64(source, check, &why) : DecodeBzip2(source, check, &why);
+    int rc;
+    switch (e.method) {
+      case kDeflate64: rc = Inflate64(source, check, &why); break;
+      case kBzip2: rc = DecodeBzip2(source, check, &why); break;
+      case kShrunk: rc = Unshrink(source, e.size, check, &why); break;
+      case kImploded: rc = Explode(source, e.flags, e.size, check, &why); break;
+      default: rc = Unreduce(source, e.method - 1, e.size, check, &why); break;
+    }
     if (bomb)
       return Fail(error, e.name + ": inflates to more than the " + std::to_string(e.size) +
                              " bytes it claims (zip bomb), stopped");
