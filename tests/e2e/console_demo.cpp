@@ -1,13 +1,16 @@
 // A tiny program on the terminal console for the end-to-end tests: a box, the last
 // decoded key, mouse state and break on fixed rows, a visible pointer and cursor.
 // CTRL+Q quits; "!" aborts (to test the restore on a crash); "S" runs a child
-// program on the normal screen (sh -c "$DEMO_CHILD") and takes the screen back.
+// program on the normal screen (sh -c "$DEMO_CHILD") and takes the screen back;
+// "R" paints 300 seeded random updates, each shown, and writes the final screen
+// (text, then attributes in hex) to $DEMO_DUMP.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 
 #include "platform/console.h"
@@ -40,6 +43,29 @@ void RunChild(con::Console& c) {
   int status;
   if (pid > 0) waitpid(pid, &status, 0);
   c.Resume();
+}
+
+void RandomPaint(con::Console& c) {
+  std::mt19937 rng(1234);
+  for (int step = 0; step < 300; ++step) {
+    int changes = step % 50 == 0 ? 800 : 1 + static_cast<int>(rng() % 30);
+    for (int i = 0; i < changes; ++i) {
+      int row = 6 + static_cast<int>(rng() % 18), col = 2 + static_cast<int>(rng() % 78);
+      c.Screen().Set(row, col, con::Cell{static_cast<uint8_t>(1 + rng() % 254),
+                                         static_cast<uint8_t>(rng() % 128)});
+    }
+    c.Present();
+  }
+  const char* path = std::getenv("DEMO_DUMP");
+  if (!path) return;
+  std::FILE* f = std::fopen(path, "w");
+  if (!f) return;
+  std::fputs(c.Screen().Dump().c_str(), f);
+  for (int row = 1; row <= con::kRows; ++row) {
+    for (int col = 1; col <= con::kCols; ++col) std::fprintf(f, "%02X", c.Screen().Get(row, col).attr);
+    std::fputc('\n', f);
+  }
+  std::fclose(f);
 }
 
 }  // namespace
@@ -76,6 +102,7 @@ int main() {
       if (k.ascii == 17) break;
       if (k.ascii == '!') std::abort();
       if (k.ascii == 'S') RunChild(c);
+      if (k.ascii == 'R') RandomPaint(c);
       char text[64];
       std::snprintf(text, sizeof text, "key %d %d %d #%d", k.ascii, k.scan, k.mods, ++keys);
       Line(c, 3, text);

@@ -89,6 +89,29 @@ class ConsoleDemo(unittest.TestCase):
         cell = t.cells().buffer[11][39]
         self.assertEqual((cell.fg, cell.bg), ("black", "brown"))
 
+    def test_many_diff_updates_leave_the_screen_a_terminal_shows(self):
+        # PC colour index -> the colour name pyte gives (bright ones also set bold).
+        names = ["black", "blue", "green", "cyan", "red", "magenta", "brown", "white"]
+        t = self.start(env={"DEMO_DUMP": "dump.txt"})
+        t.send_keys("R")
+        dump = os.path.join(t.tmp, "dump.txt")
+        t.wait_until(lambda: os.path.exists(dump) and open(dump).read().count("\n") == 50,
+                     "the demo's screen dump")
+        t.send_bytes("\x1b[<35;1;25M")  # park the pointer on the status line
+        t.wait_for("mouse 25 1 0", row=4)
+        with open(dump) as f:
+            lines = f.read().split("\n")
+        text, attrs = lines[:25], lines[25:50]
+        shown = t.lines()
+        screen = t.cells()
+        for r in range(5, 23):  # the painted rows 6 to 23
+            self.assertEqual(shown[r].rstrip(), text[r].rstrip(), "row %d" % (r + 1))
+            for c in range(1, 79):
+                a = int(attrs[r][2 * c:2 * c + 2], 16)
+                cell = screen.buffer[r][c]
+                want = (names[a & 7], names[(a >> 4) & 7])
+                self.assertEqual((cell.fg, cell.bg), want, "row %d col %d attr %02X" % (r + 1, c + 1, a))
+
     def test_small_terminal_notice_until_resized(self):
         t = self.start()
         t.resize(20, 60)
