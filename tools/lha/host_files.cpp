@@ -109,6 +109,12 @@ int64_t FileMTime(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 ? static_cast<int64_t>(st.st_mtime) : 0;
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
 int ReplaceFile(const std::string& path, const std::vector<uint8_t>& data, int mode) {
   std::string tmp = DirName(path) + ".arctmp-" + std::to_string(::getpid()) + "-" + BaseName(path);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);

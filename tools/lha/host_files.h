@@ -52,6 +52,8 @@ bool IsDirectory(const std::string& path);
 // True when the file exists and its owner-write permission is gone (DOS read-only).
 bool IsReadOnly(const std::string& path);
 int64_t FileMTime(const std::string& path);
+// True when both paths name the same existing file.
+bool SameFile(const std::string& a, const std::string& b);
 
 // Writes `data` to a temporary file beside `path` and renames it over `path`; on
 // failure `path` is untouched. Returns 0 or a DOS error code (5 denied, 61 disk full).

@@ -241,10 +241,12 @@ int Add(const Options& o) {
   std::vector<uint8_t> added;
   std::vector<std::string> addedNames, moved;
   int rc = 0;
-  for (const std::string& n : o.names) {
-    std::string host;
+  for (const archio::FileArg& f : archio::ResolveFileArgs(o.names)) {
+    const std::string& n = f.arg;
+    const std::string& host = f.host;
+    if (f.error == 0 && archio::SameFile(host, o.archive)) continue;  // never into itself
     std::vector<uint8_t> data;
-    if (tools::ArgToHostPath(n, &host) != 0 || archio::IsDirectory(host) ||
+    if (f.error != 0 || archio::IsDirectory(host) ||
         archio::ReadWholeFile(host, &data) != 0) {
       std::fprintf(stderr, "lha: cannot read %s\n", n.c_str());
       rc = 1;

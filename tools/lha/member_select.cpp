@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <strings.h>
 
 #include "common/dos_args.h"
@@ -46,6 +48,7 @@ void SelectMembers(const std::vector<std::string>& memberNames,
     std::string req = raw;
     for (char& c : req)
       if (c == '\\') c = '/';
+    if (req == "*.*") req = "*";  // every member, with or without an extension
     bool any = false;
     if (req.find_first_of("*?") != std::string::npos) {
       for (size_t i = 0; i < memberNames.size(); i++) {
@@ -106,6 +109,43 @@ int ExpandNames(const std::vector<std::string>& args, char sign, std::vector<std
     names->insert(names->end(), rf.names.begin(), rf.names.end());
   }
   return 0;
+}
+
+std::vector<FileArg> ResolveFileArgs(const std::vector<std::string>& names) {
+  std::vector<FileArg> out;
+  for (const std::string& n : names) {
+    size_t cut = n.find_last_of("\\/:");
+    std::string last = cut == std::string::npos ? n : n.substr(cut + 1);
+    if (last.find_first_of("*?") == std::string::npos) {
+      FileArg f{n, "", 0};
+      f.error = tools::ArgToHostPath(n, &f.host);
+      out.push_back(f);
+      continue;
+    }
+    std::string dirArg = cut == std::string::npos ? "" : n.substr(0, cut + 1);
+    std::string dirHost;
+    int e = tools::ArgToHostPath(dirArg.empty() ? "." : dirArg, &dirHost);
+    DIR* d = e == 0 ? ::opendir(dirHost.c_str()) : nullptr;
+    if (!d) {
+      out.push_back({n, "", e ? e : 3});
+      continue;
+    }
+    if (dirHost.back() != '/') dirHost.push_back('/');
+    std::string mask = last == "*.*" ? "*" : last;
+    std::vector<std::string> hits;
+    while (struct dirent* ent = ::readdir(d)) {
+      std::string name = ent->d_name;
+      struct stat st;
+      if (name[0] == '.' || !WildMatch(name, mask)) continue;
+      if (::stat((dirHost + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      hits.push_back(name);
+    }
+    ::closedir(d);
+    std::sort(hits.begin(), hits.end());
+    if (hits.empty()) out.push_back({n, "", 2});
+    for (const std::string& h : hits) out.push_back({dirArg + h, dirHost + h, 0});
+  }
+  return out;
 }
 
 std::string Printable(std::string_view name) {

@@ -27,6 +27,15 @@ int FindReplacedMember(const std::vector<std::string>& memberNames, const std::s
 int ExpandNames(const std::vector<std::string>& args, char sign, std::vector<std::string>* names,
                 std::string* bad);
 
+// Files named for adding: each name resolved to its host path; a name whose last
+// part holds "*" or "?" stands for the matching files of its directory ("*.*" all).
+struct FileArg {
+  std::string arg;   // as named (for a wildcard: the directory part and the host name)
+  std::string host;  // host path
+  int error = 0;     // DOS error of an unresolvable name
+};
+std::vector<FileArg> ResolveFileArgs(const std::vector<std::string>& names);
+
 // Printable form of a name for a listing line: control characters become "?".
 std::string Printable(std::string_view name);
 

@@ -128,3 +128,22 @@ TEST(LhaCommands, FailuresLeaveTheArchiveAloneAndNeverWait) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LhaCommands, WildcardsNameFilesAndMembers) {
+  DosWorld w("lha_wild");
+  for (const char* f : {"a.txt", "b.txt", "c.dat"}) WriteFile(w.data + "/" + f, std::string("body of ") + f);
+  std::string lha = archtest::Bin("lha.exe");
+  ASSERT_EQ(archtest::Run({lha, "a", "w.lzh", "*.txt"}, w.data), 0);
+  EXPECT_EQ(ListNames(w, "w.lzh"), (std::vector<std::string>{"a.txt", "b.txt"}));
+  // "*.*" takes every file of the directory but never the archive itself.
+  ASSERT_EQ(archtest::Run({lha, "a", "w.lzh", "*.*"}, w.data), 0);
+  EXPECT_EQ(ListNames(w, "w.lzh").size(), 3u);
+  ASSERT_EQ(archtest::Run({lha, "e", "w.lzh", w.work1 + "/", "*.*"}, w.data), 0);
+  EXPECT_EQ(ReadFile(w.work1 + "/c.dat"), "body of c.dat");
+  ASSERT_EQ(archtest::Run({lha, "d", "w.lzh", "?.txt"}, w.data), 0);
+  EXPECT_EQ(ListNames(w, "w.lzh"), (std::vector<std::string>{"c.dat"}));
+}
+
+}  // namespace
