@@ -115,7 +115,14 @@ LoadResult LoadConfigurationFor(Settings* s, std::string_view fileName,
     if (dos::LowerAscii(commandLine).find("/i") != std::string::npos) return LoadResult::kEndOk;
   }
 
-  // 4. At most 70 lines.
+  // 4. At most 70 lines. A file that is there but cannot be opened would read as all
+  // settings 0 (black on black): say so and end instead.
+  dos::Handle probe;
+  if (dos::Open(s->ConfigPath, dos::kRead, &probe) != 0) {
+    con::Active().Teletype("DeskROVER Cannot Read " + s->ConfigPath + "\r\n");
+    return Fail(nullptr);
+  }
+  dos::Close(probe);
   s->IniLines.clear();
   bool end = false;
   while (!end && s->IniLines.size() < kMaxIniLines)

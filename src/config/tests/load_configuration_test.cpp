@@ -152,7 +152,8 @@ TEST_F(LoadTest, TempDirFallsBackToTheProgramDirectory) {
   chmod(drive.Host("ro").c_str(), 0555);
   drive.MakeHostDir("foreign");
   drive.MakeHostDir("foreign/)$(");
-  ASSERT_EQ(chown(drive.Host("foreign/)$(").c_str(), 4242, 4242), 0);
+  // Only root can hand a directory to another user; others skip that case.
+  const bool foreignMade = chown(drive.Host("foreign/)$(").c_str(), 4242, 4242) == 0;
   drive.MakeHostDir("linked");
   std::filesystem::create_directory_symlink(drive.Host("tmp"), drive.Host("linked/)$("));
   struct Case {
@@ -172,6 +173,7 @@ TEST_F(LoadTest, TempDirFallsBackToTheProgramDirectory) {
       {"C:\\LINKED", "C:\\PROG\\"},    // a link in place of the work directory
   };
   for (const Case& c : cases) {
+    if (!foreignMade && std::string(c.tempDir) == "C:\\FOREIGN") continue;
     WriteIni(std::string("TempDir=") + c.tempDir + "\r\n");
     cfg::Settings fresh;
     s = fresh;
@@ -195,6 +197,27 @@ TEST_F(LoadTest, AProgramDirectoryThatCannotBeWrittenEndsWithABell) {
   EXPECT_EQ(cfg::LoadConfigurationFor(&t, "DROVER.INI", "", ""), cfg::LoadResult::kEndFailed);
   EXPECT_NE(console.teletype.find("On No DOS Drive\r\n\a"), std::string::npos);
   EXPECT_FALSE(drive.HostExists("drover.ini"));
+}
+
+TEST_F(LoadTest, AFileThatCannotBeOpenedEndsWithAMessage) {
+  drive.MakeHostDir("prog/DROVER.INI");  // found by name, but no file to read
+  drive.MakeHostDir("prog2");
+  drive.WriteHostFile("prog2/drover.ini", "Shadow=3\r\n");
+  cfg::Settings t;
+  // A directory of that name is no configuration file: the default cannot be written.
+  EXPECT_EQ(Load(), cfg::LoadResult::kEndFailed);
+  EXPECT_NE(console.teletype.find("DeskROVER Cannot Write C:\\PROG\\DROVER.INI"), std::string::npos);
+  EXPECT_EQ(cfg::LoadConfigurationFor(&t, "DROVER.INI", "", "C:\\PROG2\\DROVER.EXE"),
+            cfg::LoadResult::kContinue);
+  EXPECT_EQ(t.Shadow, 3);
+  // An unreadable file (where the host refuses it: not as root).
+  chmod(drive.Host("prog2/drover.ini").c_str(), 0);
+  if (geteuid() != 0) {
+    console.teletype.clear();
+    EXPECT_EQ(cfg::LoadConfigurationFor(&t, "DROVER.INI", "", "C:\\PROG2\\DROVER.EXE"),
+              cfg::LoadResult::kEndFailed);
+    EXPECT_NE(console.teletype.find("DeskROVER Cannot Read C:\\PROG2\\DROVER.INI"), std::string::npos);
+  }
 }
 
 TEST_F(LoadTest, HardDrivesCountUpFromCToTheFirstGap) {
