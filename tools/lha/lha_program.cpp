@@ -103,7 +103,14 @@ int List(const Options& o) {
     char crc[8];
     std::snprintf(crc, sizeof crc, "%04X", m.crc);
     line += crc;
-    if (m.name != shown[k]) line += "  " + archio::Printable(m.name);
+    if (m.name != shown[k]) {
+      // The full name follows the columns; it must never pass for a separator line.
+      std::string full = archio::Printable(m.name);
+      if (full.find("--------------  --------") != std::string::npos)
+        for (char& ch : full)
+          if (ch == '-') ch = '=';
+      line += "  " + full;
+    }
     std::printf("%s\r\n", line.c_str());
   }
   if (idx.empty()) std::printf("  no file\r\n");
