@@ -73,9 +73,13 @@ void DoLeave() {  // async-signal-safe
   if (g_haveSaved) tcsetattr(STDIN_FILENO, TCSADRAIN, &g_saved);
 }
 
+struct sigaction g_previous[NSIG];
+
+// Gives the terminal back, then lets the signal do what it did before: end the
+// process, or reach a handler that was there first (a sanitizer's report).
 void OnFatal(int sig) {
   DoLeave();
-  signal(sig, SIG_DFL);
+  sigaction(sig, &g_previous[sig], nullptr);
   raise(sig);
 }
 
@@ -96,9 +100,11 @@ void OnResize(int) { g_resized = 1; }
 
 void Install(int sig, void (*handler)(int)) {
   struct sigaction old;
-  // A signal the program already handles or ignores (SIGPIPE for printer pipes) keeps
-  // its own disposition.
-  if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler != SIG_DFL) return;
+  // A signal the program ignores (SIGPIPE for printer pipes, SIGHUP under nohup)
+  // stays ignored.
+  if (sigaction(sig, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) return;
+  if (handler != OnFatal && old.sa_handler != SIG_DFL) return;
+  g_previous[sig] = old;
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = handler;

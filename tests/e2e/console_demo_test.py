@@ -159,7 +159,8 @@ class ConsoleDemo(unittest.TestCase):
                 self.assertEqual(t.flag("cursor_flag"), "1")
                 with open(os.path.join(t.tmp, "before")) as f, open(os.path.join(t.tmp, "after")) as g:
                     self.assertEqual(f.read(), g.read())  # stty settings
-                self.assertIn("Console demo starting", t.text())
+                if name == "quit":  # a crash report may scroll the banner away
+                    self.assertIn("Console demo starting", t.text())
 
     def test_ends_when_the_terminal_goes_away(self):
         for wrap in ("{cmd}", "trap '' HUP; {cmd}"):  # also when hang-ups are ignored
