@@ -205,7 +205,7 @@ int AddMembers(const ToolContext& ctx, const std::string& hostArchive, const std
     std::vector<FileArg> found;
     int rc = ExpandFileArg(f, &found);
     if (rc != 0 || found.empty()) {
-      Fail(ctx, "file not found: " + f);
+      Fail(ctx, std::string(rc == 5 ? "not a file: " : "file not found: ") + f + "; archive not changed");
       return 1;
     }
     for (FileArg& fa : found)

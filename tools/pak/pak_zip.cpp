@@ -232,8 +232,9 @@ int ZipAdd(const arc::ToolContext& ctx, const std::string& host, const std::vect
   std::set<std::string> names;
   for (const std::string& f : files) {
     std::vector<arc::FileArg> found;
-    if (arc::ExpandFileArg(f, &found) != 0 || found.empty()) {
-      arc::Fail(ctx, "file not found: " + f + "; archive not changed");
+    int rc = arc::ExpandFileArg(f, &found);
+    if (rc != 0 || found.empty()) {
+      arc::Fail(ctx, std::string(rc == 5 ? "not a file: " : "file not found: ") + f + "; archive not changed");
       return 1;
     }
     for (const arc::FileArg& fa : found) {
