@@ -17,9 +17,11 @@ std::string LowerText(std::string_view s) {
   return r;
 }
 
+// ASCII only: the main program lower-cases names as ASCII, and code page bytes of a
+// host name would mean something else there.
 bool Dos83Char(char c) {
   auto u = static_cast<unsigned char>(c);
-  if (u < 0x21 || u == 0x7F) return false;
+  if (u < 0x21 || u >= 0x7F) return false;
   switch (c) {
     case '"': case '*': case '+': case ',': case '/': case ':': case ';': case '<':
     case '=': case '>': case '?': case '[': case '\\': case ']': case '|': case '.':

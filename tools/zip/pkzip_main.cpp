@@ -326,9 +326,8 @@ int main(int argc, char** argv) {
   auto addOne = [&](const Source& s, const std::string& stored) {
     zipfmt::AddResult r;
     if (w.AddFile(s.host, stored, o.level, &r, &error) != 0) return false;
-    int pct = r.size ? static_cast<int>(100 - (r.compressedSize * 100) / r.size) : 0;
-    std::printf("  Adding: %s  %s %d%%\r\n", stored.c_str(),
-                r.method == 8 ? "deflated" : "stored", pct < 0 ? 0 : pct);
+    std::printf("  Adding: %s  %s %s\r\n", stored.c_str(), r.method == 8 ? "deflated" : "stored",
+                tools::RatioText(r.size, r.compressedSize).c_str());
     return true;
   };
   std::vector<const zipfmt::Entry*> run;

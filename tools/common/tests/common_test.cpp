@@ -29,7 +29,7 @@ TEST(MemberNames, SafetyTable) {
 TEST(MemberNames, ListingNamesAreUnique83AndFindable) {
   std::vector<std::string> members = {"README.TXT", "readme.txt", "docs/readme.txt",
                                       "a long name.document", "README.TXT", "docs/",
-                                      "abc", "x.tar.gz"};
+                                      "abc", "x.tar.gz", "caf\xc3\xa9.txt"};
   auto names = MakeListingNames(members);
   ASSERT_EQ(names.size(), members.size());
   EXPECT_EQ(names[0], "readme.txt");
@@ -43,6 +43,7 @@ TEST(MemberNames, ListingNamesAreUnique83AndFindable) {
     EXPECT_EQ(FindMemberByListingName(members, names, names[i]), static_cast<int>(i));
   }
   EXPECT_EQ(names[3].substr(names[3].size() - 4), ".doc");
+  for (unsigned char ch : names[8]) EXPECT_LT(ch, 0x7F);  // a UTF-8 name gets an ASCII alias
   // Stable: the same archive gives the same names.
   EXPECT_EQ(MakeListingNames(members), names);
   EXPECT_EQ(FindMemberByListingName(members, names, "docs/readme.txt"), 2);
