@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "lha/tests/archiver_test_util.h"
+#include "lha/tests/lh1_writer.h"
 
 namespace {
 
@@ -19,11 +20,15 @@ void Put(std::string* s, uint32_t v, int bytes) {
 // A level-0 or level-1 member as LHA 2.x for DOS wrote it: DOS time stamp, the name in
 // the basic header (level 1: the directory in an extended header), header checksum.
 std::string OldMember(int level, const std::string& name, const std::string& dir,
-                      const std::string& content, bool compress) {
+                      const std::string& content, bool compress, bool lh1 = false) {
   std::vector<uint8_t> packed;
   std::string method = "-lh0-";
   std::string body = content;
-  if (compress) {
+  if (lh1) {
+    packed = lh1test::EncodeLh1(content);
+    body.assign(packed.begin(), packed.end());
+    method = "-lh1-";
+  } else if (compress) {
     lzh::Encode(reinterpret_cast<const uint8_t*>(content.data()), content.size(), lzh::Lh5Params(),
                 {}, &packed);
     body.assign(packed.begin(), packed.end());
@@ -63,9 +68,11 @@ std::string OldMember(int level, const std::string& name, const std::string& dir
 TEST(LzhArchive, DosEraArchivesListAndExtractByteForByte) {
   std::string dir = archtest::ScratchDir("lzh_dos");
   std::string readme = archtest::SampleData(20000, 1), notes = "Notes\r\n", data = archtest::SampleData(9000, 2);
+  std::string older = archtest::SampleData(12000, 3);
   std::string archive = OldMember(0, "README.TXT", "", readme, true) +
                         OldMember(0, "NOTES.TXT", "DOCS", notes, false) +
-                        OldMember(1, "DATA.BIN", "SUB", data, true) + std::string(1, '\0');
+                        OldMember(1, "DATA.BIN", "SUB", data, true) +
+                        OldMember(0, "OLDER.DOC", "", older, false, true) + std::string(1, '\0');
   WriteFile(dir + "/old.lzh", archive);
   // Debian's reader takes the samples as genuine.
   EXPECT_EQ(archtest::Run({"lha", "t", dir + "/old.lzh"}, dir), 0);
@@ -75,7 +82,7 @@ TEST(LzhArchive, DosEraArchivesListAndExtractByteForByte) {
   std::vector<std::string> names = archtest::ParseListing(ReadFile(dir + "/list.txt"),
                                                           "--------------  --------  ",
                                                           "--------------  --------  ", 2, 12);
-  ASSERT_EQ(names.size(), 3u);
+  ASSERT_EQ(names.size(), 4u);
   EXPECT_EQ(names[0], "readme.txt");
   ::mkdir((dir + "/flat").c_str(), 0755);
   ASSERT_EQ(archtest::Run({lha, "e", "old.lzh", dir + "/flat/", "README.TXT", names[1], names[2]}, dir), 0);
@@ -83,10 +90,12 @@ TEST(LzhArchive, DosEraArchivesListAndExtractByteForByte) {
   EXPECT_TRUE(ReadFile(dir + "/flat/readme.txt") == readme);
   EXPECT_EQ(ReadFile(dir + "/flat/" + names[1]), notes);
   EXPECT_TRUE(ReadFile(dir + "/flat/" + names[2]) == data);
+  EXPECT_FALSE(Exists(dir + "/flat/older.doc"));  // not asked for
   ::mkdir((dir + "/tree").c_str(), 0755);
   ASSERT_EQ(archtest::Run({lha, "x", "old.lzh", dir + "/tree/"}, dir), 0);
   EXPECT_EQ(ReadFile(dir + "/tree/DOCS/NOTES.TXT"), notes);
   EXPECT_TRUE(ReadFile(dir + "/tree/SUB/DATA.BIN") == data);
+  EXPECT_TRUE(ReadFile(dir + "/tree/OLDER.DOC") == older);  // -lh1-
 }
 
 // -lh6- and -lh7- archives written by another LZH archiver (jlha), kept as fixtures.
