@@ -119,9 +119,32 @@ TEST_F(ArcPrograms, DebianToolsAgree) {
   if (!tooltest::HaveProgram("nomarch") || !tooltest::HaveProgram("arc")) GTEST_SKIP() << "arc or nomarch missing";
   EXPECT_EQ(s_.Shell("nomarch -t backup.arc"), 0);
   EXPECT_EQ(s_.Shell("arc t backup.arc"), 0);
-  // Debian's arc writes it; arc.exe and arce.com read it back byte for byte
-  EXPECT_EQ(s_.Shell("arc a debian.arc readme.txt noise.bin runs.dat tiny.txt"), 0);
+  // Debian's arc writes it; arc.exe and arce.com read it back byte for byte. Two more
+  // files make it choose packing and squeezing too.
+  std::string skew;
+  // skewed letters without repeats or patterns: Huffman coding beats LZW here
+  uint32_t x = 2463534242u;
+  while (skew.size() < 8000) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    uint32_t v = x;
+    int k = 0;
+    while ((v & 1) && k < 30) {
+      v >>= 1;
+      ++k;
+    }
+    char c = static_cast<char>('A' + k);
+    if (skew.empty() || skew.back() != c) skew.push_back(c);
+  }
+  files_.push_back({"skew.bin", skew});
+  files_.push_back({"rle.txt", std::string(48, 'a') + std::string(23, 'b')});
+  for (size_t i = 4; i < files_.size(); ++i) WriteFile(s_.Host("data/" + files_[i].first), files_[i].second);
+  EXPECT_EQ(s_.Shell("arc a debian.arc readme.txt noise.bin runs.dat tiny.txt skew.bin rle.txt"), 0);
   EXPECT_EQ(s_.Shell("arc aq debianq.arc readme.txt runs.dat"), 0);
+  ASSERT_EQ(std::system(("cd '" + s_.Host("data") + "' && arc v debian.arc > ../w2/v1 && arc v debianq.arc > ../w2/v2").c_str()), 0);
+  std::string methods = ReadFile(s_.Host("w2/v1")) + ReadFile(s_.Host("w2/v2"));
+  for (const char* m : {"Packed", "Squeezed", "Crunched", "Squashed"}) EXPECT_NE(methods.find(m), std::string::npos) << m;
   for (const char* archive : {"DEBIAN.ARC", "DEBIANQ.ARC"}) {
     ::system(("rm -f " + s_.Host("out/*")).c_str());
     s_.Run(std::string("D:\\ARC.EXE eown C:\\DATA\\") + archive + " C:\\OUT\\*.* >NUL");
