@@ -75,16 +75,16 @@ class ConsoleDemo(unittest.TestCase):
         t = self.start()
         t.click(6, 20, release=False)
         t.wait_for("mouse 6 20 1", row=4)
-        t.send_bytes("\x1b[<32;25;8M")  # drag with the left button held
+        t.move(8, 25, button=0)  # drag with the left button held
         t.wait_for("mouse 8 25 1", row=4)
-        t.send_bytes("\x1b[<0;25;8m")
+        t.release(8, 25)
         t.wait_for("mouse 8 25 0", row=4)
         t.click(7, 30, button=2, release=False)
         t.wait_for("mouse 7 30 2", row=4)
         t.send_bytes("\x1b[<2;30;7m")
         t.wait_for("mouse 7 30 0", row=4)
         # The pointer inverts the cell under it (default masks): 0x1F -> 0x60.
-        t.send_bytes("\x1b[<35;40;12M")
+        t.move(12, 40)
         t.wait_for("mouse 12 40 0", row=4)
         cell = t.cells().buffer[11][39]
         self.assertEqual((cell.fg, cell.bg), ("black", "brown"))

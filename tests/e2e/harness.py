@@ -93,6 +93,19 @@ class Terminal:
         if release:
             self.send_bytes("\x1b[<%d;%d;%dm" % (button, col, row))
 
+    def press(self, row, col, button=0):
+        self.send_bytes("\x1b[<%d;%d;%dM" % (button, col, row))
+
+    def release(self, row, col, button=0):
+        self.send_bytes("\x1b[<%d;%d;%dm" % (button, col, row))
+
+    def move(self, row, col, button=None):
+        """Pointer motion, with a button held (a drag) or none."""
+        self.send_bytes("\x1b[<%d;%d;%dM" % (32 + (3 if button is None else button), col, row))
+
+    def wheel(self, row, col, down=True):
+        self.send_bytes("\x1b[<%d;%d;%dM" % (65 if down else 64, col, row))
+
     # Output
     def lines(self):
         """The screen as 25 text lines."""
