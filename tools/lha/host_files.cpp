@@ -146,7 +146,7 @@ uint64_t FreeBytes(const std::string& dir) {
 MemberOutput::~MemberOutput() {
   if (fd_ >= 0) {
     ::close(fd_);
-    ::unlink(path_.c_str());
+    ::unlink(temp_.c_str());
   }
 }
 
@@ -154,12 +154,13 @@ int MemberOutput::Open(const std::string& path) {
   struct stat st;
   if (::lstat(path.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) return 5;
-    if (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR)) return 5;  // read-only stays
-    if (::unlink(path.c_str()) != 0) return ErrnoToDos(errno);
+    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return 5;  // read-only stays
   }
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  std::string temp = DirName(path) + ".arcout-" + std::to_string(::getpid()) + "-" + BaseName(path);
+  fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd_ < 0) return ErrnoToDos(errno);
   path_ = path;
+  temp_ = temp;
   return 0;
 }
 
@@ -171,15 +172,16 @@ int MemberOutput::Commit(int64_t mtime) {
   if (fd_ < 0) return 5;
   int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) {
-    ::unlink(path_.c_str());
-    return ErrnoToDos(errno);
-  }
-  if (mtime > 0) {
+  int err = 0;
+  if (::close(fd) != 0) err = ErrnoToDos(errno);
+  if (!err && mtime > 0) {
     struct timeval tv[2] = {{static_cast<time_t>(mtime), 0}, {static_cast<time_t>(mtime), 0}};
-    ::utimes(path_.c_str(), tv);
+    ::utimes(temp_.c_str(), tv);
   }
-  return 0;
+  // The rename replaces a file or link at the name; it never follows a link.
+  if (!err && ::rename(temp_.c_str(), path_.c_str()) != 0) err = ErrnoToDos(errno);
+  if (err) ::unlink(temp_.c_str());
+  return err;
 }
 
 bool MakeDirsUnder(const std::string& base, const std::string& relDir) {

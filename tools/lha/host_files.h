@@ -63,8 +63,9 @@ int RemoveFile(const std::string& path);
 // Free bytes on the file system holding `dir`.
 uint64_t FreeBytes(const std::string& dir);
 
-// Output file of one member: created fresh (an old file or link at the name is
-// removed first, never followed), removed again unless Commit() is called.
+// Output file of one member: written under a temporary name beside the target and
+// renamed over it by Commit(), so a failed member leaves an older file of that name as
+// it was; a link at the name is replaced, never followed; a read-only file stays.
 class MemberOutput {
  public:
   MemberOutput() = default;
@@ -77,7 +78,7 @@ class MemberOutput {
   int Commit(int64_t mtime);
 
  private:
-  std::string path_;
+  std::string path_, temp_;
   int fd_ = -1;
 };
 

@@ -179,10 +179,13 @@ TEST(ArjCommands, DamagedArchivesFailCleanly) {
     SCOPED_TRACE(c.what);
     WriteFile(w.data + "/bad.arj", c.bytes);
     std::string out = archtest::ScratchDir("arj_bad_out");
+    WriteFile(out + "/doc.txt", "older copy");
     EXPECT_NE(archtest::Run({arj, "t", "bad.arj"}, w.data), 0);
     int rc = archtest::Run({arj, "e", "-ay", "bad.arj", out + "/"}, w.data, "", "/dev/zero");
     EXPECT_TRUE(rc == 1 || rc == 2) << rc;
-    EXPECT_FALSE(Exists(out + "/doc.txt"));  // nothing half-written is left
+    // An older file of the name stays as it was; nothing half-written is left.
+    EXPECT_EQ(ReadFile(out + "/doc.txt"), "older copy");
+    EXPECT_EQ(archtest::Run({"sh", "-c", "test $(ls -A | wc -l) -eq 1"}, out), 0);
     if (c.headersUsable) continue;
     EXPECT_EQ(archtest::Run({arj, "d", "-yw", "bad.arj", "doc.txt"}, w.data), 2);
     EXPECT_TRUE(ReadFile(w.data + "/bad.arj") == c.bytes);
