@@ -3,8 +3,11 @@
 // Debian's arc and nomarch where they are installed.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
 #include <algorithm>
 
+#include "arc/arc_archive.h"
 #include "tool_run.h"
 
 namespace {
@@ -16,6 +19,15 @@ using tooltest::WriteFile;
 
 const char kArcStart[] = "=================  ========  ";
 const char kArcEnd[] = "             ====  ========  ";
+
+int EntriesIn(const std::string& dir) {
+  int n = 0;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (dirent* e = ::readdir(d)) n += e->d_name[0] != '.' || (e->d_name[1] && e->d_name[1] != '.');
+    ::closedir(d);
+  }
+  return n;
+}
 
 std::vector<std::string> ArcNames(const std::string& listing, bool sfx) {
   return tooltest::ParseListing(listing, kArcStart, kArcEnd, sfx, [](const std::string& l) { return l.substr(0, 12); });
@@ -189,15 +201,23 @@ TEST_F(ArcPrograms, BadArchivesFailCleanly) {
   std::string huge = good;
   huge[2 + 13] = '\xFF';  // the first member claims more data than the file holds
   huge[2 + 16] = '\x7F';
-  std::vector<Case> cases = {{"truncated", good.substr(0, good.size() / 2), true},
+  // a packed member that claims 1000 bytes and expands to 255000: stopped at the claim
+  arc::NewMember bomb;
+  bomb.header.name = "TINY.TXT";
+  bomb.header.method = 3;
+  bomb.header.length = 1000;
+  for (int i = 0; i < 1000; ++i) bomb.data.insert(bomb.data.end(), {'x', 0x90, 0xFF});
+  std::vector<uint8_t> bombBytes = arc::BuildArchive({}, {bomb}, "");
+  std::vector<Case> cases = {{"bomb", std::string(bombBytes.begin(), bombBytes.end()), false},
+                             {"truncated", good.substr(0, good.size() / 2), true},
                              {"bad crc", badCrc, false},
                              {"size beyond file", huge, true},
                              {"not an archive", "hello world", true}};
   for (const Case& c : cases) {
     WriteFile(s_.Host("data/bad.arc"), c.bytes);
-    ::system(("rm -f " + s_.Host("out/*")).c_str());
+    ::system(("rm -rf " + s_.Host("out") + " && mkdir " + s_.Host("out")).c_str());
     s_.Run("D:\\ARC.EXE eown C:\\DATA\\BAD.ARC C:\\OUT\\tiny.txt >NUL");
-    EXPECT_FALSE(Exists(s_.Host("out/tiny.txt"))) << c.what;
+    EXPECT_EQ(EntriesIn(s_.Host("out")), 0) << c.what << ": nothing is left behind";
     EXPECT_FALSE(ReadFile(s_.Host("w2/stderr")).empty()) << c.what;
     if (!c.structural) continue;
     s_.Run("D:\\ARC.EXE awn C:\\DATA\\BAD.ARC C:\\DATA\\README.TXT >NUL");
