@@ -510,6 +510,28 @@ int Rename(std::string_view from, std::string_view to) {
   return kOk;
 }
 
+int ReplaceFile(std::string_view from, std::string_view to) {
+  if (!DeviceName(from).empty() || !DeviceName(to).empty()) return kAccessDenied;
+  ResolvedPath a, b;
+  int err = Resolve(from, &a);
+  if (err) return err;
+  if ((err = Resolve(to, &b)) != 0) return err;
+  if (HasWildcards(LastComponent(a.dos)) || HasWildcards(LastComponent(b.dos))) return kFileNotFound;
+  if (!a.exists || a.isRoot) return kFileNotFound;
+  if (a.drive != b.drive) return kNotSameDevice;
+  if (b.isRoot) return kAccessDenied;
+  if (b.exists) {
+    host::FileInfo fi;
+    if (host::Stat(b.host, &fi) != 0) return kFileNotFound;
+    if (fi.isDir || !fi.ownerWrite) return kAccessDenied;  // read-only stays read-only
+  }
+  if ((err = CheckParentWritable(a)) != kOk || (err = CheckParentWritable(b)) != kOk) return err;
+  if ((err = host::RenameReplace(a.host, b.host)) != 0) return FromErrno(err);
+  ForgetDirListing(a.hostParent);
+  ForgetDirListing(b.hostParent);
+  return kOk;
+}
+
 int MakeDir(std::string_view path) {
   ResolvedPath r;
   int err = Resolve(path, &r);

@@ -44,6 +44,9 @@ int CloseAll();  // every handle this process opened through the layer
 
 int Delete(std::string_view path);
 int Rename(std::string_view from, std::string_view to);  // no overwrite: error 5
+// Puts `from` in the place of `to` in one step (`to` need not exist), so that a file
+// being replaced is never missing; a read-only `to` is refused with error 5.
+int ReplaceFile(std::string_view from, std::string_view to);
 int MakeDir(std::string_view path);
 int RemoveDir(std::string_view path);
 int GetAttributes(std::string_view path, uint8_t* attributes);

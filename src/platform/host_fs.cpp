@@ -184,6 +184,10 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+int RenameReplace(const std::string& from, const std::string& to) {
+  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
 int MakeDir(const std::string& path) { return mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }
 int RemoveDir(const std::string& path) { return rmdir(path.c_str()) == 0 ? 0 : errno; }
 int SetMode(const std::string& path, uint32_t mode) {

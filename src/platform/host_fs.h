@@ -47,6 +47,7 @@ int CloseFd(int fd);
 int Unlink(const std::string& path);
 // Refuses to replace an existing target (EEXIST), atomically where the host can.
 int RenameNoReplace(const std::string& from, const std::string& to);
+int RenameReplace(const std::string& from, const std::string& to);  // atomic over `to`
 int MakeDir(const std::string& path);
 int RemoveDir(const std::string& path);
 int SetMode(const std::string& path, uint32_t mode);
