@@ -243,3 +243,31 @@ TEST(ArjCommands, MemberNamesNeverLeaveTheTargetAndLongNamesRetrieve) {
 }
 
 }  // namespace
+
+namespace {
+
+// Members as ARJ for DOS wrote them: DOS host, upper-case names, a backslash path, a
+// read-only attribute.
+TEST(ArjCommands, DosEraRecordsWithBackslashPaths) {
+  DosWorld w("arj_dos");
+  std::string text = archtest::SampleData(20000, 12);
+  std::vector<uint8_t> data(text.begin(), text.end());
+  arj::Archive head;
+  head.name = "OLD.ARJ";
+  head.comment = "Disk 1 of 1";
+  std::vector<uint8_t> a = arj::BuildArchive(
+      head, 0x1A6B6000, {arj::MakeMember("DOCS\\README.TXT", 0x1A6B6000, 0x21, data, 1),
+                         arj::MakeMember("SETUP.BAT", 0x1A6B6000, 0x20, {'@', 'e', 'c', 'h', 'o'}, 0)});
+  WriteFile(w.data + "/old.arj", std::string(a.begin(), a.end()));
+  EXPECT_EQ(DebianArj({"t", w.data + "/old.arj"}, "/"), 0);
+  std::vector<std::string> names = ListNames(w, "old.arj");
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[1], "setup.bat");
+  std::string tree = w.work1 + "/tree";
+  ::mkdir(tree.c_str(), 0755);
+  ASSERT_EQ(archtest::Run({archtest::Bin("arj.exe"), "x", "old.arj", tree + "/"}, w.data), 0);
+  EXPECT_TRUE(ReadFile(tree + "/DOCS/README.TXT") == text);
+  EXPECT_EQ(ReadFile(tree + "/SETUP.BAT"), "@echo");
+}
+
+}  // namespace
