@@ -71,6 +71,14 @@ class ConsoleDemo(unittest.TestCase):
         t.send_keys("C-c")
         t.wait_for("break 1", row=5)
 
+    def test_terminal_extended_keys_are_asked_for(self):
+        # The demo asks for modifyOtherKeys; tmux answers with extended key reports.
+        t = self.start()
+        t.tmux_option("extended-keys", "on")
+        self.key(t, lambda: t.send_keys("C-Enter"), "10 28 4", 1)
+        self.key(t, lambda: t.send_keys("C-BSpace"), "127 14 4", 2)
+        self.key(t, lambda: t.send_keys("C-Space"), "32 57 4", 3)
+
     def test_mouse_reports_and_pointer(self):
         t = self.start()
         t.click(6, 20, release=False)

@@ -167,5 +167,10 @@ class Terminal:
     def numbered(lines):
         return "\n".join("%2d |%s" % (i + 1, l) for i, l in enumerate(lines))
 
+    def tmux_option(self, name, value):
+        """A tmux server option, e.g. ("extended-keys", "on") so that C-Enter reaches the
+        program as CTRL+ENTER."""
+        self._tmux("set-option", "-s", name, value)
+
     def resize(self, rows, cols):
         self._tmux("resize-window", "-t", "e2e", "-x", str(cols), "-y", str(rows))
