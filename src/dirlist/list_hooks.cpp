@@ -1,9 +1,12 @@
-// The list's commands carried out by other modules. Printer configurations, dBASE
-// structure creation, the slide show and archive creation keep interim bodies until
-// their modules arrive: until then those keys leave the list as it is.
+// The list's commands carried out by other modules. dBASE structure creation, the
+// slide show and archive creation keep interim bodies until their modules arrive:
+// until then those keys leave the list as it is.
 #include "dirlist/list_hooks.h"
 
 #include "archive/run_external.h"
+#include "config/printer_config.h"
+#include "shell/messages.h"
+#include "shell/screen.h"
 
 namespace dirlist {
 
@@ -12,7 +15,15 @@ AfterCommand ListDosShell(ProgramState& st) {
   RunExternal(st.cfg, "", kRunModeInteractive, "Type EXIT to return to DeskROVER.");
   return AfterCommand::kNothing;
 }
-AfterCommand ListPrinterConfiguration(ProgramState&, int) { return AfterCommand::kNothing; }
+// The list's screen is drawn over by the configuration list: clear the window and
+// draw the list again.
+AfterCommand ListPrinterConfiguration(ProgramState& st, int mode) {
+  const int rc = cfg::PrinterConfiguration(st.cfg, st.Printer, st.cfg.ConfigPath, mode);
+  if (rc != 0) ShowMessage(st.cfg, rc);
+  else if (mode == cfg::kConfigPrn) st.PrinterConfigured = true;
+  ClearRect(2, 2, 23, 79, st.cfg.TextColor);
+  return AfterCommand::kRedraw;
+}
 AfterCommand ListCreateDbfStructure(ProgramState&) { return AfterCommand::kNothing; }
 AfterCommand ListSlideShow(ProgramState&, DirListState&) { return AfterCommand::kNothing; }
 AfterCommand ListCreateArchive(ProgramState&, DirListState&, int, std::string&) {
