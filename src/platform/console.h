@@ -27,6 +27,7 @@ struct Key {
   uint8_t ascii = 0;
   uint8_t scan = 0;
   uint8_t mods = 0;
+  bool operator==(const Key&) const = default;
 };
 
 // PC scan codes the programs test for (BIOS keyboard, enhanced keyboard).
@@ -65,6 +66,7 @@ enum Buttons : uint8_t { kLeftButton = 1, kRightButton = 2, kMiddleButton = 4 };
 struct MouseState {
   int row = 1, col = 1;  // 1-based text cell
   uint8_t buttons = 0;
+  bool operator==(const MouseState&) const = default;
 };
 
 class Console {
