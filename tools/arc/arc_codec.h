@@ -95,11 +95,12 @@ struct Encoded {
 
 enum class EncodeChoice { kBest, kStoreOnly };
 
-// The smallest of stored, packed, crunched (8) and squashed (9).
+// The smallest of stored, packed, squeezed, crunched (8) and squashed (9).
 Encoded EncodeBest(const uint8_t* data, size_t size, EncodeChoice choice);
 
 // The single encoders (also used by tests).
 std::vector<uint8_t> PackRuns(const uint8_t* data, size_t size);
 std::vector<uint8_t> CrunchLzw(const uint8_t* data, size_t size, int maxBits);
+std::vector<uint8_t> SqueezeHuffman(const uint8_t* data, size_t size);  // over packed data
 
 }  // namespace arc

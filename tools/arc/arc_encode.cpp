@@ -1,8 +1,10 @@
 // Encoders: run packing, and the 9-to-12/13-bit LZW of crunching and squashing. The
 // LZW writer keeps a copy of the reader's state (its next free code and code width)
 // so that every code goes out in exactly the width and group the reader expects.
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <queue>
 
 #include "arc/arc_codec.h"
 
@@ -115,6 +117,95 @@ std::vector<uint8_t> PackRuns(const uint8_t* data, size_t size) {
   return out;
 }
 
+std::vector<uint8_t> SqueezeHuffman(const uint8_t* data, size_t size) {
+  constexpr int kEnd = 256;         // the end mark
+  constexpr int kMaxCodeBits = 24;  // codes are kept in 32-bit words
+  uint64_t count[257] = {};
+  for (size_t i = 0; i < size; ++i) ++count[data[i]];
+  count[kEnd] = 1;
+  struct Node {
+    int left, right;  // leaves are 0..256, internal nodes from 257 on
+  };
+  std::vector<Node> nodes;
+  std::vector<uint32_t> code(257, 0);
+  std::vector<int> length(257, 0);
+  int root;
+  for (;;) {
+    nodes.assign(257, {-1, -1});
+    using Item = std::pair<uint64_t, int>;  // weight, node (ties: the lower node first)
+    std::priority_queue<Item, std::vector<Item>, std::greater<Item>> queue;
+    for (int c = 0; c <= kEnd; ++c)
+      if (count[c]) queue.push({count[c], c});
+    while (queue.size() > 1) {
+      Item a = queue.top();
+      queue.pop();
+      Item b = queue.top();
+      queue.pop();
+      nodes.push_back({a.second, b.second});
+      queue.push({a.first + b.first, static_cast<int>(nodes.size()) - 1});
+    }
+    root = queue.top().second;
+    if (root <= kEnd) {  // a lone symbol still needs one node above it
+      nodes.push_back({root, root});
+      root = static_cast<int>(nodes.size()) - 1;
+    }
+    int deepest = 0;
+    std::vector<std::pair<int, std::pair<uint32_t, int>>> stack = {{root, {0u, 0}}};
+    while (!stack.empty()) {
+      auto [n, cl] = stack.back();
+      stack.pop_back();
+      if (n <= kEnd) {
+        code[n] = cl.first;
+        length[n] = cl.second;
+        deepest = std::max(deepest, cl.second);
+        continue;
+      }
+      if (cl.second >= kMaxCodeBits) {
+        deepest = kMaxCodeBits + 1;
+        break;
+      }
+      stack.push_back({nodes[n].left, {cl.first, cl.second + 1}});
+      stack.push_back({nodes[n].right, {cl.first | (1u << cl.second), cl.second + 1}});
+    }
+    if (deepest <= kMaxCodeBits) break;
+    for (uint64_t& c : count)  // flatten the counts until the codes fit
+      if (c) c = (c + 1) / 2;
+  }
+  // the reader starts at node 0: number the internal nodes breadth first from the root
+  std::vector<int> index(nodes.size(), -1);
+  std::vector<int> order = {root};
+  index[root] = 0;
+  for (size_t k = 0; k < order.size(); ++k)
+    for (int child : {nodes[order[k]].left, nodes[order[k]].right})
+      if (child > kEnd && index[child] < 0) {
+        index[child] = static_cast<int>(order.size());
+        order.push_back(child);
+      }
+  std::vector<uint8_t> out;
+  auto put16 = [&](int v) {
+    out.push_back(static_cast<uint8_t>(v & 0xFF));
+    out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+  };
+  put16(static_cast<int>(order.size()));
+  for (int n : order)
+    for (int child : {nodes[n].left, nodes[n].right}) put16(child > kEnd ? index[child] : -(child + 1));
+  uint64_t acc = 0;
+  int bits = 0;
+  auto emit = [&](int c) {
+    acc |= static_cast<uint64_t>(code[c]) << bits;
+    bits += length[c];
+    while (bits >= 8) {
+      out.push_back(static_cast<uint8_t>(acc));
+      acc >>= 8;
+      bits -= 8;
+    }
+  };
+  for (size_t i = 0; i < size; ++i) emit(data[i]);
+  emit(kEnd);
+  if (bits > 0) out.push_back(static_cast<uint8_t>(acc));
+  return out;
+}
+
 std::vector<uint8_t> CrunchLzw(const uint8_t* data, size_t size, int maxBits) {
   constexpr int kClear = 256, kFirst = 257;
   constexpr uint64_t kCheckGap = 10000;
@@ -208,6 +299,7 @@ Encoded EncodeBest(const uint8_t* data, size_t size, EncodeChoice choice) {
   std::vector<uint8_t> crunched = CrunchLzw(packed.data(), packed.size(), 12);
   crunched.insert(crunched.begin(), 12);
   std::vector<uint8_t> squashed = CrunchLzw(data, size, 13);
+  std::vector<uint8_t> squeezed = SqueezeHuffman(packed.data(), packed.size());
   auto take = [&](uint8_t method, std::vector<uint8_t>& bytes) {
     if (bytes.size() < best.bytes.size()) {
       best.method = method;
@@ -215,6 +307,7 @@ Encoded EncodeBest(const uint8_t* data, size_t size, EncodeChoice choice) {
     }
   };
   take(3, packed);
+  take(4, squeezed);
   take(8, crunched);
   take(9, squashed);
   return best;

@@ -56,6 +56,8 @@ TEST(ArcCodec, RoundTripsEveryEncoder) {
       std::vector<uint8_t> cr = CrunchLzw(packed.data(), packed.size(), 12);
       cr.insert(cr.begin(), 12);
       EXPECT_EQ(Decode(8, cr, in.size(), &st), in) << kind << " " << size;
+      std::vector<uint8_t> sqz = SqueezeHuffman(packed.data(), packed.size());
+      EXPECT_EQ(Decode(4, sqz, in.size(), &st), in) << kind << " " << size;
       Encoded best = EncodeBest(in.data(), in.size(), EncodeChoice::kBest);
       EXPECT_EQ(Decode(best.method, best.bytes, in.size(), &st), in);
       EXPECT_LE(best.bytes.size(), in.size());

@@ -40,6 +40,26 @@ std::vector<std::string> ArceNames(const std::string& listing) {
   });
 }
 
+// Skewed letters without repeats or patterns: Huffman coding beats LZW here.
+std::string SkewedLetters() {
+  std::string skew;
+  uint32_t x = 2463534242u;
+  while (skew.size() < 8000) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    uint32_t v = x;
+    int k = 0;
+    while ((v & 1) && k < 30) {
+      v >>= 1;
+      ++k;
+    }
+    char c = static_cast<char>('A' + k);
+    if (skew.empty() || skew.back() != c) skew.push_back(c);
+  }
+  return skew;
+}
+
 class ArcPrograms : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -47,7 +67,9 @@ class ArcPrograms : public ::testing::Test {
     files_ = {{"readme.txt", tooltest::Sample(1, 30000, true)},
               {"noise.bin", tooltest::Sample(2, 20000, false)},
               {"runs.dat", std::string(5000, 'x') + std::string(300, '\x90') + "end"},
-              {"tiny.txt", "hi"}};
+              {"tiny.txt", "hi"},
+              {"skew.bin", SkewedLetters()},
+              {"rle.txt", std::string(48, 'a') + std::string(23, 'b')}};
     for (auto& [n, d] : files_) WriteFile(s_.Host("data/" + n), d);
     std::string rsp;
     for (auto& [n, d] : files_) rsp += n + "\r\n";
@@ -94,7 +116,7 @@ TEST_F(ArcPrograms, UpdateAndDeleteRewriteTheArchive) {
   EXPECT_EQ(ReadFile(s_.Host("out/p")), "changed text");
 
   size_t before = ReadFile(s_.Host("data/backup.arc")).size();
-  WriteFile(s_.Host("w2/rsp"), "noise.bin\r\nruns.dat\r\n");
+  WriteFile(s_.Host("w2/rsp"), "noise.bin\r\nruns.dat\r\nskew.bin\r\nrle.txt\r\n");
   s_.Run("D:\\ARC.EXE dwn C:\\DATA\\BACKUP.ARC @C:\\W2\\rsp >NUL");
   EXPECT_LT(ReadFile(s_.Host("data/backup.arc")).size(), before);
   s_.Run("D:\\ARC.EXE vw C:\\DATA\\BACKUP.ARC >C:\\W2\\arcinfo");
@@ -129,29 +151,12 @@ TEST_F(ArcPrograms, SelfExtractingProgram) {
 
 TEST_F(ArcPrograms, DebianToolsAgree) {
   if (!tooltest::HaveProgram("nomarch") || !tooltest::HaveProgram("arc")) GTEST_SKIP() << "arc or nomarch missing";
+  s_.Run("D:\\ARC.EXE vw C:\\DATA\\BACKUP.ARC >C:\\W2\\arcinfo");
+  std::string ours = ReadFile(s_.Host("w2/arcinfo"));
+  for (const char* m : {"Stored", "Packed", "Squeezed", "Squashed"}) EXPECT_NE(ours.find(m), std::string::npos) << m;
   EXPECT_EQ(s_.Shell("nomarch -t backup.arc"), 0);
   EXPECT_EQ(s_.Shell("arc t backup.arc"), 0);
-  // Debian's arc writes it; arc.exe and arce.com read it back byte for byte. Two more
-  // files make it choose packing and squeezing too.
-  std::string skew;
-  // skewed letters without repeats or patterns: Huffman coding beats LZW here
-  uint32_t x = 2463534242u;
-  while (skew.size() < 8000) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    uint32_t v = x;
-    int k = 0;
-    while ((v & 1) && k < 30) {
-      v >>= 1;
-      ++k;
-    }
-    char c = static_cast<char>('A' + k);
-    if (skew.empty() || skew.back() != c) skew.push_back(c);
-  }
-  files_.push_back({"skew.bin", skew});
-  files_.push_back({"rle.txt", std::string(48, 'a') + std::string(23, 'b')});
-  for (size_t i = 4; i < files_.size(); ++i) WriteFile(s_.Host("data/" + files_[i].first), files_[i].second);
+  // Debian's arc writes it; arc.exe and arce.com read it back byte for byte
   EXPECT_EQ(s_.Shell("arc a debian.arc readme.txt noise.bin runs.dat tiny.txt skew.bin rle.txt"), 0);
   EXPECT_EQ(s_.Shell("arc aq debianq.arc readme.txt runs.dat"), 0);
   ASSERT_EQ(std::system(("cd '" + s_.Host("data") + "' && arc v debian.arc > ../w2/v1 && arc v debianq.arc > ../w2/v2").c_str()), 0);
