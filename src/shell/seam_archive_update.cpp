@@ -1,0 +1,3 @@
+#include "shell/seam_archive_update.h"
+
+void UpdateEditedArchiveMember(ProgramState&) {}
