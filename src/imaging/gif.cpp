@@ -226,4 +226,12 @@ int SaveGif(const std::string& path, const ImageRecord& image, bool gif89a,
   return WriteImageFile(path, bytes);
 }
 
+int LoadGifHeader(const std::string& path, GifHeader& header) {
+  header = {};
+  ImageFileBytes file;
+  int rc = file.Open(path);
+  if (rc != kImageOk) return rc;
+  return ReadGifHeader(file.Bytes(), header);
+}
+
 }  // namespace imaging

@@ -28,6 +28,7 @@ struct GifDate {
 
 // -17 for anything that is not a readable GIF.
 int ReadGifHeader(std::span<const uint8_t> bytes, GifHeader& header);
+int LoadGifHeader(const std::string& path, GifHeader& header);  // -4 for a missing file
 // The first image into a new 8-bit record of the logical screen's size (widened when
 // the image reaches outside it); pixels outside the image stay black (index 0).
 int ReadGif(std::span<const uint8_t> bytes, ImageRecord& image, GifHeader* header = nullptr);

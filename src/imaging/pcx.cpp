@@ -175,4 +175,12 @@ int SavePcx(const std::string& path, const ImageRecord& image) {
   return WriteImageFile(path, bytes);
 }
 
+int LoadPcxHeader(const std::string& path, PcxHeader& header) {
+  header = {};
+  ImageFileBytes file;
+  int rc = file.Open(path);
+  if (rc != kImageOk) return rc;
+  return ReadPcxHeader(file.Bytes(), header);
+}
+
 }  // namespace imaging

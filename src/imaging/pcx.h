@@ -26,6 +26,7 @@ struct PcxHeader {
 // -16 for a file that is no PCX, a depth other than 1 or 8 bits in one plane, or data
 // that ends early.
 int ReadPcxHeader(std::span<const uint8_t> bytes, PcxHeader& header);
+int LoadPcxHeader(const std::string& path, PcxHeader& header);  // -4 for a missing file
 // 8 bits: indices with the 256-colour tail (or the header's 16 colours, else grey);
 // 1 bit: values 0 and 1 with the header's first two colours.
 int ReadPcx(std::span<const uint8_t> bytes, ImageRecord& image, PcxHeader* header = nullptr);

@@ -222,4 +222,12 @@ int SaveTga(const std::string& path, const RgbImage& image, bool rle) {
   return WriteImageFile(path, bytes);
 }
 
+int LoadTgaHeader(const std::string& path, TgaHeader& header) {
+  header = {};
+  ImageFileBytes file;
+  int rc = file.Open(path);
+  if (rc != kImageOk) return rc;
+  return ReadTgaHeader(file.Bytes(), header);
+}
+
 }  // namespace imaging

@@ -25,6 +25,7 @@ struct TgaHeader {
 
 // -25 for anything that is not a readable TARGA file.
 int ReadTgaHeader(std::span<const uint8_t> bytes, TgaHeader& header);
+int LoadTgaHeader(const std::string& path, TgaHeader& header);  // -4 for a missing file
 int ReadTga(std::span<const uint8_t> bytes, RgbImage& image, TgaHeader* header = nullptr);
 int LoadTga(const std::string& path, RgbImage& image, TgaHeader* header = nullptr);
 

@@ -27,6 +27,7 @@ enum class TifCompression { kNone = 0, kLzw = 1, kPackBits = 2 };
 
 // -6 for anything that is not a readable TIFF.
 int ReadTifHeader(std::span<const uint8_t> bytes, TifHeader& header);
+int LoadTifHeader(const std::string& path, TifHeader& header);  // -4 for a missing file
 // RGB files fill `rgb`, all others `image` (bilevel and grey as grey levels, palette
 // images with their colour map).
 int ReadTif(std::span<const uint8_t> bytes, ImageRecord& image, RgbImage& rgb,

@@ -284,4 +284,12 @@ int LoadTif(const std::string& path, ImageRecord& image, RgbImage& rgb, TifHeade
   return ReadTif(file.Bytes(), image, rgb, header);
 }
 
+int LoadTifHeader(const std::string& path, TifHeader& header) {
+  header = {};
+  ImageFileBytes file;
+  int rc = file.Open(path);
+  if (rc != kImageOk) return rc;
+  return ReadTifHeader(file.Bytes(), header);
+}
+
 }  // namespace imaging

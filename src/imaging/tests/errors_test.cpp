@@ -68,7 +68,23 @@ TEST(LoadErrors, MissingFilesAndDirectories) {
     EXPECT_EQ(LoadPcx(p, img), kFileNotFound);
     EXPECT_EQ(LoadTga(p, rgb), kFileNotFound);
     EXPECT_EQ(LoadTif(p, img, rgb), kFileNotFound);
+    GifHeader gh;
+    PcxHeader ph;
+    TgaHeader th;
+    TifHeader fh;
+    EXPECT_EQ(LoadGifHeader(p, gh), kFileNotFound);
+    EXPECT_EQ(LoadPcxHeader(p, ph), kFileNotFound);
+    EXPECT_EQ(LoadTgaHeader(p, th), kFileNotFound);
+    EXPECT_EQ(LoadTifHeader(p, fh), kFileNotFound);
   }
+  // The same calls on files that are there.
+  ImageRecord pic = MakePicture(20, 20, 256);
+  ASSERT_EQ(SaveGif(dir / "a.gif", pic, true, {}), 0);
+  GifHeader gh;
+  ASSERT_EQ(LoadGifHeader(dir / "a.gif", gh), 0);
+  EXPECT_EQ(gh.signature, "GIF89a");
+  ASSERT_EQ(LoadGif(dir / "a.gif", img), 0);
+  EXPECT_EQ(img.At(19, 19), pic.At(19, 19));
 }
 
 TEST(LoadErrors, ShortBifLeavesBlackRows) {
