@@ -104,10 +104,37 @@ Key ReportedCharKey(int code, uint8_t mods) {
   return CharKey(static_cast<char32_t>(code), mods);
 }
 
+// Kitty's codes for keys of its own (with every key reported as a sequence).
+constexpr int kKittyLeftShift = 57441, kKittyRightShift = 57447;
+constexpr int kKittyKeypadFirst = 57399, kKittyKeypadLast = 57427;
+
+// A numeric keypad key: its text when Num Lock gives one, else the cursor key.
+Key KittyKeypadKey(int code, int text, uint8_t mods) {
+  if (text > 0 && !(mods & (kCtrl | kAlt))) return CharKey(static_cast<char32_t>(text), mods);
+  static const Pad kDigits[] = {Pad::kIns, Pad::kEnd,   Pad::kDown,  Pad::kPgDn, Pad::kLeft,
+                                Pad::kCenter, Pad::kRight, Pad::kHome, Pad::kUp,   Pad::kPgUp};
+  static const char kSymbols[] = "./*-+\r=,";  // 57409 to 57416
+  static const Pad kCursor[] = {Pad::kLeft, Pad::kRight, Pad::kUp,  Pad::kDown, Pad::kPgUp,
+                                Pad::kPgDn, Pad::kHome,  Pad::kEnd, Pad::kIns,  Pad::kDel,
+                                Pad::kCenter};  // 57417 to 57427
+  if (code <= 57408) return PadKey(kDigits[code - 57399], mods);
+  if (code == 57409) return PadKey(Pad::kDel, mods);
+  if (code <= 57416) return CharKey(static_cast<char32_t>(kSymbols[code - 57409]), mods);
+  return PadKey(kCursor[code - 57417], mods);
+}
+
 }  // namespace
 
 void InputDecoder::EmitKey(Key key, std::vector<InputEvent>* out) {
   if (key.ascii == 0 && key.scan == 0) return;  // a combination the PC has not got
+  // Which Shift is down is known only where the terminal reports the Shift keys
+  // themselves (kitty's protocol); elsewhere a terminal's Shift is the left one.
+  if (!(key.mods & (kLeftShift | kRightShift))) {
+    leftShiftDown_ = rightShiftDown_ = false;  // a Shift release we did not see
+  } else if ((key.mods & kLeftShift) && rightShiftDown_) {
+    key.mods = static_cast<uint8_t>(key.mods | kRightShift);
+    if (!leftShiftDown_) key.mods = static_cast<uint8_t>(key.mods & ~kLeftShift);
+  }
   InputEvent e;
   e.kind = (key.ascii == 3 && (key.mods & kCtrl)) ? InputEvent::kBreak : InputEvent::kKey;
   e.key = key;
@@ -227,7 +254,12 @@ InputDecoder::Step InputDecoder::ParseCsi(size_t start, uint8_t extraMods,
   std::vector<int> v = ParamList(text, &second);
   auto param = [&](size_t k, int fallback) { return k < v.size() && v[k] >= 0 ? v[k] : fallback; };
   // Kitty's event types (1 press, 2 repeat, 3 release) ride on the modifiers.
-  if (second.size() > 1 && second[1] == 3) return {Status::kDone, length};
+  bool release = second.size() > 1 && second[1] == 3;
+  if (f == 'u' && (param(0, 0) == kKittyLeftShift || param(0, 0) == kKittyRightShift)) {
+    (param(0, 0) == kKittyLeftShift ? leftShiftDown_ : rightShiftDown_) = !release;
+    return {Status::kDone, length};
+  }
+  if (release) return {Status::kDone, length};
   Pad pad;
   if (f == '~') {
     int n = param(0, -1);
@@ -236,8 +268,17 @@ InputDecoder::Step InputDecoder::ParseCsi(size_t start, uint8_t extraMods,
     } else if (PadForTilde(n, &pad)) {
       EmitKey(PadKey(pad, static_cast<uint8_t>(ModsFromParam(param(1, 1), false) | extraMods)), out);
     }
-  } else if (f == 'u') {  // kitty: CSI code[:alternates] ; mods[:event] u
-    EmitKey(ReportedCharKey(param(0, 0), static_cast<uint8_t>(ModsFromParam(param(1, 1), true) | extraMods)), out);
+  } else if (f == 'u') {  // kitty: CSI code[:alternates] ; mods[:event] ; text u
+    uint8_t mods = static_cast<uint8_t>(ModsFromParam(param(1, 1), true) | extraMods);
+    int code = param(0, 0), typed = param(2, 0);
+    if (code >= kKittyKeypadFirst && code <= kKittyKeypadLast) {
+      EmitKey(KittyKeypadKey(code, typed, mods), out);
+    } else if (typed > 0 && !(mods & (kCtrl | kAlt))) {
+      EmitKey(CharKey(static_cast<char32_t>(typed), mods), out);  // what the layout typed
+    } else {
+      if ((mods & kLeftShift) && code >= 'a' && code <= 'z') code -= 32;
+      EmitKey(ReportedCharKey(code, mods), out);
+    }
   } else if (f == 'Z') {
     EmitKey(CharKey(9, static_cast<uint8_t>(kLeftShift | extraMods | ModsFromParam(param(1, 1), false))), out);
   } else if (PadForLetter(f, &pad)) {

@@ -5,7 +5,8 @@
 // short timeout.
 //
 // Keys come out as the BIOS would give them (console.h: PadKey, CharKey): a
-// terminal's Shift is the left Shift; ESC before a key is ALT; NUL is CTRL+SPACE;
+// terminal's Shift is the left Shift unless it reports the Shift keys themselves
+// (kitty's protocol with every key as a sequence); ESC before a key is ALT; NUL is CTRL+SPACE;
 // byte 3 is a break event (its key is CTRL+C); DEL (127) is BACKSPACE and byte 8
 // CTRL+H; LF is CTRL+ENTER. Mouse cells are the terminal's (1-based); the wheel
 // gives UP and DOWN (LEFT and RIGHT sideways) keys.
@@ -66,6 +67,7 @@ class InputDecoder {
   std::string pending_;
   uint64_t pendingSince_ = 0;
   uint8_t buttons_ = 0;
+  bool leftShiftDown_ = false, rightShiftDown_ = false;
 };
 
 }  // namespace con

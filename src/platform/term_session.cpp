@@ -18,7 +18,10 @@ constexpr char kSetup[] =
     "\x1b[?25l"                                    // cursor hidden until a field shows it
     "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h"  // mouse: buttons, drags, motion, SGR
     "\x1b[>4;2m";                                  // modifyOtherKeys: CTRL+ENTER, CTRL+M
-constexpr char kKittyOn[] = "\x1b[>1u";
+// Kitty's keyboard protocol: every key as a sequence (1 disambiguate, 2 event types,
+// 8 all keys, 16 their text), which also reports the Shift keys themselves, so that
+// the right Shift can be told from the left.
+constexpr char kKittyOn[] = "\x1b[>27u";
 constexpr char kKittyOff[] = "\x1b[<u";
 constexpr char kRestore[] =
     "\x1b[>4m"

@@ -50,6 +50,7 @@ bool TerminalHasMouse() {
 
 // Kitty's keyboard protocol is switched on only where it is known to be understood.
 bool TerminalHasKittyKeys() {
+  if (Env("DROVER_KITTY_KEYS") == "off") return false;
   std::string_view term = Env("TERM"), program = Env("TERM_PROGRAM");
   return term == "xterm-kitty" || !Env("KITTY_WINDOW_ID").empty() || StartsWith(term, "foot") ||
          program == "WezTerm" || program == "ghostty";

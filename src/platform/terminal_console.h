@@ -10,7 +10,8 @@
 // while the screen is taken over gives the terminal back first.
 //
 // Environment: DROVER_BLINK=bright shows the blink bit as a bright background;
-// NO_COLOR or a terminal without colours gives the monochrome rendering.
+// NO_COLOR or a terminal without colours gives the monochrome rendering;
+// DROVER_KITTY_KEYS=off keeps kitty's keyboard protocol off in terminals that have it.
 #pragma once
 
 #include <cstdint>

@@ -125,6 +125,33 @@ TEST(InputDecoder, BackspaceFollowsTheTerminalsEraseCharacter) {
   }
 }
 
+TEST(InputDecoder, KittyReportsOfEveryKeyWithTheShiftKeysThemselves) {
+  constexpr uint8_t R = con::kRightShift;
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<Ev> want;
+  } cases[] = {
+      {"text keys", "\x1b[97;;97u\x1b[97;1:3u\x1b[49;;49u", {K('a', 0x1E), K('1', 0x02)}},
+      {"left Shift", "\x1b[57441;2u\x1b[97;2;65u\x1b[1;2A\x1b[57441;2:3u\x1b[1;1A",
+       {K('A', 0x1E, S), K(0, 72, S), K(0, 72)}},
+      {"right Shift", "\x1b[57447;2u\x1b[1;2A\x1b[1;2D\x1b[9;2u\x1b[57447;2:3u\x1b[1;2A",
+       {K(0, 72, R), K(0, 75, R), K(0, 15, R), K(0, 72, S)}},
+      {"both Shifts", "\x1b[57441;2u\x1b[57447;2u\x1b[1;2B", {K(0, 80, S | R)}},
+      {"a lost Shift release", "\x1b[57447;2u\x1b[1;1A\x1b[1;2A", {K(0, 72), K(0, 72, S)}},
+      {"shifted letter without text", "\x1b[97;2u", {K('A', 0x1E, S)}},
+      {"layout text wins", "\x1b[91;;252u", {K(0x81, 0)}},  // the key sent "ü"
+      {"control keys", "\x1b[13u\x1b[9u\x1b[127u\x1b[27u\x1b[13;5u\x1b[109;5u",
+       {K(13, 28), K(9, 15), K(8, 14), K(27, 1), K(10, 28, C), K(13, 0x32, C)}},
+      {"repeat is a press, release is nothing", "\x1b[1;1:2B\x1b[1;1:3B\x1b[13;1:3u", {K(0, 80)}},
+      {"modifier keys alone give nothing", "\x1b[57442;5u\x1b[57442;1:3u\x1b[57358u", {}},
+      {"keypad", "\x1b[57399;129;48u\x1b[57400u\x1b[57414u\x1b[57417u\x1b[57426u",
+       {K('0', 0x0B), K(0, 79), K(13, 28), K(0, 75), K(0, 83)}},
+      {"CTRL+C", "\x1b[99;5u", {{'b', 3, 0x2E, C}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Decode(c.bytes), c.want) << c.name;
+}
+
 TEST(InputDecoder, DropsRepliesAndUnknownSequencesWhole) {
   const std::string cases[] = {
       "\x1b[?1;2c", "\x1b[>41;354;0c", "\x1b[?1u", "\x1b[200~", "\x1b[201~", "\x1b[99~",
