@@ -216,8 +216,9 @@ std::vector<std::string> MakeListingNames(const std::vector<std::string>& member
   ShortNameSet seenFull(memberNames.size());
   for (size_t i = 0; i < memberNames.size(); ++i) {
     const std::string& n = memberNames[i];
-    uint64_t h1 = Fnv1a(n, 0), h2 = Fnv1a(n, 0x5bd1e995u);
-    ShortName key{h1 << 32 | h2, n.size()};
+    uint64_t h = 14695981039346656037ull;  // 64-bit FNV-1a of the whole name
+    for (char ch : n) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+    ShortName key{h, n.size()};
     bool first = seenFull.Insert(key);
     if (!out[i].empty()) continue;
     out[i] = Alias(n, first ? 0 : static_cast<uint32_t>(i), &taken);

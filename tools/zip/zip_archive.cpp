@@ -149,9 +149,10 @@ int ReadArchive(const std::string& hostPath, Archive* out, std::string* error) {
     en.localOffset = Get32(c + 42);
     if (pos + 46 + nameLen + extraLen + cmtLen > directoryEnd)
       return Fail(error, "central directory damaged at entry " + std::to_string(n + 1));
-    en.name.assign(reinterpret_cast<const char*>(c + 46), nameLen);
-    en.centralExtra.assign(reinterpret_cast<const char*>(c + 46 + nameLen), extraLen);
-    en.comment.assign(reinterpret_cast<const char*>(c + 46 + nameLen + extraLen), cmtLen);
+    const char* text = reinterpret_cast<const char*>(c + 46);
+    en.name = std::string(text, nameLen);
+    if (extraLen) en.centralExtra = std::string(text + nameLen, extraLen);
+    if (cmtLen) en.comment = std::string(text + nameLen + extraLen, cmtLen);
     ApplyZip64(en.centralExtra, &en, en.size == 0xFFFFFFFFu, en.compressedSize == 0xFFFFFFFFu,
                en.localOffset == 0xFFFFFFFFu);
     en.localOffset += shift;
@@ -167,8 +168,9 @@ int ReadArchive(const std::string& hostPath, Archive* out, std::string* error) {
   std::vector<Entry*> order;
   order.reserve(out->entries.size());
   for (Entry& x : out->entries) order.push_back(&x);
-  std::sort(order.begin(), order.end(),
-            [](const Entry* a, const Entry* b) { return a->localOffset < b->localOffset; });
+  auto byOffset = [](const Entry* a, const Entry* b) { return a->localOffset < b->localOffset; };
+  if (!std::is_sorted(order.begin(), order.end(), byOffset))  // usually already in file order
+    std::sort(order.begin(), order.end(), byOffset);
   for (size_t i = 0; i < order.size(); ++i) {
     Entry* x = order[i];
     uint64_t next = i + 1 < order.size() ? order[i + 1]->localOffset : cdStart;
