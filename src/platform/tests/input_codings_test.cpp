@@ -48,6 +48,9 @@ TEST(InputCodings, OneDecodedKeyServesBothPrograms) {
       {"\x1b[2~", -82, 338, false},         {"\x1b[3~", -83, 339, false},
       {"\x1b[1;2A", -72, 3280, false},      {"\x1b[1;2B", -80, 3360, false},
       {"\x1b[1;2D", -75, 3310, false},      {"\x1b[1;2C", -77, 3330, false},
+      // the right Shift, where the terminal reports the Shift keys (kitty's protocol)
+      {"\x1b[57447;2u\x1b[1;2A", -72, 6560, false}, {"\x1b[57447;2u\x1b[1;2B", -80, 6720, false},
+      {"\x1b[57447;2u\x1b[1;2D", -75, 6620, false}, {"\x1b[57447;2u\x1b[1;2C", -77, 6660, false},
       {"\x1b[5;5~", -132, -388, true},      {"\x1b[6;5~", -118, -374, true},
       {"\x1b[1;5D", -115, -371, true},      {"\x1b[1;5C", -116, -372, true},
       {"\x1b[1;5H", -119, -375, true},      {"\x1b[1;5F", -117, -373, true},
