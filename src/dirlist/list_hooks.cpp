@@ -1,10 +1,11 @@
-// The list's commands carried out by other modules. dBASE structure creation, the
-// slide show and archive creation keep interim bodies until their modules arrive:
-// until then those keys leave the list as it is.
+// The list's commands carried out by other modules. The slide show and archive
+// creation keep interim bodies until their modules arrive: until then those keys
+// leave the list as it is.
 #include "dirlist/list_hooks.h"
 
 #include "archive/run_external.h"
 #include "config/printer_config.h"
+#include "shell/dbase_screens.h"
 #include "shell/messages.h"
 #include "shell/screen.h"
 
@@ -24,7 +25,10 @@ AfterCommand ListPrinterConfiguration(ProgramState& st, int mode) {
   ClearRect(2, 2, 23, 79, st.cfg.TextColor);
   return AfterCommand::kRedraw;
 }
-AfterCommand ListCreateDbfStructure(ProgramState&) { return AfterCommand::kNothing; }
+AfterCommand ListCreateDbfStructure(ProgramState& st) {
+  CreateDbfCommand(st);
+  return AfterCommand::kReread;  // the new table belongs in the list
+}
 AfterCommand ListSlideShow(ProgramState&, DirListState&) { return AfterCommand::kNothing; }
 AfterCommand ListCreateArchive(ProgramState&, DirListState&, int, std::string&) {
   return AfterCommand::kNothing;
