@@ -26,8 +26,9 @@ t_our_a=$(timeit "$BIN/arc.exe" awn ../our.arc f*)
 t_pak_a=$(timeit "$BIN/pak.exe" a /wa ../our.pak f*)
 s_deb=$(stat -c %s ../deb.arc); s_our=$(stat -c %s ../our.arc); s_pak=$(stat -c %s ../our.pak)
 
-l_deb=$(runs arc v ../deb.arc)
-l_our=$(runs "$BIN/arc.exe" vw ../our.arc)
+# a listing takes a few milliseconds: many more runs
+l_deb=$(RUNS=$((RUNS * 10 + 1)) runs arc v ../deb.arc)
+l_our=$(RUNS=$((RUNS * 10 + 1)) runs "$BIN/arc.exe" vw ../our.arc)
 mkdir -p ../x1 ../x2
 cd ../x1; x_deb=$(runs arc xo ../deb.arc)
 cd ../x2; x_our=$(runs "$BIN/arc.exe" eown ../our.arc)
