@@ -287,6 +287,7 @@ class MatchFinder {
     if (pos + kMinMatch > size_) return 0;
     int best = atLeast;
     size_t limit = std::min<size_t>(kMaxMatch, size_ - pos);
+    if (best >= static_cast<int>(limit)) return 0;  // nothing longer fits before the end
     int chain = effort_.maxChain;
     if (atLeast >= 32) chain >>= 2;
     int64_t cand = head_[Hash(pos)];

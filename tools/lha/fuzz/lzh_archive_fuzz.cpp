@@ -1,7 +1,10 @@
-// Any bytes as an LZH archive, and as a raw -lh5- / ARJ stream: parsing and decoding
-// must end cleanly.
+// Any bytes as an LZH archive, as a raw -lh5- / ARJ stream, and as data to compress:
+// parsing and decoding end cleanly, and compressed data comes back unchanged.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "lha/lzh_archive.h"
 
@@ -17,7 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       });
     }
   }
-  for (auto params : {lzh::Lh5Params(), lzh::ArjParams()})
+  for (auto params : {lzh::Lh5Params(), lzh::ArjParams()}) {
     lzh::Decode(data, size, 1u << 20, params, [](const uint8_t*, size_t) { return true; });
+    // And the bytes as data: what the writer makes, the reader gives back.
+    std::vector<uint8_t> packed, back;
+    lzh::Encode(data, size, params, lzh::EncodeEffort{}, &packed);
+    lzh::Decode(packed.data(), packed.size(), size, params, [&](const uint8_t* p, size_t n) {
+      back.insert(back.end(), p, p + n);
+      return true;
+    });
+    if (back.size() != size || (size && std::memcmp(back.data(), data, size) != 0)) std::abort();
+  }
   return 0;
 }
