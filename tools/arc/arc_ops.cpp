@@ -68,14 +68,30 @@ int SplitNameArg(const std::string& arg, NameArg* out) {
   return 0;
 }
 
-std::vector<std::string> ListingNames(const Archive& archive) {
+std::vector<std::string> ListingNames(const Archive& archive, bool dashFree) {
   std::vector<std::string> names;
   for (const Member& m : archive.members) names.push_back(m.header.name);
-  return tools::MakeListingNames(names);
+  std::vector<std::string> listing = tools::MakeListingNames(names);
+  if (!dashFree) return listing;
+  std::vector<std::string> taken;
+  for (const std::string& n : listing) taken.push_back(dos::UpperAscii(n));
+  for (std::string& n : listing) {
+    if (n.find('-') == std::string::npos) continue;
+    std::string candidate = n;
+    std::replace(candidate.begin(), candidate.end(), '-', '_');
+    std::string upper = dos::UpperAscii(candidate);
+    if (std::find(taken.begin(), taken.end(), upper) != taken.end()) {
+      upper = dos::UpperAscii(dos::MakeAlias(candidate, taken));
+      std::replace(upper.begin(), upper.end(), '-', '_');
+    }
+    taken.push_back(upper);
+    n = dos::LowerAscii(upper);
+  }
+  return listing;
 }
 
-std::vector<int> SelectMembers(const Archive& archive, std::vector<NameArg>* args) {
-  std::vector<std::string> listing = ListingNames(archive);
+std::vector<int> SelectMembers(const Archive& archive, std::vector<NameArg>* args, bool dashFree) {
+  std::vector<std::string> listing = ListingNames(archive, dashFree);
   std::vector<int> chosen(archive.members.size(), -1);
   for (size_t i = 0; i < archive.members.size(); ++i) {
     if (args->empty()) {

@@ -25,11 +25,14 @@ struct NameArg {
 int SplitNameArg(const std::string& arg, NameArg* out);
 
 // The names the listings show for the members (unique 8.3 names, lower case).
-std::vector<std::string> ListingNames(const Archive& archive);
+// dashFree: a listing whose name column ends at the first "-" shows names with "-"
+// under a name without it ("a-b.txt" as "a_b.txt", or an alias when that is taken).
+std::vector<std::string> ListingNames(const Archive& archive, bool dashFree = false);
 
 // For each member, the index of the first argument that selects it, or -1. No
 // arguments select every member. Arguments that select nothing keep used = false.
-std::vector<int> SelectMembers(const Archive& archive, std::vector<NameArg>* args);
+// Names are matched against ListingNames(archive, dashFree) and the stored names.
+std::vector<int> SelectMembers(const Archive& archive, std::vector<NameArg>* args, bool dashFree = false);
 
 // Decodes a member and checks its size and CRC. `sink` limits the output.
 // Returns an empty text or what is wrong.

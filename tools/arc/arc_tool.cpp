@@ -115,8 +115,8 @@ int ExtractMembers(const ToolContext& ctx, const Archive& archive, const std::ve
     args.push_back(a);
   }
   if (!names.empty() && args.empty()) return 1;
-  std::vector<int> chosen = SelectMembers(archive, &args);
-  std::vector<std::string> listing = ListingNames(archive);
+  std::vector<int> chosen = SelectMembers(archive, &args, ctx.dashFreeNames);
+  std::vector<std::string> listing = ListingNames(archive, ctx.dashFreeNames);
   for (size_t i = 0; i < archive.members.size(); ++i) {
     if (chosen[i] < 0) continue;
     const Member& m = archive.members[i];
@@ -166,8 +166,8 @@ int TestMembers(const ToolContext& ctx, const Archive& archive, const std::vecto
     a.mask = n;
     args.push_back(a);
   }
-  std::vector<int> chosen = SelectMembers(archive, &args);
-  std::vector<std::string> listing = ListingNames(archive);
+  std::vector<int> chosen = SelectMembers(archive, &args, ctx.dashFreeNames);
+  std::vector<std::string> listing = ListingNames(archive, ctx.dashFreeNames);
   int rc = 0;
   for (size_t i = 0; i < archive.members.size(); ++i) {
     if (chosen[i] < 0) continue;

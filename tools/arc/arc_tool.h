@@ -16,6 +16,7 @@ namespace arc {
 struct ToolContext {
   std::string program;  // for messages: "arc", "arce", "pak"
   bool quiet = false;
+  bool dashFreeNames = false;  // see ListingNames
 };
 
 void Fail(const ToolContext& ctx, const std::string& text);  // "program: text" on stderr

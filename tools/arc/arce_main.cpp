@@ -36,6 +36,7 @@ bool IsTarget(const std::string& arg) {
 int main(int argc, char** argv) {
   ToolContext ctx;
   ctx.program = "arce";
+  ctx.dashFreeNames = true;  // the test listing's name column ends at the first "-"
   bool test = false, replace = false;
   std::vector<std::string> plain;
   for (int i = 1; i < argc; ++i) {

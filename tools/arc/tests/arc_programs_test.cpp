@@ -109,6 +109,24 @@ TEST_F(ArcPrograms, CreateListExtractThroughTheirCommandLines) {
   EXPECT_EQ(ReadFile(s_.Host("out/tiny.txt")), "mine");
 }
 
+// ARCE's test listing ends a name at its first "-": such a member is listed and
+// extracted under a name without one.
+TEST_F(ArcPrograms, ArceNamesWithDash) {
+  WriteFile(s_.Host("data/a-b.txt"), "dash");
+  WriteFile(s_.Host("data/a_b.txt"), "underscore");
+  s_.Run("D:\\ARC.EXE awn C:\\DATA\\DASH.ARC C:\\DATA\\A-B.TXT C:\\DATA\\A_B.TXT >NUL");
+  s_.Run("D:\\ARCE.COM C:\\DATA\\DASH.ARC /t >C:\\W2\\arcinfo");
+  std::vector<std::string> names = ArceNames(ReadFile(s_.Host("w2/arcinfo")));
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(names[1], "a_b.txt");
+  for (const std::string& n : names) {
+    EXPECT_EQ(n.find('-'), std::string::npos) << n;
+    s_.Run("D:\\ARCE.COM C:\\DATA\\DASH.ARC " + n + " C:\\OUT\\ /RQ >NUL");
+  }
+  EXPECT_EQ(ReadFile(s_.Host("out/a_b.txt")), "underscore");
+  EXPECT_EQ(ReadFile(s_.Host("out/" + names[0])), "dash") << names[0];
+}
+
 TEST_F(ArcPrograms, UpdateAndDeleteRewriteTheArchive) {
   WriteFile(s_.Host("w1/readme.txt"), "changed text");
   s_.Run("D:\\ARC.EXE awn C:\\DATA\\BACKUP.ARC C:\\W1\\README.TXT >NUL");
