@@ -30,8 +30,5 @@ AfterCommand ListCreateDbfStructure(ProgramState& st) {
   return AfterCommand::kReread;  // the new table belongs in the list
 }
 AfterCommand ListSlideShow(ProgramState&, DirListState&) { return AfterCommand::kNothing; }
-AfterCommand ListCreateArchive(ProgramState&, DirListState&, int, std::string&) {
-  return AfterCommand::kNothing;
-}
 
 }  // namespace dirlist

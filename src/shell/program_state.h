@@ -43,6 +43,13 @@ struct ProgramState {
   int16_t ArchiveLevel = 0;
   bool ExtractedToSecond = false;
   bool ArchiveLocked = false;
+  std::string ArchivePathTail;  // "\\PACK.ZIP\\INNER.ARJ": a backslash and name per open level
+  std::string ArchiveExt;       // extension of the archive at the current level, as typed
+  std::string ReturnDir;        // drive and directory current when level 1 retrieved a member
+  std::string ExtractDir;       // where CTRL+ENTER extracts; CTRL+U changes it for the run
+  bool ExtractDirSet = false;   // false: ExtractDir still has to come from WorkDir
+  // The saved levels: element L-1 is the column of level L while a deeper one is open.
+  std::vector<std::vector<std::string>> ArchiveLevels;
 
   // Image hand-off.
   int16_t ImageResult = 0;

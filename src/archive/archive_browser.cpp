@@ -1,0 +1,498 @@
+// The archive browser: opening a level, the list loop, leaving and nesting levels.
+#include "archive/archive_browser.h"
+
+#include "archive/archive_check.h"
+#include "archive/archive_commands.h"
+#include "archive/archive_listing.h"
+#include "archive/response_file.h"
+#include "archive/run_external.h"
+#include "config/write_test.h"
+#include "platform/console.h"
+#include "platform/dos_drives.h"
+#include "platform/dos_error.h"
+#include "platform/dos_files.h"
+#include "shell/delay_sound.h"
+#include "shell/help.h"
+#include "shell/input.h"
+#include "shell/line_input.h"
+#include "shell/messages.h"
+#include "shell/path_helpers.h"
+#include "shell/screen.h"
+#include "shell/seam_archive.h"
+#include "shell/status_line.h"
+#include "toolkit/list_chooser.h"
+
+namespace arch {
+
+namespace {
+
+constexpr int kListTop = 4, kListLeft = 63, kListRows = 17;
+constexpr int kLeft = -27;
+// Codes the list loop hands on that the chooser does not produce itself.
+constexpr int kCodeCtrlEnter = 10 + 0x10000;
+
+std::string Upper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+bool FileInfo(const std::string& name, int64_t* size) {
+  dos::FindData fd;
+  const int rc = dos::FindFirst(name, 0x27, &fd);
+  dos::FindClose(&fd);
+  if (rc != 0) return false;
+  if (size) *size = fd.size64;
+  return true;
+}
+
+bool DrivesAnswer(const cfg::Settings& s) {
+  if (dos::TestDrive(dos::CurrentDrive()) == 0) return true;
+  return !s.WorkDir1.empty() && dos::TestDrive(s.WorkDir1[0]) == 0;
+}
+
+std::string CurrentDriveAndDir() {
+  return std::string(1, dos::CurrentDrive()) + ":" + dos::CurrentDir();
+}
+
+void RemoveLastTailPart(std::string& tail) {
+  const size_t slash = tail.rfind('\\');
+  tail.erase(slash == std::string::npos ? 0 : slash);
+}
+
+std::vector<std::string>& Column(ProgramState& st, int level) {
+  if (st.ArchiveLevels.size() < static_cast<size_t>(kMaxLevels)) st.ArchiveLevels.resize(kMaxLevels);
+  return st.ArchiveLevels[static_cast<size_t>(level - 1)];
+}
+
+void SaveLevel(ProgramState& st, const LevelState& level) {
+  Column(st, st.ArchiveLevel) = SaveLevelColumn(level);
+}
+
+// Restores the current level's saved column into `level` and the program-wide values.
+bool RestoreLevel(ProgramState& st, LevelState* level) {
+  if (!LoadLevelColumn(Column(st, st.ArchiveLevel), level)) return false;
+  st.ArchiveLocked = level->locked;
+  st.ArchiveExt = FileExtension(level->archiveName);
+  st.FileName = level->archiveName;
+  return true;
+}
+
+// Closes the browser from any level: the directory list comes back.
+void CloseBrowser(ProgramState& st) {
+  if (st.ArchiveLevel > 1 && !st.ReturnDir.empty()) ChangeToDir(st.ReturnDir);
+  st.ArchiveLevel = kLeft;
+  st.ArchivePathTail.clear();
+}
+
+// A new level for a file that passed the archive check.
+void OpenLevel(ProgramState& st, const ArchiveCheck& check, const std::string& name, LevelState* level) {
+  ++st.ArchiveLevel;
+  st.ArchiveExt = check.extension;
+  st.ArchiveLocked = check.selfExtracting;
+  *level = LevelState();
+  level->type = check.type;
+  level->archiveName = name;
+  level->kind = check.kind;
+  level->locked = check.selfExtracting;
+  st.ArchivePathTail += "\\" + name;
+  ShowRow25Text(st.cfg, " Reading Archive Directory....");
+}
+
+// ESC: back one level. False when the browser closes (level 1 left).
+bool LeaveLevel(ProgramState& st, LevelState* level) {
+  RemoveLastTailPart(st.ArchivePathTail);
+  if (st.ArchiveLevel <= 1) {
+    st.ArchiveLevel = kLeft;
+    return false;
+  }
+  const cfg::Settings& s = st.cfg;
+  dos::Delete(ListingFile(s, level->type));
+  dos::SetAttributes(s.WorkDir1 + level->archiveName, 0);
+  dos::Delete(s.WorkDir1 + level->archiveName);
+  --st.ArchiveLevel;
+  if (!RestoreLevel(st, level)) {
+    CloseBrowser(st);
+    return false;
+  }
+  const std::string outerListing = s.WorkDir2 + HeaderName(*level);
+  dos::Delete(outerListing);
+  dos::Rename(s.WorkDir2 + std::to_string(st.ArchiveLevel), outerListing);
+  if (st.ArchiveLevel == 1) ChangeToDir(st.ReturnDir);
+  return true;
+}
+
+void ToggleTag(LevelState& level) {
+  if (level.Current <= 1) return;
+  std::string& e = level.entries[static_cast<size_t>(level.Current - 1)];
+  const bool tag = !EntryTagged(e);
+  SetEntryTag(e, tag);
+  level.TagCount += tag ? 1 : -1;
+}
+
+void ToggleAllTags(LevelState& level) {
+  const bool tag = level.TagCount == 0;
+  for (size_t i = 1; i < level.entries.size(); ++i) SetEntryTag(level.entries[i], tag);
+  level.TagCount = tag ? level.Count - 1 : 0;
+}
+
+void UntagAll(LevelState& level) {
+  for (size_t i = 1; i < level.entries.size(); ++i) SetEntryTag(level.entries[i], false);
+  level.TagCount = 0;
+}
+
+void ScrollUp(LevelState& l) {
+  --l.Current;
+  if (l.Current < l.Top && l.Top > 1) --l.Top;
+  if (l.Current < 1) l.Current = 1;
+}
+
+void ScrollDown(LevelState& l) {
+  ++l.Current;
+  if (l.Current >= l.Top + kListRows && l.Count - kListRows >= l.Top) ++l.Top;
+  if (l.Current > l.Count) l.Current = l.Count;
+}
+
+// The list loop: returns the code of the command that leaves it.
+int ListLoop(ProgramState& st, LevelState& level) {
+  const cfg::Settings& s = st.cfg;
+  for (;;) {
+    ShowRow25Text(s, level.TagCount != 0 ? " Enter Extract Or Delete Command (Or ESC To Exit Archive)"
+                                         : " Press ENTER To Select File (Or ESC To Exit Archive)");
+    int count = level.Count;
+    int row = kListTop, col = kListLeft;
+    const int code = ChooseFromList(level.entries.data(), level.Current, level.Top, count, s.LBTextColor,
+                                    s.LBCsrColor, kListRows, row, col);
+    switch (code) {
+      case kListLeftClick:
+        if (MouseInBox(4, 76, 4, 76, row, col, code)) {
+          ScrollUp(level);
+          WaitRelease();
+        } else if (MouseInBox(20, 76, 20, 76, row, col, code)) {
+          ScrollDown(level);
+          WaitRelease();
+        } else if (MouseInBox(1, 62, 3, 76, row, col, code)) {
+          ScrollUp(level);
+        } else if (MouseInBox(21, 62, 25, 76, row, col, code)) {
+          ScrollDown(level);
+        }
+        break;
+      case -59:
+        ShowHelp(s);
+        break;
+      case 32:
+        if (CtrlHeld()) ToggleAllTags(level);
+        else ToggleTag(level);
+        break;
+      case 21:
+        return code;
+      case 10:
+        return CtrlHeld() ? kCodeCtrlEnter : 13;
+      case 18:
+        if (st.ArchiveLevel > 1) break;
+        [[fallthrough]];
+      case 13:
+      case kListDoubleClick:
+      case 27:
+      case kListRightClick:
+      case -83:
+        if (code == kListDoubleClick && CtrlHeld()) {
+          ToggleTag(level);
+          break;
+        }
+        if (!DrivesAnswer(s)) {
+          ShowMessage(s, dos::kCriticalErrorNumber);
+          break;
+        }
+        return code;
+      default:
+        break;
+    }
+    Delay(s.MouseLBSS);
+  }
+}
+
+// CTRL+U: the extract directory; false when the user gave up with ESC.
+bool AskExtractDir(ProgramState& st) {
+  const cfg::Settings& s = st.cfg;
+  for (;;) {
+    ShowRow25Text(s, " Work Directory:");
+    std::string dir = st.ExtractDir;
+    int exitKey = 0, column = 18;
+    EditField(dir, 62, 64, 0, exitKey, 25, column, s.HMBarColor, s.HMBarColor);
+    if (exitKey == 27) return false;
+    if (dir.empty()) dir = Lower(st.CurrentDosPath);
+    StripTrailingBackslash(&dir);
+    if (cfg::TestWritable(dir.empty() ? "\\" : dir, false)) {
+      st.ExtractDir = dir;
+      return true;
+    }
+    ShowMessage(s, 76);
+  }
+}
+
+void Extract(ProgramState& st, LevelState& level, bool ask) {
+  if (!st.ExtractDirSet) {
+    st.ExtractDir = st.cfg.WorkDirNoSlash;
+    st.ExtractDirSet = true;
+  }
+  if (ask && !AskExtractDir(st)) return;
+  const std::vector<std::string> members = TakeMembers(level);
+  if (members.empty()) return;
+  ShowRow25Text(st.cfg, members.size() > 1 ? " Extracting Files...." : " Extracting File....");
+  if (ExtractMembers(st.cfg, level, st.ExtractDir + "\\", members) != 0) ShowMessage(st.cfg, -123);
+  level.TagCount = 0;
+}
+
+bool AskDelete(const cfg::Settings& s) {
+  con::Console& console = con::Active();
+  ShowRow25Text(s, " Delete [Y/n]?");
+  console.SetCursor(25, 16);
+  console.SetCursorShape(6, 7);
+  console.ShowCursor(true);
+  int row = 0, col = 0;
+  const int answer = WaitKeyOrClick(&row, &col);
+  console.ShowCursor(false);
+  if (answer == 'Y' || answer == 'y' || answer == 13) return true;
+  return answer >= kEventLeft && row == 25 && (col == 9 || col == 10);
+}
+
+enum class After { kStay, kRelist, kClosed, kShow, kNewLevel };
+
+After Delete(ProgramState& st, LevelState& level) {
+  const cfg::Settings& s = st.cfg;
+  if (level.TagCount == 0 && level.Current <= 1) return After::kStay;
+  if (st.ArchiveLevel > 1) {
+    ShowMessage(s, -136);
+    return After::kRelist;
+  }
+  if (!AskDelete(s)) return After::kStay;
+  const int tagged = level.TagCount;
+  const std::vector<std::string> members = TakeMembers(level);
+  level.TagCount = 0;
+  if (members.empty()) return After::kStay;
+  ShowRow25Text(s, tagged > 1 ? " Deleting Files...." : " Deleting File....");
+  int error = 0;
+  const std::string command = DeleteCommand(s, level.kind, level.type, level.archiveName, ResponseFile(s), &error);
+  if (error != 0) {
+    ShowMessage(s, error);
+    return After::kRelist;
+  }
+  if (WriteResponseFile(ResponseFile(s), "", members) != 0) {
+    ShowMessage(s, -142);
+    return After::kRelist;
+  }
+  int64_t before = -1, after = -1;
+  FileInfo(level.archiveName, &before);
+  if (!command.empty()) RunExternal(s, command, kRunModeQuiet, "");
+  if (!FileInfo(level.archiveName, &after)) {
+    RemoveLastTailPart(st.ArchivePathTail);
+    st.ArchiveLevel = kLeft;
+    return After::kClosed;
+  }
+  if (after == before) ShowMessage(s, -137);
+  return After::kRelist;
+}
+
+// ENTER: the listing itself, or the current member retrieved for viewing (or opened
+// as the next level).
+After Retrieve(ProgramState& st, LevelState& level) {
+  const cfg::Settings& s = st.cfg;
+  if (level.Current <= 1) {
+    st.ExtractedToSecond = true;
+    st.FileName = HeaderName(level);
+    SaveLevel(st, level);
+    return After::kShow;
+  }
+  const std::string member = EntryMemberName(level.entries[static_cast<size_t>(level.Current - 1)]);
+  ShowRow25Text(s, " Retrieving Archived File....");
+  // an old copy must not pass for the new one
+  dos::SetAttributes(s.WorkDir1 + member, 0);
+  dos::Delete(s.WorkDir1 + member);
+  if (ExtractMembers(s, level, s.WorkDir1, {member}) != 0) {
+    ShowMessage(s, -123);
+    return After::kStay;
+  }
+  st.FileName = member;
+  SaveLevel(st, level);
+  if (st.ArchiveLevel >= kMaxLevels) return After::kShow;
+  if (st.ArchiveLevel == 1) {
+    st.ReturnDir = CurrentDriveAndDir();
+    ChangeToDir(s.WorkDir1);
+  }
+  const std::string listing = s.WorkDir2 + HeaderName(level);
+  const std::string parked = s.WorkDir2 + std::to_string(st.ArchiveLevel);
+  dos::Delete(parked);
+  dos::Rename(listing, parked);
+  const ArchiveCheck check = CheckArchive(s, member);
+  if (!check.type.empty() && check.error == 0) {
+    OpenLevel(st, check, member, &level);
+    return After::kNewLevel;
+  }
+  dos::Rename(parked, listing);
+  if (st.ArchiveLevel == 1) ChangeToDir(st.ReturnDir);
+  return After::kShow;
+}
+
+bool ArchiveGone(const LevelState& level) { return !FileInfo(level.archiveName, nullptr); }
+
+void RunBrowser(ProgramState& st, LevelState& level, bool needListing) {
+  for (;;) {
+    if (needListing) {
+      if (!ListArchive(st, level)) return;
+      needListing = false;
+    }
+    DrawArchiveWindow(st);
+    const int code = ListLoop(st, level);
+    if (code != 27 && code != kListRightClick && ArchiveGone(level)) {
+      // deleted or moved behind the program's back: nothing to work on at this level
+      ShowMessage(st.cfg, 53);
+      if (!LeaveLevel(st, &level)) return;
+      continue;
+    }
+    switch (code) {
+      case 27:
+      case kListRightClick:
+        if (!LeaveLevel(st, &level)) return;
+        break;
+      case 18:
+        ShowRow25Text(st.cfg, " Refreshing Archive Directory....");
+        UntagAll(level);
+        needListing = true;
+        break;
+      case 21:
+      case kCodeCtrlEnter:
+        Extract(st, level, code == 21);
+        break;
+      case -83: {
+        const After a = Delete(st, level);
+        if (a == After::kClosed) return;
+        if (a == After::kRelist) {
+          ShowRow25Text(st.cfg, " Refreshing Archive Directory....");
+          needListing = true;
+        }
+        break;
+      }
+      default: {  // 13, double click, 10 without CTRL
+        const After a = Retrieve(st, level);
+        if (a == After::kShow) return;
+        if (a == After::kNewLevel) needListing = true;
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::string ListingFile(const cfg::Settings& s, const std::string& type) { return s.WorkDir2 + type + "info"; }
+
+std::string ResponseFile(const cfg::Settings& s) { return s.WorkDir2 + "rsp"; }
+
+bool ListArchive(ProgramState& st, LevelState& level) {
+  const cfg::Settings& s = st.cfg;
+  const std::string listing = ListingFile(s, level.type);
+  // a listing left by another archive of the same type must not stand in for this one
+  dos::Delete(listing);
+  const std::string command = ListCommand(s, level.kind, level.type, level.archiveName, listing);
+  if (!command.empty()) RunExternal(s, command, kRunModeQuiet, "");
+  uint64_t free = 1;
+  if (!s.WorkDir1.empty() && dos::FreeSpace(s.WorkDir1[0], &free) == 0 && free == 0) {
+    ShowMessage(s, 61);
+    CloseBrowser(st);
+    return false;
+  }
+  level.entries = BuildEntries(level.type, ReadListing(level.kind, level.locked, listing), s.FileSort);
+  level.Count = static_cast<int>(level.entries.size());
+  level.Top = level.Current = 1;
+  level.TagCount = 0;
+  return true;
+}
+
+std::string ArchivePathLine(const std::string& currentDosPath, const std::string& pathTail) {
+  std::string path = currentDosPath.size() == 3 ? currentDosPath.substr(0, 2) : currentDosPath;
+  path = Upper(path + pathTail);
+  if (path.size() > 76) path = ".." + path.substr(path.size() - 76);
+  return PadRight(" " + path, 80);
+}
+
+void DrawArchiveWindow(const ProgramState& st) {
+  const cfg::Settings& s = st.cfg;
+  con::Console& console = con::Active();
+  console.HidePointer();
+  if (s.Shadow != 0) PaintRect(4, 64, 22, 78, 8);
+  DrawBox(3, 62, 21, 76, s.LBBorder, s.LBBorderColor);
+  PutText(" ARCHIVE ", 3, 65, s.LBBorderColor);
+  ClearRect(4, 63, 20, 75, s.LBTextColor);
+  PutText("\x1e", 4, 76, s.LBBorderColor);
+  PutText("\x1f", 20, 76, s.LBBorderColor);
+  DrawBox(1, 1, 23, 80, s.Border, s.BorderColor);
+  PutText(ArchivePathLine(st.CurrentDosPath, st.ArchivePathTail), 24, 1, s.LBCsrColor);
+  console.ShowPointer();
+  WaitRelease();
+}
+
+std::vector<std::string> TakeMembers(LevelState& level) {
+  std::vector<std::string> members;
+  if (level.Count < 2) return members;
+  if (level.TagCount > 0) {
+    for (size_t i = 1; i < level.entries.size(); ++i) {
+      if (!EntryTagged(level.entries[i])) continue;
+      SetEntryTag(level.entries[i], false);
+      members.push_back(EntryMemberName(level.entries[i]));
+    }
+    level.TagCount = 0;
+    if (!members.empty()) return members;
+  }
+  if (level.Current <= 1) level.Current = 2;
+  members.push_back(EntryMemberName(level.entries[static_cast<size_t>(level.Current - 1)]));
+  return members;
+}
+
+int ExtractMembers(const cfg::Settings& s, const LevelState& level, const std::string& target,
+                   const std::vector<std::string>& members) {
+  for (const std::string& m : members)
+    if (!IsSafeMemberName(m)) return -123;
+  const std::string rsp = ResponseFile(s);
+  const ExtractPlan plan = ExtractCommands(s, level.kind, level.type, level.archiveName, target, rsp, members);
+  if (plan.commands.empty()) return -123;
+  if (plan.usesResponse && WriteResponseFile(rsp, plan.responsePrefix, members) != 0) return -123;
+  for (const std::string& c : plan.commands) RunExternal(s, c, kRunModeQuiet, "");
+  for (const std::string& m : members) {
+    int64_t size = 0;
+    if (!FileInfo(target + m, &size) || size < 1) return -123;
+  }
+  return 0;
+}
+
+}  // namespace arch
+
+void BrowseArchive(ProgramState& st) {
+  st.ExtractedToSecond = false;
+  arch::LevelState level;
+  if (st.ArchiveLevel < 1) {
+    st.ArchiveLevel = 0;
+    st.ArchiveExt.clear();
+    st.ArchivePathTail.clear();
+    const arch::ArchiveCheck check = arch::CheckArchive(st.cfg, st.FileName);
+    if (check.type.empty() || check.error != 0) {
+      if (check.error != 0) ShowMessage(st.cfg, check.error);
+      st.ArchiveLevel = 0;
+      return;
+    }
+    arch::OpenLevel(st, check, st.FileName, &level);
+    arch::RunBrowser(st, level, true);
+    return;
+  }
+  if (!arch::RestoreLevel(st, &level)) {
+    arch::CloseBrowser(st);
+    return;
+  }
+  arch::RunBrowser(st, level, false);
+}

@@ -1,0 +1,37 @@
+// The archive browser's steps below BrowseArchive (declared in shell/seam_archive.h):
+// listing a level, the list window, and the commands of the list.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "archive/archive_levels.h"
+#include "shell/program_state.h"
+
+namespace arch {
+
+// The listing file of a type in the second work directory ("...\\zipinfo").
+std::string ListingFile(const cfg::Settings& s, const std::string& type);
+// The response file of the archivers.
+std::string ResponseFile(const cfg::Settings& s);
+
+// Runs the list command and builds the level's entries (no tags, first entry current).
+// False when the work directories' drive is full afterwards (shown; the browser closes).
+bool ListArchive(ProgramState& st, LevelState& level);
+
+// Shadow, frame, " ARCHIVE ", the arrows, the main frame and the path line.
+void DrawArchiveWindow(const ProgramState& st);
+// The path line text: the DOS path (a root as its drive) and ArchivePathTail.
+std::string ArchivePathLine(const std::string& currentDosPath, const std::string& pathTail);
+
+// The members a command takes: the tagged ones in list order (their tags removed), or
+// the current one (the first member when the header is current). Empty for an archive
+// without members.
+std::vector<std::string> TakeMembers(LevelState& level);
+
+// Extracts members into `target` (a directory ending in a backslash) and checks that
+// each arrived with at least one byte: 0 or -123.
+int ExtractMembers(const cfg::Settings& s, const LevelState& level, const std::string& target,
+                   const std::vector<std::string>& members);
+
+}  // namespace arch

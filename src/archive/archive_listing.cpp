@@ -1,0 +1,147 @@
+#include "archive/archive_listing.h"
+
+#include "archive/archive_commands.h"
+#include "config/text_line_reader.h"
+#include "dirlist/dir_entries.h"
+
+namespace arch {
+
+namespace {
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+std::string Trim(std::string_view text) {
+  const size_t b = text.find_first_not_of(" \t\r\n");
+  if (b == std::string_view::npos) return "";
+  const size_t e = text.find_last_not_of(" \t\r\n");
+  return std::string(text.substr(b, e - b + 1));
+}
+
+std::string Padded(std::string_view text, size_t width) {
+  std::string out(text.substr(0, std::min(text.size(), width)));
+  out.resize(width, ' ');
+  return out;
+}
+
+// Collects the member lines between the separators, one line at a time.
+class ListingParser {
+ public:
+  ListingParser(ArchiverKind kind, bool selfExtracting)
+      : kind_(kind), sep_(ListingSeparators(kind)), skipExtra_(selfExtracting && kind == ArchiverKind::kArc) {}
+  // False once the member lines have ended.
+  bool Feed(std::string line) {
+    if (!line.empty() && line.back() == '\n') line.pop_back();
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!inside_) {
+      if (line.find(sep_.start) != std::string::npos) inside_ = true;
+      return true;
+    }
+    if (skipExtra_) {
+      skipExtra_ = false;
+      return true;
+    }
+    if (line.empty() || line.find(sep_.end) != std::string::npos) return false;
+    names_.push_back(Lower(Trim(MemberNameFromLine(kind_, line))));
+    return true;
+  }
+  std::vector<std::string> Names() {
+    if (kind_ == ArchiverKind::kLha && !names_.empty() && names_[0].find("no file") != std::string::npos)
+      names_.clear();
+    return std::move(names_);
+  }
+
+ private:
+  ArchiverKind kind_;
+  Separators sep_;
+  bool skipExtra_;
+  bool inside_ = false;
+  std::vector<std::string> names_;
+};
+
+}  // namespace
+
+std::vector<std::string> ParseListing(ArchiverKind kind, bool selfExtracting, const std::vector<std::string>& lines) {
+  ListingParser p(kind, selfExtracting);
+  for (const std::string& l : lines)
+    if (!p.Feed(l)) break;
+  return p.Names();
+}
+
+std::vector<std::string> ReadListing(ArchiverKind kind, bool selfExtracting, const std::string& listingFile) {
+  ListingParser p(kind, selfExtracting);
+  bool end = false;
+  while (!end) {
+    std::string line = cfg::ReadTextLine(listingFile, &end);
+    if (!p.Feed(line)) break;
+  }
+  if (!end) cfg::CloseTextLine(&end);
+  return p.Names();
+}
+
+std::string HeaderEntry(std::string_view type) {
+  std::string h(type);
+  for (char& c : h)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return Padded(h + "INFO", kEntryWidth);
+}
+
+std::string MemberEntry(std::string_view name) {
+  const std::string raw = Lower(Padded(name, 12));
+  const std::string trimmed = Trim(raw);
+  const size_t dot = trimmed.find('.');
+  if (dot == std::string::npos || dot > 8) return raw + " ";
+  std::string entry(kEntryWidth, ' ');
+  entry.replace(0, dot, trimmed.substr(0, dot));
+  const std::string ext = trimmed.substr(dot + 1, 3);
+  entry.replace(9, ext.size(), ext);
+  return entry;
+}
+
+std::string EntryMemberName(const std::string& entry) {
+  const std::string e = Padded(entry, kEntryWidth);
+  if (e[8] != ' ') return Trim(e.substr(0, 12));
+  std::string name = Trim(e.substr(0, 8));
+  const std::string ext = Trim(e.substr(9, 3));
+  if (!ext.empty()) name += "." + ext;
+  return name;
+}
+
+bool EntryTagged(const std::string& entry) { return entry.size() >= 13 && entry[12] == kTagMark; }
+
+void SetEntryTag(std::string& entry, bool tagged) {
+  if (entry.size() < 13) entry.resize(13, ' ');
+  entry[12] = tagged ? kTagMark : ' ';
+}
+
+std::vector<std::string> BuildEntries(std::string_view type, const std::vector<std::string>& names, int fileSort) {
+  std::vector<std::string> raw;
+  raw.reserve(names.size());
+  for (const std::string& n : names) raw.push_back(Padded(n, 12) + " ");
+  dirlist::SortFileNames(&raw, fileSort);
+  std::vector<std::string> entries;
+  entries.reserve(raw.size() + 1);
+  entries.push_back(HeaderEntry(type));
+  for (const std::string& r : raw) entries.push_back(MemberEntry(r.substr(0, 12)));
+  return entries;
+}
+
+bool IsSafeMemberName(std::string_view name) {
+  if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
+  for (unsigned char c : name)
+    if (c < 32 || c == 127 || c == ':' || c == '"') return false;
+  size_t from = 0;
+  while (from <= name.size()) {
+    size_t to = name.find_first_of("/\\", from);
+    if (to == std::string_view::npos) to = name.size();
+    if (name.substr(from, to - from) == "..") return false;
+    from = to + 1;
+  }
+  return true;
+}
+
+}  // namespace arch

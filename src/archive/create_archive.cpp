@@ -1,0 +1,281 @@
+#include "archive/create_archive.h"
+
+#include "archive/archive_commands.h"
+#include "archive/response_file.h"
+#include "archive/run_external.h"
+#include "platform/dos_drives.h"
+#include "platform/dos_files.h"
+#include "shell/messages.h"
+#include "shell/path_helpers.h"
+#include "shell/status_line.h"
+
+namespace arch {
+
+namespace {
+
+constexpr const char* kTypes[] = {"arc", "arj", "lzh", "pak", "zip"};
+
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+bool EndsWith(const std::string& text, const char* tail) {
+  const std::string t = Lower(text), e = tail;
+  return t.size() >= e.size() && t.compare(t.size() - e.size(), e.size(), e) == 0;
+}
+
+// Position of the extension's dot in a name, npos when it has none.
+size_t ExtensionDot(const std::string& name) {
+  const size_t slash = name.find_last_of("\\:");
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return std::string::npos;
+  return dot;
+}
+
+bool Exists(const std::string& name, uint8_t* attributes = nullptr) {
+  uint8_t a = 0;
+  if (dos::GetAttributes(name, &a) != 0) return false;
+  if (attributes) *attributes = a;
+  return true;
+}
+
+int64_t SizeOf(const std::string& name) {
+  dos::Handle h;
+  if (dos::Open(name, dos::kRead, &h) != 0) return -1;
+  int64_t size = -1;
+  dos::FileSize(h, &size);
+  dos::Close(h);
+  return size;
+}
+
+// Moves the converter's output into place: a rename keeps its date and time; across
+// drives a byte copy.
+bool PlaceFile(const std::string& from, const std::string& to) {
+  if (dos::ReplaceFile(from, to) == 0) return true;
+  dos::Handle in, out;
+  if (dos::Open(from, dos::kRead, &in) != 0) return false;
+  if (dos::Create(to, 0, &out) != 0) {
+    dos::Close(in);
+    return false;
+  }
+  std::string buffer(65536, '\0');
+  bool ok = true;
+  for (;;) {
+    uint32_t got = 0, put = 0;
+    if (dos::Read(in, buffer.data(), static_cast<uint32_t>(buffer.size()), &got) != 0) ok = false;
+    if (!ok || got == 0) break;
+    if (dos::Write(out, buffer.data(), got, &put) != 0 || put != got) {
+      ok = false;
+      break;
+    }
+  }
+  dos::Close(in);
+  dos::Close(out);
+  if (!ok) dos::Delete(to);
+  else dos::Delete(from);
+  return ok;
+}
+
+struct Plan {
+  int group = 0;
+  std::string command;
+  int error = 0;
+};
+
+// Runs with the second work directory current, then goes back.
+void RunInWorkDir2(const cfg::Settings& s, const std::string& command) {
+  const std::string back = std::string(1, dos::CurrentDrive()) + ":" + dos::CurrentDir();
+  ChangeToDir(s.WorkDir2);
+  if (!command.empty()) RunExternal(s, command, kRunModeQuiet, "");
+  ChangeToDir(back);
+}
+
+class Line {
+ public:
+  Line& Text(const std::string& t) {
+    line_ += t;
+    return *this;
+  }
+  Line& Name(const std::string& n) {
+    std::string w;
+    if (!CommandWord(n, &w)) ok_ = false;
+    line_ += w;
+    return *this;
+  }
+  std::string Done() const { return ok_ ? line_ : std::string(); }
+
+ private:
+  std::string line_;
+  bool ok_ = true;
+};
+
+Plan CreatePlan(const cfg::Settings& s, int type, const std::string& a, const std::string& rsp) {
+  Plan p;
+  const std::string drive = DriveText(s);
+  Line l;
+  switch (type) {
+    case 0:
+      if (s.ARC.empty()) p.error = -120;
+      else if (EndsWith(s.ARC, "arc.exe")) p.group = 1, l.Text(s.ARC + " awn ");
+      else if (EndsWith(s.ARC, "arce.com")) p.error = -121;
+      else if (EndsWith(s.ARC, "pak.exe")) p.group = 2, l.Text(s.ARC + " a /wa/c/t=" + drive + " ");
+      else p.error = -135;
+      if (p.group != 0) l.Name(a).Text(" @").Name(rsp);
+      break;
+    case 1: {
+      const char* opt = s.Compression == 3 ? " a -eaym3w" : s.Compression == 2 ? " a -eaym2w" : " a -eayjmw";
+      if (s.ARJ.empty()) p.error = -120;
+      else if (EndsWith(s.ARJ, "arj.exe")) p.group = 3, l.Text(s.ARJ + opt + drive + " ").Name(a).Text(" !").Name(rsp);
+      else p.error = -135;
+      break;
+    }
+    case 2:
+      if (s.LZH.empty()) p.error = -120;
+      else if (EndsWith(s.LZH, "lha.exe")) p.group = 4, l.Text(s.LZH + " a /n2m1a1c1 ").Name(a).Text(" @").Name(rsp);
+      else p.error = -135;
+      break;
+    case 3:
+      if (s.PAK.empty()) p.error = -120;
+      else if (EndsWith(s.PAK, "pak.exe"))
+        p.group = 5, l.Text(s.PAK + " a /wa/t=" + drive + " ").Name(a).Text(" @").Name(rsp);
+      else p.error = -135;
+      break;
+    default: {
+      const char* opt = s.Compression == 3 || s.Compression == 2 ? " -a -es -whs -b" : " -a -ex -whs -b";
+      if (s.ZIP.empty()) p.error = -120;
+      else if (EndsWith(s.ZIP, "pkzip.exe")) p.group = 6, l.Text(s.ZIP + opt + drive + " ").Name(a).Text(" @").Name(rsp);
+      else if (EndsWith(s.ZIP, "pak.exe"))
+        p.group = 7, l.Text(s.ZIP + " a /wa/z/t=" + drive + " ").Name(a).Text(" @").Name(rsp);
+      else p.error = -135;
+      break;
+    }
+  }
+  if (p.group != 0) p.command = l.Text(" >NUL").Done();
+  return p;
+}
+
+void RunQuiet(const cfg::Settings& s, const std::string& command) {
+  if (!command.empty()) RunExternal(s, command, kRunModeQuiet, "");
+}
+
+// The comment step of a group (only with a comment file).
+void AddComment(const cfg::Settings& s, int group, const std::string& a, const std::string& comment,
+                const std::string& rsp) {
+  if (comment.empty()) return;
+  Line l;
+  if (group == 3) {
+    RunQuiet(s, l.Text(s.ARJ + " c -z").Name(comment).Text(" ").Name(a).Text(" >NUL").Done());
+  } else if (group == 5) {
+    if (WriteResponseFile(rsp, "@", {comment}) != 0) return;
+    RunQuiet(s, l.Text(s.PAK + " /h ").Name(a).Text(" < ").Name(rsp).Text(" >NUL").Done());
+  } else if (group == 6) {
+    RunQuiet(s, l.Text(s.ZIP + " -z ").Name(a).Text(" < ").Name(comment).Text(" >NUL").Done());
+  }
+}
+
+// The self-extracting step: 0 or a message code. The plain archive goes only once the
+// program stands in its place, so a failed conversion never loses the archive.
+int MakeSelfExtracting(const cfg::Settings& s, int group, const std::string& a, const std::string& x) {
+  if (group == 2 || group == 7) return -131;
+  ShowRow25Text(s, " Creating Self-Extracting File....");
+  const std::string drive = DriveText(s);
+  const std::string tempExe = s.WorkDir2 + "temp.exe";
+  Line l;
+  switch (group) {
+    case 1: {
+      const std::string converter = SettingDirectory(s.ARC) + "\\mksarc.exe";
+      if (!Exists(converter)) return -130;
+      RunQuiet(s, l.Text(converter + " ").Name(a).Text(" >NUL").Done());
+      break;
+    }
+    case 3:
+      RunQuiet(s, l.Text(s.ARJ + (s.SFXModel == 2 ? " y -yjew" : " y -yje1w") + drive + " ").Name(a).Text(" >NUL").Done());
+      break;
+    case 4:
+      dos::Delete(tempExe);
+      RunInWorkDir2(s, l.Text(s.LZH + (s.SFXModel == 2 ? " s /x1n2m1c1 " : " s /n2m1c1 ")).Name(a).Text(" >NUL").Done());
+      if (Exists(tempExe)) PlaceFile(tempExe, x);
+      dos::Delete(tempExe);
+      break;
+    case 5:
+      RunQuiet(s, l.Text(s.PAK + " c /wa/exe/t=" + drive + " ").Name(a).Text(" >NUL").Done());
+      break;
+    case 6: {
+      const std::string converter = SettingDirectory(s.ZIP) + "\\zip2exe.exe";
+      if (!Exists(converter)) return -130;
+      dos::Delete(tempExe);
+      RunInWorkDir2(s, l.Text(converter + (s.SFXModel == 2 ? " " : " -j ")).Name(a).Text(" >NUL").Done());
+      if (Exists(tempExe)) PlaceFile(tempExe, x);
+      dos::Delete(tempExe);
+      break;
+    }
+    default: return 0;
+  }
+  if (!Exists(x)) return -134;
+  dos::SetAttributes(a, 0);
+  dos::Delete(a);
+  return 0;
+}
+
+}  // namespace
+
+std::string WithDefaultExtension(const std::string& name, const std::string& defaultExt) {
+  const size_t dot = ExtensionDot(name);
+  if (dot == std::string::npos) return name + defaultExt;
+  if (dot + 1 == name.size()) return name.substr(0, dot) + defaultExt;
+  return name;
+}
+
+}  // namespace arch
+
+void CreateArchive(const cfg::Settings& s, const std::string& archiveName, const std::string& commentFile,
+                   const std::vector<std::string>& files, int key) {
+  using namespace arch;
+  const bool sfx = key <= -95;
+  const int type = sfx ? -95 - key : -60 - key;
+  if (type < 0 || type > 4 || files.empty()) return;
+  ShowRow25Text(s, files.size() > 1 ? " Archiving Files...." : " Archiving File....");
+  const std::string rsp = s.WorkDir2 + "rsp";
+  std::string a = WithDefaultExtension(archiveName, std::string(".") + kTypes[type]);
+  const size_t dot = a.rfind('.');
+  const std::string x = a.substr(0, dot) + ".exe";
+  Plan plan = CreatePlan(s, type, a, rsp);
+  if (plan.error == 0 && sfx && (plan.group == 4 || plan.group == 6)) {
+    a = s.WorkDir2 + (plan.group == 4 ? "temp.lzh" : "temp.zip");
+    dos::SetAttributes(a, 0);
+    dos::Delete(a);  // a temporary archive left by an earlier run is no base for this one
+    plan = CreatePlan(s, type, a, rsp);
+  }
+  int error = plan.error;
+  if (error == 0 && WriteResponseFile(rsp, "", files) != 0) error = -142;
+  if (error == 0) {
+    uint8_t before = 0;
+    const bool existed = Exists(a, &before);
+    if (existed) dos::SetAttributes(a, 0);
+    if (!plan.command.empty()) RunExternal(s, plan.command, kRunModeQuiet, "");
+    uint8_t after = 0;
+    if (!Exists(a, &after)) {
+      error = -139;
+    } else if (after == 0) {
+      error = -139;
+      if (existed && before > 0) dos::SetAttributes(a, before);
+    } else if (plan.group == 1 && SizeOf(a) == 0) {
+      error = -139;
+    }
+  }
+  if (error == 0) {
+    AddComment(s, plan.group, a, commentFile, rsp);
+    if (sfx) error = MakeSelfExtracting(s, plan.group, a, x);
+  }
+  if (error != 0) {
+    ShowMessage(s, error);
+    return;
+  }
+  if (s.MoveFiles != 0)
+    for (const std::string& f : files) {
+      dos::SetAttributes(f, 0);
+      dos::Delete(f);
+    }
+}

@@ -1,0 +1,18 @@
+// Putting a changed member copy back into its archive (the Edit and PackDBF commands
+// call this after " Update Archive File [Y/n]?" was answered yes, and after checking
+// that the archive is at level 1, not self-extracting and not read-only).
+#pragma once
+
+#include <string>
+
+#include "config/settings.h"
+#include "shell/program_state.h"
+
+// `archive` is the archive's full path, `archiveExt` its own extension (it alone
+// chooses the archiver), `member` the member's name; its copy is the first work
+// directory + member. Shows its own messages (-120, -121, -138).
+void UpdateArchiveMember(const cfg::Settings& s, const std::string& archive, const std::string& archiveExt,
+                         const std::string& member);
+
+// The same with the archive of the current level: ChosenPath, ArchiveExt and FileName.
+void UpdateArchiveMember(const ProgramState& st);
