@@ -29,46 +29,46 @@ std::string Hex4(uint16_t v) {
 
 void Verbose(const Archive& a) {
   std::vector<std::string> names = ListingNames(a);
-  std::printf("Name               Length    Stowage    SF   Size now  Date       Time    CRC\n");
-  std::printf("=================  ========  ========  ====  ========  =========  ======  ====\n");
+  std::printf("Name               Length    Stowage    SF   Size now  Date       Time    CRC\r\n");
+  std::printf("=================  ========  ========  ====  ========  =========  ======  ====\r\n");
   // a self-extracting program gets one line of its own, which the main program skips
   bool program = a.start >= 2 && (std::memcmp(a.bytes.data(), "\x7F" "ELF", 4) == 0 ||
                                   std::memcmp(a.bytes.data(), "MZ", 2) == 0);
   if (program)
-    std::printf("%s  %s  self-extracting program\n", tools::Field("(program)", 17).c_str(),
+    std::printf("%s  %s  self-extracting program\r\n", tools::Field("(program)", 17).c_str(),
                 tools::RightNumber(a.start, 8).c_str());
   uint64_t total = 0, packed = 0;
   for (size_t i = 0; i < a.members.size(); ++i) {
     const MemberHeader& h = a.members[i].header;
     total += h.length;
     packed += h.packedSize;
-    std::printf("%s  %s  %s  %s  %s  %s  %s  %s\n", tools::Field(names[i], 17).c_str(),
+    std::printf("%s  %s  %s  %s  %s  %s  %s  %s\r\n", tools::Field(names[i], 17).c_str(),
                 tools::RightNumber(h.length, 8).c_str(), tools::Field(MethodName(h.method), 8).c_str(),
                 tools::RatioText(h.length, h.packedSize).c_str(), tools::RightNumber(h.packedSize, 8).c_str(),
                 ArcDateText(h.date).c_str(), ArcTimeText(h.time).c_str(), Hex4(h.crc).c_str());
   }
-  std::printf("             ====  ========            ====  ========\n");
-  std::printf("Total%s  %s            %s  %s\n", tools::RightNumber(a.members.size(), 12).c_str(),
+  std::printf("             ====  ========            ====  ========\r\n");
+  std::printf("Total%s  %s            %s  %s\r\n", tools::RightNumber(a.members.size(), 12).c_str(),
               tools::RightNumber(total, 8).c_str(), tools::RatioText(total, packed).c_str(),
               tools::RightNumber(packed, 8).c_str());
 }
 
 void Brief(const Archive& a) {
   std::vector<std::string> names = ListingNames(a);
-  std::printf("Name          Length    Date\n");
-  std::printf("============  ========  =========\n");
+  std::printf("Name          Length    Date\r\n");
+  std::printf("============  ========  =========\r\n");
   uint64_t total = 0;
   for (size_t i = 0; i < a.members.size(); ++i) {
     total += a.members[i].header.length;
-    std::printf("%s  %s  %s\n", tools::Field(names[i], 12).c_str(),
+    std::printf("%s  %s  %s\r\n", tools::Field(names[i], 12).c_str(),
                 tools::RightNumber(a.members[i].header.length, 8).c_str(), ArcDateText(a.members[i].header.date).c_str());
   }
-  std::printf("        ====  ========\nTotal %s  %s\n", tools::RightNumber(a.members.size(), 6).c_str(),
+  std::printf("        ====  ========\r\nTotal %s  %s\r\n", tools::RightNumber(a.members.size(), 6).c_str(),
               tools::RightNumber(total, 8).c_str());
 }
 
 void TestLineOut(const std::string& name, const std::string& problem) {
-  std::printf("Testing file: %-12s  %s\n", name.c_str(), problem.empty() ? "okay" : problem.c_str());
+  std::printf("Testing file: %-12s  %s\r\n", name.c_str(), problem.empty() ? "okay" : problem.c_str());
 }
 
 }  // namespace
@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
     case 'l': Brief(archive); return 0;
     case 't': {
       int rc = TestMembers(ctx, archive, names, TestLineOut);
-      if (!ctx.quiet) std::printf(rc == 0 ? "No errors detected\n" : "Errors detected\n");
+      if (!ctx.quiet) std::printf(rc == 0 ? "No errors detected\r\n" : "Errors detected\r\n");
       return rc;
     }
     case 'p': ctx.quiet = true; return ExtractMembers(ctx, archive, names, "", true, true);

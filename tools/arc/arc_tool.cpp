@@ -140,10 +140,10 @@ int ExtractMembers(const ToolContext& ctx, const Archive& archive, const std::ve
     std::string out = JoinHost(dir, listing[i]);
     struct stat st;
     if (!overwrite && ::lstat(out.c_str(), &st) == 0) {
-      if (!ctx.quiet) std::printf("%s exists, not replaced\n", listing[i].c_str());
+      if (!ctx.quiet) std::printf("%s exists, not replaced\r\n", listing[i].c_str());
       continue;
     }
-    if (!ctx.quiet) std::printf("Extracting file: %s\n", listing[i].c_str());
+    if (!ctx.quiet) std::printf("Extracting file: %s\r\n", listing[i].c_str());
     std::string why = ExtractToFile(archive, m, out);
     if (!why.empty()) {
       Fail(ctx, listing[i] + ": " + why);
@@ -229,7 +229,7 @@ int AddMembers(const ToolContext& ctx, const std::string& hostArchive, const std
         DosStamp(present->header.date, present->header.time) >= DosStamp(m.header.date, m.header.time))
       continue;
     if (!ctx.quiet)
-      std::printf("Adding file:   %-12s  %s (%s)\n", dos::LowerAscii(fa.memberName).c_str(),
+      std::printf("Adding file:   %-12s  %s (%s)\r\n", dos::LowerAscii(fa.memberName).c_str(),
                   MethodName(m.header.method), tools::RatioText(m.header.length, m.header.packedSize).c_str());
     PutMember(&members, std::move(m));
     added.push_back(fa.host);
@@ -270,7 +270,7 @@ int DeleteMembers(const ToolContext& ctx, const std::string& hostArchive, const 
   std::vector<std::string> listing = ListingNames(old);
   for (size_t i = 0; i < old.members.size(); ++i) {
     if (chosen[i] >= 0) {
-      if (!ctx.quiet) std::printf("Deleting file: %s\n", listing[i].c_str());
+      if (!ctx.quiet) std::printf("Deleting file: %s\r\n", listing[i].c_str());
       continue;
     }
     keep.push_back(CopyMember(old, old.members[i]));
@@ -280,7 +280,7 @@ int DeleteMembers(const ToolContext& ctx, const std::string& hostArchive, const 
       Fail(ctx, hostArchive + ": cannot remove the empty archive");
       return 1;
     }
-    if (!ctx.quiet) std::printf("No members left: archive removed\n");
+    if (!ctx.quiet) std::printf("No members left: archive removed\r\n");
     return 0;
   }
   std::vector<uint8_t> prefix(old.bytes.begin(), old.bytes.begin() + static_cast<long>(old.start));

@@ -20,7 +20,7 @@ int errors = 0;
 
 // Member lines: the name from column 15 up to the "-" that follows it.
 void TestLineOut(const std::string& name, const std::string& problem) {
-  std::printf("              %s - %s\n", name.c_str(), problem.empty() ? "OK" : problem.c_str());
+  std::printf("              %s - %s\r\n", name.c_str(), problem.empty() ? "OK" : problem.c_str());
   if (!problem.empty()) ++errors;
 }
 
@@ -41,16 +41,15 @@ int main(int argc, char** argv) {
   std::vector<std::string> plain;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a.size() >= 2 && a[0] == '/') {
+    // "/RQ" is options; "/tmp/x.arc" (a host path) is not
+    bool options = a.size() >= 2 && a[0] == '/' &&
+                   a.find_first_not_of("/TRQtrq") == std::string::npos;
+    if (options) {
       for (size_t k = 1; k < a.size(); ++k) {
         char c = static_cast<char>(std::toupper(static_cast<unsigned char>(a[k])));
         if (c == 'T') test = true;
         else if (c == 'R') replace = true;
         else if (c == 'Q') ctx.quiet = true;
-        else if (c != '/') {
-          Fail(ctx, "unknown option " + a);
-          return 2;
-        }
       }
     } else {
       plain.push_back(a);
@@ -77,9 +76,9 @@ int main(int argc, char** argv) {
     names.push_back(plain[i]);
   }
   if (test) {
-    std::printf("Testing: %s\n", plain[0].c_str());
+    std::printf("Testing: %s\r\n", plain[0].c_str());
     int rc = TestMembers(ctx, archive, names, TestLineOut);
-    std::printf("==============\n%d error%s\n", errors, errors == 1 ? "" : "s");
+    std::printf("==============\r\n%d error%s\r\n", errors, errors == 1 ? "" : "s");
     return rc;
   }
   return ExtractMembers(ctx, archive, names, targetDir, replace, false);

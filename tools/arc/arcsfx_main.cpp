@@ -14,7 +14,7 @@ DROVER_SFX_AREA();
 
 namespace {
 void TestLineOut(const std::string& name, const std::string& problem) {
-  std::printf("%-12s  %s\n", name.c_str(), problem.empty() ? "ok" : problem.c_str());
+  std::printf("%-12s  %s\r\n", name.c_str(), problem.empty() ? "ok" : problem.c_str());
 }
 }  // namespace
 
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   if (list) {
     std::vector<std::string> shown = arc::ListingNames(archive);
     for (size_t i = 0; i < shown.size(); ++i)
-      std::printf("%-12s  %10u\n", shown[i].c_str(), archive.members[i].header.length);
+      std::printf("%-12s  %10u\r\n", shown[i].c_str(), archive.members[i].header.length);
     return 0;
   }
   if (test) return arc::TestMembers(ctx, archive, names, TestLineOut);

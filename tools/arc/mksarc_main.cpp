@@ -31,6 +31,6 @@ int main(int argc, char** argv) {
     arc::Fail(ctx, why);
     return 1;
   }
-  std::printf("Created %s\n", out.c_str());
+  std::printf("Created %s\r\n", out.c_str());
   return 0;
 }

@@ -41,7 +41,7 @@ int MakeSelfExtracting(const arc::ToolContext& ctx, const std::string& host, con
     arc::Fail(ctx, why);
     return 1;
   }
-  if (!ctx.quiet) std::printf("Created %s\n", out.c_str());
+  if (!ctx.quiet) std::printf("Created %s\r\n", out.c_str());
   return 0;
 }
 

@@ -15,21 +15,21 @@ std::string NameColumns(const std::string& name83) {
 
 std::string FormatListing(const std::string& title, const std::string& comment,
                           const std::vector<ListLine>& lines) {
-  std::string out = "Archive: " + title + "\n";
+  std::string out = "Archive: " + title + "\r\n";
   if (!comment.empty()) {
     std::string line;
     for (char c : comment + "\n") {
       if (c == '\r') continue;
       if (c == '\n') {
-        out += "  " + line + "\n";
+        out += "  " + line + "\r\n";
         line.clear();
       } else {
         line += c == '=' ? '-' : c;
       }
     }
   }
-  out += "Name          Length  Method     SF   Size now  Date      Time   CRC\n";
-  out += "============  ========  ========  ====  ========  ========  =====  ========\n";
+  out += "Name          Length  Method     SF   Size now  Date      Time   CRC\r\n";
+  out += "============  ========  ========  ====  ========  ========  =====  ========\r\n";
   uint64_t total = 0, packed = 0;
   for (const ListLine& l : lines) {
     total += l.length;
@@ -38,11 +38,11 @@ std::string FormatListing(const std::string& title, const std::string& comment,
     std::snprintf(crc, sizeof crc, l.crcDigits == 8 ? "%08x" : "%04x", l.crc);
     out += NameColumns(l.name) + "  " + tools::RightNumber(l.length, 8) + "  " + tools::Field(l.method, 8) +
            "  " + tools::RatioText(l.length, l.packed) + "  " + tools::RightNumber(l.packed, 8) + "  " +
-           tools::DosDateText(l.date) + "  " + tools::DosTimeText(l.time) + "  " + crc + "\n";
+           tools::DosDateText(l.date) + "  " + tools::DosTimeText(l.time) + "  " + crc + "\r\n";
   }
-  out += "        ====  ========            ====  ========\n";
+  out += "        ====  ========            ====  ========\r\n";
   out += "Total " + tools::RightNumber(lines.size(), 6) + "  " + tools::RightNumber(total, 8) + "            " +
-         tools::RatioText(total, packed) + "  " + tools::RightNumber(packed, 8) + "\n";
+         tools::RatioText(total, packed) + "  " + tools::RightNumber(packed, 8) + "\r\n";
   return out;
 }
 

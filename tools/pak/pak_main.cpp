@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
         rc = pak::ArcList(ctx, archive, plain[0]);
       } else if (o.command == 't') {
         rc = arc::TestMembers(ctx, archive, names, [](const std::string& n, const std::string& p) {
-          std::printf("Testing file: %-12s  %s\n", n.c_str(), p.empty() ? "okay" : p.c_str());
+          std::printf("Testing file: %-12s  %s\r\n", n.c_str(), p.empty() ? "okay" : p.c_str());
         });
       } else if (o.command == 'c') {
         if (!o.exe) {

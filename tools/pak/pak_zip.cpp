@@ -80,7 +80,7 @@ bool CopyOver(const arc::ToolContext& ctx, const std::string& host, const zipfmt
     zipfmt::AddResult r;
     ok = w.AddFile(add[i].first, add[i].second, storeOnly ? 0 : -1, &r, &error) == 0;
     if (ok && !ctx.quiet)
-      std::printf("Adding file:   %-12s  (%s)\n", add[i].second.c_str(), tools::RatioText(r.size, r.compressedSize).c_str());
+      std::printf("Adding file:   %-12s  (%s)\r\n", add[i].second.c_str(), tools::RatioText(r.size, r.compressedSize).c_str());
   }
   if (ok) ok = w.Finish(comment, &error) == 0;
   if (fd >= 0) ::close(fd);
@@ -121,7 +121,7 @@ int ZipList(const arc::ToolContext& ctx, const std::string& host, const std::str
   std::fwrite(text.data(), 1, text.size(), stdout);
   for (size_t k = 0; k < view.files.size(); ++k)
     if (view.fullNames[k] != view.listingNames[k])
-      std::printf("%s is %s\n", view.listingNames[k].c_str(), view.fullNames[k].c_str());
+      std::printf("%s is %s\r\n", view.listingNames[k].c_str(), view.fullNames[k].c_str());
   return 0;
 }
 
@@ -137,7 +137,7 @@ int ZipTest(const arc::ToolContext& ctx, const std::string& host, const std::vec
     std::string error;
     bool ok = zipfmt::DecodeMember(fd, a.entries[view.files[j.viewIndex]], [](const uint8_t*, size_t) { return true; },
                                    &error) == 0;
-    std::printf("Testing file: %-12s  %s\n", view.listingNames[j.viewIndex].c_str(), ok ? "okay" : error.c_str());
+    std::printf("Testing file: %-12s  %s\r\n", view.listingNames[j.viewIndex].c_str(), ok ? "okay" : error.c_str());
     if (!ok) ++problems;
   }
   ::close(fd);
@@ -164,11 +164,11 @@ int ZipExtract(const arc::ToolContext& ctx, const std::string& host, const std::
     }
     struct stat st;
     if (!overwrite && ::lstat(out.c_str(), &st) == 0) {
-      if (!ctx.quiet) std::printf("%s exists, not replaced\n", name.c_str());
+      if (!ctx.quiet) std::printf("%s exists, not replaced\r\n", name.c_str());
       continue;
     }
     std::string error;
-    if (!ctx.quiet) std::printf("Extracting file: %s\n", name.c_str());
+    if (!ctx.quiet) std::printf("Extracting file: %s\r\n", name.c_str());
     if (zipfmt::ExtractToFile(fd, e, out, false, &error) != 0) {
       arc::Fail(ctx, name + ": " + error);
       ++problems;
@@ -204,7 +204,7 @@ int ZipDelete(const arc::ToolContext& ctx, const std::string& host, const std::v
   }
   if (!fileLeft) {
     if (::unlink(host.c_str()) != 0) return 1;
-    if (!ctx.quiet) std::printf("No members left: archive removed\n");
+    if (!ctx.quiet) std::printf("No members left: archive removed\r\n");
     return 0;
   }
   return CopyOver(ctx, host, a, keep, a.comment, {}, false) ? 0 : 1;
