@@ -19,10 +19,20 @@ namespace archtest {
 
 inline std::string Bin(const std::string& name) { return std::string(DROVER_BIN_DIR) + "/" + name; }
 
+// Scratch directories live until the test program ends.
+struct ScratchCleanup {
+  std::vector<std::string> dirs;
+  ~ScratchCleanup() {
+    for (const std::string& d : dirs) proc::RunAndWait({"rm", "-rf", d});
+  }
+};
+
 inline std::string ScratchDir(const std::string& name) {
+  static ScratchCleanup cleanup;
   std::string d = testing::TempDir() + "archtest_" + name + "_" + std::to_string(::getpid());
   proc::RunAndWait({"rm", "-rf", d});
   ::mkdir(d.c_str(), 0755);
+  cleanup.dirs.push_back(d);
   return d;
 }
 
