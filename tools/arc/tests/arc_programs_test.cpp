@@ -90,8 +90,10 @@ TEST_F(ArcPrograms, CreateListExtractThroughTheirCommandLines) {
   ASSERT_TRUE(Exists(s_.Host("data/backup.arc")));
   s_.Run("D:\\ARC.EXE vw C:\\DATA\\BACKUP.ARC >C:\\W2\\arcinfo");
   EXPECT_EQ(ArcNames(ReadFile(s_.Host("w2/arcinfo")), false), SortedNames());
+  EXPECT_TRUE(tooltest::AllLinesCrLf(ReadFile(s_.Host("w2/arcinfo"))));
   s_.Run("D:\\ARCE.COM C:\\DATA\\BACKUP.ARC /t >C:\\W2\\arcinfo");
   EXPECT_EQ(ArceNames(ReadFile(s_.Host("w2/arcinfo"))), SortedNames());
+  EXPECT_TRUE(tooltest::AllLinesCrLf(ReadFile(s_.Host("w2/arcinfo"))));
 
   std::string rsp;
   for (auto& [n, d] : files_) rsp += "C:\\OUT\\" + n + "\r\n";

@@ -128,6 +128,13 @@ inline int RunWithSilentStdin(const std::string& commandLine, int seconds) {
   return result;
 }
 
+// True when every line ends with CR LF (the main program splits listings at CR).
+inline bool AllLinesCrLf(const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) return false;
+  return !text.empty() && text.back() == '\n';
+}
+
 inline bool HaveInterpreter() { return Exists(std::string(DROVER_BIN_DIR) + "/command.com"); }
 
 // The member names the main program cuts out of a listing: the lines after the line

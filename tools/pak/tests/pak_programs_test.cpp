@@ -49,7 +49,9 @@ class PakPrograms : public ::testing::TestWithParam<const char*> {
   }
   std::vector<std::string> Listed(const std::string& archive) {
     s_.Run("D:\\PAK.EXE l " + archive + " >C:\\W2\\pakinfo");
-    std::vector<std::string> v = PakNames(ReadFile(s_.Host("w2/pakinfo")));
+    std::string text = ReadFile(s_.Host("w2/pakinfo"));
+    EXPECT_TRUE(tooltest::AllLinesCrLf(text)) << archive;
+    std::vector<std::string> v = PakNames(text);
     std::sort(v.begin(), v.end());
     return v;
   }
