@@ -133,6 +133,12 @@ ReadResult ParseBytes(Archive* out, std::string* why) {
   size_t pos = 0;
   if (b.empty() || b[0] != kMark) {
     pos = SelfExtractorLength(b.data(), b.size());
+    bool elf = b.size() >= 4 && std::memcmp(b.data(), "\x7F" "ELF", 4) == 0;
+    if (pos == 0 && elf) {
+      // a Linux program without our offset record: its code is no archive
+      *why = "not an archive";
+      return ReadResult::kNotArchive;
+    }
     if (pos == 0) {
       // a self-extracting program of another make: the first plausible header
       size_t limit = b.size() < (1u << 20) ? b.size() : (1u << 20);
