@@ -74,11 +74,27 @@ std::vector<std::string> ParseListing(ArchiverKind kind, bool selfExtracting, co
 
 std::vector<std::string> ReadListing(ArchiverKind kind, bool selfExtracting, const std::string& listingFile) {
   ListingParser p(kind, selfExtracting);
-  bool end = false;
-  while (!end) {
-    std::string line = cfg::ReadTextLine(listingFile, &end);
-    if (!p.Feed(line)) break;
+  bool end = false, more = true;
+  // The reader ends lines at CR; an archiver that ends its lines with LF alone comes
+  // back in block-sized pieces holding LFs, which are split here (a line cut by the
+  // block edge is joined again).
+  std::string carry;
+  while (!end && more) {
+    std::string piece = cfg::ReadTextLine(listingFile, &end);
+    if (piece.find('\n') == std::string::npos) {
+      more = p.Feed(carry + piece);
+      carry.clear();
+      continue;
+    }
+    piece = carry + piece;
+    size_t from = 0, lf;
+    while (more && (lf = piece.find('\n', from)) != std::string::npos) {
+      more = p.Feed(piece.substr(from, lf - from));
+      from = lf + 1;
+    }
+    carry = piece.substr(from);
   }
+  if (more && !carry.empty()) p.Feed(carry);
   if (!end) cfg::CloseTextLine(&end);
   return p.Names();
 }
