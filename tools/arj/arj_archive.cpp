@@ -170,7 +170,7 @@ std::vector<uint8_t> BuildArchive(const Archive& a, uint32_t modifiedStamp,
 namespace {
 
 // Method 4: unary-prefixed lengths and positions, no Huffman tables.
-std::vector<uint8_t> EncodeFastest(const std::vector<uint8_t>& data) {
+std::vector<uint8_t> EncodeFastest(const archio::Bytes& data) {
   std::vector<lzh::Token> tokens;
   lzh::EncodeEffort effort;
   effort.maxChain = 32;
@@ -221,7 +221,7 @@ std::vector<uint8_t> RawMember(const archio::Bytes& bytes, const Member& m) {
 }
 
 std::vector<uint8_t> MakeMember(const std::string& name, uint32_t stamp, uint16_t accessMode,
-                                const std::vector<uint8_t>& data, int method) {
+                                const archio::Bytes& data, int method) {
   std::vector<uint8_t> packed;
   if (method >= 1 && method <= 3 && !data.empty()) {
     lzh::EncodeEffort effort;
@@ -231,10 +231,10 @@ std::vector<uint8_t> MakeMember(const std::string& name, uint32_t stamp, uint16_
   } else if (method == 4 && !data.empty()) {
     packed = EncodeFastest(data);
   }
-  const std::vector<uint8_t>* body = &packed;
+  archio::Bytes body = packed;
   if (method < 1 || method > 4 || packed.size() >= data.size()) {
     method = 0;
-    body = &data;
+    body = data;
   }
   uint32_t crc = tools::Crc32(0, data.data(), data.size());
   size_t slash = name.rfind('/');
@@ -242,7 +242,7 @@ std::vector<uint8_t> MakeMember(const std::string& name, uint32_t stamp, uint16_
                                 static_cast<uint8_t>(slash != std::string::npos ? kPathSym : 0),
                                 static_cast<uint8_t>(method), kBinary, 0};
   Put32(&fixed, stamp);
-  Put32(&fixed, static_cast<uint32_t>(body->size()));
+  Put32(&fixed, static_cast<uint32_t>(body.size()));
   Put32(&fixed, static_cast<uint32_t>(data.size()));
   Put32(&fixed, crc);
   Put16(&fixed, static_cast<uint16_t>(slash == std::string::npos ? 0 : slash + 1));
@@ -250,7 +250,7 @@ std::vector<uint8_t> MakeMember(const std::string& name, uint32_t stamp, uint16_
   fixed.push_back(0);  // first chapter
   fixed.push_back(0);  // last chapter
   std::vector<uint8_t> r = HeaderRecord(fixed, name, "");
-  r.insert(r.end(), body->begin(), body->end());
+  r.insert(r.end(), body.begin(), body.end());
   return r;
 }
 

@@ -53,7 +53,7 @@ std::vector<uint8_t> RawMember(const archio::Bytes& bytes, const Member& m);
 // A new member record: `method` 0 stores, 1-3 compress (1 searching hardest), 4 is
 // the fastest method; a compressed form that is not smaller is stored instead.
 std::vector<uint8_t> MakeMember(const std::string& name, uint32_t stamp, uint16_t accessMode,
-                                const std::vector<uint8_t>& data, int method);
+                                const archio::Bytes& data, int method);
 
 // Decodes a member into `sink`, checking its CRC. Returns "" or the reason.
 std::string ExtractMember(const archio::Bytes& bytes, const Member& m,

@@ -252,13 +252,13 @@ int Add(const Options& o) {
     const std::string& n = f.arg;
     const std::string& host = f.host;
     if (f.error == 0 && archio::SameFile(host, o.archive)) continue;  // never into itself
-    std::vector<uint8_t> data;
-    if (f.error != 0 || archio::IsDirectory(host) ||
-        archio::ReadWholeFile(host, &data) != 0) {
+    archio::MappedFile input;  // mapped, not copied: large files cost no memory
+    if (f.error != 0 || archio::IsDirectory(host) || input.Open(host) != 0) {
       std::fprintf(stderr, "lha: cannot read %s\n", n.c_str());
       rc = 1;
       continue;
     }
+    archio::Bytes data = input.bytes();
     if (data.size() > 0xFFFFFFFFull) {
       std::fprintf(stderr, "lha: too large: %s\n", n.c_str());
       rc = 1;

@@ -240,7 +240,7 @@ std::vector<uint8_t> MakeHeader(const Member& m) {
   return h;
 }
 
-void AppendMember(const std::string& name, int64_t mtime, const std::vector<uint8_t>& data,
+void AppendMember(const std::string& name, int64_t mtime, const archio::Bytes& data,
                   std::vector<uint8_t>* out) {
   std::vector<uint8_t> packed;
   EncodeEffort effort;
@@ -252,17 +252,17 @@ void AppendMember(const std::string& name, int64_t mtime, const std::vector<uint
   m.originalSize = data.size();
   m.mtime = mtime;
   m.crc = Crc16(0, data.data(), data.size());
-  const std::vector<uint8_t>* body = &packed;
+  archio::Bytes body = packed;
   if (packed.size() >= data.size()) {
     m.method = "-lh0-";
-    body = &data;
+    body = data;
   } else {
     m.method = "-lh5-";
   }
-  m.packedSize = body->size();
+  m.packedSize = body.size();
   std::vector<uint8_t> h = MakeHeader(m);
   out->insert(out->end(), h.begin(), h.end());
-  out->insert(out->end(), body->begin(), body->end());
+  out->insert(out->end(), body.begin(), body.end());
 }
 
 namespace {

@@ -41,7 +41,7 @@ std::vector<uint8_t> MakeHeader(const Member& m);
 
 // Compresses `data` into a member named `name`: -lh5-, or -lh0- when that is not
 // smaller. Appends header and data to `out`.
-void AppendMember(const std::string& name, int64_t mtime, const std::vector<uint8_t>& data,
+void AppendMember(const std::string& name, int64_t mtime, const archio::Bytes& data,
                   std::vector<uint8_t>* out);
 
 // Decodes a member's data (any method liblhasa knows) into `sink`, checking its CRC.

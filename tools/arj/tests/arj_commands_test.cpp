@@ -255,9 +255,10 @@ TEST(ArjCommands, DosEraRecordsWithBackslashPaths) {
   arj::Archive head;
   head.name = "OLD.ARJ";
   head.comment = "Disk 1 of 1";
+  std::vector<uint8_t> batch = {'@', 'e', 'c', 'h', 'o'};
   std::vector<uint8_t> a = arj::BuildArchive(
       head, 0x1A6B6000, {arj::MakeMember("DOCS\\README.TXT", 0x1A6B6000, 0x21, data, 1),
-                         arj::MakeMember("SETUP.BAT", 0x1A6B6000, 0x20, {'@', 'e', 'c', 'h', 'o'}, 0)});
+                         arj::MakeMember("SETUP.BAT", 0x1A6B6000, 0x20, batch, 0)});
   WriteFile(w.data + "/old.arj", std::string(a.begin(), a.end()));
   EXPECT_EQ(DebianArj({"t", w.data + "/old.arj"}, "/"), 0);
   std::vector<std::string> names = ListNames(w, "old.arj");
