@@ -222,38 +222,60 @@ ReadResult ReadArchive(const std::string& hostPath, Archive* out, std::string* w
   return ParseBytes(out, why);
 }
 
+namespace {
+
+void AppendHeader(std::vector<uint8_t>* v, const NewMember& m) {
+  v->push_back(kMark);
+  v->push_back(m.header.method);
+  uint8_t name[13] = {};
+  std::memcpy(name, m.header.name.data(), m.header.name.size() < 12 ? m.header.name.size() : 12);
+  v->insert(v->end(), name, name + 13);
+  Put32(v, static_cast<uint32_t>(m.Size()));
+  Put16(v, m.header.date);
+  Put16(v, m.header.time);
+  Put16(v, m.header.crc);
+  if (m.header.method != 1) Put32(v, m.header.length);
+}
+
+void AppendEnd(std::vector<uint8_t>* v, const std::string& comment) {
+  v->push_back(kMark);
+  v->push_back(0);
+  if (comment.empty()) return;
+  v->push_back(kMark);
+  v->push_back(kRemarkRecord);
+  Put16(v, 0);
+  Put32(v, static_cast<uint32_t>(comment.size()));
+  v->insert(v->end(), comment.begin(), comment.end());
+  v->push_back(kMark);
+  v->push_back(0);
+}
+
+bool WriteAll(int fd, const uint8_t* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w <= 0) return false;
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+}  // namespace
+
 std::vector<uint8_t> BuildArchive(const std::vector<uint8_t>& prefix,
                                   const std::vector<NewMember>& members,
                                   const std::string& comment) {
   std::vector<uint8_t> v = prefix;
   for (const NewMember& m : members) {
-    v.push_back(kMark);
-    v.push_back(m.header.method);
-    uint8_t name[13] = {};
-    std::memcpy(name, m.header.name.data(), m.header.name.size() < 12 ? m.header.name.size() : 12);
-    v.insert(v.end(), name, name + 13);
-    Put32(&v, static_cast<uint32_t>(m.data.size()));
-    Put16(&v, m.header.date);
-    Put16(&v, m.header.time);
-    Put16(&v, m.header.crc);
-    if (m.header.method != 1) Put32(&v, m.header.length);
-    v.insert(v.end(), m.data.begin(), m.data.end());
+    AppendHeader(&v, m);
+    v.insert(v.end(), m.Bytes(), m.Bytes() + m.Size());
   }
-  v.push_back(kMark);
-  v.push_back(0);
-  if (!comment.empty()) {
-    v.push_back(kMark);
-    v.push_back(kRemarkRecord);
-    Put16(&v, 0);
-    Put32(&v, static_cast<uint32_t>(comment.size()));
-    v.insert(v.end(), comment.begin(), comment.end());
-    v.push_back(kMark);
-    v.push_back(0);
-  }
+  AppendEnd(&v, comment);
   return v;
 }
 
-int ReplaceFile(const std::string& hostPath, const std::vector<uint8_t>& bytes, int mode) {
+int WriteArchive(const std::string& hostPath, const uint8_t* prefix, size_t prefixSize,
+                 const std::vector<NewMember>& members, const std::string& comment, int mode) {
   size_t slash = hostPath.rfind('/');
   std::string dir = slash == std::string::npos ? "." : hostPath.substr(0, slash == 0 ? 1 : slash);
   std::string tmpl = dir + "/.arctmpXXXXXX";
@@ -261,16 +283,16 @@ int ReplaceFile(const std::string& hostPath, const std::vector<uint8_t>& bytes, 
   name.push_back(0);
   int fd = ::mkstemp(name.data());
   if (fd < 0) return errno == ENOENT ? 3 : 5;
-  size_t done = 0;
-  bool ok = true;
-  while (done < bytes.size()) {
-    ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (w <= 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<size_t>(w);
+  bool ok = WriteAll(fd, prefix, prefixSize);
+  std::vector<uint8_t> head;
+  for (size_t i = 0; ok && i < members.size(); ++i) {
+    head.clear();
+    AppendHeader(&head, members[i]);
+    ok = WriteAll(fd, head.data(), head.size()) && WriteAll(fd, members[i].Bytes(), members[i].Size());
   }
+  head.clear();
+  AppendEnd(&head, comment);
+  ok = ok && WriteAll(fd, head.data(), head.size());
   int err = errno;
   ok = (::fchmod(fd, static_cast<mode_t>(mode)) == 0) && ok;
   ok = (::close(fd) == 0) && ok;
@@ -286,8 +308,8 @@ NewMember CopyMember(const Archive& archive, const Member& member) {
   NewMember m;
   m.header = member.header;
   if (m.header.method == 1) m.header.method = 2;  // the old stored form gains its size field
-  const uint8_t* p = archive.bytes.data() + member.dataOffset;
-  m.data.assign(p, p + member.header.packedSize);
+  m.source = archive.bytes.data() + member.dataOffset;
+  m.sourceSize = member.header.packedSize;
   return m;
 }
 

@@ -72,10 +72,16 @@ ReadResult ParseArchive(std::vector<uint8_t> bytes, Archive* out, std::string* w
 // stub's marker area), or 0 when the bytes do not start with one.
 size_t SelfExtractorLength(const uint8_t* data, size_t size);
 
-// One member of a new archive: its header and its stored bytes.
+// One member of a new archive: its header and its stored bytes, held (data) or, for
+// a member copied from an archive being rewritten, pointing into that archive.
 struct NewMember {
   MemberHeader header;
   std::vector<uint8_t> data;
+  const uint8_t* source = nullptr;
+  size_t sourceSize = 0;
+
+  const uint8_t* Bytes() const { return source ? source : data.data(); }
+  size_t Size() const { return source ? sourceSize : data.size(); }
 };
 
 // The bytes of a whole archive (prefix, members, end mark, remark record).
@@ -83,12 +89,14 @@ std::vector<uint8_t> BuildArchive(const std::vector<uint8_t>& prefix,
                                   const std::vector<NewMember>& members,
                                   const std::string& comment);
 
-// Writes the bytes to a temporary file beside hostPath and renames it over hostPath,
-// keeping the old file's permissions: the old archive stays whole until the new one
-// is complete. Returns 0 or a DOS error code.
-int ReplaceFile(const std::string& hostPath, const std::vector<uint8_t>& bytes, int mode);
+// Writes a new archive (prefix, members, end mark, remark) to a temporary file beside
+// hostPath and renames it over hostPath with the permissions `mode`: the old archive
+// stays whole until the new one is complete. Returns 0 or a DOS error code.
+int WriteArchive(const std::string& hostPath, const uint8_t* prefix, size_t prefixSize,
+                 const std::vector<NewMember>& members, const std::string& comment, int mode);
 
-// The member's stored bytes copied out of a read archive.
+// A member of a read archive as it goes into a new one; it points into `archive`,
+// which must outlive it.
 NewMember CopyMember(const Archive& archive, const Member& member);
 
 }  // namespace arc

@@ -234,8 +234,7 @@ int AddMembers(const ToolContext& ctx, const std::string& hostArchive, const std
     PutMember(&members, std::move(m));
     added.push_back(fa.host);
   }
-  std::vector<uint8_t> prefix(old.bytes.begin(), old.bytes.begin() + static_cast<long>(old.start));
-  int rc = ReplaceFile(hostArchive, BuildArchive(prefix, members, old.comment), fileMode);
+  int rc = WriteArchive(hostArchive, old.bytes.data(), old.start, members, old.comment, fileMode);
   if (rc != 0) {
     Fail(ctx, hostArchive + ": cannot write the archive (DOS error " + std::to_string(rc) + ")");
     return 1;
@@ -283,8 +282,7 @@ int DeleteMembers(const ToolContext& ctx, const std::string& hostArchive, const 
     if (!ctx.quiet) std::printf("No members left: archive removed\r\n");
     return 0;
   }
-  std::vector<uint8_t> prefix(old.bytes.begin(), old.bytes.begin() + static_cast<long>(old.start));
-  int rc = ReplaceFile(hostArchive, BuildArchive(prefix, keep, old.comment), fileMode);
+  int rc = WriteArchive(hostArchive, old.bytes.data(), old.start, keep, old.comment, fileMode);
   if (rc != 0) {
     Fail(ctx, hostArchive + ": cannot write the archive (DOS error " + std::to_string(rc) + ")");
     return 1;
@@ -299,8 +297,7 @@ int SetComment(const ToolContext& ctx, const std::string& hostArchive, const std
   if (!LoadArchive(ctx, hostArchive, &old)) return 1;
   std::vector<NewMember> members;
   for (const Member& m : old.members) members.push_back(CopyMember(old, m));
-  std::vector<uint8_t> prefix(old.bytes.begin(), old.bytes.begin() + static_cast<long>(old.start));
-  int rc = ReplaceFile(hostArchive, BuildArchive(prefix, members, comment), fileMode);
+  int rc = WriteArchive(hostArchive, old.bytes.data(), old.start, members, comment, fileMode);
   if (rc != 0) {
     Fail(ctx, hostArchive + ": cannot write the archive (DOS error " + std::to_string(rc) + ")");
     return 1;
