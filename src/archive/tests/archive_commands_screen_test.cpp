@@ -1,0 +1,177 @@
+// The commands of the archive list over real archives, and what bad input leaves.
+#include "archive/tests/browse_fixture.h"
+#include "archive/update_archive.h"
+#include "platform/dos_drives.h"
+#include "shell/seam_archive.h"
+
+namespace archive_test {
+namespace {
+
+std::string Row25(const con::VirtualConsole& c) { return c.TextAt(25, 1, 80); }
+
+TEST_F(BrowseTest, ZipInsideZipOpensLevelTwoAndEscBringsTheFirstBack) {
+  Write("in.txt", "inner text\n");
+  ASSERT_TRUE(Host(*drive_, "zip -q inner.zip in.txt && zip -q outer.zip inner.zip && rm inner.zip"));
+  Open("outer.zip");
+  std::string level2Row2, path;
+  console_.PressKey(kDown).PressKey(kEnter)
+      .Call([&] { level2Row2 = ListRow(2); path = console_.TextAt(24, 1, 30); })
+      .PressKey(kDown).PressKey(kEnter);
+  BrowseArchive(st_);
+  EXPECT_EQ(level2Row2, "in       txt ");
+  EXPECT_EQ(path, " C:\\OUTER.ZIP\\INNER.ZIP       ");
+  ASSERT_EQ(st_.ArchiveLevel, 2);
+  EXPECT_EQ(Read(")$(/in.txt"), "inner text\n");
+  EXPECT_TRUE(Exists(")$(/)$(/1"));  // the outer listing, parked
+  // ESC at level 2: the outer list with its listing file back
+  std::string outerRow2;
+  console_.PressKey(kEsc).Call([&] { outerRow2 = ListRow(2); }).PressKey(kEsc);
+  BrowseArchive(st_);
+  EXPECT_EQ(outerRow2, "inner    zip ");
+  EXPECT_EQ(st_.ArchiveLevel, -27);
+  EXPECT_FALSE(Exists(")$(/inner.zip"));
+  EXPECT_FALSE(Exists(")$(/)$(/1"));
+  EXPECT_TRUE(Exists(")$(/)$(/zipinfo"));
+  EXPECT_EQ(dos::CurrentDir(), "\\");
+}
+
+TEST_F(BrowseTest, HeaderEntryShowsTheListingItself) {
+  Write("a.txt", "a\n");
+  ASSERT_TRUE(Host(*drive_, "zip -q d.zip a.txt"));
+  Open("d.zip");
+  console_.PressKey(kEnter);
+  BrowseArchive(st_);
+  EXPECT_EQ(st_.ArchiveLevel, 1);
+  EXPECT_TRUE(st_.ExtractedToSecond);
+  EXPECT_EQ(st_.FileName, "ZIPINFO");
+  EXPECT_NE(Read(")$(/)$(/zipinfo").find(" ------  ------  "), std::string::npos);
+}
+
+TEST_F(BrowseTest, CtrlEnterAndCtrlUExtractTaggedMembers) {
+  Write("a.txt", "a\n");
+  Write("b.txt", "bb\n");
+  Write("c.txt", "ccc\n");
+  ASSERT_TRUE(Host(*drive_, "zip -q d.zip a.txt b.txt c.txt && rm a.txt b.txt c.txt"));
+  drive_->MakeHostDir("here");
+  Open("d.zip");
+  // CTRL+ENTER on the header: the first member into the extract directory (WorkDir)
+  console_.PressKey(kCtrlEnter)
+      // CTRL+U into C:\HERE with b and c tagged
+      .PressKey(kDown).PressKey(kDown).PressKey(kSpace).PressKey(kDown).PressKey(kSpace)
+      .PressCtrl('U').PressKey({0, 46, 0}).Type("c:\\here\\").PressKey(kEnter)
+      // the next CTRL+ENTER goes to the same place
+      .PressKey({0, 72, 0}).PressKey(kCtrlEnter)
+      .PressKey(kEsc);
+  BrowseArchive(st_);
+  EXPECT_EQ(Read("out/a.txt"), "a\n");
+  EXPECT_EQ(Read("here/b.txt"), "bb\n");
+  EXPECT_EQ(Read("here/c.txt"), "ccc\n");
+  EXPECT_EQ(st_.ExtractDir, "c:\\here");
+}
+
+TEST_F(BrowseTest, DeleteAsksRemovesAndTheLastMemberClosesTheBrowser) {
+  Write("a.txt", "a\n");
+  Write("b.txt", "bb\n");
+  ASSERT_TRUE(Host(*drive_, "zip -q d.zip a.txt b.txt"));
+  Open("d.zip");
+  std::string prompt, rowsAfter;
+  console_.PressKey(kDown).PressKey(kDelete).Call([&] { prompt = Row25(console_).substr(0, 14); })
+      .Type("n")
+      .PressKey(kDelete).Type("y").Call([&] { rowsAfter = ListRow(2) + ListRow(3); })
+      .PressKey(kDown).PressKey(kDelete).PressKey(kEnter);
+  BrowseArchive(st_);
+  EXPECT_EQ(prompt, " Delete [Y/n]?");
+  EXPECT_EQ(rowsAfter, "b        txt              ");
+  EXPECT_EQ(st_.ArchiveLevel, -27);
+  EXPECT_FALSE(Exists("d.zip"));
+  EXPECT_EQ(st_.ArchivePathTail, "");
+}
+
+TEST_F(BrowseTest, EditedMemberGoesBackIntoItsArchive) {
+  Write("a.txt", "old\n");
+  ASSERT_TRUE(Host(*drive_, "zip -q d.zip a.txt && rm a.txt"));
+  Open("d.zip");
+  console_.PressKey(kDown).PressKey(kEnter);
+  BrowseArchive(st_);
+  ASSERT_EQ(st_.FileName, "a.txt");
+  Write(")$(/a.txt", "new text\n");
+  UpdateArchiveMember(st_);
+  EXPECT_EQ(HostOutput(*drive_, "unzip -p d.zip a.txt"), "new text\n");
+  // an archive through OtherArcExt is not updated
+  std::string msg;
+  console_.Call([&] { msg = Row25(console_).substr(0, 19); }).PressKey(kEsc);
+  UpdateArchiveMember(st_.cfg, st_.ChosenPath, "sdn", "a.txt");
+  EXPECT_EQ(msg, " Archiver Not Found");
+}
+
+TEST_F(BrowseTest, MemberNamesWithBlanksAndShellCharactersStayNames) {
+  // host names the listing shows as 8.3 aliases; retrieving one runs nothing else
+  Write("a b;$(touch x)&.txt", "odd\n");
+  Write("q>r.txt", "odd2\n");
+  ASSERT_TRUE(Host(*drive_, "zip -q d.zip 'a b;$(touch x)&.txt' 'q>r.txt' && rm 'a b;$(touch x)&.txt' 'q>r.txt'"));
+  Open("d.zip");
+  std::string names;
+  console_.Call([&] { names = ListRow(2) + "|" + ListRow(3); }).PressKey(kDown).PressKey(kEnter);
+  BrowseArchive(st_);
+  ASSERT_EQ(st_.ArchiveLevel, 1) << names;
+  EXPECT_EQ(Read(")$(/" + st_.FileName), "odd\n") << names;
+  EXPECT_FALSE(Exists("x"));
+  EXPECT_FALSE(Exists(")$(/x"));
+}
+
+struct BadCase {
+  const char* name;
+  std::string cfg::Settings::*setting;
+  const char* value;
+  const char* message;  // row 25, "" when none is expected
+  int level;
+};
+
+TEST_F(BrowseTest, MissingOrUnknownArchiversAndOrdinaryPrograms) {
+  Write("a.txt", "a\n");
+  ASSERT_TRUE(Host(*drive_, "zip -q d.zip a.txt && cp /bin/true prog.exe && cp d.zip e.zip"));
+  const BadCase cases[] = {
+      {"d.zip", &cfg::Settings::ZIP, "", " Archiver Not Found", 0},
+      {"d.zip", &cfg::Settings::ZIP, "d:\\zip.exe", " Archiver Not Recognized", 0},
+      {"prog.exe", &cfg::Settings::ZIP, "d:\\pkzip.exe", "", 0},
+  };
+  for (const BadCase& c : cases) {
+    SCOPED_TRACE(c.value);
+    cfg::Settings saved = st_.cfg;
+    st_.cfg.*c.setting = c.value;
+    Open(c.name);
+    std::string msg;
+    if (*c.message) console_.Call([&] { msg = Row25(console_); }).PressKey(kEsc);
+    BrowseArchive(st_);
+    EXPECT_EQ(st_.ArchiveLevel, c.level);
+    if (*c.message) {
+      EXPECT_EQ(msg.substr(0, std::string(c.message).size()), c.message);
+    }
+    st_.cfg = saved;
+  }
+  // an archiver that does not exist lists nothing: the header alone, retrieval fails
+  st_.cfg.ZIP = "d:\\nothere\\pkzip.exe";
+  Open("e.zip");
+  std::string rows, msg;
+  console_.Call([&] { rows = ListRow(1) + ListRow(2); }).PressKey(kEsc);
+  BrowseArchive(st_);
+  EXPECT_EQ(rows, "ZIPINFO                   ");
+  EXPECT_EQ(st_.ArchiveLevel, -27);
+}
+
+TEST_F(BrowseTest, ArchiveDeletedWhileBrowsedClosesWithAMessage) {
+  Write("a.txt", "a\n");
+  ASSERT_TRUE(Host(*drive_, "zip -q d.zip a.txt"));
+  Open("d.zip");
+  std::string msg;
+  console_.Call([&] { Host(*drive_, "rm d.zip"); })
+      .PressKey(kDown).PressKey(kEnter)
+      .Call([&] { msg = Row25(console_).substr(0, 15); })
+      .PressKey(kEsc);
+  BrowseArchive(st_);
+  EXPECT_EQ(msg, " File Not Found");
+  EXPECT_EQ(st_.ArchiveLevel, -27);
+}
+
+}  // namespace
+}  // namespace archive_test
