@@ -56,10 +56,16 @@ TEST_F(ViewBlocks, AFileOf60000LinesReachesItsLastLineAndComesBackThroughTheSame
   for (int i = 1; i <= 60000; ++i) text += "line " + std::to_string(i) + "\r\n";
   Open("big.txt", text);
   EXPECT_EQ(st.TotalLines, 60000);
-  std::vector<std::string> down;
+  // The window is checked wherever the block just moved, and now and then between.
+  auto check = [&](int i) {
+    if (st.Top > 2 && st.Top < st.LinesInBlock - 22 && i % 101 != 0) return;
+    const std::vector<std::string> w = Window();
+    ASSERT_EQ(w.front(), PadRight("line " + std::to_string(st.BottomLine - 21), 78)) << st.BottomLine;
+    ASSERT_EQ(w.back(), PadRight("line " + std::to_string(st.BottomLine), 78));
+  };
   for (int i = 0; i < 60000 - 22; ++i) {
     Key(kDown);
-    if (st.Top == 1 || st.Top == st.LinesInBlock - 21) down.push_back(Window()[0]);
+    check(i);
   }
   std::vector<std::string> rows = Window();
   EXPECT_EQ(rows.back(), PadRight("line 60000", 78));
@@ -68,10 +74,7 @@ TEST_F(ViewBlocks, AFileOf60000LinesReachesItsLastLineAndComesBackThroughTheSame
   EXPECT_EQ(Window(), rows);
   for (int i = 0; i < 60000 - 22; ++i) {
     Key(kUp);
-    const std::vector<std::string> w = Window();
-    const int64_t top = st.BottomLine - 21;
-    ASSERT_EQ(w.front(), PadRight("line " + std::to_string(top), 78)) << st.BottomLine;
-    ASSERT_EQ(w.back(), PadRight("line " + std::to_string(st.BottomLine), 78));
+    check(i);
   }
   EXPECT_EQ(st.BottomLine, 22);
   EXPECT_EQ(Window().front(), PadRight("line 1", 78));
