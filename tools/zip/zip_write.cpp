@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -320,8 +321,35 @@ int ZipWriter::AddFile(const std::string& hostPath, const std::string& storedNam
       return Fail(error, "write error (disk full?)");
   } else {
     c.e.compressedSize = pos_ - dataStart;
-    std::string h = LocalHeader(c.e);
-    if (!PatchAt(headerPos, h.data(), 30)) return Fail(error, "write error (disk full?)");
+    if (c.e.method == kDeflated && c.e.compressedSize >= size) {
+      // Deflate did not help a large file: cut it off and store the file instead.
+      if (!Flush() || ::ftruncate(fd_, static_cast<off_t>(headerPos)) != 0 ||
+          ::lseek(fd_, static_cast<off_t>(headerPos), SEEK_SET) < 0)
+        return Fail(error, "write error (disk full?)");
+      pos_ = flushed_ = headerPos;
+      c.e.method = kStored;
+      c.e.flags &= ~6;
+      c.e.versionNeeded = 10;
+      c.e.compressedSize = size;
+      std::string h = LocalHeader(c.e);
+      if (!Put(h.data(), h.size())) return Fail(error, "write error (disk full?)");
+      int again = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+      if (again < 0) return Fail(error, "cannot open " + hostPath + " again");
+      uint32_t crc2 = 0;
+      uint64_t copied = 0;
+      ssize_t n;
+      while ((n = ::read(again, inBuf.data(), kChunk)) > 0 && copied < size) {
+        size_t k = static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(n), size - copied));
+        crc2 = static_cast<uint32_t>(crc32(crc2, inBuf.data(), static_cast<uInt>(k)));
+        if (!Put(inBuf.data(), k)) { ::close(again); return Fail(error, "write error (disk full?)"); }
+        copied += k;
+      }
+      ::close(again);
+      if (copied != size || crc2 != crc) return Fail(error, hostPath + " changed while it was read");
+    } else {
+      std::string h = LocalHeader(c.e);
+      if (!PatchAt(headerPos, h.data(), 30)) return Fail(error, "write error (disk full?)");
+    }
   }
   if (result) result->size = size, result->compressedSize = c.e.compressedSize, result->method = c.e.method;
   central_.push_back(std::move(c));
