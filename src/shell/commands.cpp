@@ -2,10 +2,13 @@
 // the status line back (a menu bar may be showing); each names what it will call.
 #include "shell/commands.h"
 
+#include "shell/dbase_screens.h"
 #include "shell/exit_sequence.h"
 #include "shell/file_choice.h"
+#include "shell/find.h"
 #include "shell/help.h"
 #include "shell/status_line.h"
+#include "shell/view_commands.h"
 #include "shell/view_window.h"
 
 bool DispatchCommand(ProgramState& st, int command) {
@@ -14,6 +17,11 @@ bool DispatchCommand(ProgramState& st, int command) {
     case -75: case -77: case -119: case -117: case -115: case -116:  // horizontal
     case kCmdWordWrap:
       NavigateView(st, command);
+      return true;
+    case kCmdFind:
+    case kCmdFindNext:
+    case kCmdFindNextCtrlN:
+      Find(st, command);
       return true;
     case kCmdOpen:
       return OpenAnotherFile(st);
@@ -24,19 +32,38 @@ bool DispatchCommand(ProgramState& st, int command) {
     case kCmdQuit:
     case kCmdQuitMiddle:
       return !Quit(st);
-    case kCmdEdit:             // external editor
-    case kCmdFind:             // prompt and search
-    case kCmdFindNext:
-    case kCmdFindNextCtrlN:    // search again
-    case kCmdCapture:          // capture on or off
-    case kCmdCaptureWindow:    // append the window to the capture file
-    case kCmdPrint:            // print the file
-    case kCmdDosShell:         // DOS shell
-    case kCmdConfigPrn:        // printer configurations, mode 1
-    case kCmdSetConfigDefault: // printer configurations, mode 2
-    case kCmdCreateDBF:        // create a dBASE file
-    case kCmdPackDBF:          // pack the viewed dBASE file
-    case kCmdDbaseInfo:        // information window, dBASE mode only
+    case kCmdEdit:
+      EditCommand(st);
+      return true;
+    case kCmdCapture:
+      CaptureOnOff(st);
+      return true;
+    case kCmdCaptureWindow:
+      CaptureWindow(st);
+      return true;
+    case kCmdPrint:
+      PrintCommand(st);
+      return true;
+    case kCmdDosShell:
+      DosCommand(st);
+      return true;
+    case kCmdConfigPrn:
+      ConfigPrnCommand(st);
+      return true;
+    case kCmdSetConfigDefault:
+      SetConfigDefaultCommand(st);
+      return true;
+    case kCmdPackDBF:
+      PackDbfCommand(st);
+      return true;
+    case kCmdCreateDBF:
+      CreateDbfCommand(st);
+      DrawStatusLine(st);
+      return true;
+    case kCmdDbaseInfo:
+      if (st.DbaseMode) ShowDbfInformation(st);
+      DrawStatusLine(st);
+      return true;
       DrawStatusLine(st);
       return true;
     default:

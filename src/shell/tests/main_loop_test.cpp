@@ -162,7 +162,7 @@ TEST_F(Program, AFileOnTheCommandLineGoesToTheMainLoopAndQuitCleansUp) {
   bool frame = false, status = false, menu = false;
   console.Call([&] {
     frame = ScreenUtf8(console, 1, 1, "┌───") && ScreenUtf8(console, 24, 80, "┘") &&
-            ScreenAttr(console, 1, 1, 14, 80) && ScreenCells(console, 2, 2, std::string(78, ' '), 7);
+            ScreenAttr(console, 1, 1, 14, 80) && ScreenCells(console, 2, 2, std::string(78, 'x'), 7);
     status = ScreenCells(console, 25, 2, "a.txt", 31) && ScreenText(console, 25, 27, "Menu") &&
              ScreenText(console, 25, 48, "1234 Bytes") && ScreenText(console, 25, 65, "Col:1");
   });
