@@ -121,6 +121,7 @@ void Search(ProgramState& st) {
   con::Active().Present();
   const int firstColumn = st.DbaseMode ? 13 : 1;
   bool rowsMade = true;  // false while a passed-through block has no rows made
+  ReadAhead ahead;
   int sinceCheck = 0;
   for (;;) {
     const int64_t endRow = st.DbaseMode ? st.FieldCount
@@ -187,7 +188,7 @@ void Search(ProgramState& st) {
       return;
     }
     AdvanceBlock(st);
-    ReadBlockBytes(st);
+    ReadBlockBytes(st, &ahead);
     // Blocks no term can occur in are passed without making their rows.
     rowsMade = st.WordWrap || BlockMayMatch(st);
     SplitBlock(st, rowsMade);

@@ -74,17 +74,30 @@ Skip SkipLines(const ProgramState& st, int64_t count) {
   const char* b = st.Block.data();
   const char* end = b + std::min<int64_t>(st.BlockBytes, static_cast<int64_t>(st.Block.size()));
   const char eol = static_cast<char>(st.EolChar);
-  const char* p = b;
-  bool crAtEnd = false;
-  for (int64_t n = 0; n < count; ++n) {
-    const char* e = FindByte(p, end, eol);
-    if (!e) return {int64_t{st.BlockSize} - W + 1, false};
-    p = e + 1;
-    crAtEnd = false;
-    if (st.EolChar == 13) {
-      if (p < end && *p == '\n') ++p;
-      else if (p == b + st.BlockSize) crAtEnd = true;
+  if (count <= 0) return {1, false};
+  const char* e = nullptr;
+  // The count-th end-of-line, found from whichever end of the block is nearer: a
+  // window near the block's end (the usual case) is a few lines from it.
+  const int64_t ends = count > 32 ? static_cast<int64_t>(CountByte(b, static_cast<size_t>(end - b), eol)) : -1;
+  if (ends >= 0 && count > ends) return {int64_t{st.BlockSize} - W + 1, false};
+  if (ends >= 0 && ends - count < count) {
+    e = end;
+    for (int64_t n = ends - count + 1; n > 0 && e; --n)
+      e = static_cast<const char*>(memrchr(b, eol, static_cast<size_t>(e - b)));
+  } else {
+    const char* p = b;
+    for (int64_t n = 0; n < count; ++n) {
+      e = FindByte(p, end, eol);
+      if (!e) return {int64_t{st.BlockSize} - W + 1, false};
+      p = e + 1;
     }
+  }
+  if (!e) return {int64_t{st.BlockSize} - W + 1, false};
+  const char* p = e + 1;
+  bool crAtEnd = false;
+  if (st.EolChar == 13) {
+    if (p < end && *p == '\n') ++p;
+    else if (p == b + st.BlockSize) crAtEnd = true;
   }
   return {p - b + 1, crAtEnd};
 }
@@ -151,10 +164,30 @@ bool BlockHoldsEnd(const ProgramState& st) {
   return st.SingleBlock || st.BlockOffset - 1 + st.BlockBytes >= st.FileSize;
 }
 
-void ReadBlockBytes(ProgramState& st) {
+void ReadBlockBytes(ProgramState& st, ReadAhead* ahead) {
   st.Block.assign(static_cast<size_t>(std::max(st.BlockSize, 0)), ' ');
   st.BlockBytes = 0;
   if (st.ViewFileNo < 0 || st.BlockOffset < 1) return;
+  if (ahead) {
+    const int64_t at = st.BlockOffset - 1;
+    const bool inside = at >= ahead->start && at + st.BlockSize <= ahead->start + ahead->size;
+    if (!inside && !(ahead->atEnd && at >= ahead->start)) {
+      ahead->data.resize(ReadAhead::kBytes);
+      ahead->start = at;
+      ahead->size = 0;
+      ahead->atEnd = false;
+      if (dos::Seek(st.ViewFileNo, at, dos::kSeekSet, nullptr) != 0) return;
+      uint32_t got = 0;
+      if (dos::Read(st.ViewFileNo, ahead->data.data(), ReadAhead::kBytes, &got) != 0) return;
+      ahead->size = got;
+      ahead->atEnd = got < ReadAhead::kBytes;
+    }
+    const int64_t from = at - ahead->start;
+    const int64_t n = std::clamp<int64_t>(ahead->size - from, 0, st.BlockSize);
+    if (n > 0) std::memcpy(st.Block.data(), ahead->data.data() + from, static_cast<size_t>(n));
+    st.BlockBytes = static_cast<int32_t>(n);
+    return;
+  }
   if (dos::Seek(st.ViewFileNo, st.BlockOffset - 1, dos::kSeekSet, nullptr) != 0) return;
   // A file that shrank gives fewer bytes; the rest of the block stays blank.
   while (st.BlockBytes < st.BlockSize) {

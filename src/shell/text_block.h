@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "shell/program_state.h"
 
@@ -24,7 +25,16 @@ const std::string& ViewRow(const ProgramState& st, int64_t row);
 void LoadBlock(ProgramState& st);
 // The text-mode halves of LoadBlock: the bytes, then the rows. With keepText false
 // only LinesInBlock is found (no wrap mode), for blocks a search passes through.
-void ReadBlockBytes(ProgramState& st);
+// A search reads block after block: through `ahead`, they come from one large read
+// instead of one read each.
+struct ReadAhead {
+  static constexpr uint32_t kBytes = 256 * 1024;
+  std::vector<char> data;
+  int64_t start = 0;  // file offset of data[0]
+  int64_t size = 0;
+  bool atEnd = false;  // the read reached the end of the file
+};
+void ReadBlockBytes(ProgramState& st, ReadAhead* ahead = nullptr);
 void SplitBlock(ProgramState& st, bool keepText);
 
 // The window ran past the block's end: the block moves so that it begins with the
