@@ -1,6 +1,5 @@
-// The list's commands carried out by other modules. The slide show and archive
-// creation keep interim bodies until their modules arrive: until then those keys
-// leave the list as it is.
+// The list's commands carried out by other modules. The slide show lives with the
+// image hand-off (shell/slide_show_command.cpp).
 #include "dirlist/list_hooks.h"
 
 #include "archive/run_external.h"
@@ -29,6 +28,5 @@ AfterCommand ListCreateDbfStructure(ProgramState& st) {
   CreateDbfCommand(st);
   return AfterCommand::kReread;  // the new table belongs in the list
 }
-AfterCommand ListSlideShow(ProgramState&, DirListState&) { return AfterCommand::kNothing; }
 
 }  // namespace dirlist

@@ -1,0 +1,20 @@
+// The F1 help window of the viewer: 150 lines of key descriptions, 16 at a time.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "imageview/viewer_state.h"
+
+namespace iv {
+
+constexpr int kHelpLineCount = 150;
+constexpr int kHelpLineWidth = 69;
+
+// The help text, 150 lines of 69 characters.
+const std::vector<std::string>& ViewerHelpLines();
+// The first shown line after a key (UP, DOWN, PGUP, PGDN, HOME, END codes).
+int ScrollHelp(int first, int key);
+void ShowViewerHelp(Viewer& v);
+
+}  // namespace iv

@@ -1,3 +1,0 @@
-#include "shell/seam_image.h"
-
-void ViewImageFile(ProgramState& st) { st.ImageResult = 0; }
