@@ -141,12 +141,6 @@ void CaptureOnOff(ProgramState& st) {
   DrawStatusLine(st);
 }
 
-void CaptureNewFile(ProgramState& st) {
-  if (!st.CaptureOn) return;
-  WriteText(st.CaptureFileNo, SeparatorLine());
-  st.CaptureNext = st.BottomLine;
-}
-
 void CaptureWindow(ProgramState& st) {
   const cfg::Settings& s = st.cfg;
   const std::string& name = st.CaptureFileName;

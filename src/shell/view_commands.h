@@ -6,9 +6,6 @@
 
 void CaptureOnOff(ProgramState& st);           // 3
 void CaptureWindow(ProgramState& st);          // 13: ENTER while capture is on
-// Opening another file while capture is on: a separator, and the next capture takes
-// the whole window.
-void CaptureNewFile(ProgramState& st);
 void PrintCommand(ProgramState& st);           // 16
 void ConfigPrnCommand(ProgramState& st);       // 7
 void SetConfigDefaultCommand(ProgramState& st);  // 20
