@@ -1,0 +1,177 @@
+"""The archive browser in a real terminal with the archivers the build installs: ENTER
+on each kind of archive (and on a self-extracting program of each kind) lists its
+members, ENTER on a member shows it, ESC comes back; a ZIP inside a ZIP opens a second
+level; F6 and CTRL+F3 build archives with a comment; DELETE removes members. Each
+archive is also read by Debian's tool for the format."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import BIN_DIR, Terminal, program  # noqa: E402
+
+DROVER = program("drover")
+
+
+def tool(name):
+    return os.path.join(BIN_DIR, name)
+
+
+def run(cwd, *argv):
+    env = dict(os.environ)
+    env.pop("DROVER_DRIVES", None)
+    subprocess.run(list(argv), cwd=cwd, env=env, check=True, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, timeout=60)
+
+
+def debian_listing(cwd, *argv):
+    return subprocess.run(list(argv), cwd=cwd, capture_output=True, timeout=60).stdout.decode(
+        "latin-1").lower()
+
+
+class ArchiveBrowser(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="drover-arch-")
+        self.addCleanup(shutil.rmtree, self.dir, True)
+        for name, text in (("alpha.txt", b"first member text\r\n"), ("beta.txt", b"second member\r\n")):
+            with open(os.path.join(self.dir, name), "wb") as f:
+                f.write(text)
+
+    def start(self):
+        t = Terminal([DROVER], cwd=self.dir)
+        self.addCleanup(t.close)
+        t.wait_for(" Press ENTER To Select File", row=25)
+        return t
+
+    @staticmethod
+    def entries(t):
+        return [line[62:75] for line in t.lines()[3:20]]
+
+    @staticmethod
+    def highlighted(t):
+        rows = t.cells().buffer
+        for i in range(3, 20):
+            if rows[i][63].bg == "cyan":
+                return i - 3 + 1
+        return 0
+
+    def go_to(self, t, entry):
+        t.wait_until(lambda: entry in self.entries(t), "%r listed" % entry)
+        want = self.entries(t).index(entry) + 1
+        while self.highlighted(t) != want:
+            before = self.highlighted(t)
+            t.send_keys("Down" if before < want else "Up")
+            t.wait_until(lambda: self.highlighted(t) != before, "the highlight moved")
+
+    def make(self):
+        d = self.dir
+        run(d, tool("pkzip.exe"), "-a", "za.zip", "alpha.txt", "beta.txt")
+        run(d, tool("arj.exe"), "a", "ja.arj", "alpha.txt", "beta.txt")
+        run(d, tool("lha.exe"), "a", "la.lzh", "alpha.txt", "beta.txt")
+        run(d, tool("arc.exe"), "a", "ca.arc", "alpha.txt", "beta.txt")
+        run(d, tool("pak.exe"), "a", "pa.pak", "alpha.txt", "beta.txt")
+        for src, sfx in (("za.zip", "zs"), ("ja.arj", "js"), ("la.lzh", "ls"), ("ca.arc", "cs"),
+                         ("pa.pak", "ps")):
+            shutil.copy(os.path.join(d, src), os.path.join(d, sfx + src[2:]))
+        run(d, tool("zip2exe.exe"), "zs.zip")
+        run(d, tool("arj.exe"), "y", "-yjew", "js.arj")
+        run(d, tool("lha.exe"), "s", "/x1n2m1c1", "ls.lzh")
+        run(d, tool("mksarc.exe"), "cs.arc")
+        run(d, tool("pak.exe"), "c", "/wa/exe", "ps.pak")
+        for n in ("zs.zip", "js.arj", "ls.lzh", "cs.arc", "ps.pak"):
+            os.remove(os.path.join(d, n))
+        # Debian's tools read what the project's archivers wrote
+        for argv in (["unzip", "-l", "za.zip"], ["unzip", "-l", "zs.exe"], ["arj", "l", "ja.arj"],
+                     ["arj", "l", "js.exe"], ["lha", "l", "la.lzh"], ["nomarch", "-l", "ca.arc"],
+                     ["nomarch", "-l", "pa.pak"]):
+            listing = debian_listing(d, *argv)
+            self.assertIn("alpha.txt", listing, argv)
+            self.assertIn("beta.txt", listing, argv)
+
+    def test_enter_lists_each_kind_and_views_a_member(self):
+        self.make()
+        t = self.start()
+        for entry, header in (("za       zip ", "ZIPINFO"), ("ja       arj ", "ARJINFO"),
+                              ("la       lzh ", "LZHINFO"), ("ca       arc ", "ARCINFO"),
+                              ("pa       pak ", "PAKINFO"), ("zs       exe ", "ZIPINFO"),
+                              ("js       exe ", "ARJINFO"), ("ls       exe ", "LZHINFO"),
+                              ("cs       exe ", "ARCINFO"), ("ps       exe ", "PAKINFO")):
+            with self.subTest(entry):
+                self.go_to(t, entry)
+                t.send_keys("Enter")
+                t.wait_for(" ARCHIVE ", row=3)
+                t.wait_until(lambda: self.entries(t)[:3] == [header + "      ", "alpha    txt ",
+                                                             "beta     txt "], "members of " + entry)
+                self.assertIn("\\" + entry[:2].upper() + "." + entry[9:12].upper(), t.lines()[23])
+                self.go_to(t, "beta     txt ")
+                t.send_keys("Enter")
+                t.wait_for("beta.txt", row=25)
+                t.send_keys("Escape")                  # back to the same list
+                t.wait_for(" ARCHIVE ", row=3)
+                t.wait_until(lambda: self.highlighted(t) == 3, "the same highlight")
+                t.send_keys("Escape")                  # back to the directory list
+                t.wait_for(" DOS ", row=3)
+        t.send_keys("C-q")
+        t.wait_exit()
+
+    def test_nested_zip_create_with_comment_and_delete(self):
+        d = self.dir
+        run(d, "zip", "-q", "inner.zip", "alpha.txt")
+        run(d, "zip", "-q", "outer.zip", "inner.zip", "beta.txt")
+        os.remove(os.path.join(d, "inner.zip"))
+        with open(os.path.join(d, "note.cmt"), "wb") as f:
+            f.write(b"made in the list\r\n")
+        t = self.start()
+        self.go_to(t, "outer    zip ")
+        t.send_keys("Enter")
+        t.wait_until(lambda: "inner    zip " in self.entries(t), "outer members")
+        self.go_to(t, "inner    zip ")
+        t.send_keys("Enter")                           # second level
+        t.wait_for("\\OUTER.ZIP\\INNER.ZIP", row=24)
+        t.wait_until(lambda: self.entries(t)[1] == "alpha    txt ", "inner members")
+        t.send_keys("Escape")
+        t.wait_until(lambda: t.lines()[23].rstrip().endswith("\\OUTER.ZIP"), "level one again")
+        t.wait_until(lambda: "inner    zip " in self.entries(t), "outer members again")
+        # DELETE beta.txt from the outer archive
+        self.go_to(t, "beta     txt ")
+        t.send_keys("Delete")
+        t.wait_for(" Delete [Y/n]?", row=25)
+        t.send_text("y")
+        t.wait_until(lambda: self.entries(t)[:3] == ["ZIPINFO      ", "inner    zip ", " " * 13],
+                     "beta gone")
+        self.assertNotIn("beta.txt", debian_listing(d, "unzip", "-l", "outer.zip"))
+        t.send_keys("Escape")
+        t.wait_for(" DOS ", row=3)
+        # F6 on alpha.txt with a comment file; CTRL+F3 a self-extracting ARJ
+        self.go_to(t, "alpha    txt ")
+        t.send_keys("F6")
+        t.wait_for(" ZIP Name:", row=25)
+        t.send_text("made")
+        t.send_keys("Enter")
+        t.wait_for(" Comment File:", row=25)
+        t.send_text("note.cmt")
+        t.send_keys("Enter")
+        t.wait_until(lambda: os.path.exists(os.path.join(d, "made.zip")), "made.zip written")
+        t.wait_for(" Press ENTER To Select File", row=25)
+        listing = debian_listing(d, "unzip", "-l", "made.zip")
+        self.assertIn("alpha.txt", listing)
+        self.assertIn("made in the list", debian_listing(d, "unzip", "-z", "made.zip"))
+        t.send_keys("C-F3")
+        t.wait_for(" SFX ARJ Name:", row=25)
+        t.send_keys("M-c")                             # the last name is offered: clear it
+        t.send_text("selfx")
+        t.send_keys("Enter")
+        t.wait_for(" Comment File:", row=25)
+        t.send_keys("Enter")
+        t.wait_until(lambda: os.path.exists(os.path.join(d, "selfx.exe")), "selfx.exe written")
+        t.wait_until(lambda: not os.path.exists(os.path.join(d, "selfx.arj")), "the plain ARJ removed")
+        self.assertIn("alpha.txt", debian_listing(d, "arj", "l", "selfx.exe"))
+        t.send_keys("C-q")
+        t.wait_exit()
+
+
+if __name__ == "__main__":
+    unittest.main()
