@@ -232,6 +232,13 @@ int Extract(const Options& o, bool testOnly) {
   return rc;
 }
 
+// Replaces the archive file; a self-extracting program keeps the program in front.
+int Rewrite(const Options& o, const archio::Bytes& old, const Archive& a, std::vector<uint8_t> archive) {
+  if (!old.empty() && a.start > 0) archive.insert(archive.begin(), old.begin(), old.begin() + a.start);
+  if (archio::ReplaceFile(o.archive, archive) != 0) return Fail("cannot write", o.archiveArg);
+  return 0;
+}
+
 // Rewrites the archive from kept members and new records; removes it when none is left.
 int WriteArchive(const Options& o, const archio::Bytes& bytes, const Archive& a,
                  const std::vector<bool>& keep, const std::vector<std::vector<uint8_t>>& added) {
@@ -243,14 +250,11 @@ int WriteArchive(const Options& o, const archio::Bytes& bytes, const Archive& a,
     return archio::RemoveFile(o.archive) == 0 ? 0 : Fail("cannot remove", o.archiveArg);
   Archive head = a;
   if (head.name.empty()) head.name = archio::BaseName(o.archive);
-  std::vector<uint8_t> out = BuildArchive(head, NowStamp(), records);
-  if (archio::ReplaceFile(o.archive, out) != 0) return Fail("cannot write", o.archiveArg);
-  return 0;
+  return Rewrite(o, bytes, a, BuildArchive(head, NowStamp(), records));
 }
 
 int OpenForChange(const Options& o, archio::MappedFile* file, archio::Bytes* bytes, Archive* a) {
   if (int e = LoadArchive(o, file, bytes, a)) return e;
-  if (a->start != 0) return Fail("cannot change a self-extracting program", o.archiveArg);
   if (archio::IsReadOnly(o.archive)) return Fail("access denied", o.archiveArg);
   return 0;
 }
@@ -368,8 +372,7 @@ int Comment(const Options& o) {
   a.comment = text;
   std::vector<bool> keep(a.members.size(), true);
   if (a.members.empty()) {
-    std::vector<uint8_t> out = BuildArchive(a, NowStamp(), {});
-    return archio::ReplaceFile(o.archive, out) == 0 ? 0 : Fail("cannot write", o.archiveArg);
+    return Rewrite(o, bytes, a, BuildArchive(a, NowStamp(), {}));
   }
   return WriteArchive(o, bytes, a, keep, {});
 }

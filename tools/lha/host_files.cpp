@@ -116,9 +116,12 @@ bool SameFile(const std::string& a, const std::string& b) {
 }
 
 int ReplaceFile(const std::string& path, const std::vector<uint8_t>& data, int mode) {
+  struct stat old;
+  if (mode < 0) mode = ::stat(path.c_str(), &old) == 0 ? static_cast<int>(old.st_mode & 07777) : 0644;
   std::string tmp = DirName(path) + ".arctmp-" + std::to_string(::getpid()) + "-" + BaseName(path);
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (fd < 0) return ErrnoToDos(errno);
+  ::fchmod(fd, static_cast<mode_t>(mode));  // the umask must not take an executable bit
   bool ok = WriteAll(fd, data.data(), data.size());
   int err = ok ? 0 : ErrnoToDos(errno);
   if (::close(fd) != 0 && ok) {

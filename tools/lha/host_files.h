@@ -56,8 +56,10 @@ int64_t FileMTime(const std::string& path);
 bool SameFile(const std::string& a, const std::string& b);
 
 // Writes `data` to a temporary file beside `path` and renames it over `path`; on
-// failure `path` is untouched. Returns 0 or a DOS error code (5 denied, 61 disk full).
-int ReplaceFile(const std::string& path, const std::vector<uint8_t>& data, int mode = 0644);
+// failure `path` is untouched. The new file keeps the old one's permissions (mode -1),
+// so a self-extracting program stays executable. Returns 0 or a DOS error code (5
+// denied, 61 disk full).
+int ReplaceFile(const std::string& path, const std::vector<uint8_t>& data, int mode = -1);
 int RemoveFile(const std::string& path);
 
 // Free bytes on the file system holding `dir`.

@@ -191,7 +191,9 @@ int Extract(const Options& o, bool testOnly) {
 // Rebuilds the archive from kept raw members plus new members; removes it when empty.
 int WriteArchive(const Options& o, const archio::Bytes& old, const Archive& a,
                  const std::vector<bool>& keep, const std::vector<uint8_t>& added) {
-  std::vector<uint8_t> out;
+  // A self-extracting program keeps the program in front of its archive.
+  std::vector<uint8_t> out(old.begin(), old.begin() + (old.empty() ? 0 : a.start));
+  size_t prefix = out.size();
   for (size_t i = 0; i < a.members.size(); i++) {
     if (!keep[i]) continue;
     const Member& m = a.members[i];
@@ -199,7 +201,8 @@ int WriteArchive(const Options& o, const archio::Bytes& old, const Archive& a,
                old.begin() + m.dataOffset + m.packedSize);
   }
   out.insert(out.end(), added.begin(), added.end());
-  if (out.empty()) return archio::RemoveFile(o.archive) == 0 ? 0 : Fail("cannot remove", o.archiveArg);
+  if (out.size() == prefix)
+    return archio::RemoveFile(o.archive) == 0 ? 0 : Fail("cannot remove", o.archiveArg);
   out.push_back(0);
   if (archio::ReplaceFile(o.archive, out) != 0) return Fail("cannot write", o.archiveArg);
   return 0;
@@ -210,7 +213,6 @@ int Delete(const Options& o) {
   archio::Bytes bytes;
   Archive a;
   if (int e = LoadArchive(o, &file, &bytes, &a)) return e;
-  if (a.start != 0) return Fail("cannot change a self-extracting program", o.archiveArg);
   if (o.names.empty()) return Fail("no members named", o.archiveArg);
   if (archio::IsReadOnly(o.archive)) return Fail("access denied", o.archiveArg);
   std::vector<size_t> idx = FileMembers(a);
@@ -238,7 +240,6 @@ int Add(const Options& o) {
   Archive a;
   if (archio::FileExists(o.archive)) {
     if (int e = LoadArchive(o, &file, &bytes, &a)) return e;
-    if (a.start != 0) return Fail("cannot change a self-extracting program", o.archiveArg);
     if (archio::IsReadOnly(o.archive)) return Fail("access denied", o.archiveArg);
   }
   if (o.names.empty()) return Fail("no files named", o.archiveArg);

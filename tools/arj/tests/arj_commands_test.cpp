@@ -94,7 +94,8 @@ TEST(ArjCommands, SelfExtractingProgramsBothModels) {
     DosWorld w("arj_sfx");
     std::string doc = archtest::SampleData(30000, 4);
     WriteFile(w.data + "/doc.txt", doc);
-    w.WriteRsp({"doc.txt"});
+    WriteFile(w.data + "/old.txt", "outdated");
+    w.WriteRsp({"doc.txt", "old.txt"});
     w.RunCl("D:\\arj.exe a -eayjmwC: pack.arj !" + std::string(DosWorld::kWork2) + "rsp >NUL", w.data);
     w.RunCl("D:\\arj.exe" + std::string(model) + "C: pack.arj >NUL", w.data);
     std::string exe = w.data + "/pack.exe";
@@ -104,7 +105,15 @@ TEST(ArjCommands, SelfExtractingProgramsBothModels) {
     EXPECT_EQ(archtest::Run({exe}, out), 0);
     EXPECT_EQ(ReadFile(out + "/doc.txt"), doc);
     EXPECT_EQ(DebianArj({"t", exe}, "/"), 0);
+    EXPECT_EQ(ListNames(w, "pack.exe"), (std::vector<std::string>{"doc.txt", "old.txt"}));
+    // Deleting from the program keeps it a working program.
+    w.WriteRsp({"old.txt"});
+    w.RunCl("D:\\arj.exe d -ywC: pack.exe !" + std::string(DosWorld::kWork2) + "rsp >NUL", w.data);
     EXPECT_EQ(ListNames(w, "pack.exe"), (std::vector<std::string>{"doc.txt"}));
+    std::string again = archtest::ScratchDir("arj_sfx_again");
+    EXPECT_EQ(archtest::Run({exe}, again), 0);
+    EXPECT_EQ(ReadFile(again + "/doc.txt"), doc);
+    EXPECT_FALSE(Exists(again + "/old.txt"));
   }
 }
 

@@ -89,8 +89,15 @@ TEST(LhaCommands, SelfExtractingProgramsInTheSecondWorkDirectory) {
     std::string out = archtest::ScratchDir("lha_sfx_run");
     EXPECT_EQ(archtest::Run({exe}, out), 0);
     EXPECT_EQ(ReadFile(out + "/doc.txt"), doc);
-    // And lha.exe lists the program like an archive.
-    EXPECT_EQ(ListNames(w, std::string(DosWorld::kWork2) + "temp.exe"), (std::vector<std::string>{"doc.txt"}));
+    // And lha.exe lists the program like an archive, and changes it keeping it a program.
+    std::string dosExe = std::string(DosWorld::kWork2) + "temp.exe";
+    EXPECT_EQ(ListNames(w, dosExe), (std::vector<std::string>{"doc.txt"}));
+    WriteFile(w.data + "/new.txt", "added later");
+    w.RunCl("D:\\lha.exe a /n2m1a1c1 " + dosExe + " new.txt >NUL", w.data);
+    EXPECT_EQ(ListNames(w, dosExe), (std::vector<std::string>{"doc.txt", "new.txt"}));
+    std::string again = archtest::ScratchDir("lha_sfx_again");
+    EXPECT_EQ(archtest::Run({exe}, again), 0);
+    EXPECT_EQ(ReadFile(again + "/new.txt"), "added later");
   }
 }
 
