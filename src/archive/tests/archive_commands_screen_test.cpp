@@ -175,3 +175,23 @@ TEST_F(BrowseTest, ArchiveDeletedWhileBrowsedClosesWithAMessage) {
 
 }  // namespace
 }  // namespace archive_test
+
+namespace archive_test {
+namespace {
+
+TEST_F(BrowseTest, EmptyMemberIsReportedAndTheListStays) {
+  Write("e.txt", "");
+  Write("f.txt", "f\n");
+  ASSERT_TRUE(Host(*drive_, "zip -q d.zip e.txt f.txt"));
+  Open("d.zip");
+  std::string msg;
+  console_.PressKey(kDown).PressKey(kEnter).Call([&] { msg = Row25(console_).substr(0, 44); })
+      .PressKey(kEsc).PressKey(kDown).PressKey(kEnter);
+  BrowseArchive(st_);
+  EXPECT_EQ(msg, " Error Extracting (Disk Full Or Bad Archive)");
+  EXPECT_EQ(st_.ArchiveLevel, 1);
+  EXPECT_EQ(st_.FileName, "f.txt");
+}
+
+}  // namespace
+}  // namespace archive_test
