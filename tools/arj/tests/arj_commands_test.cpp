@@ -190,7 +190,8 @@ TEST(ArjCommands, DamagedArchivesFailCleanly) {
     std::string out = archtest::ScratchDir("arj_bad_out");
     WriteFile(out + "/doc.txt", "older copy");
     EXPECT_NE(archtest::Run({arj, "t", "bad.arj"}, w.data), 0);
-    int rc = archtest::Run({arj, "e", "-ay", "bad.arj", out + "/"}, w.data, "", "/dev/zero");
+    archtest::SilentInput silent(w.root);
+    int rc = archtest::Run({arj, "e", "-ay", "bad.arj", out + "/"}, w.data, "", silent.path());
     EXPECT_TRUE(rc == 1 || rc == 2) << rc;
     // An older file of the name stays as it was; nothing half-written is left.
     EXPECT_EQ(ReadFile(out + "/doc.txt"), "older copy");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +48,25 @@ inline int Run(std::vector<std::string> argv, const std::string& cwd, const std:
   r.stderrPath = "/dev/null";
   return proc::RunAndWait(argv, r, cwd);
 }
+
+// A standard input that stays open and silent: a program that waits for an answer
+// waits until the time limit (exit 124), one that never asks ends at once.
+class SilentInput {
+ public:
+  explicit SilentInput(const std::string& dir) : path_(dir + "/silent.fifo") {
+    ::mkfifo(path_.c_str(), 0600);
+    fd_ = ::open(path_.c_str(), O_RDWR | O_CLOEXEC);  // a writer that never writes
+  }
+  ~SilentInput() {
+    if (fd_ >= 0) ::close(fd_);
+    ::unlink(path_.c_str());
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
 
 inline void WriteFile(const std::string& path, const std::string& data) {
   std::ofstream f(path, std::ios::binary);

@@ -124,10 +124,10 @@ TEST(LhaCommands, FailuresLeaveTheArchiveAloneAndNeverWait) {
       {"missing response file", {lha, "d", "x.lzh", "@" + w.work2 + "/none"}},
       {"extract names an absent member", {lha, "e", "x.lzh", w.work1 + "/", rsp}},
   };
+  archtest::SilentInput silent(w.root);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    // Standard input never ends: a prompt would loop until the time limit (124).
-    int rc = archtest::Run(c.args, w.data, "", "/dev/zero");
+    int rc = archtest::Run(c.args, w.data, "", silent.path());
     EXPECT_TRUE(rc == 1 || rc == 2) << rc;
     EXPECT_EQ(ReadFile(w.data + "/x.lzh"), before);
   }

@@ -149,7 +149,8 @@ TEST(LzhArchive, DamagedArchivesFailCleanly) {
     WriteFile(dir + "/bad.lzh", c.bytes);
     std::string out = archtest::ScratchDir("lzh_bad_out");
     EXPECT_NE(archtest::Run({lha, "t", "bad.lzh"}, dir), 0);
-    int rc = archtest::Run({lha, "e", "bad.lzh", out + "/"}, dir, "", "/dev/zero");
+    archtest::SilentInput silent(dir);
+    int rc = archtest::Run({lha, "e", "bad.lzh", out + "/"}, dir, "", silent.path());
     EXPECT_TRUE(rc == 1 || rc == 2) << rc;
     EXPECT_FALSE(Exists(out + "/DOC.TXT"));
     EXPECT_FALSE(Exists(out + "/doc.txt"));
