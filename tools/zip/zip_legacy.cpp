@@ -69,12 +69,11 @@ int Fail(std::string* error, const char* text) {
 }  // namespace
 
 int Unshrink(const ByteSource& src, uint64_t size, const ByteSink& sink, std::string* error) {
-  constexpr int kCodes = 8192, kFree = -1;
-  std::vector<int> parent(kCodes, 0);   // freed codes keep their parent for the clearing
+  constexpr int kCodes = 8192;
+  std::vector<int> parent(kCodes, 0);   // a freed code forgets its parent
   std::vector<uint8_t> value(kCodes, 0);
   std::vector<bool> used(kCodes, false);
   for (int c = 0; c < 256; ++c) used[c] = true, value[c] = static_cast<uint8_t>(c);
-  (void)kFree;
   Bits in(src);
   History out(sink, 1);  // no back references: a one-byte history will do
   int codeSize = 9, freeCode = 257;
@@ -82,6 +81,7 @@ int Unshrink(const ByteSource& src, uint64_t size, const ByteSink& sink, std::st
   auto expand = [&](int code) {
     str.clear();
     for (int c = code, guard = 0; ; c = parent[c]) {
+      if (!used[c]) return false;  // a chain through a cleared code
       str.push_back(value[c]);
       if (c < 256) break;
       if (++guard > kCodes) return false;
@@ -104,9 +104,9 @@ int Unshrink(const ByteSource& src, uint64_t size, const ByteSink& sink, std::st
       } else if (sub == 2) {  // partial clear: every code that is no parent goes
         std::vector<bool> hasChild(kCodes, false);
         for (int c = 257; c < kCodes; ++c)
-          if (parent[c] > 256) hasChild[parent[c]] = true;
+          if (used[c] && parent[c] > 256) hasChild[parent[c]] = true;
         for (int c = 257; c < kCodes; ++c)
-          if (!hasChild[c]) used[c] = false;
+          if (!hasChild[c]) used[c] = false, parent[c] = 0;
         freeCode = 257;
         while (freeCode < kCodes && used[freeCode]) ++freeCode;
       } else {

@@ -73,6 +73,58 @@ std::string Shrink(const std::string& data) {
   return b.Done();
 }
 
+
+// An encoder that keeps the decoder's own table (entries added one code late, partial
+// clears every `clearEvery` codes), so the clearing is exercised as the decoder sees it.
+std::string ShrinkWithClears(const std::string& data, int clearEvery) {
+  const int kCodes = 8192;
+  std::vector<int> parent(kCodes, 0);
+  std::vector<bool> used(kCodes, false);
+  for (int c = 0; c < 256; ++c) used[c] = true;
+  std::map<std::pair<int, int>, int> link;  // (code, next byte) -> code
+  std::vector<int> firstByte(kCodes, 0);
+  for (int c = 0; c < 256; ++c) firstByte[c] = c;
+  BitOut b;
+  int size = 9, freeCode = 257, prev = -1, emitted = 0;
+  auto emit = [&](int code) {
+    while (code >= (1 << size)) b.Put(256, size), b.Put(1, size), ++size;
+    b.Put(static_cast<uint32_t>(code), size);
+  };
+  size_t i = 0;
+  while (i < data.size()) {
+    int w = static_cast<uint8_t>(data[i++]);
+    while (i < data.size()) {
+      auto it = link.find({w, static_cast<uint8_t>(data[i])});
+      if (it == link.end()) break;
+      w = it->second;
+      ++i;
+    }
+    emit(w);
+    if (prev >= 0 && freeCode < kCodes) {
+      int fb = firstByte[w];
+      parent[freeCode] = prev;
+      used[freeCode] = true;
+      firstByte[freeCode] = firstByte[prev];
+      link[{prev, fb}] = freeCode;
+      while (freeCode < kCodes && used[freeCode]) ++freeCode;
+    }
+    prev = w;
+    if (++emitted % clearEvery == 0) {
+      b.Put(256, size), b.Put(2, size);
+      std::vector<bool> hasChild(kCodes, false);
+      for (int c = 257; c < kCodes; ++c)
+        if (used[c] && parent[c] > 256) hasChild[parent[c]] = true;
+      for (int c = 257; c < kCodes; ++c)
+        if (used[c] && !hasChild[c]) used[c] = false, parent[c] = 0;
+      for (auto it = link.begin(); it != link.end();)
+        it = used[it->second] ? std::next(it) : link.erase(it);
+      freeCode = 257;
+      while (freeCode < kCodes && used[freeCode]) ++freeCode;
+    }
+  }
+  return b.Done();
+}
+
 std::string Reduce(const std::string& data, int factor) {
   // The expanded stream: literals (144 doubled as 144 0) and matches 144 V [extra] C.
   std::vector<int> stream;
@@ -169,6 +221,12 @@ TEST(LegacyMethods, RoundTrips) {
   EXPECT_LT(packed.size(), data.size());
   EXPECT_EQ(Decode(packed, [&](auto& i, auto& o, auto* e) { return zipfmt::Unshrink(i, data.size(), o, e); }, &rc), data);
   EXPECT_EQ(rc, 0);
+  for (int every : {300, 2000}) {
+    std::string cleared = ShrinkWithClears(data, every);
+    EXPECT_EQ(Decode(cleared, [&](auto& i, auto& o, auto* e) { return zipfmt::Unshrink(i, data.size(), o, e); }, &rc), data)
+        << "clear every " << every;
+    EXPECT_EQ(rc, 0);
+  }
   std::string part = data.substr(0, 8000);  // the reduce and implode encoders search naively
   for (int factor = 1; factor <= 4; ++factor) {
     std::string r = Reduce(part, factor);
