@@ -189,6 +189,11 @@ int Extract(const Options& o, bool testOnly) {
     rc = 1;
   }
   bool keepPaths = o.command == 'x' && !o.noPaths;
+  // With paths and no names, stored directories are made too (empty ones included).
+  if (keepPaths && !testOnly && o.names.empty())
+    for (const Member& m : a.members)
+      if (m.fileType == kDirectory && tools::IsSafeMemberName(m.name))
+        archio::MakeDirsUnder(target, tools::NormalizeMemberName(m.name));
   uint64_t free = testOnly ? UINT64_MAX : archio::FreeBytes(target);
   for (size_t k = 0; k < idx.size(); k++) {
     if (!picked[k]) continue;

@@ -145,6 +145,11 @@ int Extract(const Options& o, bool testOnly) {
     std::fprintf(stderr, "lha: no such member: %s\n", m.c_str());
     rc = 1;
   }
+  // With directories and no names, stored directories are made too (empty ones included).
+  if (o.command == 'x' && o.names.empty())
+    for (const Member& m : a.members)
+      if (m.IsDirectory() && tools::IsSafeMemberName(m.name))
+        archio::MakeDirsUnder(target, tools::NormalizeMemberName(m.name));
   uint64_t free = testOnly ? UINT64_MAX : archio::FreeBytes(target);
   for (size_t k = 0; k < idx.size(); k++) {
     if (!picked[k]) continue;
