@@ -211,6 +211,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (o.action == 0 && !o.comment) o.action = 'a';
+  if (o.action == 0 && !exists) {  // a comment alone needs an archive to go into
+    std::fprintf(stderr, "pkzip: %s not found\n", archiveArg.c_str());
+    return 3;
+  }
   if (exists && !(ast.st_mode & S_IWUSR)) {
     std::fprintf(stderr, "pkzip: %s is read-only; left unchanged\n", archiveArg.c_str());
     return 3;
