@@ -282,3 +282,24 @@ TEST(ArjCommands, DosEraRecordsWithBackslashPaths) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ArjCommands, ExtractWithPathsMakesStoredDirectories) {
+  DosWorld w("arj_dirs");
+  ::mkdir((w.data + "/src").c_str(), 0755);
+  ::mkdir((w.data + "/src/empty").c_str(), 0755);
+  ::mkdir((w.data + "/src/sub").c_str(), 0755);
+  WriteFile(w.data + "/src/sub/f.txt", "inside");
+  ASSERT_EQ(DebianArj({"a", "-r", "-a1", "-y", "../tree.arj"}, w.data + "/src"), 0);
+  std::string out = w.work1 + "/out";
+  ::mkdir(out.c_str(), 0755);
+  ASSERT_EQ(archtest::Run({archtest::Bin("arj.exe"), "x", "tree.arj", out + "/"}, w.data), 0);
+  EXPECT_EQ(ReadFile(out + "/sub/f.txt"), "inside");
+  struct stat st;
+  EXPECT_TRUE(::stat((out + "/empty").c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+  // The listing holds files only: a directory is nothing to retrieve.
+  EXPECT_EQ(ListNames(w, "tree.arj").size(), 1u);
+}
+
+}  // namespace
