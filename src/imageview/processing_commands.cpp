@@ -6,6 +6,8 @@
 // rotate.
 #include "imageview/processing_commands.h"
 
+#include "imageview/process_commands.h"
+
 namespace iv {
 namespace {
 
@@ -16,7 +18,12 @@ struct Entry {
 
 // Filled as the operations arrive; a code missing here is ignored by the loop.
 const Entry kEntries[] = {
-    {0, nullptr},
+    {-1, AspectCommand},     {-2, BrightenCommand},  {-3, ContrastCommand},
+    {-5, ExchangeCommand},   {-7, GreyScaleCommand}, {-9, InvertCommand},
+    {-11, KodalithCommand},  {-12, PaletteCommand},  {-13, MirrorCommand},
+    {-14, NegativeCommand},  {-18, BlurCommand},     {-19, SharpenCommand},
+    {-20, TraceCommand},     {-24, PixellizeCommand},
+    {-374, RotateClockwiseCommand}, {-388, RotateCounterclockwiseCommand},
 };
 
 }  // namespace
