@@ -2,6 +2,7 @@
 #include "archive/tests/browse_fixture.h"
 #include "archive/update_archive.h"
 #include "platform/dos_drives.h"
+#include "shell/screen.h"
 #include "shell/seam_archive.h"
 
 namespace archive_test {
@@ -191,6 +192,34 @@ TEST_F(BrowseTest, EmptyMemberIsReportedAndTheListStays) {
   EXPECT_EQ(msg, " Error Extracting (Disk Full Or Bad Archive)");
   EXPECT_EQ(st_.ArchiveLevel, 1);
   EXPECT_EQ(st_.FileName, "f.txt");
+}
+
+}  // namespace
+}  // namespace archive_test
+
+namespace archive_test {
+namespace {
+
+TEST_F(BrowseTest, FiveLevelsDeepTheSixthArchiveIsShownAsAFile) {
+  Write("t.txt", "deep\n");
+  ASSERT_TRUE(Host(*drive_, "zip -q z6.zip t.txt && for i in 5 4 3 2 1; do zip -q z$i.zip z$((i + 1)).zip; done"));
+  Open("z1.zip");
+  for (int i = 0; i < 5; ++i) console_.PressKey(kDown).PressKey(kEnter);
+  BrowseArchive(st_);
+  EXPECT_EQ(st_.ArchiveLevel, 5);
+  EXPECT_EQ(st_.FileName, "z6.zip");
+  EXPECT_EQ(st_.ArchivePathTail, "\\z1.zip\\z2.zip\\z3.zip\\z4.zip\\z5.zip");
+  for (int level = 1; level <= 4; ++level) EXPECT_TRUE(Exists(")$(/)$(/" + std::to_string(level))) << level;
+  // back from the view, then out level by level
+  std::string paths[5];
+  for (int i = 0; i < 5; ++i) console_.Call([&, i] { paths[i] = console_.TextAt(24, 1, 40); }).PressKey(kEsc);
+  BrowseArchive(st_);
+  EXPECT_EQ(st_.ArchiveLevel, -27);
+  EXPECT_EQ(paths[4], PadRight(" C:\\Z1.ZIP", 40));
+  EXPECT_EQ(paths[0], PadRight(" C:\\Z1.ZIP\\Z2.ZIP\\Z3.ZIP\\Z4.ZIP\\Z5.ZIP", 40));
+  for (int level = 1; level <= 4; ++level) EXPECT_FALSE(Exists(")$(/)$(/" + std::to_string(level))) << level;
+  EXPECT_FALSE(Exists(")$(/z2.zip"));
+  EXPECT_EQ(dos::CurrentDir(), "\\");
 }
 
 }  // namespace
