@@ -124,9 +124,11 @@ void Search(ProgramState& st) {
   ReadAhead ahead;
   int sinceCheck = 0;
   for (;;) {
+    // A block of fewer rows than the window (long lines) still has its start row
+    // searched, so that the block moves on and the search ends.
     const int64_t endRow = st.DbaseMode ? st.FieldCount
                            : BlockHoldsEnd(st) ? st.LinesInBlock
-                                               : st.LinesInBlock - (R - 1);
+                                               : std::max<int64_t>(st.LinesInBlock - (R - 1), startRow);
     for (int64_t r = startRow; r <= endRow; ++r) {
       st.SearchLine = static_cast<int32_t>(r);
       if (rowsMade) {

@@ -174,6 +174,40 @@ TEST_F(FindTest, EscDuringTheSearchStopsWhereItIs) {
   EXPECT_EQ(Window(), Expected(ReferenceLines(text, '\r'), st.BottomLine));
 }
 
+TEST_F(FindTest, LongLinesAndBinaryFilesAreSearchedToTheirEnd) {
+  struct Case {
+    std::string text, term;
+    bool found;
+  } cases[] = {
+      {std::string(60000, 'x') + "needle" + std::string(30000, 'y'), "needle", true},
+      {std::string(90000, '\0'), "needle", false},
+      {[] {
+         std::string t;
+         for (int i = 0; i < 200; ++i) t += std::string(500, 'a' + i % 26) + "\r\n";
+         return t + "the end\r\n";
+       }(),
+       "the end", true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    Open("bin" + std::to_string(n++) + ".txt", c.text);
+    st.SearchText.clear();
+    console.Type(c.term).PressKey(con::KeyForChar(13));
+    if (!c.found) console.PressKey(Esc());  // for the message
+    Find(st, 6);
+    EXPECT_TRUE(console.ScriptDone()) << n;
+    EXPECT_EQ(st.HighlightPending, c.found) << n;
+    if (!c.found) {
+      EXPECT_EQ(st.BottomLine, st.TotalLines) << n;
+    }
+    if (c.found) {
+      EXPECT_NE(ViewRow(st, st.Top + st.HighlightRow - 2).find(c.term), std::string::npos) << n;
+    }
+    st.HighlightPending = false;
+    CloseViewFile(st);
+  }
+}
+
 TEST_F(FindTest, DbaseSearchRunsThroughTheRecords) {
   std::string table(32, '\0');
   table[0] = 3;
