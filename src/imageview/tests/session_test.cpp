@@ -1,0 +1,233 @@
+// Whole runs of the viewer: loading, the command loop, the slide show and the saving
+// dialogue, with the saved files read back by ImageMagick and by the viewer's kit.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "imageview/key_script.h"
+#include "imageview/save_image.h"
+#include "support/screen_check.h"
+#include "viewer_rig.h"
+
+using ivtest::HostCommand;
+using ivtest::PixelOf;
+using ivtest::Rig;
+using ivtest::ThroughDac;
+
+namespace {
+
+// Colours of a file as ImageMagick reads them (turned upright: a TARGA file stored
+// from the bottom row keeps that orientation otherwise): "x,y: (r,g,b)" for the given pixels.
+std::string MagickPixel(const std::string& file, int x, int y) {
+  const std::string out = HostCommand("convert '" + file + "' -auto-orient -crop 1x1+" + std::to_string(x) + "+" +
+                                      std::to_string(y) + " -depth 8 txt:- 2>&1 | tail -1");
+  const size_t open = out.find('('), close = out.find(')');
+  if (open == std::string::npos || close == std::string::npos) return out;
+  std::string rgb = out.substr(open + 1, close - open - 1);
+  // Grey files come back as one value or with an alpha channel: keep three.
+  std::vector<std::string> parts;
+  std::stringstream ss(rgb);
+  std::string part;
+  while (std::getline(ss, part, ',')) parts.push_back(part);
+  if (parts.size() == 1) return parts[0] + "," + parts[0] + "," + parts[0];
+  return parts[0] + "," + parts[1] + "," + parts[2];
+}
+
+std::string Size(const std::string& file) {
+  std::string out = HostCommand("identify -format '%wx%h' '" + file + "' 2>/dev/null");
+  return out;
+}
+
+std::string Expected(int x, int y) {
+  const int v = (x + 2 * y) % 7;
+  return std::to_string(40 * v) + "," + std::to_string(255 - 30 * v) + "," + std::to_string(10 * v);
+}
+
+}  // namespace
+
+TEST(Session, ShowsPansFitsAndEnds) {
+  Rig rig;
+  rig.WriteGif("big.gif", Rig::Pattern(400, 300));
+  const std::string path = rig.WriteRequest(rig.Request("big.gif", 2, {{6, "50"}}));
+  ASSERT_TRUE(iv::AddKeyScript(rig.console, "right right tab tab bs esc"));
+  EXPECT_EQ(rig.Run({path}), 0);
+  // 400x300 fits 640x480 on the VESA adapter: centred, pans do nothing, TAB stretches.
+  ASSERT_EQ(rig.backend.frames.size(), 6u);
+  const vga::Frame& first = rig.backend.frames[0];
+  EXPECT_EQ(first.width, 640);
+  EXPECT_EQ(PixelOf(first, 120 + 3, 90 + 1), ThroughDac(40 * 5, 255 - 150, 50));
+  const vga::Frame& fitted = rig.backend.frames[3];
+  EXPECT_EQ(PixelOf(fitted, 639, 479), PixelOf(first, 120 + 399, 90 + 299));
+  EXPECT_EQ(rig.backend.frames[5].rgb, first.rgb);
+}
+
+TEST(Session, DamagedImageShowsItsMessage) {
+  Rig rig;
+  rig.drive.WriteHostFile("bad.gif", "GIF89a\x10");
+  const std::string path = rig.WriteRequest(rig.Request("bad.gif", 2));
+  rig.console.PressKey({27, 1, 0});
+  EXPECT_EQ(rig.Run({path}), -17);
+  EXPECT_TRUE(ScreenRow(rig.console, 25, " Unreadable GIF Format"));
+  EXPECT_EQ(rig.Reply()[0], "-17");
+}
+
+TEST(Session, BifAsksForItsSize) {
+  Rig rig;
+  std::string bytes;
+  for (int i = 0; i < 20 * 12; ++i) bytes += static_cast<char>(i);
+  rig.drive.WriteHostFile("raw.bif", bytes);
+  const std::string path = rig.WriteRequest(rig.Request("raw.bif", 1));
+  ASSERT_TRUE(iv::AddKeyScript(rig.console, "shift+del '20x12' enter esc"));
+  EXPECT_EQ(rig.Run({path}), 0);
+  ASSERT_EQ(rig.backend.frames.size(), 1u);
+  // Grey levels through the grey ramp, centred in 320x200.
+  EXPECT_EQ(PixelOf(rig.backend.frames[0], 150 + 5, 94 + 1), ThroughDac(25, 25, 25));
+
+  Rig esc;
+  esc.drive.WriteHostFile("raw.bif", bytes);
+  const std::string p2 = esc.WriteRequest(esc.Request("raw.bif", 1));
+  esc.console.PressKey({27, 1, 0});
+  EXPECT_EQ(esc.Run({p2}), 0);
+  EXPECT_TRUE(esc.backend.frames.empty());
+
+  Rig small;
+  small.drive.WriteHostFile("raw.bif", bytes);
+  const std::string p3 = small.WriteRequest(small.Request("raw.bif", 1));
+  ASSERT_TRUE(iv::AddKeyScript(small.console, "shift+del '10x200' enter esc"));
+  EXPECT_EQ(small.Run({p3}), -1);
+}
+
+TEST(Session, SlideShowCyclesUntilCtrlW) {
+  Rig rig;
+  rig.WriteGif("a.gif", Rig::Pattern(30, 20));
+  rig.WriteGif("b.gif", Rig::Pattern(300, 100));
+  const std::string path =
+      rig.WriteRequest(rig.Request("", 0, {{5, "1"}, {33, "2"}}, {"2 a.gif", "2 b.gif"}));
+  // ESC does nothing, time passing moves on, ENTER skips, CTRL+W ends.
+  ASSERT_TRUE(iv::AddKeyScript(rig.console, "esc wait:2100 esc enter ctrl+w"));
+  EXPECT_EQ(rig.Run({path}), 0);
+  ASSERT_EQ(rig.backend.frames.size(), 3u);
+  EXPECT_EQ(rig.backend.frames[0].rgb, rig.backend.frames[2].rgb);
+  EXPECT_NE(rig.backend.frames[0].rgb, rig.backend.frames[1].rgb);
+  EXPECT_EQ(rig.Reply(), (std::vector<std::string>{"0", ""}));
+  EXPECT_FALSE(rig.v.hasBackup);  // no backups in a slide show
+
+  Rig broken;
+  broken.WriteGif("a.gif", Rig::Pattern(30, 20));
+  const std::string p2 = broken.WriteRequest(broken.Request("", 0, {}, {"2 a.gif", "2 none.gif"}));
+  ASSERT_TRUE(iv::AddKeyScript(broken.console, "enter"));
+  EXPECT_EQ(broken.Run({p2}), -4);  // no message: the code ends the show at once
+}
+
+TEST(Session, BasePathOfTypedNames) {
+  const struct { const char* name; const char* base; } cases[] = {
+      {"c:\\pics\\sun.gif", "c:\\pics\\sun"}, {"c:\\pics.old\\sun", "c:\\pics.old\\sun"},
+      {"sun", "sun"}, {"a.b.gif", "a.b"}};
+  for (const auto& c : cases) EXPECT_EQ(iv::BasePathOf(c.name), c.base) << c.name;
+}
+
+// Every save key writes a file ImageMagick reads with the expected pixels, and the
+// viewer loads it again; the reply names the directory of the last name typed.
+TEST(Session, SavesEveryFormat) {
+  struct Case {
+    const char* script;   // after the key: the answers
+    const char* file;
+    int type;             // to load it again (0: not loadable)
+    std::string size;
+    bool grey;            // the pixels come back as their index values
+  };
+  const Case cases[] = {
+      {"f3 enter enter shift+del 'OUT\\a.gif' enter", "out/a.gif", 2, "20x12", false},
+      {"f3 enter del '2' enter shift+del 'OUT\\b.gif' enter", "out/b.gif", 2, "20x12", false},
+      {"f4 enter shift+del 'OUT\\c.pcx' enter", "out/c.pcx", 3, "20x12", false},
+      {"f6 enter enter shift+del 'OUT\\d.tga' enter", "out/d.tga", 4, "20x12", false},
+      {"f6 enter del '1' enter shift+del 'OUT\\e.tga' enter", "out/e.tga", 4, "20x12", false},
+      {"f7 enter enter shift+del 'OUT\\f.tif' enter", "out/f.tif", 5, "20x12", false},
+      {"f7 enter del '1' enter shift+del 'OUT\\g.tif' enter", "out/g.tif", 5, "20x12", false},
+      {"f7 enter del '2' enter shift+del 'OUT\\h.tif' enter", "out/h.tif", 5, "20x12", false},
+      {"f8 enter shift+del 'OUT\\i.tif' enter", "out/i.tif", 5, "20x12", false},
+      {"f5 enter enter shift+del 'OUT\\j.eps' enter", "out/j.eps", 0, "20x12", true},
+      {"f5 shift+del '40x24' enter del '3' enter shift+del 'OUT\\k.eps' enter", "out/k.eps", 0, "40x24", true},
+      {"f4 shift+del '40*24' enter shift+del 'OUT\\l.pcx' enter", "out/l.pcx", 3, "40x24", false},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    rig.drive.MakeHostDir("out");
+    rig.WriteGif("pat.gif", Rig::Pattern(20, 12));
+    const std::string path = rig.WriteRequest(rig.Request("pat.gif", 2));
+    ASSERT_TRUE(iv::AddKeyScript(rig.console, std::string(c.script) + " esc")) << c.script;
+    EXPECT_EQ(rig.Run({path}), 0) << c.script;
+    std::string host = rig.drive.Host(c.file);
+    ASSERT_TRUE(rig.drive.HostExists(c.file)) << c.script << "\n" << rig.console.ScreenReport();
+    if (c.type == 0) {
+      // A colour EPS carries the palette as an indexed colour space, yet its image
+      // operator (five operands) paints in grey: Ghostscript shows the indices.
+      const std::string eps = rig.drive.ReadHostFile(c.file);
+      EXPECT_EQ(eps.find("[/Indexed /DeviceRGB 255 <") != std::string::npos, c.size == "40x24");
+      // ImageMagick's policy refuses PostScript: Ghostscript renders it at one dot per
+      // point, so one pixel per image pixel.
+      HostCommand("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=ppmraw -r72 -dEPSCrop -sOutputFile='" +
+                  host + ".ppm' '" + host + "' 2>&1");
+      host += ".ppm";
+    }
+    EXPECT_EQ(Size(host), c.size) << c.script;
+    EXPECT_EQ(rig.Reply()[1], "OUT\\") << c.script;
+    const int scale = c.size == "40x24" ? 2 : 1;
+    for (auto [x, y] : {std::pair{0, 0}, {3, 1}, {19, 11}, {7, 5}}) {
+      std::string want = Expected(x, y);
+      if (c.grey) {
+        const int v = (x + 2 * y) % 7;
+        want = std::to_string(v) + "," + std::to_string(v) + "," + std::to_string(v);
+      }
+      EXPECT_EQ(MagickPixel(host, x * scale, y * scale), want) << c.script << " at " << x << "," << y;
+    }
+    if (c.type == 0) continue;
+    Rig again;
+    again.drive.WriteHostFile("x" + std::string(c.file).substr(std::string(c.file).find('.')),
+                              rig.drive.ReadHostFile(c.file));
+    const std::string name = "x" + std::string(c.file).substr(std::string(c.file).find('.'));
+    const std::string p2 = again.WriteRequest(again.Request(name, c.type));
+    again.console.PressKey({27, 1, 0});
+    EXPECT_EQ(again.Run({p2}), 0) << c.script;
+    EXPECT_EQ(again.backend.frames.size(), 1u) << c.script;
+  }
+}
+
+TEST(Session, SaveDialogueCancelsAndRefuses) {
+  const struct { const char* script; const char* directory; } cases[] = {
+      {"f3 shift+del '10x200' enter", "C:\\"},    // a side of 10 or less ends silently
+      {"f3 shift+del '320' enter", "C:\\"},       // no separator
+      {"f3 enter shift+del '3' enter", "C:\\"},   // format out of range
+      {"f3 esc", "C:\\"},
+      {"f3 enter enter esc", "C:\\"},             // ESC at the name keeps the base path
+      {"f3 enter enter shift+del enter", ""},     // an empty name empties it
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    rig.WriteGif("pat.gif", Rig::Pattern(20, 12));
+    const std::string path = rig.WriteRequest(rig.Request("pat.gif", 2));
+    ASSERT_TRUE(iv::AddKeyScript(rig.console, std::string(c.script) + " esc"));
+    EXPECT_EQ(rig.Run({path}), 0) << c.script;
+    EXPECT_EQ(rig.Reply(), (std::vector<std::string>{"0", c.directory})) << c.script;
+  }
+  // A directory that does not exist: " Path Not Found", and the viewer goes on.
+  Rig rig;
+  rig.WriteGif("pat.gif", Rig::Pattern(20, 12));
+  const std::string path = rig.WriteRequest(rig.Request("pat.gif", 2));
+  ASSERT_TRUE(iv::AddKeyScript(rig.console, "f4 enter shift+del 'NONE\\x.pcx' enter esc esc"));
+  EXPECT_EQ(rig.Run({path}), 0);
+  EXPECT_TRUE(ScreenRow(rig.console, 25, " Path Not Found"));
+}
+
+TEST(Session, BifSaveIsGreyLevels) {
+  Rig rig;
+  rig.WriteGif("pat.gif", Rig::Pattern(20, 12));
+  const std::string path = rig.WriteRequest(rig.Request("pat.gif", 2));
+  ASSERT_TRUE(iv::AddKeyScript(rig.console, "f2 shift+del '11x11' enter shift+del 'G.BIF' enter esc"));
+  EXPECT_EQ(rig.Run({path}), 0);
+  const std::string bif = rig.drive.ReadHostFile("g.bif");
+  ASSERT_EQ(bif.size(), 121u);
+  // Pixel (0, 0) is index 0: (0, 255, 0) gives 59 * 255 / 100 = 150.
+  EXPECT_EQ(static_cast<uint8_t>(bif[0]), 150);
+  EXPECT_EQ(rig.Reply()[1], "");
+}
