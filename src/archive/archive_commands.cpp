@@ -56,7 +56,9 @@ bool CommandWord(std::string_view name, std::string* out) {
     if (c == '"' || c < 32 || c == 127) return false;
     if (c == ' ' || c == '<' || c == '>' || c == '|') quote = true;
   }
-  *out = quote ? "\"" + std::string(name) + "\"" : std::string(name);
+  // a name that begins like an option is still the file in the current directory
+  std::string word = !name.empty() && (name[0] == '-' || name[0] == '/') ? ".\\" + std::string(name) : std::string(name);
+  *out = quote ? "\"" + word + "\"" : word;
   return true;
 }
 

@@ -118,6 +118,17 @@ TEST_F(BrowseTest, MemberNamesWithBlanksAndShellCharactersStayNames) {
   EXPECT_EQ(Read(")$(/" + st_.FileName), "odd\n") << names;
   EXPECT_FALSE(Exists("x"));
   EXPECT_FALSE(Exists(")$(/x"));
+  // an archive whose name looks like an option is still the archive
+  console_.PressKey(kEsc);
+  BrowseArchive(st_);
+  ASSERT_EQ(st_.ArchiveLevel, -27);
+  Write("a.txt", "plain\n");
+  ASSERT_TRUE(Host(*drive_, "zip -q ./-rf.zip a.txt"));
+  Open("-rf.zip");
+  console_.PressKey(kDown).PressKey(kEnter);
+  BrowseArchive(st_);
+  EXPECT_EQ(st_.ArchiveLevel, 1);
+  EXPECT_EQ(Read(")$(/a.txt"), "plain\n");
 }
 
 struct BadCase {

@@ -88,6 +88,8 @@ TEST(ArchiveCommands, ListExtractDeleteAndUpdateLines) {
   EXPECT_EQ(ListCommand(s, ArchiverKind::kArce, "arc", "d.arc", "L"), "c:\\a\\arc.exe d.arc /t >L");
   EXPECT_EQ(ListCommand(s, ArchiverKind::kLha, "lzh", "my file.lzh", "L"), "c:\\a\\lha.exe l \"my file.lzh\" >L");
   EXPECT_EQ(ListCommand(s, ArchiverKind::kArj, "arj", "a\"b.arj", "L"), "");  // no quoting can carry it
+  EXPECT_EQ(ListCommand(s, ArchiverKind::kPkzip, "zip", "-rf.zip", "L"), "c:\\a\\pkunzip.exe -v .\\-rf.zip >L");
+  EXPECT_EQ(ListCommand(s, ArchiverKind::kPkzip, "zip", "/t x.zip", "L"), "c:\\a\\pkunzip.exe -v \".\\/t x.zip\" >L");
   const ExtractPlan zip = ExtractCommands(s, ArchiverKind::kPkzip, "zip", "d.zip", "C:\\X\\", rsp, {"a"});
   ASSERT_EQ(zip.commands.size(), 1u);
   EXPECT_EQ(zip.commands[0], "c:\\a\\pkunzip.exe -o -Jhsr d.zip @" + rsp + " C:\\X\\ >NUL");
