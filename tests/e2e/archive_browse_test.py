@@ -172,6 +172,33 @@ class ArchiveBrowser(unittest.TestCase):
         t.send_keys("C-q")
         t.wait_exit()
 
+    def test_ctrl_u_and_ctrl_enter_extract(self):
+        d = self.dir
+        run(d, "zip", "-q", "x.zip", "alpha.txt", "beta.txt")
+        os.remove(os.path.join(d, "alpha.txt"))
+        os.remove(os.path.join(d, "beta.txt"))
+        os.mkdir(os.path.join(d, "out"))
+        t = self.start()
+        self.go_to(t, "x        zip ")
+        t.send_keys("Enter")
+        t.wait_until(lambda: "beta     txt " in self.entries(t), "members of x.zip")
+        self.go_to(t, "alpha    txt ")
+        t.send_keys("C-u")
+        t.wait_for(" Work Directory:", row=25)
+        t.send_keys("M-c")
+        t.send_text("out")
+        t.send_keys("Enter")
+        t.wait_until(lambda: os.path.exists(os.path.join(d, "out", "alpha.txt")), "alpha.txt extracted")
+        self.go_to(t, "beta     txt ")
+        t.send_bytes("\x1b[27;5;13~")                 # CTRL+ENTER: the same directory again
+        t.wait_until(lambda: os.path.exists(os.path.join(d, "out", "beta.txt")), "beta.txt extracted")
+        with open(os.path.join(d, "out", "beta.txt"), "rb") as f:
+            self.assertEqual(f.read(), b"second member\r\n")
+        t.send_keys("Escape")
+        t.wait_for(" DOS ", row=3)
+        t.send_keys("C-q")
+        t.wait_exit()
+
 
 if __name__ == "__main__":
     unittest.main()
