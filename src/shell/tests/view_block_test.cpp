@@ -2,6 +2,8 @@
 // through random multi-block files must be the lines a reader expects there.
 #include <random>
 
+#include "shell/find.h"
+
 #include "shell/tests/view_fixture.h"
 
 namespace {
@@ -146,6 +148,40 @@ TEST_F(ViewBlocks, LinesLongerThanABlockNeitherHangNorLeaveTheFile) {
     Window();
     EXPECT_GE(st.BlockOffset, 1);
     EXPECT_LE(st.BlockOffset, st.FileSize);
+    CloseViewFile(st);
+  }
+}
+
+TEST_F(ViewBlocks, RandomCommandsOnAwkwardFilesStayInsideTheFile) {
+  std::mt19937 rng(99);
+  // Messages wait for ESC: give one whenever the script runs dry.
+  console.onScriptEnd = [](con::VirtualConsole& c) {
+    c.PressKey(con::KeyForChar(27));
+    return true;
+  };
+  const char pieces[][8] = {"\r", "\n", "\r\n", "\t", " ", "ab", "\x82", "cat"};
+  const int commands[] = {kDown, kUp, kPgDn, kPgUp, kHome, kEnd, -117, -116, 8, 9};
+  for (int f = 0; f < 10; ++f) {
+    std::string text;
+    const size_t size = 2000 + rng() % 60000;
+    while (text.size() < size) {
+      if (rng() % 50 == 0) text.append(rng() % 20000, static_cast<char>('a' + rng() % 3));
+      else if (rng() % 40 == 0) text.append(std::string(1 + rng() % 300, '\0'));
+      else text += pieces[rng() % 8];
+    }
+    Open("awk" + std::to_string(f) + ".txt", text);
+    st.SearchText = f % 2 ? "cat, <<ab>>" : "ab cat";
+    ParseSearchTerms(st);
+    for (int i = 0; i < 150; ++i) {
+      const int c = commands[rng() % 10];
+      if (c == 9) Find(st, 9);
+      else Key(c);
+      ASSERT_EQ(st.HaveFile, 1);
+      ASSERT_GE(st.BlockOffset, 1) << f << " " << i;
+      ASSERT_LE(st.BlockOffset, std::max<int64_t>(st.FileSize, 1)) << f << " " << i;
+      ASSERT_LE(st.BlockBytes, st.BlockSize);
+      Window();
+    }
     CloseViewFile(st);
   }
 }
