@@ -5,7 +5,7 @@ set -e
 here=$(dirname "$0")
 build=${1:?build directory}
 records=${2:-1000000}
-bench="$build/bin/drover_dbase_bench"
+bench="$build/bench/drover_dbase_bench"
 [ -x "$bench" ] || bench=$(find "$build" -name drover_dbase_bench -type f | head -1)
 work=$(mktemp -d /tmp/drover-dbase-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT

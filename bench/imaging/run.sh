@@ -4,5 +4,5 @@ set -e
 build=${1:-build}
 data=${TMPDIR:-/tmp}/imagingbench-data
 mkdir -p "$data"
-[ -f "$data/base.tga" ] || "$build/bin/imaging_bench" generate "$data"
-python3 "$(dirname "$0")/compare.py" "$build/bin/imaging_bench" "$data" "${RUNS:-3}"
+[ -f "$data/base.tga" ] || "$build/bench/imaging_bench" generate "$data"
+python3 "$(dirname "$0")/compare.py" "$build/bench/imaging_bench" "$data" "${RUNS:-3}"
