@@ -6,6 +6,7 @@
 // rotate.
 #include "imageview/processing_commands.h"
 
+#include "imageview/print_image.h"
 #include "imageview/process_commands.h"
 
 namespace iv {
@@ -23,6 +24,7 @@ const Entry kEntries[] = {
     {-11, KodalithCommand},  {-12, PaletteCommand},  {-13, MirrorCommand},
     {-14, NegativeCommand},  {-18, BlurCommand},     {-19, SharpenCommand},
     {-20, TraceCommand},     {-24, PixellizeCommand},
+    {-16, PrintImage},
     {-374, RotateClockwiseCommand}, {-388, RotateCounterclockwiseCommand},
 };
 
