@@ -119,11 +119,13 @@ int List(const Options& o) {
   for (size_t i : idx) names.push_back(a.members[i].name);
   std::vector<std::string> shown = tools::MakeListingNames(names);
   std::printf("Processing archive: %s\r\n", archio::Printable(o.archiveArg).c_str());
-  if (!a.comment.empty()) {
+  std::string comment = a.comment;
+  while (!comment.empty() && (comment.back() == '\n' || comment.back() == '\r')) comment.pop_back();
+  if (!comment.empty()) {
     size_t start = 0;
-    while (start <= a.comment.size()) {
-      size_t nl = a.comment.find('\n', start);
-      std::string line = a.comment.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    while (start <= comment.size()) {
+      size_t nl = comment.find('\n', start);
+      std::string line = comment.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
       if (!line.empty() && line.back() == '\r') line.pop_back();
       std::printf("%s\r\n", SafeLine(line).c_str());
       if (nl == std::string::npos) break;
@@ -194,7 +196,7 @@ int Extract(const Options& o, bool testOnly) {
     for (const Member& m : a.members)
       if (m.fileType == kDirectory && tools::IsSafeMemberName(m.name))
         archio::MakeDirsUnder(target, tools::NormalizeMemberName(m.name));
-  uint64_t free = testOnly ? UINT64_MAX : archio::FreeBytes(target);
+  uint64_t room = testOnly ? UINT64_MAX : archio::FreeBytes(target);
   for (size_t k = 0; k < idx.size(); k++) {
     if (!picked[k]) continue;
     const Member& m = a.members[idx[k]];
@@ -205,7 +207,7 @@ int Extract(const Options& o, bool testOnly) {
       rc = 1;
       continue;
     }
-    if (m.originalSize > free) {
+    if (m.originalSize > room) {
       std::fprintf(stderr, "arj: not enough disk space for %s\n", archio::Printable(m.name).c_str());
       rc = 1;
       continue;
@@ -232,7 +234,7 @@ int Extract(const Options& o, bool testOnly) {
     }
     std::printf("%s %-40s OK\r\n", testOnly ? "Testing" : "Extracting",
                 archio::Printable(m.name).c_str());
-    if (!testOnly) free -= m.originalSize;
+    if (!testOnly) room -= m.originalSize;
   }
   return rc;
 }

@@ -150,7 +150,7 @@ int Extract(const Options& o, bool testOnly) {
     for (const Member& m : a.members)
       if (m.IsDirectory() && tools::IsSafeMemberName(m.name))
         archio::MakeDirsUnder(target, tools::NormalizeMemberName(m.name));
-  uint64_t free = testOnly ? UINT64_MAX : archio::FreeBytes(target);
+  uint64_t room = testOnly ? UINT64_MAX : archio::FreeBytes(target);
   for (size_t k = 0; k < idx.size(); k++) {
     if (!picked[k]) continue;
     const Member& m = a.members[idx[k]];
@@ -161,7 +161,7 @@ int Extract(const Options& o, bool testOnly) {
       rc = 1;
       continue;
     }
-    if (m.originalSize > free) {
+    if (m.originalSize > room) {
       std::fprintf(stderr, "lha: not enough disk space for %s\n", archio::Printable(m.name).c_str());
       rc = 1;
       continue;
@@ -188,7 +188,7 @@ int Extract(const Options& o, bool testOnly) {
       continue;
     }
     if (testOnly) std::printf("%s - Tested\r\n", archio::Printable(m.name).c_str());
-    else if (free != UINT64_MAX) free -= m.originalSize;
+    else if (room != UINT64_MAX) room -= m.originalSize;
   }
   return rc;
 }
