@@ -112,12 +112,14 @@ int ReadGif(std::span<const uint8_t> bytes, ImageRecord& image, GifHeader* heade
   }
   // One 12-bit code makes at most 4096 pixels: a short stream cannot fill a huge
   // picture, so refuse before allocating for it.
+  // The same holds for the screen around it, which a header can make huge.
   const size_t pixels = static_cast<size_t>(img.width) * img.height;
-  if (pixels / 4096 > codes.size() * 8 / static_cast<size_t>(img.minCodeSize + 1) + 1)
-    return kUnreadableGif;
-
   int width = std::max(h.width, img.left + img.width);
   int height = std::max(h.height, img.top + img.height);
+  const size_t most = (codes.size() * 8 / static_cast<size_t>(img.minCodeSize + 1) + 1) * 4096;
+  if (pixels > most || static_cast<size_t>(width) * height > std::max<size_t>(most, 1u << 20))
+    return kUnreadableGif;
+
   rc = AllocateImage(image, width, height);
   if (rc != kImageOk) return rc;
 

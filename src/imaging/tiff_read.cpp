@@ -161,6 +161,8 @@ int ReadTif(std::span<const uint8_t> b, ImageRecord& image, RgbImage& rgb,
     size_t stored = std::min<size_t>(counts[s], b.size() - offsets[s]);
     reachable += std::min(MostBytesFrom(stored, h.compression), rowBytes * rps);
   }
+  if (reachable < planeBytes * planes) return kUnreadableTif;
+
   // Rows of uncompressed strips are read where they lie in the file; the others are
   // decoded into `raw`.
   const bool direct = h.compression == 1 && predictor == 1;

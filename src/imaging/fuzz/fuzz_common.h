@@ -2,6 +2,9 @@
 // own, so that a file claiming a huge picture must be refused, not allocated.
 #pragma once
 
+#include <cstddef>
+#include <cstdlib>
+
 #include "imaging/image_record.h"
 
 namespace imaging {
@@ -12,6 +15,12 @@ inline void FuzzLimits() {
     SetImageMemoryLimit(size_t{256} << 20);
     done = true;
   }
+}
+
+// Inputs of a few kilobytes can never hold a picture that needs the ceiling: running
+// into it means a size check let a small file ask for a huge allocation.
+inline void CheckNotHuge(int rc, size_t size) {
+  if (rc == kInsufficientMemory && size <= 65536) std::abort();
 }
 
 }  // namespace imaging

@@ -9,7 +9,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   imaging::ImageRecord image;
   imaging::GifHeader header;
   imaging::ReadGifHeader({data, size}, header);
-  if (imaging::ReadGif({data, size}, image, &header) == 0) {
+  int rc = imaging::ReadGif({data, size}, image, &header);
+  imaging::CheckNotHuge(rc, size);
+  if (rc == 0) {
     volatile uint8_t sink = image.At(image.width - 1, image.height - 1);
     (void)sink;
   }

@@ -8,7 +8,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   imaging::FuzzLimits();
   imaging::RgbImage image;
   imaging::TgaHeader header;
-  if (imaging::ReadTga({data, size}, image, &header) == 0) {
+  int rc = imaging::ReadTga({data, size}, image, &header);
+  imaging::CheckNotHuge(rc, size);
+  if (rc == 0) {
     volatile uint8_t sink = image.blue.At(image.blue.width - 1, image.blue.height - 1);
     (void)sink;
   }

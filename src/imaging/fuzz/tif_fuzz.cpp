@@ -10,6 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   imaging::RgbImage rgb;
   imaging::TifHeader header;
   imaging::ReadTifHeader({data, size}, header);
-  imaging::ReadTif({data, size}, image, rgb, &header);
+  imaging::CheckNotHuge(imaging::ReadTif({data, size}, image, rgb, &header), size);
   return 0;
 }

@@ -126,7 +126,9 @@ TEST(LoadErrors, DamagedFilesGiveTheFormatsCode) {
       {"gif cut in table", &gif, [](auto& b) { Cut(b, 500); }, kUnreadableGif},
       {"gif cut in data", &gif, [](auto& b) { Cut(b, b.size() / 2); }, kUnreadableGif},
       {"gif code past the table", &gif, [](auto& b) { b[793] = 0xFF; b[794] = 0xFF; }, kUnreadableGif},
-      {"gif huge size, little data", &gif, [](auto& b) { Put16(b, 785, 65535); Put16(b, 787, 65535); }, kUnreadableGif},
+      {"gif huge size, little data", &gif, [](auto& b) { Put16(b, 786, 65535); Put16(b, 788, 65535); }, kUnreadableGif},
+      {"gif huge screen, small image", &gif, [](auto& b) { Put16(b, 6, 65535); Put16(b, 8, 65535); }, kUnreadableGif},
+      {"gif image far inside the screen", &gif, [](auto& b) { Put16(b, 782, 65000); Put16(b, 784, 65000); }, kUnreadableGif},
       {"gif code size 12", &gif, [](auto& b) { b[791] = 12; }, kUnreadableGif},
       {"pcx 4 bits", &pcx, [](auto& b) { b[3] = 4; }, kUnreadablePcx},
       {"pcx three planes", &pcx, [](auto& b) { b[65] = 3; }, kUnreadablePcx},
@@ -155,6 +157,10 @@ TEST(LoadErrors, DamagedFilesGiveTheFormatsCode) {
       {"tif colour map missing", &tif, [](auto& b) { Put16(b, TifField(b, 320) - 8, 1); }, kUnreadableTif},
       {"tif 16-bit palette", &tif, [](auto& b) { Put16(b, TifField(b, 258), 16); }, kUnreadableTif},
   };
+  // Well above what these small files hold: a size check that lets a file ask for more
+  // shows up as -14 instead of the format's code.
+  size_t old = ImageMemoryLimit();
+  SetImageMemoryLimit(ImageMemoryInUse() + (size_t{64} << 20));
   for (const auto& c : cases) {
     std::vector<uint8_t> b = *c.base;
     c.mutate(b);
@@ -168,6 +174,7 @@ TEST(LoadErrors, DamagedFilesGiveTheFormatsCode) {
     EXPECT_EQ(rc, c.want) << c.what;
     EXPECT_TRUE(out.Empty() && outRgb.Empty()) << c.what;
   }
+  SetImageMemoryLimit(old);
 }
 
 TEST(LoadErrors, ShortMemoryGivesInsufficientMemory) {
