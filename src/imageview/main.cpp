@@ -5,7 +5,9 @@
 // see vga_display.h); DROVER_DISPLAY=headless draws nowhere and takes its keys from
 // DROVER_KEYS (key_script.h), writing every graphics frame as a PNG file into
 // DROVER_FRAMES when that names a directory; otherwise the terminal shows text and
-// graphics (DROVER_GRAPHICS=kitty|sixel|blocks chooses how).
+// graphics (DROVER_GRAPHICS=kitty|sixel|blocks chooses how), except on a desktop
+// (DISPLAY or WAYLAND_DISPLAY set), where the graphics modes open a window;
+// DROVER_DISPLAY=terminal keeps them in the terminal there too.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "imageview/request.h"
 #include "imageview/viewer.h"
 #include "platform/display_backends.h"
+#include "platform/display_sdl.h"
 #include "platform/dos_drives.h"
 #include "platform/terminal_console.h"
 #include "platform/virtual_console.h"
@@ -64,7 +67,11 @@ int main(int argc, char** argv) {
     console = std::move(virt);
   } else {
     console = con::OpenTerminalConsole();
-    if (console) backend = vga::MakeTerminalBackend(*console, vga::DetectTerminalGraphics());
+    // On a desktop the pictures get a window of their own; the text stays here.
+    if (console && Env("DROVER_DISPLAY") != "terminal" && vga::SdlAvailable())
+      console = vga::MakeSdlConsole(std::move(console), &backend);
+    else if (console)
+      backend = vga::MakeTerminalBackend(*console, vga::DetectTerminalGraphics());
   }
   if (!console) {
     // Nothing to show images on: the caller hears "no VGA".
@@ -88,6 +95,7 @@ int main(int argc, char** argv) {
   con::SetActive(nullptr);
   const int code = viewer.exitCode;
   display.SetBackend(nullptr);
+  backend.reset();  // the window (or the terminal drawing) goes before its console
   console.reset();
   return code & 0xFF;
 }
