@@ -2,10 +2,6 @@
 
 #include <cstring>
 
-extern "C" {
-#include <lha_decoder.h>
-}
-
 #include "common/listing.h"
 
 namespace lzh {
@@ -15,13 +11,6 @@ namespace {
 uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t Get32(const uint8_t* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-void Put16(std::vector<uint8_t>* v, uint16_t x) {
-  v->push_back(x & 0xFF);
-  v->push_back(x >> 8);
-}
-void Put32(std::vector<uint8_t>* v, uint32_t x) {
-  for (int i = 0; i < 4; i++) v->push_back((x >> (8 * i)) & 0xFF);
 }
 
 int64_t DosStampToUnix(uint32_t stamp) {
@@ -189,128 +178,6 @@ std::string ParseArchive(const archio::Bytes& bytes, bool scan, Archive* out) {
     pos = next;
   }
   return "";
-}
-
-std::vector<uint8_t> MakeHeader(const Member& m) {
-  std::string dir, file = m.name;
-  size_t slash = m.name.rfind('/');
-  if (slash != std::string::npos) {
-    dir = m.name.substr(0, slash + 1);
-    file = m.name.substr(slash + 1);
-  }
-  std::vector<uint8_t> ext;
-  auto addExt = [&](uint8_t type, const std::string& data) {
-    Put16(&ext, static_cast<uint16_t>(data.size() + 3));  // size of this one, in front
-    ext.push_back(type);
-    ext.insert(ext.end(), data.begin(), data.end());
-  };
-  addExt(0x00, std::string(2, '\0'));
-  addExt(0x01, file);
-  if (!dir.empty()) {
-    std::string d = dir;
-    for (char& c : d)
-      if (c == '/') c = static_cast<char>(0xFF);
-    addExt(0x02, d);
-  }
-  std::string attr(2, '\0');
-  attr[0] = static_cast<char>(m.attributes);
-  addExt(0x40, attr);
-  std::vector<uint8_t> h;
-  Put16(&h, 0);  // total size, below
-  h.insert(h.end(), m.method.begin(), m.method.begin() + 5);
-  Put32(&h, static_cast<uint32_t>(m.packedSize));
-  Put32(&h, static_cast<uint32_t>(m.originalSize));
-  Put32(&h, static_cast<uint32_t>(m.mtime));
-  h.push_back(0x20);
-  h.push_back(2);
-  Put16(&h, m.crc);
-  h.push_back('M');
-  // The sizes chain: each size stands in front of its header; the last one is 0.
-  h.insert(h.end(), ext.begin(), ext.end());
-  Put16(&h, 0);
-  // A total size whose low byte is 0 would read as the end marker.
-  if ((h.size() & 0xFF) == 0) h.push_back(0);
-  h[0] = h.size() & 0xFF;
-  h[1] = static_cast<uint8_t>(h.size() >> 8);
-  // Header CRC: the common extension's data, computed with it zeroed.
-  size_t crcAt = 26 + 1;
-  uint16_t crc = Crc16(0, h.data(), h.size());
-  h[crcAt] = crc & 0xFF;
-  h[crcAt + 1] = static_cast<uint8_t>(crc >> 8);
-  return h;
-}
-
-void AppendMember(const std::string& name, int64_t mtime, const archio::Bytes& data,
-                  std::vector<uint8_t>* out) {
-  std::vector<uint8_t> packed;
-  EncodeEffort effort;
-  effort.maxChain = 96;
-  effort.niceLength = 256;
-  Encode(data.data(), data.size(), Lh5Params(), effort, &packed);
-  Member m;
-  m.name = name;
-  m.originalSize = data.size();
-  m.mtime = mtime;
-  m.crc = Crc16(0, data.data(), data.size());
-  archio::Bytes body = packed;
-  if (packed.size() >= data.size()) {
-    m.method = "-lh0-";
-    body = data;
-  } else {
-    m.method = "-lh5-";
-  }
-  m.packedSize = body.size();
-  std::vector<uint8_t> h = MakeHeader(m);
-  out->insert(out->end(), h.begin(), h.end());
-  out->insert(out->end(), body.begin(), body.end());
-}
-
-namespace {
-
-struct Feed {
-  const uint8_t* p;
-  size_t left;
-};
-
-size_t FeedCallback(void* buf, size_t len, void* user) {
-  Feed* f = static_cast<Feed*>(user);
-  size_t n = len < f->left ? len : f->left;
-  std::memcpy(buf, f->p, n);
-  f->p += n;
-  f->left -= n;
-  return n;
-}
-
-}  // namespace
-
-std::string ExtractMember(const archio::Bytes& bytes, const Member& m, const Sink& sink) {
-  std::string method = m.method;
-  LHADecoderType* type = lha_decoder_for_name(method.data());
-  if (!type) return "unknown method " + method;
-  Feed feed{bytes.data() + m.dataOffset, static_cast<size_t>(m.packedSize)};
-  LHADecoder* d = lha_decoder_new(type, FeedCallback, &feed, m.originalSize);
-  if (!d) return "out of memory";
-  std::vector<uint8_t> buf(1 << 16);
-  uint64_t done = 0;
-  uint16_t crc = 0;
-  std::string err;
-  while (done < m.originalSize) {
-    size_t got = lha_decoder_read(d, buf.data(), buf.size());
-    if (got == 0) {
-      err = "broken compressed data";
-      break;
-    }
-    if (got > m.originalSize - done) got = static_cast<size_t>(m.originalSize - done);
-    crc = Crc16(crc, buf.data(), got);
-    if (!sink(buf.data(), got)) {
-      err = "write failed";
-      break;
-    }
-    done += got;
-  }
-  lha_decoder_free(d);
-  if (err.empty() && crc != m.crc) err = "CRC error";
-  return err;
 }
 
 }  // namespace lzh

@@ -1,0 +1,60 @@
+// Decoding LZH members through liblhasa, which knows every method of the format.
+#include <cstring>
+
+extern "C" {
+#include <lha_decoder.h>
+}
+
+#include "lha/lzh_archive.h"
+
+namespace lzh {
+
+namespace {
+
+struct Feed {
+  const uint8_t* p;
+  size_t left;
+};
+
+size_t FeedCallback(void* buf, size_t len, void* user) {
+  Feed* f = static_cast<Feed*>(user);
+  size_t n = len < f->left ? len : f->left;
+  std::memcpy(buf, f->p, n);
+  f->p += n;
+  f->left -= n;
+  return n;
+}
+
+}  // namespace
+
+std::string ExtractMember(const archio::Bytes& bytes, const Member& m, const Sink& sink) {
+  std::string method = m.method;
+  LHADecoderType* type = lha_decoder_for_name(method.data());
+  if (!type) return "unknown method " + method;
+  Feed feed{bytes.data() + m.dataOffset, static_cast<size_t>(m.packedSize)};
+  LHADecoder* d = lha_decoder_new(type, FeedCallback, &feed, m.originalSize);
+  if (!d) return "out of memory";
+  std::vector<uint8_t> buf(1 << 16);
+  uint64_t done = 0;
+  uint16_t crc = 0;
+  std::string err;
+  while (done < m.originalSize) {
+    size_t got = lha_decoder_read(d, buf.data(), buf.size());
+    if (got == 0) {
+      err = "broken compressed data";
+      break;
+    }
+    if (got > m.originalSize - done) got = static_cast<size_t>(m.originalSize - done);
+    crc = Crc16(crc, buf.data(), got);
+    if (!sink(buf.data(), got)) {
+      err = "write failed";
+      break;
+    }
+    done += got;
+  }
+  lha_decoder_free(d);
+  if (err.empty() && crc != m.crc) err = "CRC error";
+  return err;
+}
+
+}  // namespace lzh
