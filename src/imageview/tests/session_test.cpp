@@ -231,3 +231,70 @@ TEST(Session, BifSaveIsGreyLevels) {
   EXPECT_EQ(static_cast<uint8_t>(bif[0]), 150);
   EXPECT_EQ(rig.Reply()[1], "");
 }
+
+namespace {
+
+// A 24-bit TARGA of 30x20: red rises to the right, green downwards, blue 96.
+void WriteTga(Rig& rig, const std::string& name) {
+  imaging::RgbImage img;
+  imaging::AllocateRgbImage(img, 30, 20);
+  for (int i = 0; i < 3; ++i) img.Plane(i).area = {0, 0, 29, 19};
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 30; ++x)
+      img.red.At(x, y) = static_cast<uint8_t>(x * 8), img.green.At(x, y) = static_cast<uint8_t>(y * 8),
+      img.blue.At(x, y) = 96;
+  std::vector<uint8_t> bytes;
+  imaging::EncodeTga(img, false, bytes);
+  rig.drive.WriteHostFile(name, std::string(bytes.begin(), bytes.end()));
+}
+
+}  // namespace
+
+// A 24-bit image: shown in the 15-bit mode, or reduced to 256 colours with Disable32K;
+// 8-bit saves go through the reduction, 24-bit saves keep the colours.
+TEST(Session, TwentyFourBitImages) {
+  for (int disable : {0, 1}) {
+    Rig rig;
+    rig.drive.MakeHostDir("out");
+    WriteTga(rig, "rgb.tga");
+    const std::string path = rig.WriteRequest(rig.Request("rgb.tga", 4, {{32, std::to_string(disable)}}));
+    ASSERT_TRUE(iv::AddKeyScript(rig.console,
+                                 "f3 enter enter shift+del 'OUT\\r.gif' enter "
+                                 "f8 enter shift+del 'OUT\\r.tif' enter esc"));
+    EXPECT_EQ(rig.Run({path}), 0);
+    ASSERT_FALSE(rig.backend.frames.empty());
+    EXPECT_EQ(rig.backend.frames[0].width, disable ? 320 : 640) << disable;
+    // Every colour of the picture is one of 30 x 20 distinct 5-bit colours: the
+    // reduction keeps them all.
+    for (const std::string file : {"out/r.gif", "out/r.tif"})
+      for (auto [x, y] : {std::pair{0, 0}, {29, 19}, {12, 7}})
+        EXPECT_EQ(MagickPixel(rig.drive.Host(file), x, y),
+                  std::to_string(x * 8) + "," + std::to_string(y * 8) + ",96")
+            << file << " " << x << "," << y << " disable " << disable;
+  }
+}
+
+TEST(Session, RestoreBringsTheLoadedImageBack) {
+  for (const char* restore : {"1", "0"}) {
+    Rig rig;
+    rig.WriteGif("big.gif", Rig::Pattern(700, 500));
+    const std::string path = rig.WriteRequest(rig.Request("big.gif", 2, {{5, restore}}));
+    // Crop inward twice, then restore: the whole image again, crop borders at 0.
+    ASSERT_TRUE(iv::AddKeyScript(rig.console, "rshift+left rshift+up ctrl+bs esc"));
+    EXPECT_EQ(rig.Run({path}), 0);
+    EXPECT_EQ(rig.v.hasBackup, std::string(restore) == "1");
+    ASSERT_EQ(rig.backend.frames.size(), 4u);
+    EXPECT_EQ(rig.backend.frames[3].rgb, rig.backend.frames[0].rgb) << restore;
+    EXPECT_NE(rig.backend.frames[2].rgb, rig.backend.frames[0].rgb) << restore;
+  }
+}
+
+TEST(Session, CursorStepPrompt) {
+  Rig rig;
+  rig.WriteGif("big.gif", Rig::Pattern(700, 500));
+  const std::string path = rig.WriteRequest(rig.Request("big.gif", 2));
+  ASSERT_TRUE(iv::AddKeyScript(rig.console, "ins shift+del '5000' enter esc"));
+  EXPECT_EQ(rig.Run({path}), 0);
+  EXPECT_EQ(rig.v.cursorStep, 1000);
+  EXPECT_TRUE(ScreenText(rig.console, 25, 1, " Cursor Resolution (1 to 1000): 5000"));
+}

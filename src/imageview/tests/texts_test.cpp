@@ -4,6 +4,7 @@
 #include "imageview/command_key.h"
 #include "imageview/text_screen.h"
 #include "imageview/viewer_help.h"
+#include "platform/input_decoder.h"
 #include "platform/sound.h"
 #include "support/screen_check.h"
 #include "viewer_rig.h"
@@ -131,5 +132,21 @@ TEST(ViewerTexts, PromptEditor) {
     std::string text = c.start;
     EXPECT_EQ(iv::EditPromptField(rig.v, &text, 10, 25, 20, 0x4F), c.accepted) << c.what;
     EXPECT_EQ(text, c.result) << c.what;
+  }
+}
+
+// What terminals send for the right-Shift stand-ins reaches the crop codes.
+TEST(ViewerTexts, TerminalSequencesForRightShift) {
+  const struct { const char* bytes; int code; } cases[] = {
+      {"\x1b[1;6D", 6620}, {"\x1b[1;6C", 6660}, {"\x1b[1;6A", 6560}, {"\x1b[1;6B", 6720},
+      {"\x1b[1;4D", 6620}, {"\x1b[1;4A", 6560}, {"\x1b[1;2D", 3310}, {"\x1b[1;5D", -371},
+  };
+  for (const auto& c : cases) {
+    con::InputDecoder d;
+    std::vector<con::InputEvent> ev;
+    d.Feed(c.bytes, 0, &ev);
+    d.Tick(1000, &ev);
+    ASSERT_EQ(ev.size(), 1u) << c.bytes + 1;
+    EXPECT_EQ(iv::CommandCodeOf(ev[0].key), c.code) << c.bytes + 1;
   }
 }
