@@ -28,7 +28,7 @@ void LoadBlock(ProgramState& st);
 // A search reads block after block: through `ahead`, they come from one large read
 // instead of one read each.
 struct ReadAhead {
-  static constexpr uint32_t kBytes = 256 * 1024;
+  static constexpr uint32_t kBytes = 120 * 1024;  // below the C library's fresh-pages threshold
   std::vector<char> data;
   int64_t start = 0;  // file offset of data[0]
   int64_t size = 0;

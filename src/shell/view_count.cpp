@@ -10,8 +10,10 @@
 namespace {
 
 // Large enough that a read costs little next to its copy, small enough to stay in
-// the second-level cache while it is counted.
-constexpr uint32_t kFastChunk = 128 * 1024;
+// the second-level cache while it is counted, and below the C library's threshold
+// for giving a buffer fresh pages of its own (those made the first count of a
+// process several times slower).
+constexpr uint32_t kFastChunk = 64 * 1024;
 // The wrapped count reads the file again at an unfinished line, so its chunk size
 // decides how a line longer than a chunk is counted: kept as the view has always had it.
 constexpr uint32_t kScanBuffer = 20480;
