@@ -3,6 +3,7 @@
 #include <string>
 
 #include "archive/run_external.h"
+#include "archive/update_archive.h"
 #include "config/print_text_file.h"
 #include "config/printer_config.h"
 #include "config/write_test.h"
@@ -18,7 +19,6 @@
 #include "shell/line_input.h"
 #include "shell/messages.h"
 #include "shell/screen.h"
-#include "shell/seam_archive_update.h"
 #include "shell/status_line.h"
 #include "shell/text_block.h"
 #include "shell/view_window.h"
@@ -92,7 +92,7 @@ void OfferArchiveUpdate(ProgramState& st) {
   }
   const bool yes = answer == 'Y' || answer == 'y' || answer == 13 ||
                    (answer >= kEventLeft && row == 25 && (col == 22 || col == 23));
-  if (yes) UpdateEditedArchiveMember(st);
+  if (yes) UpdateArchiveMember(st);
 }
 
 bool EditorExists(const std::string& editor) {

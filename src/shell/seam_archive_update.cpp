@@ -1,3 +1,0 @@
-#include "shell/seam_archive_update.h"
-
-void UpdateEditedArchiveMember(ProgramState&) {}
