@@ -6,6 +6,8 @@
 // rotate.
 #include "imageview/processing_commands.h"
 
+#include "imageview/histogram_chart.h"
+#include "imageview/info_window.h"
 #include "imageview/print_image.h"
 #include "imageview/process_commands.h"
 
@@ -24,7 +26,7 @@ const Entry kEntries[] = {
     {-11, KodalithCommand},  {-12, PaletteCommand},  {-13, MirrorCommand},
     {-14, NegativeCommand},  {-18, BlurCommand},     {-19, SharpenCommand},
     {-20, TraceCommand},     {-24, PixellizeCommand},
-    {-16, PrintImage},
+    {-8, ShowHistogram},     {-16, PrintImage},      {-350, ShowImageInformation},
     {-374, RotateClockwiseCommand}, {-388, RotateCounterclockwiseCommand},
 };
 
