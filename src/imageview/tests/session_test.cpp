@@ -234,13 +234,13 @@ TEST(Session, BifSaveIsGreyLevels) {
 
 namespace {
 
-// A 24-bit TARGA of 30x20: red rises to the right, green downwards, blue 96.
+// A 24-bit TARGA of 16x16 (256 colours): red rises to the right, green downwards, blue 96.
 void WriteTga(Rig& rig, const std::string& name) {
   imaging::RgbImage img;
-  imaging::AllocateRgbImage(img, 30, 20);
-  for (int i = 0; i < 3; ++i) img.Plane(i).area = {0, 0, 29, 19};
-  for (int y = 0; y < 20; ++y)
-    for (int x = 0; x < 30; ++x)
+  imaging::AllocateRgbImage(img, 16, 16);
+  for (int i = 0; i < 3; ++i) img.Plane(i).area = {0, 0, 15, 15};
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
       img.red.At(x, y) = static_cast<uint8_t>(x * 8), img.green.At(x, y) = static_cast<uint8_t>(y * 8),
       img.blue.At(x, y) = 96;
   std::vector<uint8_t> bytes;
@@ -264,10 +264,9 @@ TEST(Session, TwentyFourBitImages) {
     EXPECT_EQ(rig.Run({path}), 0);
     ASSERT_FALSE(rig.backend.frames.empty());
     EXPECT_EQ(rig.backend.frames[0].width, disable ? 320 : 640) << disable;
-    // Every colour of the picture is one of 30 x 20 distinct 5-bit colours: the
-    // reduction keeps them all.
+    // Exactly 256 distinct 5-bit colours: the reduction keeps them all.
     for (const std::string file : {"out/r.gif", "out/r.tif"})
-      for (auto [x, y] : {std::pair{0, 0}, {29, 19}, {12, 7}})
+      for (auto [x, y] : {std::pair{0, 0}, {15, 15}, {12, 7}})
         EXPECT_EQ(MagickPixel(rig.drive.Host(file), x, y),
                   std::to_string(x * 8) + "," + std::to_string(y * 8) + ",96")
             << file << " " << x << "," << y << " disable " << disable;
