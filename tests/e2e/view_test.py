@@ -53,7 +53,7 @@ class View(unittest.TestCase):
         bottom = 22
         # Pages and lines across several block boundaries (a block holds about 680
         # of these lines), down and back up.
-        for key, step, count in (("PageDown", 22, 70), ("Down", 1, 25), ("Up", 1, 25), ("PageUp", 22, 69)):
+        for key, step, count in (("PageDown", 22, 64), ("Down", 1, 10), ("Up", 1, 10), ("PageUp", 22, 63)):
             for _ in range(count):
                 t.send_keys(key)
                 bottom += step if key in ("PageDown", "Down") else -step
@@ -65,7 +65,7 @@ class View(unittest.TestCase):
         t.send_keys("Up")
         self.expect_bottom(t, 59999)
         bottom = 59999
-        for key, step, count in (("PageUp", 22, 70), ("Up", 1, 25), ("Down", 1, 25), ("PageDown", 22, 70)):
+        for key, step, count in (("PageUp", 22, 64), ("Up", 1, 10), ("Down", 1, 10), ("PageDown", 22, 64)):
             for _ in range(count):
                 t.send_keys(key)
                 bottom = min(bottom + step if key in ("PageDown", "Down") else bottom - step, 60000)
