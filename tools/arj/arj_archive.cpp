@@ -132,7 +132,10 @@ std::string ParseFrom(const archio::Bytes& b, size_t start, Archive* out) {
 std::string ParseArchive(const archio::Bytes& bytes, bool scan, Archive* out) {
   *out = Archive{};
   std::string err = ParseFrom(bytes, 0, out);
-  if (err.empty() || !scan) return err;
+  // A damaged archive is reported, not searched past: only a program in front of the
+  // archive (a self-extracting one) sends the search on.
+  if (err.empty() || !scan || (bytes.size() >= 2 && bytes[0] == kId0 && bytes[1] == kId1))
+    return err;
   for (size_t p = 1; p + 4 <= bytes.size(); p++) {
     const void* hit = std::memchr(bytes.data() + p, kId0, bytes.size() - p);
     if (!hit) break;

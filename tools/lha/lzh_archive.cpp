@@ -155,7 +155,9 @@ std::string ParseArchive(const archio::Bytes& bytes, bool scan, Archive* out) {
   if (bytes.empty()) return "";
   std::string first = ParseOne(bytes, 0, &m, &next);
   if (!first.empty() && first != "end") {
-    if (!scan) return first;
+    // A damaged archive is reported, not searched past: only a program in front of
+    // the archive (a self-extracting one) sends the search on.
+    if (!scan || (bytes.size() >= 7 && LooksLikeMethod(bytes.data() + 2))) return first;
     bool found = false;
     for (size_t p = 1; p + 22 <= bytes.size(); p++) {
       if (bytes[p + 2] != '-' || !LooksLikeMethod(bytes.data() + p + 2)) continue;

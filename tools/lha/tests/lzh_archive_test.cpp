@@ -141,6 +141,9 @@ TEST(LzhArchive, DamagedArchivesFailCleanly) {
       {"wrong header checksum", badSum, false},
       {"wrong header CRC", level2 + std::string(1, '\0'), false},
       {"packed size beyond the file", beyond, false},
+      // Not searched past: the good member behind a damaged one is no reason to go on.
+      {"first of two damaged", badSum.substr(0, badSum.size() - 1) + OldMember(0, "TWO.TXT", "", "2", false) +
+                                   std::string(1, '\0'), false},
       {"broken compressed data", broken, true},
   };
   std::string lha = archtest::Bin("lha.exe");
@@ -154,6 +157,7 @@ TEST(LzhArchive, DamagedArchivesFailCleanly) {
     EXPECT_TRUE(rc == 1 || rc == 2) << rc;
     EXPECT_FALSE(Exists(out + "/DOC.TXT"));
     EXPECT_FALSE(Exists(out + "/doc.txt"));
+    EXPECT_FALSE(Exists(out + "/two.txt"));
     if (c.headersUsable) continue;
     EXPECT_EQ(archtest::Run({lha, "d", "bad.lzh", "doc.txt"}, dir), 2);
     EXPECT_TRUE(ReadFile(dir + "/bad.lzh") == c.bytes);
