@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "imageview/command_key.h"
+#include "platform/bios_clock.h"
 #include "platform/sound.h"
 
 namespace iv {
@@ -115,9 +116,25 @@ bool EditPromptField(Viewer& v, std::string* text, int width, int row, int col, 
       return false;
     }
     if (key == 1000) {
+      // A press moves the cursor to the clicked column; held on the first or last
+      // column for more than two ticks it scrolls the text a step at a time.
       const con::MouseState m = v.lastMouse;
-      if (m.row == row && m.col >= col && m.col < col + width)
-        cursor = std::min<int>(scroll + m.col - col, static_cast<int>(buf.size()));
+      if (m.row != row || m.col < col || m.col >= col + width) {
+        WaitButtonsReleased(v);
+        continue;
+      }
+      const uint32_t pressed = bios::Ticks();
+      cursor = std::min<int>(scroll + m.col - col, static_cast<int>(buf.size()));
+      const bool edge = m.col == col || m.col == col + width - 1;
+      while (edge && v.lastMouse.buttons == con::kLeftButton) {
+        if (bios::Ticks() - pressed > 2) {
+          if (m.col == col && cursor > 0) --cursor;
+          if (m.col != col && cursor < static_cast<int>(buf.size())) ++cursor;
+          draw();
+        }
+        c.WaitForInput(55);
+        v.lastMouse = c.Mouse();
+      }
       WaitButtonsReleased(v);
       continue;
     }
@@ -129,7 +146,10 @@ bool EditPromptField(Viewer& v, std::string* text, int width, int row, int col, 
       return true;
     }
     if (key >= 32 && key <= 255 && key != 127) {
-      if (insert || cursor >= static_cast<int>(buf.size())) buf.insert(buf.begin() + cursor, static_cast<char>(key));
+      // The field is as wide as the answer may be long.
+      const bool append = insert || cursor >= static_cast<int>(buf.size());
+      if (append && static_cast<int>(buf.size()) >= width) continue;
+      if (append) buf.insert(buf.begin() + cursor, static_cast<char>(key));
       else buf[cursor] = static_cast<char>(key);
       ++cursor;
       continue;

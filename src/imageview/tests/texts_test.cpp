@@ -150,3 +150,25 @@ TEST(ViewerTexts, TerminalSequencesForRightShift) {
     EXPECT_EQ(iv::CommandCodeOf(ev[0].key), c.code) << c.bytes + 1;
   }
 }
+
+TEST(ViewerTexts, PromptEditorMouse) {
+  Rig rig;
+  rig.v.mouseButtons = 3;
+  rig.console.MouseDown(25, 23, con::kLeftButton).MouseUp().Type("X\r");
+  std::string text = "abcdef";
+  EXPECT_TRUE(iv::EditPromptField(rig.v, &text, 10, 25, 20, 0x4F));
+  EXPECT_EQ(text, "abcXdef");
+
+  // The field holds at most its width: a full field takes no more characters.
+  Rig full;
+  full.console.Type("xy\r");
+  text = "abcde";
+  EXPECT_TRUE(iv::EditPromptField(full.v, &text, 5, 25, 20, 0x4F));
+  EXPECT_EQ(text, "abcde");
+  // A right click cancels.
+  Rig right;
+  right.v.mouseButtons = 3;
+  right.console.Click(25, 22, con::kRightButton);
+  text = "abc";
+  EXPECT_FALSE(iv::EditPromptField(right.v, &text, 10, 25, 20, 0x4F));
+}
