@@ -1,0 +1,133 @@
+// The information window of every format: its place, its rows and the closing block.
+#include <gtest/gtest.h>
+
+#include "imageview/info_window.h"
+#include "imageview/key_script.h"
+#include "imaging/imaging.h"
+#include "support/screen_check.h"
+#include "viewer_rig.h"
+
+using ivtest::Rig;
+
+namespace {
+
+struct Window {
+  std::string screen[26];  // rows 1..25 as text
+};
+
+// Loads the file, opens CTRL+F1 (after `before`) and keeps the text screen.
+Window Open(Rig& rig, const std::string& name, int type, const std::string& before = "") {
+  const std::string path = rig.WriteRequest(rig.Request(name, type));
+  Window w;
+  EXPECT_TRUE(iv::AddKeyScript(rig.console, before + " ctrl+f1"));
+  rig.console.Call([&] {
+    for (int r = 1; r <= 25; ++r) w.screen[r] = rig.console.TextAt(r, 1, 80);
+  });
+  EXPECT_TRUE(iv::AddKeyScript(rig.console, "esc esc"));
+  EXPECT_EQ(rig.Run({path}), 0);
+  return w;
+}
+
+// Label and value of a row as the window shows them.
+std::string RowAt(const Window& w, int row) {
+  std::string label = w.screen[row].substr(12, 28), value = w.screen[row].substr(40, 30);
+  while (!value.empty() && value.back() == ' ') value.pop_back();
+  return label + value;
+}
+
+TEST(InfoWindow, BinaryImageRowsAndPlace) {
+  Rig rig;
+  rig.drive.WriteHostFile("raw.bif", std::string(20 * 12, '\x40'));
+  const Window w = Open(rig, "raw.bif", 1, "shift+del '20x12' enter");
+  // Five rows: the window spans rows 6 to 19.
+  EXPECT_EQ(w.screen[6].substr(30, 19), " Image Information ");
+  EXPECT_EQ(w.screen[6].substr(7, 1), "\xDA");   // LBBorder 1 in the rig: single lines
+  EXPECT_EQ(RowAt(w, 8), "                      Name: raw");
+  EXPECT_EQ(RowAt(w, 9), "                      Type: BINARY");
+  EXPECT_EQ(RowAt(w, 10), "                Dimensions: 20x12");
+  EXPECT_EQ(RowAt(w, 11), "                     Bytes: 1234");
+  EXPECT_EQ(RowAt(w, 12), "               Compression: None");
+  EXPECT_EQ(RowAt(w, 14), "      Display Adapter Mode: 256 colors, VESA");
+  EXPECT_EQ(RowAt(w, 15), "     Image Processing Mode: Palette");
+  EXPECT_EQ(RowAt(w, 17), " Expanded Memory Available: N/A");
+  EXPECT_EQ(w.screen[16].substr(12, 28), " Extended Memory Available: ");
+  EXPECT_EQ(w.screen[25].substr(0, 20), " Press ESC To Cancel");
+}
+
+TEST(InfoWindow, FormatRowsOfEachType) {
+  imaging::ImageRecord im = Rig::Pattern(20, 12);
+  imaging::RgbImage planes;
+  ASSERT_EQ(imaging::AllocateRgbImage(planes, 20, 12), 0);
+  struct Case {
+    const char* name;
+    int type;
+    int top;                            // the window's top row
+    std::vector<std::string> rows;      // from the window's third row on
+  };
+  std::vector<Case> cases = {
+      {"pic.pcx", 3, 3, {"                      Name: pic", "                      Type: PCX",
+                         "                Dimensions: 20x12", "                     Bytes: 1234",
+                         "               Compression: None", "            Version Number: 5",
+                         "            Bits Per Pixel: 8", "            Planes of Data: 1"}},
+      {"pic.tga", 4, 2, {"                      Name: pic", "                      Type: TARGA",
+                         "                Dimensions: 20x12", "                     Bytes: 1234",
+                         "               Compression: RLE", "",  // the writer's own ID field
+                         "                 Color Map: No", "      Color Map Entry Bits: 0",
+                         "              Image Origin: 0,0"}},
+      {"pic.tif", 5, 3, {"                      Name: pic", "                      Type: TIFF, (Palette)",
+                         "                Dimensions: 20x12", "                     Bytes: 1234",
+                         "               Compression: LZW", "                Byte Order: Intel",
+                         "           Bits Per Sample: 8", "         Samples Per Pixel: 1",
+                         "Photometric Interpretation: 3"}},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    const std::string host = rig.drive.Host(c.name);
+    if (c.type == 3) ASSERT_EQ(imaging::SavePcx(host, im), 0);
+    if (c.type == 4) ASSERT_EQ(imaging::SaveTga(host, planes, true), 0);
+    if (c.type == 5) ASSERT_EQ(imaging::SaveTif8(host, im, imaging::TifCompression::kLzw), 0);
+    const Window w = Open(rig, c.name, c.type);
+    EXPECT_EQ(w.screen[c.top].substr(30, 19), " Image Information ") << c.name;
+    for (size_t i = 0; i < c.rows.size(); ++i)
+      if (!c.rows[i].empty()) EXPECT_EQ(RowAt(w, c.top + 2 + static_cast<int>(i)), c.rows[i]) << c.name;
+    if (c.type == 4) {
+      EXPECT_EQ(RowAt(w, 2 + 12 + 4), "      Display Adapter Mode: 32,768 colors, Tseng/Sierra");
+      EXPECT_EQ(RowAt(w, 2 + 12 + 5), "     Image Processing Mode: RGB");
+    }
+  }
+}
+
+TEST(InfoWindow, GifSignatureAndCapitalsAfterTheHistogram) {
+  Rig rig;
+  rig.WriteGif("sunset.gif", Rig::Pattern(20, 12));
+  const std::string signature = rig.drive.ReadHostFile("sunset.gif").substr(0, 6);
+  const Window w = Open(rig, "sunset.gif", 2, "ctrl+h esc");
+  // Ten rows: top row (14 - 9) / 2 + 1 = 3.
+  EXPECT_EQ(RowAt(w, 5), "                      Name: SUNSET");
+  EXPECT_EQ(RowAt(w, 6), "                      Type: GIF, (" + signature + ")");
+  EXPECT_EQ(RowAt(w, 9), "               Compression: LZW");
+  EXPECT_EQ(w.screen[3 + 9 + 4].substr(12, 28), "      Display Adapter Mode: ");
+}
+
+TEST(InfoWindow, TiffKindsAndTypeOutOfRange) {
+  iv::Viewer v;
+  v.typeCode = 7;
+  std::vector<iv::InfoRow> rows;
+  EXPECT_EQ(iv::FormatRows(v, &rows), 1);
+  EXPECT_EQ(iv::InfoTopRow(4), 6);
+  EXPECT_EQ(iv::InfoTopRow(12), 2);
+
+  testing_support::TempDrive drive;
+  imaging::ImageRecord grey;
+  ASSERT_EQ(imaging::AllocateImage(grey, 12, 12), 0);
+  ASSERT_EQ(imaging::SaveTif8(drive.Host("g.tif"), grey, imaging::TifCompression::kPackBits), 0);
+  v.typeCode = 5;
+  v.imageName = "g.tif";
+  ASSERT_EQ(iv::FormatRows(v, &rows), 0);
+  EXPECT_EQ(rows[1].second, "TIFF, (Grayscale)");
+  EXPECT_EQ(rows[4].second, "PackBits");
+  v.typeCode = 2;  // not a GIF: the header's error instead of the window
+  EXPECT_EQ(iv::FormatRows(v, &rows), imaging::kUnreadableGif);
+}
+
+}  // namespace
