@@ -203,10 +203,15 @@ std::string MemberBaseName(std::string_view name) {
 }
 
 std::vector<std::string> MakeListingNames(const std::vector<std::string>& memberNames) {
+  std::vector<std::string_view> views(memberNames.begin(), memberNames.end());
+  return MakeListingNames(views);
+}
+
+std::vector<std::string> MakeListingNames(const std::vector<std::string_view>& memberNames) {
   std::vector<std::string> out(memberNames.size());
   ShortNameSet taken(memberNames.size());
   for (size_t i = 0; i < memberNames.size(); ++i) {
-    const std::string& n = memberNames[i];
+    std::string_view n = memberNames[i];
     if (n.size() <= 12 && n.find_first_of("/\\") == std::string::npos && Valid83(n)) {
       std::string lower = LowerText(n);
       if (taken.Insert(Pack(lower.data(), lower.size()))) out[i] = lower;
@@ -215,7 +220,7 @@ std::vector<std::string> MakeListingNames(const std::vector<std::string>& member
   // A repeated full name gets another hash salt than its first occurrence.
   ShortNameSet seenFull(memberNames.size());
   for (size_t i = 0; i < memberNames.size(); ++i) {
-    const std::string& n = memberNames[i];
+    std::string_view n = memberNames[i];
     uint64_t h = 14695981039346656037ull;  // 64-bit FNV-1a of the whole name
     for (char ch : n) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
     ShortName key{h, n.size()};
@@ -227,6 +232,13 @@ std::vector<std::string> MakeListingNames(const std::vector<std::string>& member
 }
 
 int FindMemberByListingName(const std::vector<std::string>& memberNames,
+                            const std::vector<std::string>& listingNames,
+                            std::string_view requested) {
+  std::vector<std::string_view> views(memberNames.begin(), memberNames.end());
+  return FindMemberByListingName(views, listingNames, requested);
+}
+
+int FindMemberByListingName(const std::vector<std::string_view>& memberNames,
                             const std::vector<std::string>& listingNames,
                             std::string_view requested) {
   std::string want = LowerText(requested);

@@ -29,11 +29,16 @@ std::string MemberBaseName(std::string_view name);
 // long names, duplicates, case twins) gets a stable alias "base~xx.ext" that is unique
 // within the archive. Extracting and updating by that name reach the same member.
 std::vector<std::string> MakeListingNames(const std::vector<std::string>& memberNames);
+// The same for names held elsewhere (the same result for the same names).
+std::vector<std::string> MakeListingNames(const std::vector<std::string_view>& memberNames);
 
 // Index of the member whose listing name matches `requested` (case-insensitive), or
 // of the member whose full name matches it exactly when no listing name does; -1 when
 // none. `listingNames` is the result of MakeListingNames.
 int FindMemberByListingName(const std::vector<std::string>& memberNames,
+                            const std::vector<std::string>& listingNames,
+                            std::string_view requested);
+int FindMemberByListingName(const std::vector<std::string_view>& memberNames,
                             const std::vector<std::string>& listingNames,
                             std::string_view requested);
 

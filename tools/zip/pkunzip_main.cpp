@@ -104,14 +104,13 @@ int main(int argc, char** argv) {
   }
   zipfmt::Archive archive;
   std::string error;
-  if (zipfmt::ReadArchive(archiveHost, &archive, &error) != 0) {
-    std::fprintf(stderr, "pkunzip: %s: %s\n", archiveArg.c_str(), error.c_str());
-    if (list) std::printf("%s: %s\r\n", archiveArg.c_str(), error.c_str());
-    return 3;
-  }
-  zipfmt::MemberView view = zipfmt::ViewMembers(archive);
   if (list) {
-    std::string text = zipfmt::FormatListing(archive, view, archiveArg);
+    if (zipfmt::ReadArchive(archiveHost, &archive, &error) != 0) {
+      std::fprintf(stderr, "pkunzip: %s: %s\n", archiveArg.c_str(), error.c_str());
+      std::printf("%s: %s\r\n", archiveArg.c_str(), error.c_str());
+      return 3;
+    }
+    std::string text = zipfmt::FormatListing(archive, zipfmt::ViewMembers(archive), archiveArg);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
     _exit(0);
@@ -151,22 +150,31 @@ int main(int argc, char** argv) {
       names.push_back(args[i]);
     }
   }
-  // Which members, and under which names they land.
+  // Which members, and under which names they land. Named members are looked up
+  // without building records for all the others.
   std::vector<std::pair<size_t, std::string>> jobs;  // entry index, relative output name
   if (names.empty()) {
+    if (zipfmt::ReadArchive(archiveHost, &archive, &error) != 0) {
+      std::fprintf(stderr, "pkunzip: %s: %s\n", archiveArg.c_str(), error.c_str());
+      return 3;
+    }
+    zipfmt::MemberView view = zipfmt::ViewMembers(archive);
     for (size_t k = 0; k < view.files.size(); ++k)
       jobs.push_back({view.files[k], keepPaths ? view.fullNames[k] : view.listingNames[k]});
   } else {
-    for (const std::string& n : names) {
-      int idx = zipfmt::FindMember(view, n);
-      if (idx < 0) {
-        std::fprintf(stderr, "pkunzip: no member %s in %s\n", n.c_str(), archiveArg.c_str());
+    std::vector<zipfmt::Lookup> found;
+    if (zipfmt::ReadArchiveFor(archiveHost, names, &archive, &found, &error) != 0) {
+      std::fprintf(stderr, "pkunzip: %s: %s\n", archiveArg.c_str(), error.c_str());
+      return 3;
+    }
+    for (size_t w = 0; w < names.size(); ++w) {
+      if (found[w].entry < 0) {
+        std::fprintf(stderr, "pkunzip: no member %s in %s\n", names[w].c_str(), archiveArg.c_str());
         ++problems;
         continue;
       }
-      size_t k = 0;
-      while (view.files[k] != static_cast<size_t>(idx)) ++k;
-      jobs.push_back({static_cast<size_t>(idx), keepPaths ? view.fullNames[k] : view.listingNames[k]});
+      size_t idx = static_cast<size_t>(found[w].entry);
+      jobs.push_back({idx, keepPaths ? archive.entries[idx].name : found[w].listingName});
     }
   }
   int fd = ::open(archiveHost.c_str(), O_RDONLY | O_CLOEXEC);

@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
+#include <string_view>
 
+#include "common/member_names.h"
 #include "zip_bytes.h"
 
 namespace zipfmt {
@@ -29,7 +32,7 @@ int Fail(std::string* error, const std::string& text) {
 }
 
 // Sizes and offset from the ZIP64 extra field, for the fields that hold 0xFFFFFFFF.
-void ApplyZip64(const std::string& extra, Entry* e, bool sizeMax, bool compMax, bool offMax) {
+void ApplyZip64(std::string_view extra, Entry* e, bool sizeMax, bool compMax, bool offMax) {
   size_t i = 0;
   while (i + 4 <= extra.size()) {
     auto p = reinterpret_cast<const uint8_t*>(extra.data()) + i;
@@ -70,30 +73,76 @@ bool CanExtract(const Entry& e) {
                                e.method == kDeflate64 || e.method == kBzip2);
 }
 
-int ReadArchive(const std::string& hostPath, Archive* out, std::string* error) {
+namespace {
+
+// What the first pass keeps of every central record: enough for the checks, the order
+// in the file and the names, without building a member record.
+struct Raw {
+  uint64_t pos, local, comp;
+  uint32_t nameLen;
+  uint64_t recordEnd;
+};
+
+// Numbers of a central record into `en` (names and extra fields only with `withText`).
+void ParseCentral(const uint8_t* c, uint64_t shift, bool withText, Entry* en) {
+  en->versionMadeBy = Get16(c + 4);
+  en->versionNeeded = Get16(c + 6);
+  en->flags = Get16(c + 8);
+  en->method = Get16(c + 10);
+  en->dosTime = Get16(c + 12);
+  en->dosDate = Get16(c + 14);
+  en->crc = Get32(c + 16);
+  en->compressedSize = Get32(c + 20);
+  en->size = Get32(c + 24);
+  uint16_t nameLen = Get16(c + 28), extraLen = Get16(c + 30), cmtLen = Get16(c + 32);
+  en->internalAttr = Get16(c + 36);
+  en->externalAttr = Get32(c + 38);
+  en->localOffset = Get32(c + 42);
+  const char* text = reinterpret_cast<const char*>(c + 46);
+  std::string_view extra(text + nameLen, extraLen);
+  if (withText) {
+    en->name = std::string(text, nameLen);
+    if (extraLen) en->centralExtra = std::string(extra);
+    if (cmtLen) en->comment = std::string(text + nameLen + extraLen, cmtLen);
+  }
+  ApplyZip64(extra, en, en->size == 0xFFFFFFFFu, en->compressedSize == 0xFFFFFFFFu,
+             en->localOffset == 0xFFFFFFFFu);
+  en->localOffset += shift;
+}
+
+// Chooses, from the file members' names and record numbers, the records to build.
+using Selector = std::function<std::vector<size_t>(const std::vector<std::string_view>& names,
+                                                   const std::vector<size_t>& records)>;
+
+// Reads and checks the directory; builds member records for every record, or only for
+// those `select` names (in record order).
+int ReadCore(const std::string& hostPath, const Selector* select, Archive* out, std::string* error) {
+  Mapping mapping;
+  Mapping* m = &mapping;
+  std::vector<Raw> rawRecords;
+  std::vector<Raw>* all = &rawRecords;
   *out = Archive();
   out->hostPath = hostPath;
-  Mapping m;
-  m.fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (m.fd < 0) return Fail(error, "cannot open " + hostPath);
+  m->fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (m->fd < 0) return Fail(error, "cannot open " + hostPath);
   struct stat st;
-  if (::fstat(m.fd, &st) != 0 || !S_ISREG(st.st_mode)) return Fail(error, "not a file: " + hostPath);
-  m.size = static_cast<uint64_t>(st.st_size);
-  out->fileSize = m.size;
-  if (m.size == 0) return Fail(error, "empty file, not a ZIP archive");
-  if (m.size < 22) return Fail(error, "too short for a ZIP archive");
-  void* p = ::mmap(nullptr, m.size, PROT_READ, MAP_PRIVATE, m.fd, 0);
+  if (::fstat(m->fd, &st) != 0 || !S_ISREG(st.st_mode)) return Fail(error, "not a file: " + hostPath);
+  m->size = static_cast<uint64_t>(st.st_size);
+  out->fileSize = m->size;
+  if (m->size == 0) return Fail(error, "empty file, not a ZIP archive");
+  if (m->size < 22) return Fail(error, "too short for a ZIP archive");
+  void* p = ::mmap(nullptr, m->size, PROT_READ, MAP_PRIVATE, m->fd, 0);
   if (p == MAP_FAILED) return Fail(error, "cannot read " + hostPath);
-  m.data = static_cast<const uint8_t*>(p);
-  const uint8_t* d = m.data;
+  m->data = static_cast<const uint8_t*>(p);
+  const uint8_t* d = m->data;
 
   // End record: the last signature whose comment ends at the end of the file wins;
   // else the last one at all (trailing junk).
-  uint64_t lowest = m.size > 65557 ? m.size - 65557 : 0;
+  uint64_t lowest = m->size > 65557 ? m->size - 65557 : 0;
   int64_t endPos = -1, loose = -1;
-  for (int64_t i = static_cast<int64_t>(m.size) - 22; i >= static_cast<int64_t>(lowest); --i) {
+  for (int64_t i = static_cast<int64_t>(m->size) - 22; i >= static_cast<int64_t>(lowest); --i) {
     if (d[i] == 0x50 && Get32(d + i) == kEndSig) {
-      if (static_cast<uint64_t>(i) + 22 + Get16(d + i + 20) == m.size) { endPos = i; break; }
+      if (static_cast<uint64_t>(i) + 22 + Get16(d + i + 20) == m->size) { endPos = i; break; }
       if (loose < 0) loose = i;
     }
   }
@@ -103,17 +152,15 @@ int ReadArchive(const std::string& hostPath, Archive* out, std::string* error) {
   uint16_t disk = Get16(e + 4), cdDisk = Get16(e + 6);
   uint64_t count = Get16(e + 10), cdSize = Get32(e + 12), cdOffset = Get32(e + 16);
   uint16_t commentLen = Get16(e + 20);
-  if (static_cast<uint64_t>(endPos) + 22 + commentLen > m.size)
+  if (static_cast<uint64_t>(endPos) + 22 + commentLen > m->size)
     return Fail(error, "truncated archive (comment runs past the end)");
   out->comment.assign(reinterpret_cast<const char*>(e + 22), commentLen);
   if (disk != 0 || cdDisk != 0) return Fail(error, "multi-volume archives are not supported");
   uint64_t directoryEnd = static_cast<uint64_t>(endPos);
-  if (endPos >= 20 && Get32(e - 20) == kEnd64LocSig) {
-    uint64_t rec = Get64(e - 20 + 8);
+  if (endPos >= 76 && Get32(e - 20) == kEnd64LocSig) {
     // the locator's offset may be shifted by a program in front, like the others
     uint64_t actual = static_cast<uint64_t>(endPos) - 20 - 56;
-    if (static_cast<uint64_t>(endPos) >= 76 && Get32(d + actual) == kEnd64Sig) {
-      (void)rec;
+    if (Get32(d + actual) == kEnd64Sig) {
       const uint8_t* z = d + actual;
       count = Get64(z + 32);
       cdSize = Get64(z + 40);
@@ -127,59 +174,107 @@ int ReadArchive(const std::string& hostPath, Archive* out, std::string* error) {
   uint64_t shift = cdStart - cdOffset;  // a program in front whose offsets were not adjusted
   out->centralOffset = cdStart;
   if (count > cdSize / 46 + 1 && count != 0) return Fail(error, "central directory lies about its entry count");
-  out->entries.reserve(static_cast<size_t>(count));
+  all->clear();
+  all->reserve(static_cast<size_t>(count));
   uint64_t pos = cdStart;
+  Entry en;
   for (uint64_t n = 0; n < count; ++n) {
     if (pos + 46 > directoryEnd || Get32(d + pos) != kCentralSig)
       return Fail(error, "central directory damaged at entry " + std::to_string(n + 1));
     const uint8_t* c = d + pos;
-    Entry en;
-    en.versionMadeBy = Get16(c + 4);
-    en.versionNeeded = Get16(c + 6);
-    en.flags = Get16(c + 8);
-    en.method = Get16(c + 10);
-    en.dosTime = Get16(c + 12);
-    en.dosDate = Get16(c + 14);
-    en.crc = Get32(c + 16);
-    en.compressedSize = Get32(c + 20);
-    en.size = Get32(c + 24);
     uint16_t nameLen = Get16(c + 28), extraLen = Get16(c + 30), cmtLen = Get16(c + 32);
-    en.internalAttr = Get16(c + 36);
-    en.externalAttr = Get32(c + 38);
-    en.localOffset = Get32(c + 42);
     if (pos + 46 + nameLen + extraLen + cmtLen > directoryEnd)
       return Fail(error, "central directory damaged at entry " + std::to_string(n + 1));
-    const char* text = reinterpret_cast<const char*>(c + 46);
-    en.name = std::string(text, nameLen);
-    if (extraLen) en.centralExtra = std::string(text + nameLen, extraLen);
-    if (cmtLen) en.comment = std::string(text + nameLen + extraLen, cmtLen);
-    ApplyZip64(en.centralExtra, &en, en.size == 0xFFFFFFFFu, en.compressedSize == 0xFFFFFFFFu,
-               en.localOffset == 0xFFFFFFFFu);
-    en.localOffset += shift;
-    pos += 46u + nameLen + extraLen + cmtLen;
+    ParseCentral(c, shift, false, &en);
     // The record must lie before the directory; its own header is checked when the
     // member is decoded, so a listing reads nothing but the directory.
     if (en.localOffset + 30 + nameLen > cdStart || en.compressedSize > cdStart - en.localOffset - 30 - nameLen)
-      return Fail(error, "truncated or lying archive: " + en.name + " runs past the directory");
-    out->entries.push_back(std::move(en));
+      return Fail(error, "truncated or lying archive: " +
+                             std::string(reinterpret_cast<const char*>(c + 46), nameLen) +
+                             " runs past the directory");
+    all->push_back({pos, en.localOffset, en.compressedSize, nameLen, 0});
+    pos += 46u + nameLen + extraLen + cmtLen;
   }
   // Members must not share bytes: overlapping records are the trick of a zip bomb. A
   // record ends where the next one (in file order) or the directory begins.
-  std::vector<Entry*> order;
-  order.reserve(out->entries.size());
-  for (Entry& x : out->entries) order.push_back(&x);
-  auto byOffset = [](const Entry* a, const Entry* b) { return a->localOffset < b->localOffset; };
+  std::vector<Raw*> order;
+  order.reserve(all->size());
+  for (Raw& r : *all) order.push_back(&r);
+  auto byOffset = [](const Raw* a, const Raw* b) { return a->local < b->local; };
   if (!std::is_sorted(order.begin(), order.end(), byOffset))  // usually already in file order
     std::sort(order.begin(), order.end(), byOffset);
+  auto nameOf = [&](const Raw* r) {
+    return std::string(reinterpret_cast<const char*>(d + r->pos + 46), r->nameLen);
+  };
   for (size_t i = 0; i < order.size(); ++i) {
-    Entry* x = order[i];
-    uint64_t next = i + 1 < order.size() ? order[i + 1]->localOffset : cdStart;
-    if (next < x->localOffset + 30 + x->name.size() + x->compressedSize)
-      return Fail(error, "overlapping members " + x->name + " and " +
-                             (i + 1 < order.size() ? order[i + 1]->name : std::string("the directory")));
+    Raw* x = order[i];
+    uint64_t next = i + 1 < order.size() ? order[i + 1]->local : cdStart;
+    if (next < x->local + 30 + x->nameLen + x->comp)
+      return Fail(error, "overlapping members " + nameOf(x) + " and " +
+                             (i + 1 < order.size() ? nameOf(order[i + 1]) : std::string("the directory")));
     x->recordEnd = next;
   }
-  out->prefixSize = order.empty() ? cdStart : order.front()->localOffset;
+  out->prefixSize = order.empty() ? cdStart : order.front()->local;
+  std::vector<size_t> keep;
+  if (select) {
+    std::vector<std::string_view> names;
+    std::vector<size_t> records;
+    for (size_t i = 0; i < all->size(); ++i) {
+      const Raw& r = (*all)[i];
+      std::string_view name(reinterpret_cast<const char*>(d + r.pos + 46), r.nameLen);
+      if (!name.empty() && (name.back() == '/' || name.back() == '\\')) continue;
+      names.push_back(name);
+      records.push_back(i);
+    }
+    keep = (*select)(names, records);
+  }
+  size_t kept = select ? keep.size() : all->size();
+  out->entries.reserve(kept);
+  for (size_t k = 0; k < kept; ++k) {
+    size_t i = select ? keep[k] : k;
+    Entry full;
+    ParseCentral(d + (*all)[i].pos, shift, true, &full);
+    full.recordEnd = (*all)[i].recordEnd;
+    out->entries.push_back(std::move(full));
+  }
+  return 0;
+}
+
+}  // namespace
+
+int ReadArchive(const std::string& hostPath, Archive* out, std::string* error) {
+  return ReadCore(hostPath, nullptr, out, error);
+}
+
+int ReadArchiveFor(const std::string& hostPath, const std::vector<std::string>& wanted,
+                   Archive* out, std::vector<Lookup>* found, std::string* error) {
+  found->assign(wanted.size(), Lookup());
+  std::vector<size_t> recordOf(wanted.size(), 0);
+  Selector select = [&](const std::vector<std::string_view>& names, const std::vector<size_t>& records) {
+    std::vector<std::string> listing = tools::MakeListingNames(names);
+    std::vector<size_t> keep;
+    for (size_t w = 0; w < wanted.size(); ++w) {
+      int k = tools::FindMemberByListingName(names, listing, wanted[w]);
+      if (k < 0) continue;
+      (*found)[w].listingName = listing[static_cast<size_t>(k)];
+      recordOf[w] = records[static_cast<size_t>(k)];
+      (*found)[w].entry = 0;
+      keep.push_back(recordOf[w]);
+    }
+    std::sort(keep.begin(), keep.end());
+    keep.erase(std::unique(keep.begin(), keep.end()), keep.end());
+    return keep;
+  };
+  std::vector<size_t> keptRecords;
+  Selector remember = [&](const std::vector<std::string_view>& names, const std::vector<size_t>& records) {
+    keptRecords = select(names, records);
+    return keptRecords;
+  };
+  if (ReadCore(hostPath, &remember, out, error) != 0) return 1;
+  for (size_t w = 0; w < wanted.size(); ++w)
+    if ((*found)[w].entry >= 0)
+      (*found)[w].entry = static_cast<int>(std::lower_bound(keptRecords.begin(), keptRecords.end(), recordOf[w]) -
+                                           keptRecords.begin());
   return 0;
 }
 

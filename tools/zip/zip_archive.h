@@ -44,6 +44,17 @@ struct Archive {
 // message for the user (not a ZIP file, truncated, directory lies, overlapping ...).
 int ReadArchive(const std::string& hostPath, Archive* out, std::string* error);
 
+// For extracting a few members of a big archive: the same reading and checks, but
+// member records are built only for the file members that `wanted` names (listing
+// names or full names, as the listing and FindMember take them). (*found)[i] holds the
+// index into out->entries of wanted[i] (-1 when there is none) and its listing name.
+struct Lookup {
+  int entry = -1;
+  std::string listingName;
+};
+int ReadArchiveFor(const std::string& hostPath, const std::vector<std::string>& wanted,
+                   Archive* out, std::vector<Lookup>* found, std::string* error);
+
 // Reads the member's own header (archive open as `fd`) and sets e->dataOffset.
 // Returns 0, or 1 with *error when the header is missing or the data would overrun.
 int LocateData(int fd, Entry* e, std::string* error);

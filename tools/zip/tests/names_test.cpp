@@ -6,6 +6,7 @@
 #include <set>
 
 #include "zip_test_util.h"
+#include "zip_members.h"
 #include "zip_write.h"
 
 namespace {
@@ -68,6 +69,27 @@ TEST(MemberNames, TwinsDuplicatesDirectoriesLongNames) {
     WriteFile(d + "/rsp", names[i] + "\r\n");
     ASSERT_EQ(RunProg({Bin("pkunzip.exe"), "-o", "-Jhsr", "n.zip", "@rsp", "out/"}, d), 0) << names[i];
     EXPECT_EQ(ReadFile(d + "/out/" + names[i]), contents[i]) << names[i];
+  }
+  // The quick look-up of named members agrees with the whole listing.
+  {
+    zipfmt::Archive all, some;
+    std::string error;
+    ASSERT_EQ(zipfmt::ReadArchive(d + "/n.zip", &all, &error), 0);
+    zipfmt::MemberView view = zipfmt::ViewMembers(all);
+    std::vector<std::string> wanted = view.listingNames;
+    wanted.push_back("docs/readme.txt");
+    wanted.push_back("nothere.txt");
+    std::vector<zipfmt::Lookup> found;
+    ASSERT_EQ(zipfmt::ReadArchiveFor(d + "/n.zip", wanted, &some, &found, &error), 0);
+    for (size_t i = 0; i < view.files.size(); ++i) {
+      ASSERT_GE(found[i].entry, 0);
+      EXPECT_EQ(found[i].listingName, view.listingNames[i]);
+      EXPECT_EQ(some.entries[static_cast<size_t>(found[i].entry)].name, view.fullNames[i]);
+      EXPECT_EQ(some.entries[static_cast<size_t>(found[i].entry)].localOffset,
+                all.entries[view.files[i]].localOffset);
+    }
+    EXPECT_EQ(found[view.files.size()].listingName, view.listingNames[3]);  // docs/readme.txt
+    EXPECT_EQ(found.back().entry, -1);
   }
   // Deleting by listing name takes exactly that member.
   WriteFile(d + "/rsp", names[2] + "\r\n");
