@@ -297,3 +297,32 @@ TEST(Session, CursorStepPrompt) {
   EXPECT_EQ(rig.v.cursorStep, 1000);
   EXPECT_TRUE(ScreenText(rig.console, 25, 1, " Cursor Resolution (1 to 1000): 5000"));
 }
+
+// No memory for the resized copy: the region is written at its own size and the user
+// is told; a BIF save then restores the colours it turned grey.
+TEST(Session, SaveWithoutMemoryForTheResizedCopy) {
+  const size_t limit = imaging::ImageMemoryLimit();
+  for (const char* key : {"f4", "f2"}) {
+    Rig rig;
+    rig.WriteGif("pat.gif", Rig::Pattern(20, 12));
+    const std::string path = rig.WriteRequest(rig.Request("pat.gif", 2, {{5, "1"}}));
+    std::string seen;
+    rig.console.Call([] { imaging::SetImageMemoryLimit(imaging::ImageMemoryInUse() + 4000); });
+    ASSERT_TRUE(iv::AddKeyScript(rig.console, std::string(key) +
+                                 " shift+del '500x500' enter shift+del 'OUT.X' enter"));
+    rig.console.Call([&] { seen = rig.console.TextAt(25, 1, 72); });
+    ASSERT_TRUE(iv::AddKeyScript(rig.console, "esc esc"));
+    EXPECT_EQ(rig.Run({path}), 0);
+    imaging::SetImageMemoryLimit(limit);
+    EXPECT_EQ(seen, " Insufficient Memory To Resize Image.  Saved With Original Dimensions.  ") << key;
+    const std::string out = rig.drive.ReadHostFile("out.x");
+    if (std::string(key) == "f2") {
+      EXPECT_EQ(out.size(), 240u);
+      EXPECT_EQ(static_cast<uint8_t>(out[0]), 150);
+      // The picture shown afterwards has its colours again.
+      EXPECT_EQ(rig.backend.frames.back().rgb, rig.backend.frames.front().rgb);
+    } else {
+      EXPECT_EQ(Size(rig.drive.Host("out.x")), "20x12");
+    }
+  }
+}
