@@ -8,6 +8,9 @@
 // graphics (DROVER_GRAPHICS=kitty|sixel|blocks chooses how), except on a desktop
 // (DISPLAY or WAYLAND_DISPLAY set), where the graphics modes open a window;
 // DROVER_DISPLAY=terminal keeps them in the terminal there too.
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -36,6 +39,15 @@ void EndOfProgram() {
   }
 }
 
+// Killed or hung up: the reply still goes into the transfer file, so the main
+// program finds an answer instead of its own request. The terminal's own handlers
+// run first (they put the terminal back) and hand the signal on to this one.
+void EndOnSignal(int signo) {
+  EndOfProgram();
+  signal(signo, SIG_DFL);
+  raise(signo);
+}
+
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
   return v ? v : "";
@@ -45,6 +57,7 @@ std::string Env(const char* name) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  for (int signo : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) signal(signo, EndOnSignal);
   dos::InitDrives();
   vga::Adapter adapter;
   if (!Env("DROVER_ADAPTER").empty() && !vga::ParseAdapter(Env("DROVER_ADAPTER"), &adapter))

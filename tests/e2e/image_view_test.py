@@ -100,6 +100,33 @@ class ImageViewer(unittest.TestCase):
         t.send_keys("C-q")
         t.wait_exit()
 
+    def test_crop_keys_in_the_terminal(self):
+        t = self.start()
+        self.open_entry(t, "a        gif ")
+        self.wait_picture(t)
+        t.send_keys("IC")                         # INSERT: the cursor step
+        t.wait_for(" Cursor Resolution (1 to 1000): 100", row=25)
+        t.send_keys("S-DC")
+        t.send_text("10")
+        t.send_keys("Enter")
+        self.wait_picture(t)
+        t.send_keys("C-S-Right")                  # right Shift + RIGHT: right border inward
+        t.send_keys("S-Down")                     # left Shift + DOWN: bottom outward (at the edge)
+        t.send_keys("C-S-Up")                     # right Shift + UP: top border inward
+        time.sleep(0.3)
+        t.send_keys("F4")
+        t.wait_for(" PCX Image Dimensions: 30x30", row=25)
+        t.send_keys("Escape")
+        self.wait_picture(t)
+        t.send_keys("BSpace")                     # BACKSPACE: the whole image again
+        time.sleep(0.3)
+        t.send_keys("F4")
+        t.wait_for(" PCX Image Dimensions: 40x40", row=25)
+        t.send_keys("Escape")
+        self.wait_picture(t)
+        t.send_keys("Escape")
+        t.wait_for(" Press ENTER To Select File", row=25)
+
     def test_ctrl_q_quits_both_programs(self):
         t = self.start()
         self.open_entry(t, "b        gif ")
