@@ -9,7 +9,9 @@ namespace tools {
 
 namespace {
 
-char Lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+bool IsSlash(char c) { return c == '/' || c == '\\'; }
 
 std::string LowerText(std::string_view s) {
   std::string r(s);
@@ -110,9 +112,10 @@ uint32_t Fnv1a(std::string_view s, uint32_t salt) {
 
 std::string Alias(std::string_view fullName, uint32_t occurrence, ShortNameSet* taken) {
   std::string_view t = fullName;
-  while (!t.empty() && (t.back() == '/' || t.back() == '\\')) t.remove_suffix(1);  // "docs/"
-  size_t slash = t.find_last_of("/\\");
-  std::string_view base = slash == std::string_view::npos ? t : t.substr(slash + 1);
+  while (!t.empty() && IsSlash(t.back())) t.remove_suffix(1);  // "docs/"
+  size_t cut = t.size();
+  while (cut > 0 && !IsSlash(t[cut - 1])) --cut;
+  std::string_view base = t.substr(cut);
   size_t dot = base.rfind('.');
   size_t stemEnd = (dot == std::string_view::npos || dot == 0) ? base.size() : dot;
   char stem[8], ext[3];
