@@ -154,3 +154,36 @@ TEST(Display, AdapterNamesAndShortVideoMemory) {
   small.v.is24 = 0;
   EXPECT_EQ(iv::ShowImage(small.v), -13);
 }
+
+// The 16-colour mode of the histogram: 640x350, the BIOS colours, four bits a pixel.
+TEST(Display, SixteenColourMode) {
+  vga::Display d;
+  ASSERT_TRUE(d.SetMode(0x10, 0, 0));
+  EXPECT_EQ(d.Kind(), vga::ModeKind::kPlanar16);
+  EXPECT_EQ(d.Width(), 640);
+  EXPECT_EQ(d.Height(), 350);
+  d.Clear(14);
+  d.PutPixel(3, 4, 9 | 16);  // only the four plane bits count
+  const vga::Frame f = d.Snapshot();
+  EXPECT_EQ(PixelOf(f, 0, 0), (ivtest::Rgb{255, 255, 85}));
+  EXPECT_EQ(PixelOf(f, 3, 4), (ivtest::Rgb{85, 85, 255}));
+  // A loaded palette changes the colours, as the histogram of a 24-bit image does.
+  d.SetPaletteEntry(9, 63, 0, 0);
+  EXPECT_EQ(PixelOf(d.Snapshot(), 3, 4), (ivtest::Rgb{255, 0, 0}));
+}
+
+TEST(Display, HiColorFitOnAti) {
+  Rig rig(AdapterNamed("ati"));
+  imaging::AllocateRgbImage(rig.v.planes, 20, 10);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x) rig.v.planes.red.At(x, y) = x < 10 ? 255 : 0;
+  rig.v.is24 = 1;
+  rig.v.hiColor = 2;
+  rig.v.fit = true;
+  ASSERT_EQ(iv::ShowImage(rig.v), 0);
+  EXPECT_EQ(rig.display.Mode(), 0x72);
+  const vga::Frame& f = rig.backend.frames.back();
+  EXPECT_EQ(PixelOf(f, 319, 479), (ivtest::Rgb{255, 0, 0}));
+  EXPECT_EQ(PixelOf(f, 320, 0), (ivtest::Rgb{0, 0, 0}));
+  EXPECT_EQ(iv::AdapterName(rig.v), "32,768 colors, ATI");
+}
