@@ -20,6 +20,12 @@ BIN_DIR = os.environ.get("DROVER_BIN_DIR", "")
 TEST_BIN_DIR = os.environ.get("DROVER_TEST_BIN_DIR", "")
 
 
+
+# How long a wait may take before it fails. Waits end as soon as the screen is right,
+# so a generous bound costs nothing; it only keeps a loaded machine (CI building and
+# testing in parallel) from failing a correct program.
+WAIT = float(os.environ.get("DROVER_E2E_WAIT", "20"))
+
 def program(name):
     """Path of a built program: the program directory first, then the test binaries."""
     for d in (BIN_DIR, TEST_BIN_DIR):
@@ -139,7 +145,7 @@ class Terminal:
         return self.flag("pane_dead") == "1"
 
     # Waiting
-    def wait_for(self, text, timeout=5.0, row=None):
+    def wait_for(self, text, timeout=WAIT, row=None):
         """Waits until text is on the screen (on a 1-based row when given)."""
         deadline = time.time() + timeout
         while True:
@@ -152,7 +158,7 @@ class Terminal:
                     text, " on row %d" % row if row else "", self.numbered(lines)))
             time.sleep(0.03)
 
-    def wait_until(self, predicate, what, timeout=5.0):
+    def wait_until(self, predicate, what, timeout=WAIT):
         deadline = time.time() + timeout
         while not predicate():
             if time.time() > deadline:
@@ -160,7 +166,7 @@ class Terminal:
                     what, self.numbered(self.lines())))
             time.sleep(0.03)
 
-    def wait_exit(self, timeout=5.0):
+    def wait_exit(self, timeout=WAIT):
         self.wait_until(self.dead, "the program to end", timeout)
 
     @staticmethod
