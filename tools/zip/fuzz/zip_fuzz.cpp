@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "zip_archive.h"
 #include "zip_extract.h"
@@ -27,6 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (e.size <= (16u << 20))  // bombs are stopped by the claim; keep runs short
           zipfmt::DecodeMember(fd, e, [](const uint8_t*, size_t) { return true; }, &error);
     }
+    std::vector<zipfmt::Lookup> found;
+    zipfmt::ReadArchiveFor(path, {"a.txt", "hello~1f.txt", "dd/a.txt"}, &a, &found, &error);
     close(fd);
     return 0;
   }
