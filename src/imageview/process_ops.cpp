@@ -316,18 +316,23 @@ int RotateImage(const ImageRecord& from, ImageRecord& to, bool clockwise) {
   fresh.palette = from.palette;
   fresh.paletteLength = from.paletteLength;
   const Region r(from);
-  // Tiles keep both the reads and the writes within a few cache lines.
+  uint8_t* const dst = fresh.buffer.get();
+  const size_t dw = static_cast<size_t>(fresh.width), sw = static_cast<size_t>(from.width);
+  const uint8_t* const src = from.Row(r.top) + r.left;
+  // Tiles keep both the reads and the writes within a few cache lines; plain pointers
+  // spare the reloads that byte stores would force through the record.
   constexpr int kTile = 64;
   for (int ty = 0; ty < r.h; ty += kTile)
     for (int tx = 0; tx < r.w; tx += kTile) {
       const int yEnd = std::min(r.h, ty + kTile), xEnd = std::min(r.w, tx + kTile);
-      for (int y = ty; y < yEnd; ++y) {
-        const uint8_t* p = from.Row(r.top + y) + r.left;
+      for (int x = tx; x < xEnd; ++x) {
+        const uint8_t* s = src + static_cast<size_t>(ty) * sw + x;
         if (clockwise) {
-          const int column = r.h - 1 - y;
-          for (int x = tx; x < xEnd; ++x) fresh.Row(x)[column] = p[x];
+          uint8_t* d = dst + static_cast<size_t>(x) * dw + (r.h - 1 - ty);
+          for (int y = ty; y < yEnd; ++y, s += sw) *d-- = *s;
         } else {
-          for (int x = tx; x < xEnd; ++x) fresh.Row(r.w - 1 - x)[y] = p[x];
+          uint8_t* d = dst + static_cast<size_t>(r.w - 1 - x) * dw + ty;
+          for (int y = ty; y < yEnd; ++y, s += sw) *d++ = *s;
         }
       }
     }

@@ -46,7 +46,16 @@ int KodalithByRoute(Viewer& v, int level, bool outline, int* reported) {
   return rc;
 }
 
+static int RotateImages(Viewer& v, bool clockwise);
+
 int RotateCurrent(Viewer& v, bool clockwise) {
+  const int rc = RotateImages(v, clockwise);
+  // The crop borders belonged to the old image's coordinates.
+  if (rc == 0) v.cropLeft = v.cropTop = 0;
+  return rc;
+}
+
+static int RotateImages(Viewer& v, bool clockwise) {
   if (Is24(v)) {
     imaging::RgbImage turned;
     for (int i = 0; i < 3; ++i)

@@ -83,13 +83,16 @@ TEST(InfoWindow, FormatRowsOfEachType) {
   for (const Case& c : cases) {
     Rig rig;
     const std::string host = rig.drive.Host(c.name);
-    if (c.type == 3) ASSERT_EQ(imaging::SavePcx(host, im), 0);
-    if (c.type == 4) ASSERT_EQ(imaging::SaveTga(host, planes, true), 0);
-    if (c.type == 5) ASSERT_EQ(imaging::SaveTif8(host, im, imaging::TifCompression::kLzw), 0);
+    const int saved = c.type == 3   ? imaging::SavePcx(host, im)
+                      : c.type == 4 ? imaging::SaveTga(host, planes, true)
+                                    : imaging::SaveTif8(host, im, imaging::TifCompression::kLzw);
+    ASSERT_EQ(saved, 0) << c.name;
     const Window w = Open(rig, c.name, c.type);
     EXPECT_EQ(w.screen[c.top].substr(30, 19), " Image Information ") << c.name;
     for (size_t i = 0; i < c.rows.size(); ++i)
-      if (!c.rows[i].empty()) EXPECT_EQ(RowAt(w, c.top + 2 + static_cast<int>(i)), c.rows[i]) << c.name;
+      if (!c.rows[i].empty()) {
+        EXPECT_EQ(RowAt(w, c.top + 2 + static_cast<int>(i)), c.rows[i]) << c.name;
+      }
     if (c.type == 4) {
       EXPECT_EQ(RowAt(w, 2 + 12 + 4), "      Display Adapter Mode: 32,768 colors, Tseng/Sierra");
       EXPECT_EQ(RowAt(w, 2 + 12 + 5), "     Image Processing Mode: RGB");
