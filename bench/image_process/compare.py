@@ -3,8 +3,9 @@
 
 compare.py BENCH-BINARY DATA-DIR [RUNS]
 Both sides read base.tga, run the operation and write a TARGA file. Prints the best
-of RUNS wall times per side, our time of the operation alone, and the ratio
-convert / ours (above 1: we are faster), with ImageMagick's resource limits.
+of RUNS wall times per side, our time of the operation alone, the ratio convert / ours
+of the whole runs and the ratio convert / our operation (above 1: we are faster), with
+ImageMagick's resource limits.
 """
 import os
 import re
@@ -43,11 +44,11 @@ def main():
     print("ImageMagick limits:", "; ".join(l.strip() for l in limits.splitlines()
                                           if l.strip().startswith(("Memory", "Map", "Area", "Disk", "Thread"))))
     src = os.path.join(data, "base.tga")
-    print(f"{'operation':10}{'ours s':>9}{'(op s)':>9}{'convert s':>11}{'ratio':>8}")
+    print(f"{'operation':10}{'ours s':>9}{'(op s)':>9}{'convert s':>11}{'ratio':>8}{'op ratio':>10}")
     for op, im_opts in OPERATIONS:
         ours, alone = best([bench, op, src, os.path.join(data, f"ours-{op}.tga")])
         theirs, _ = best(["convert", src, *im_opts, os.path.join(data, f"im-{op}.tga")])
-        print(f"{op:10}{ours:9.3f}{alone:9.3f}{theirs:11.3f}{theirs / ours:8.1f}")
+        print(f"{op:10}{ours:9.3f}{alone:9.3f}{theirs:11.3f}{theirs / ours:8.1f}{theirs / alone:10.1f}")
 
 
 main()
