@@ -11,6 +11,7 @@
 #include "platform/dos_drives.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
+#include "shell/yes_no_prompt.h"
 #include "shell/delay_sound.h"
 #include "shell/help.h"
 #include "shell/input.h"
@@ -250,18 +251,7 @@ void Extract(ProgramState& st, LevelState& level, bool ask) {
   level.TagCount = 0;
 }
 
-bool AskDelete(const cfg::Settings& s) {
-  con::Console& console = con::Active();
-  ShowRow25Text(s, " Delete [Y/n]?");
-  console.SetCursor(25, 16);
-  console.SetCursorShape(6, 7);
-  console.ShowCursor(true);
-  int row = 0, col = 0;
-  const int answer = WaitKeyOrClick(&row, &col);
-  console.ShowCursor(false);
-  if (answer == 'Y' || answer == 'y' || answer == 13) return true;
-  return answer >= kEventLeft && row == 25 && (col == 9 || col == 10);
-}
+bool AskDelete(const cfg::Settings& s) { return AskYesNo(s, " Delete [Y/n]?", 16, 9, 10); }
 
 enum class After { kStay, kRelist, kClosed, kShow, kNewLevel };
 

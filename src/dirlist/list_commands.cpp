@@ -6,6 +6,7 @@
 #include "shell/input.h"
 #include "shell/messages.h"
 #include "shell/status_line.h"
+#include "shell/yes_no_prompt.h"
 
 namespace dirlist {
 
@@ -19,19 +20,6 @@ void SetTag(std::string& entry, bool on) {
 }
 
 int FirstFile(const DirListState& list) { return list.HasParent + list.DirCount; }  // 0-based
-
-bool AskYes(const cfg::Settings& s) {
-  con::Console& console = con::Active();
-  ShowRow25Text(s, " Delete [Y/n]?");
-  console.SetCursor(25, 16);
-  console.SetCursorShape(6, 7);
-  console.ShowCursor(true);
-  int row = 0, col = 0;
-  const int answer = WaitKeyOrClick(&row, &col);
-  console.ShowCursor(false);
-  if (answer == 'Y' || answer == 'y' || answer == 13) return true;
-  return answer >= kEventLeft && row == 25 && (col == 9 || col == 10);
-}
 
 }  // namespace
 
@@ -58,7 +46,7 @@ bool DeleteFiles(const cfg::Settings& s, DirListState& list) {
   const bool onFile = KindAt(list, list.Current) == EntryKind::kFile;
   if (list.TagCount == 0 && !onFile) return false;
   int error = 0;
-  if (AskYes(s)) {
+  if (AskYesNo(s, " Delete [Y/n]?", 16, 9, 10)) {
     if (list.TagCount > 0) {
       ShowRow25Text(s, list.TagCount > 1 ? " Deleting Files...." : " Deleting File....");
       con::Active().Present();

@@ -15,25 +15,11 @@
 #include "shell/messages.h"
 #include "shell/screen.h"
 #include "shell/status_line.h"
+#include "shell/yes_no_prompt.h"
 
 namespace {
 
 constexpr int kInfoRows = 16;
-
-// A Y/n question on row 25 with the cursor at `cursorCol`; a left click on
-// `yesFrom`-`yesTo` of row 25 counts as yes.
-bool AskYes(const cfg::Settings& s, const char* prompt, int cursorCol, int yesFrom, int yesTo) {
-  con::Console& console = con::Active();
-  ShowRow25Text(s, prompt);
-  console.SetCursor(25, cursorCol);
-  console.SetCursorShape(6, 7);
-  console.ShowCursor(true);
-  int row = 0, col = 0;
-  const int answer = WaitKeyOrClick(&row, &col);
-  console.ShowCursor(false);
-  if (answer == 'Y' || answer == 'y' || answer == 13) return true;
-  return answer == kEventLeft && row == 25 && col >= yesFrom && col <= yesTo;
-}
 
 bool FileExists(const std::string& name) {
   uint8_t attributes = 0;
@@ -118,7 +104,7 @@ void CreateDbfCommand(ProgramState& st) {
     EditField(name, 64, 64, kFilterAny, exitKey, 25, col, s.HMBarColor, s.HMBarColor);
     if (name.find(".dbf") == std::string::npos) name += ".dbf";
     if (FileExists(name)) {
-      if (!AskYes(s, " File Exists.  Overwrite [Y/n]?", 33, 26, 27)) return;
+      if (!AskYesNo(s, " File Exists.  Overwrite [Y/n]?", 33, 26, 27, true)) return;
       dos::SetAttributes(name, 0);
       dos::Delete(name);
     }
@@ -138,7 +124,7 @@ void CreateDbfCommand(ProgramState& st) {
   dos::FindData fd;
   const bool written = dos::FindFirst(structure, 0x27, &fd) == 0 && fd.size64 > 2;
   dos::FindClose(&fd);
-  if (written && AskYes(s, " Create DBF Structure [Y/n]?", 30, 23, 24)) {
+  if (written && AskYesNo(s, " Create DBF Structure [Y/n]?", 30, 23, 24, true)) {
     ShowRow25Text(s, " Creating DBF File....");
     con::Active().Present();
     dbase::BuildDbfFromStructure(name, structure);

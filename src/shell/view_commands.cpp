@@ -22,6 +22,7 @@
 #include "shell/status_line.h"
 #include "shell/text_block.h"
 #include "shell/view_window.h"
+#include "shell/yes_no_prompt.h"
 
 namespace {
 
@@ -77,21 +78,12 @@ void OfferArchiveUpdate(ProgramState& st) {
     ShowMessage(s, -122);
     return;
   }
-  con::Console& console = con::Active();
-  ShowRow25Text(s, " Update Archive File [Y/n]?");
-  console.SetCursor(25, 29);
-  console.SetCursorShape(6, 7);
-  console.ShowCursor(true);
-  int row = 0, col = 0;
-  const int answer = WaitKeyOrClick(&row, &col);
-  console.ShowCursor(false);
+  const bool yes = AskYesNo(s, " Update Archive File [Y/n]?", 29, 22, 23);
   uint8_t attributes = 0;
   if (dos::GetAttributes(st.ChosenPath, &attributes) == 0 && (attributes & dos::kAttrReadOnly)) {
     ShowMessage(s, 75);
     return;
   }
-  const bool yes = answer == 'Y' || answer == 'y' || answer == 13 ||
-                   (answer >= kEventLeft && row == 25 && (col == 22 || col == 23));
   if (yes) UpdateArchiveMember(st);
 }
 
