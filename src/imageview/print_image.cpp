@@ -48,6 +48,24 @@ bool AskPrintAnswers(Viewer& v, PrintAnswers* a) {
   return true;
 }
 
+// The picture made in the working image itself, for want of memory for a copy.
+void PrepareInPlace(Viewer& v, const PrintAnswers& a) {
+  ApplyTable(v.work, GreyTable(v.work));
+  if (a.brightness != 0) Brighten(v.work, 1, a.brightness);
+  if (a.midrange) Brighten(v.work, 2, 0);
+}
+
+// The image as loaded again, without a message of its own: from the backup, else from
+// its file.
+int RestoreQuietly(Viewer& v) {
+  v.cropLeft = v.cropTop = 0;
+  if (v.hasBackup && !v.backup.Empty()) {
+    imaging::FreeImage(v.work);
+    if (imaging::CopyImage(v.backup, v.work) == 0) return 0;
+  }
+  return LoadImage(v);
+}
+
 }  // namespace
 
 int PreparePrintPicture(Viewer& v, const PrintAnswers& a, imaging::ImageRecord* grey) {
@@ -75,13 +93,20 @@ int PreparePrintPicture(Viewer& v, const PrintAnswers& a, imaging::ImageRecord* 
 
 int BuildPrintJob(Viewer& v, const PrintAnswers& a, std::vector<uint8_t>* job) {
   imaging::ImageRecord grey;
-  if (int rc = PreparePrintPicture(v, a, &grey)) return rc;
+  int rc = PreparePrintPicture(v, a, &grey);
+  const bool inPlace = rc == imaging::kInsufficientMemory && v.is24 != 1;
+  if (inPlace) PrepareInPlace(v, a), rc = 0;
+  if (rc != 0) return rc;
   const Request& q = v.req;
   const PrintLayout layout = LayoutFor(q.ImageDPI, q.ImageSize, q.ImageRow, q.ImageColumn,
                                        q.ImageBorder, q.ImagePrtMode == 0, a.width, a.height);
-  if (int rc = AppendRasterJob(grey, layout, job)) return rc;
-  job->push_back(12);
-  return 0;
+  rc = AppendRasterJob(inPlace ? v.work : grey, layout, job);
+  if (rc == 0) job->push_back(12);
+  if (inPlace) {
+    const int restored = RestoreQuietly(v);
+    if (rc == 0) rc = restored;
+  }
+  return rc;
 }
 
 int SendPrintJob(const Viewer& v, const PrintAnswers& a, const std::vector<uint8_t>& job) {

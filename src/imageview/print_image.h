@@ -24,6 +24,8 @@ struct PrintAnswers {
 int PreparePrintPicture(Viewer& v, const PrintAnswers& a, imaging::ImageRecord* grey);
 
 // The whole job for the answers and the viewer's settings: raster, then a form feed.
+// Without memory for a copy, an 8-bit picture is made in the working image, which is
+// then brought back as loaded.
 int BuildPrintJob(Viewer& v, const PrintAnswers& a, std::vector<uint8_t>* job);
 
 // Sends the job: the port's readiness first (-18), a file that cannot be created -10,

@@ -117,5 +117,21 @@ TEST(PrintJob, BrightnessAnswersAndGreyWeights) {
   EXPECT_EQ(grey.At(1, 0), 152);  // midrange of 76
 }
 
+TEST(PrintJob, WorkingImageWhenNoCopyFits) {
+  Viewer v = TinyPicture(1, 0);
+  const std::string expected = JobOf(v, {true, 22, 11, 30, false, ""});
+  ASSERT_EQ(imaging::CopyImage(v.work, v.backup), 0);
+  v.hasBackup = true;
+  const size_t limit = imaging::ImageMemoryLimit();
+  imaging::SetImageMemoryLimit(imaging::ImageMemoryInUse() + 10);
+  std::vector<uint8_t> job;
+  const int rc = BuildPrintJob(v, {true, 22, 11, 30, false, ""}, &job);
+  imaging::SetImageMemoryLimit(limit);
+  ASSERT_EQ(rc, 0);
+  EXPECT_EQ(std::string(job.begin(), job.end()), expected);
+  EXPECT_EQ(v.work.At(0, 0), 100);  // back as loaded
+  EXPECT_EQ(v.work.At(1, 0), 200);
+}
+
 }  // namespace
 }  // namespace iv
