@@ -40,14 +40,7 @@ int main(int argc, char** argv) {
   console.mousePresent = false;
 
   ProgramState st;
-  std::vector<std::string> lines;
-  const std::string text = cfg::DefaultConfigurationText(false);
-  for (size_t at = 0; at < text.size();) {
-    const size_t cr = text.find('\r', at);
-    lines.push_back(text.substr(at, cr - at));
-    at = cr + 2;
-  }
-  cfg::ApplyIniLines(&st.cfg, lines);
+  st.cfg = cfg::DefaultSettings();
   cfg::Settings& s = st.cfg;
   s.WorkDir1 = "C:\\)$(\\";
   s.WorkDir2 = "C:\\)$(\\)$(\\";

@@ -25,14 +25,7 @@ int main(int argc, char** argv) {
   console.mousePresent = false;
 
   cfg::Settings s;
-  std::vector<std::string> lines;
-  const std::string text = cfg::DefaultConfigurationText(false);
-  for (size_t at = 0; at < text.size();) {
-    const size_t cr = text.find('\r', at);
-    lines.push_back(text.substr(at, cr - at));
-    at = cr + 2;
-  }
-  cfg::ApplyIniLines(&s, lines);
+  s = cfg::DefaultSettings();
   s.FileSort = 2;
 
   dirlist::DirListState list;

@@ -49,14 +49,7 @@ int main(int argc, char** argv) {
     return true;
   };
   ProgramState st;
-  std::vector<std::string> lines;
-  const std::string ini = cfg::DefaultConfigurationText(false);
-  for (size_t at = 0; at < ini.size();) {
-    const size_t cr = ini.find('\r', at);
-    lines.push_back(ini.substr(at, cr - at));
-    at = cr + 2;
-  }
-  cfg::ApplyIniLines(&st.cfg, lines);
+  st.cfg = cfg::DefaultSettings();
   st.FileName = DosPath(argv[1]);
 
   auto t = std::chrono::steady_clock::now();

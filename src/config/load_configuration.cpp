@@ -185,4 +185,17 @@ LoadResult LoadConfigurationFor(Settings* s, std::string_view fileName,
   return LoadResult::kContinue;
 }
 
+Settings DefaultSettings(bool monochrome) {
+  std::vector<std::string> lines;
+  const std::string text = DefaultConfigurationText(monochrome);
+  for (size_t at = 0; at < text.size();) {
+    const size_t cr = text.find('\r', at);
+    lines.push_back(text.substr(at, cr - at));
+    at = cr + 2;
+  }
+  Settings s;
+  ApplyIniLines(&s, lines);
+  return s;
+}
+
 }  // namespace cfg

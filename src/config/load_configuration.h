@@ -25,6 +25,8 @@ LoadResult LoadConfigurationFor(Settings* s, std::string_view fileName,
 
 // Steps of the loader, usable on their own.
 void ApplyIniLines(Settings* s, const std::vector<std::string>& lines);
+// The settings of the default file as a new configuration gets them (no derived paths).
+Settings DefaultSettings(bool monochrome = false);
 int64_t MeasureDelayCalibration();
 void DeriveMousePointerColours(Settings* s);
 

@@ -38,14 +38,7 @@ class Printer : public ::testing::Test {
   Printer() {
     con::SetActive(&console);
     snd::StartRecording();
-    std::vector<std::string> lines;
-    const std::string text = cfg::DefaultConfigurationText(false);
-    for (size_t at = 0; at < text.size();) {
-      const size_t cr = text.find('\r', at);
-      lines.push_back(text.substr(at, cr - at));
-      at = cr + 2;
-    }
-    cfg::ApplyIniLines(&s, lines);
+    s = cfg::DefaultSettings();
     s.ProgramDir = "C:\\";
     s.PrnSetupDefault = "LASER";
     drive.WriteHostFile("drover.ini", kIni);

@@ -14,23 +14,12 @@
 
 namespace {
 
-std::vector<std::string> DefaultLines() {
-  std::vector<std::string> lines;
-  const std::string text = cfg::DefaultConfigurationText(false);
-  for (size_t at = 0; at < text.size();) {
-    const size_t cr = text.find('\r', at);
-    lines.push_back(text.substr(at, cr - at));
-    at = cr + 2;
-  }
-  return lines;
-}
-
 class DirectoryList : public ::testing::Test {
  protected:
   DirectoryList() : drive('C', "D=" + other) {
     con::SetActive(&console);
     snd::StartRecording();
-    cfg::ApplyIniLines(&st.cfg, DefaultLines());
+    st.cfg = cfg::DefaultSettings();
     st.cfg.FileSort = 2;
     st.cfg.ExitOnEsc = 1;
     st.cfg.HardDriveCount = 2;

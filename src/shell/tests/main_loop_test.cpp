@@ -234,7 +234,7 @@ TEST_F(Program, ACommandLineFileMakesItsDirectoryCurrent) {
     ASSERT_EQ(dos::ChangeDir("C:\\PROG"), 0);
     ProgramState fresh;
     st = fresh;
-    cfg::ApplyIniLines(&st.cfg, DefaultIniLines());
+    st.cfg = cfg::DefaultSettings();
     st.CommandLine = BuildCommandLine({c.arg});
     if (std::string(c.arg).rfind("DOCS", 0) == 0) {
       ASSERT_EQ(dos::ChangeDir("C:\\"), 0);  // a relative name: from the root

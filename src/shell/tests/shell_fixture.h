@@ -12,23 +12,12 @@
 #include "support/screen_check.h"
 #include "support/temp_drive.h"
 
-inline std::vector<std::string> DefaultIniLines() {
-  std::vector<std::string> lines;
-  const std::string text = cfg::DefaultConfigurationText(false);
-  for (size_t at = 0; at < text.size();) {
-    const size_t cr = text.find('\r', at);
-    lines.push_back(text.substr(at, cr - at));
-    at = cr + 2;
-  }
-  return lines;
-}
-
 class ShellTest : public ::testing::Test {
  protected:
   ShellTest() {
     con::SetActive(&console);
     snd::StartRecording();
-    cfg::ApplyIniLines(&st.cfg, DefaultIniLines());
+    st.cfg = cfg::DefaultSettings();
   }
   ~ShellTest() override {
     snd::StopRecording();
