@@ -78,7 +78,7 @@ int ThresholdCommand(Viewer& v, bool outline) {
     if (level < 0 || level > 255) return kValueRefused;
     int used = 0;
     const int rc = KodalithByRoute(v, level, outline, &used);
-    v.promptDefaults[levelKey] = Format("%d", used);
+    if (rc == 0) v.promptDefaults[levelKey] = Format("%d", used);
     return rc;
   });
 }
