@@ -102,6 +102,18 @@ TEST(Brighten, HistogramAndLinearProcesses) {
   EXPECT_EQ(RegionValues(one), std::vector<int>{0});
 }
 
+// 600x600, half 50 and half 200: C = 180000 (50..199), 360000 from 200; at or above
+// 0x3FFFF the scale is (360000 / 65025) * 8192 = 40960.
+TEST(Brighten, HistogramProcessOfALargeRegion) {
+  ImageRecord im;
+  ASSERT_EQ(imaging::AllocateImage(im, 600, 600), 0);
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 600; ++x) im.At(x, y) = y < 300 ? 50 : 200;
+  ASSERT_EQ(Brighten(im, 3, 0), 0);
+  EXPECT_EQ(im.At(0, 0), 189);    // sqrt(180000 * 8192 / 40960) = sqrt(36000)
+  EXPECT_EQ(im.At(0, 599), 255);  // sqrt(72000) = 268, limited
+}
+
 TEST(Kodalith, AutomaticThresholdIsTheMean) {
   for (int level : {0, 25}) {  // a set level of 0 is automatic too
     ImageRecord im = Region(2, 2, {10, 20, 30, 41});  // mean 101 / 4 = 25
