@@ -1,56 +1,140 @@
 // The self-extracting program's stub: finds the archive appended to its own file and
-// extracts every member, with its directories, into the current directory.
-#include <cstdio>
+// extracts every member, with its directories, into the current directory. It uses the
+// C library alone, so that the program stays small and its archive begins within the
+// first 64 KiB, where other LZH readers look for it.
+#include <fcntl.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include "common/member_names.h"
 #include "common/sfx_area.h"
-#include "common/sfx_stub.h"
-#include "lha/host_files.h"
-#include "lha/lzh_archive.h"
-#include "lha/member_select.h"
+#include "lha/sfx/sfx_archive.h"
+#include "lha/sfx/sfx_output.h"
+#include "lha/sfx/unlzh.h"
 
 DROVER_SFX_AREA();
 
+namespace {
+
+struct CrcSink {
+  SfxOutput* out;
+  uint16_t crc;
+};
+
+int CrcWrite(void* ctx, const uint8_t* data, size_t size) {
+  CrcSink* s = static_cast<CrcSink*>(ctx);
+  s->crc = SfxCrc16(s->crc, data, size);
+  return SfxWrite(s->out, data, size);
+}
+
+// Position-code count and its bit width of a method this stub decodes; false for
+// stored members and methods it does not know.
+bool LzhParams(const char* method, int* np, int* pbit) {
+  if (method[2] != 'h') return false;
+  switch (method[3]) {
+    case '4': case '5': *np = 14; *pbit = 4; return true;
+    case '6': *np = 16; *pbit = 5; return true;
+    case '7': *np = 17; *pbit = 5; return true;
+    default: return false;
+  }
+}
+
+bool IsStored(const char* m) { return (m[2] == 'h' && m[3] == '0') || (m[2] == 'z' && m[3] == '4'); }
+bool IsDirectory(const char* m) { return m[2] == 'h' && m[3] == 'd'; }
+
+void PrintName(const char* what, const char* name) {
+  char shown[kSfxNameMax];
+  size_t i = 0;
+  for (; name[i] && i + 1 < sizeof shown; i++) {
+    unsigned char u = static_cast<unsigned char>(name[i]);
+    shown[i] = u < 0x20 || u == 0x7F ? '?' : name[i];
+  }
+  shown[i] = 0;
+  fprintf(what[0] == 'E' ? stdout : stderr, "%s%s\n", what, shown);
+}
+
+// Extracts one member; 0, or 1 after reporting why it failed.
+int ExtractOne(const uint8_t* b, const SfxMember& m) {
+  char path[kSfxNameMax + 8];
+  if (m.nameUnusable || !SfxSafePath(m.name, path, sizeof path)) {
+    PrintName("refused member name: ", m.name);
+    return 1;
+  }
+  if (IsDirectory(m.method)) {
+    if (SfxMakeDirs(path, true)) return 0;
+    PrintName("cannot create ", path);
+    return 1;
+  }
+  int np = 0, pbit = 0;
+  bool stored = IsStored(m.method);
+  if (!stored && !LzhParams(m.method, &np, &pbit)) {
+    fprintf(stderr, "%s: method %s is not supported here\n", path, m.method);
+    return 1;
+  }
+  SfxOutput out;
+  if (!SfxMakeDirs(path, false) || SfxOpen(&out, path) != 0) {
+    PrintName("cannot create ", path);
+    return 1;
+  }
+  CrcSink sink = {&out, 0};
+  const char* err = nullptr;
+  if (stored) {
+    if (m.packedSize != m.originalSize) err = "broken compressed data";
+    else if (!CrcWrite(&sink, b + m.dataOffset, m.packedSize)) err = "write failed";
+  } else {
+    int rc = Unlzh(b + m.dataOffset, m.packedSize, m.originalSize, np, pbit, CrcWrite, &sink);
+    if (rc == kUnlzhBroken) err = "broken compressed data";
+    if (rc == kUnlzhSinkFailed) err = "write failed";
+  }
+  if (!err && sink.crc != m.crc) err = "CRC error";
+  if (err) {
+    SfxAbandon(&out);
+    fprintf(stderr, "%s: %s\n", path, err);
+    return 1;
+  }
+  if (SfxCommit(&out, m.mtime) != 0) {
+    fprintf(stderr, "%s: write failed\n", path);
+    return 1;
+  }
+  PrintName("Extracting ", path);
+  return 0;
+}
+
+}  // namespace
+
 int main() {
-  std::vector<uint8_t> self;
-  if (archio::ReadWholeFile(tools::SelfExecutablePath(), &self) != 0) {
-    std::fprintf(stderr, "cannot read this program's file\n");
+  int fd = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0 || st.st_size <= 0) {
+    fprintf(stderr, "cannot read this program's file\n");
     return 2;
   }
-  size_t start = archio::StubEnd(self);
-  std::vector<uint8_t> bytes(self.begin() + start, self.end());
-  lzh::Archive a;
-  std::string err = lzh::ParseArchive(bytes, true, &a);
-  if (!err.empty() || a.members.empty()) {
-    std::fprintf(stderr, "damaged archive: %s\n", err.empty() ? "no members" : err.c_str());
+  size_t n = static_cast<size_t>(st.st_size);
+  void* map = mmap(nullptr, n, PROT_READ, MAP_PRIVATE, fd, 0);
+  close(fd);
+  if (map == MAP_FAILED) {
+    fprintf(stderr, "cannot read this program's file\n");
+    return 2;
+  }
+  const uint8_t* b = static_cast<const uint8_t*>(map);
+  static SfxMember m;
+  size_t next = 0;
+  size_t start = SfxProgramEnd(b, n);
+  if (SfxParseHeader(b, n, start, &m, &next) != nullptr) start = SfxFindArchive(b, n, start);
+  // Every header is checked before anything is written: a damaged archive leaves the
+  // directory as it was.
+  size_t count = 0;
+  const char* err = nullptr;
+  for (size_t pos = start; (err = SfxParseHeader(b, n, pos, &m, &next)) == nullptr; pos = next)
+    count++;
+  if (err[0] != 0 || count == 0) {
+    fprintf(stderr, "damaged archive: %s\n", err[0] != 0 ? err : "no members");
     return 2;
   }
   int rc = 0;
-  for (const lzh::Member& m : a.members) {
-    std::string path;
-    if (m.IsDirectory()) continue;
-    if (!tools::JoinUnderTarget("./", m.name, &path)) {
-      std::fprintf(stderr, "refused member name: %s\n", archio::Printable(m.name).c_str());
-      rc = 1;
-      continue;
-    }
-    std::string rel = tools::NormalizeMemberName(m.name);
-    size_t slash = rel.rfind('/');
-    archio::MemberOutput out;
-    if ((slash != std::string::npos && !archio::MakeDirsUnder("./", rel.substr(0, slash))) ||
-        out.Open(path) != 0) {
-      std::fprintf(stderr, "cannot create %s\n", archio::Printable(rel).c_str());
-      rc = 1;
-      continue;
-    }
-    err = lzh::ExtractMember(bytes, m, [&](const uint8_t* p, size_t n) { return out.Write(p, n); });
-    if (err.empty() && out.Commit(m.mtime) != 0) err = "write failed";
-    if (!err.empty()) {
-      std::fprintf(stderr, "%s: %s\n", archio::Printable(m.name).c_str(), err.c_str());
-      rc = 1;
-      continue;
-    }
-    std::printf("Extracting %s\n", archio::Printable(rel).c_str());
-  }
+  for (size_t pos = start; SfxParseHeader(b, n, pos, &m, &next) == nullptr; pos = next)
+    rc |= ExtractOne(b, m);
   return rc;
 }

@@ -1,0 +1,18 @@
+// The -lh4- to -lh7- decoder of the self-extracting stub: the same LZ77 + static
+// Huffman blocks as lz_huffman.h, written against the C library alone so that the stub
+// stays small enough for readers that look for the archive in a program's first 64 KiB.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+// Receives decoded bytes in order; returns 0 to stop (a write failed).
+typedef int (*UnlzhSink)(void* ctx, const uint8_t* data, size_t size);
+
+enum { kUnlzhOk = 0, kUnlzhBroken = 1, kUnlzhSinkFailed = 2 };
+
+// Decodes exactly `size` bytes from `in` (`inSize` bytes) with `np` position codes of
+// `pbit` bits' count (-lh4-/-lh5-: 14, 4; -lh6-: 16, 5; -lh7-: 17, 5). A stream that
+// runs out, names a bad table or points before the start is broken.
+int Unlzh(const uint8_t* in, size_t inSize, uint64_t size, int np, int pbit, UnlzhSink sink,
+          void* ctx);
