@@ -55,7 +55,7 @@ int ParseRequest(const std::string& text, Request* out) {
   } else {
     r.typeCode = first;
   }
-  r.fileName = Cut(lines[1], 13);
+  r.fileName = Cut(lines[1], 14);
   r.basePath = Cut(lines[2], 255);
   int* numbers[] = {&r.VRam1024,      &r.ImageRestore,   &r.ImageCsrRes,  &r.ImageLPT,
                     &r.ImageDPI,      &r.ImageSize,      &r.ImageRow,     &r.ImageColumn,
@@ -65,14 +65,14 @@ int ParseRequest(const std::string& text, Request* out) {
                     &r.HelpBorderColor, &r.HelpTextColor, &r.MouseFg,     &r.MouseBg,
                     &r.MouseSen,      &r.MouseLBSSHalf};
   for (int i = 0; i < 26; ++i) *numbers[i] = ReadNumber(lines[3 + i]);
-  r.fileSizeText = Cut(lines[29], 13);
+  r.fileSizeText = Cut(lines[29], 14);
   r.imageDir = Cut(lines[30], 255);
   r.Disable32K = ReadNumber(lines[31]);
   r.SlideShowPause = ReadNumber(lines[32]);
   r.BeepSound = ReadNumber(lines[33]);
   for (int i = 0; i < r.slideCount; ++i) {
     const size_t k = 35 + static_cast<size_t>(i);
-    r.slides.push_back(k < lines.size() ? Cut(lines[k], 13) : std::string());
+    r.slides.push_back(k < lines.size() ? Cut(lines[k], 14) : std::string());
   }
   *out = std::move(r);
   return 0;

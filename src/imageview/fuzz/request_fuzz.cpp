@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (rc == 0) {
     if (r.slideCount < 0 || r.slideCount > 256 || r.slides.size() != static_cast<size_t>(r.slideCount))
       std::abort();
-    if (r.fileName.size() > 13 || r.basePath.size() > 255 || r.imageDir.size() > 255) std::abort();
+    if (r.fileName.size() > 14 || r.basePath.size() > 255 || r.imageDir.size() > 255) std::abort();
   }
   (void)iv::DirectoryPart(r.basePath);
   return 0;

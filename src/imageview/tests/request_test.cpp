@@ -30,7 +30,8 @@ TEST(Request, LinesAndSlideShow) {
   EXPECT_EQ(r.imageDir, "C:\\W\\");
   EXPECT_EQ(r.SlideShowPause, 10);
 
-  const std::vector<std::string> slides = {"2 a.gif", "3 b.pcx"};
+  // An entry with an eight-letter name fills its 14 characters.
+  const std::vector<std::string> slides = {"2 a.gif", "3 abcdefgh.pcx"};
   ASSERT_EQ(iv::ParseRequest(rig.Request("", 0, {}, slides), &r), 0);
   EXPECT_EQ(r.slideCount, 2);
   EXPECT_EQ(r.typeCode, 0);
