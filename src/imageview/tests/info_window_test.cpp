@@ -129,7 +129,27 @@ TEST(InfoWindow, TiffKindsAndTypeOutOfRange) {
   ASSERT_EQ(iv::FormatRows(v, &rows), 0);
   EXPECT_EQ(rows[1].second, "TIFF, (Grayscale)");
   EXPECT_EQ(rows[4].second, "PackBits");
+  // ImageMagick's bilevel TIFF and colour-mapped TARGA.
+  ivtest::HostCommand("cd '" + drive.Root() + "' && convert -size 16x16 xc:white -fill black -draw 'rectangle 0,0 7,7' "
+                      "-monochrome -depth 1 -compress None b.tif && convert -size 16x16 xc:red -fill blue "
+                      "-draw 'rectangle 0,0 7,7' -type Palette -compress None m.tga");
+  v.imageName = "b.tif";
+  ASSERT_EQ(iv::FormatRows(v, &rows), 0);
+  EXPECT_EQ(rows[1].second, "TIFF, (Bilevel)");
+  EXPECT_EQ(rows[8].second, "1");  // black is zero
+  v.typeCode = 4;
+  v.imageName = "m.tga";
+  ASSERT_EQ(iv::FormatRows(v, &rows), 0);
+  EXPECT_EQ(rows[4].second, "Undefined");  // colour-mapped, type 1
+  EXPECT_EQ(rows[6].second, "Yes");
+  EXPECT_EQ(rows[7].second, "24");
+  // A damaged file shows the fields left at 0.
+  drive.WriteHostFile("bad.tga", "garbage");
+  v.imageName = "bad.tga";
+  ASSERT_EQ(iv::FormatRows(v, &rows), 0);
+  EXPECT_EQ(rows[2].second, "0x0");
   v.typeCode = 2;  // not a GIF: the header's error instead of the window
+  v.imageName = "g.tif";
   EXPECT_EQ(iv::FormatRows(v, &rows), imaging::kUnreadableGif);
 }
 
