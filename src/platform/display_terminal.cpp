@@ -155,10 +155,10 @@ std::string HalfBlockImage(const Frame& f, int cols, int rows, bool trueColour) 
 std::string KittyImage(const Frame& f, int cols, int rows) {
   std::string out = "\x1b[?25l\x1b_Ga=d,q=2\x1b\\\x1b[H";
   if (f.width <= 0) return out;
-  const std::string data = Base64(f.rgb.data(), f.rgb.size());
-  const std::string head = "a=T,f=24,q=2,C=1,s=" + std::to_string(f.width) + ",v=" +
-                           std::to_string(f.height) + ",c=" + std::to_string(cols) +
-                           ",r=" + std::to_string(rows);
+  // As PNG: a 1024x768 picture is a few hundred kilobytes instead of 2.3 MB raw.
+  const std::vector<uint8_t> png = EncodePng(f);
+  const std::string data = Base64(png.data(), png.size());
+  const std::string head = "a=T,f=100,q=2,C=1,c=" + std::to_string(cols) + ",r=" + std::to_string(rows);
   constexpr size_t kChunk = 4096;
   for (size_t i = 0; i < data.size(); i += kChunk) {
     const bool more = i + kChunk < data.size();

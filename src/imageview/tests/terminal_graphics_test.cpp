@@ -38,7 +38,8 @@ std::string FromBase64(const std::string& in) {
 }  // namespace
 
 TEST(TerminalGraphics, KittyCarriesTheFrame) {
-  const vga::Frame f = TwoColours(320, 200);
+  vga::Frame f = TwoColours(320, 200);
+  for (size_t i = 0; i < f.rgb.size(); i += 7) f.rgb[i] = static_cast<uint8_t>(i * 31);  // enough for chunks
   const std::string out = vga::KittyImage(f, 80, 25);
   std::string payload;
   int chunks = 0;
@@ -49,8 +50,12 @@ TEST(TerminalGraphics, KittyCarriesTheFrame) {
     ++chunks;
   }
   EXPECT_GT(chunks, 1);
-  EXPECT_EQ(FromBase64(payload), std::string(f.rgb.begin(), f.rgb.end()));
-  EXPECT_NE(out.find("s=320,v=200,c=80,r=25"), std::string::npos);
+  const std::string png = FromBase64(payload);
+  vga::Frame decoded;
+  ASSERT_TRUE(vga::DecodePng(std::vector<uint8_t>(png.begin(), png.end()), &decoded));
+  EXPECT_EQ(decoded.width, 320);
+  EXPECT_EQ(decoded.rgb, f.rgb);
+  EXPECT_NE(out.find("f=100,q=2,C=1,c=80,r=25"), std::string::npos);
 }
 
 TEST(TerminalGraphics, SixelBandsPaintBothHalves) {
