@@ -3,7 +3,9 @@
 // 256 colours, against values worked out by hand.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "imageview/colour_reduce.h"
@@ -235,6 +237,48 @@ TEST(ColourReduction, FewColoursKeptApartFromTheLowBits) {
   dest.paletteLength = 0;
   ASSERT_EQ(PlanesFromImage(dest, back), 0);
   EXPECT_EQ(back.green.At(0, 0), dest.At(0, 0));
+}
+
+// Regions of one pixel and of two by two on every kind: every operation either works
+// or gives its error, and nothing outside the region moves.
+TEST(TinyRegions, EveryOperationOnEveryKind) {
+  using Op = std::function<int(Viewer&)>;
+  auto route = [](Route r, GreyOperation op) { return Op([=](Viewer& v) { return ApplyByRoute(v, r, op); }); };
+  const std::vector<std::pair<const char*, Op>> ops = {
+      {"brighten 1", route(Route::kBrightness, [](ImageRecord& im) { return Brighten(im, 1, 40); })},
+      {"brighten 2", route(Route::kBrightness, [](ImageRecord& im) { return Brighten(im, 2, 0); })},
+      {"brighten 3", route(Route::kBrightness, [](ImageRecord& im) { return Brighten(im, 3, 0); })},
+      {"brighten 4", route(Route::kBrightness, [](ImageRecord& im) { return Brighten(im, 4, 0); })},
+      {"contrast", route(Route::kBrightness, [](ImageRecord& im) { return ExpandContrast(im, 15, 240); })},
+      {"exchange", route(Route::kDirect, [](ImageRecord& im) { return ExchangeLevels(im, 0, 255, 3); })},
+      {"negative", route(Route::kBrightness, Negative)},
+      {"blur", route(Route::kBrightness, [](ImageRecord& im) { return Blur(im, 255); })},
+      {"sharpen", route(Route::kBrightness, SharpenCoarse)},
+      {"pixellize", route(Route::kBrightness, [](ImageRecord& im) { return Pixellize(im, 2); })},
+      {"mirror", route(Route::kDirect, Mirror)},
+      {"invert", route(Route::kDirect, Invert)},
+      {"kodalith", [](Viewer& v) { int t; return KodalithByRoute(v, 0, true, &t); }},
+      {"rotate", [](Viewer& v) { return RotateCurrent(v, false); }},
+      {"aspect", AdjustAspect},
+      {"grey", GreyScaleCurrent},
+      {"palette", [](Viewer& v) { return ChangeColourPalette(v, 5, 5, 5); }},
+  };
+  for (int side : {1, 2})
+    for (int kind = 0; kind < 3; ++kind)
+      for (const auto& [name, op] : ops) {
+        Viewer v = kind == 2 ? PlanesViewer() : PaletteViewer();
+        if (kind == 0) v.work.paletteLength = 0;
+        v.SetArea({4, 4, 3 + side, 3 + side});
+        ImageRecord& probe = kind == 2 ? v.planes.green : v.work;
+        probe.At(0, 9) = 77;
+        const int rc = op(v);
+        EXPECT_TRUE(rc == 0 || rc == kValueRefused || rc == imaging::kDimensionsOutOfRange ||
+                    rc == imaging::kNo24BitSupport)
+            << name << " " << kind << " " << side << ": " << rc;
+        if (std::string(name) != "rotate" && rc == 0) {
+          EXPECT_EQ((kind == 2 ? v.planes.green : v.work).At(0, 9), 77) << name << " " << kind;
+        }
+      }
 }
 
 TEST(PromptNumbers, PairsAndTriples) {
