@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace tools {
@@ -110,7 +112,12 @@ uint32_t Fnv1a(std::string_view s, uint32_t salt) {
   return h;
 }
 
-std::string Alias(std::string_view fullName, uint32_t occurrence, ShortNameSet* taken) {
+// The alias forms (stem letters, digit count, extension) whose 64 tries all failed:
+// later names skip them instead of trying every salt again.
+using FullForms = std::unordered_set<std::string>;
+
+std::string Alias(std::string_view fullName, uint32_t occurrence, ShortNameSet* taken,
+                  FullForms* fullForms) {
   std::string_view t = fullName;
   while (!t.empty() && IsSlash(t.back())) t.remove_suffix(1);  // "docs/"
   size_t cut = t.size();
@@ -128,14 +135,26 @@ std::string Alias(std::string_view fullName, uint32_t occurrence, ShortNameSet* 
   if (sn == 0) stem[sn++] = 'x';
   static const char kHex[] = "0123456789abcdef";
   // Fewer stem letters and more hash digits until a free name turns up: 5+2, 4+3 ...
+  // The name is hashed once; each salt only remixes that hash, because in a large
+  // archive of like names the short forms fill up and many salts are tried per name.
+  const uint32_t nameHash = Fnv1a(fullName, occurrence * 7919u);
   for (int digits = 2; digits <= 7; ++digits) {
     size_t head = sn < static_cast<size_t>(7 - digits) ? sn : static_cast<size_t>(7 - digits);
+    std::string form(stem, head);
+    form.push_back(static_cast<char>('0' + digits));
+    form.append(ext, en);
+    if (fullForms->count(form)) continue;
     for (uint32_t salt = 0; salt < 64; ++salt) {
       char buf[16];
       size_t n = 0;
       for (size_t i = 0; i < head; ++i) buf[n++] = stem[i];
       buf[n++] = '~';
-      uint32_t h = Fnv1a(fullName, occurrence * 7919u + salt);
+      uint32_t h = nameHash ^ (salt * 0x9E3779B9u);
+      h ^= h >> 16;
+      h *= 0x85EBCA6Bu;
+      h ^= h >> 13;
+      h *= 0xC2B2AE35u;
+      h ^= h >> 16;
       for (int d = digits - 1; d >= 0; --d) buf[n++] = kHex[(h >> (4 * d)) & 15];
       if (en > 0) {
         buf[n++] = '.';
@@ -143,6 +162,7 @@ std::string Alias(std::string_view fullName, uint32_t occurrence, ShortNameSet* 
       }
       if (taken->Insert(Pack(buf, n))) return std::string(buf, n);
     }
+    fullForms->insert(form);
   }
   return std::string();  // cannot happen for fewer than 2^28 members
 }
@@ -222,6 +242,7 @@ std::vector<std::string> MakeListingNames(const std::vector<std::string_view>& m
   }
   // A repeated full name gets another hash salt than its first occurrence.
   ShortNameSet seenFull(memberNames.size());
+  FullForms fullForms;
   for (size_t i = 0; i < memberNames.size(); ++i) {
     std::string_view n = memberNames[i];
     uint64_t h = 14695981039346656037ull;  // 64-bit FNV-1a of the whole name
@@ -229,7 +250,7 @@ std::vector<std::string> MakeListingNames(const std::vector<std::string_view>& m
     ShortName key{h, n.size()};
     bool first = seenFull.Insert(key);
     if (!out[i].empty()) continue;
-    out[i] = Alias(n, first ? 0 : static_cast<uint32_t>(i), &taken);
+    out[i] = Alias(n, first ? 0 : static_cast<uint32_t>(i), &taken, &fullForms);
   }
   return out;
 }
