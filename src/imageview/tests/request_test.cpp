@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "imageview/request.h"
+#include "imageview/viewer.h"
 #include "viewer_rig.h"
 
 using ivtest::Rig;
@@ -98,5 +99,18 @@ TEST(Request, NoVgaAndWrongArguments) {
   {
     Rig rig;
     EXPECT_EQ(rig.Run({"C:\\NONE.INI"}), -102);
+  }
+}
+
+TEST(Request, PointerMasksFromTheTwoLines) {
+  const struct { int fg, bg; uint16_t screen, pointer; } cases[] = {
+      {-1, -1, 0xFFFF, 0x0000}, {-2, -2, 0x77FF, 0x7700}, {112, -2, 0x70FF, 0x7000 | (112 << 8)},
+      {15, 1, 0x00FF, 0x1F00},  {-1, 9, 0x0FFF, 0x1000}, {3, -1, 0xF0FF, 0x0300},
+  };
+  for (const auto& c : cases) {
+    uint16_t screen = 0, pointer = 0;
+    iv::PointerMasks(c.fg, c.bg, &screen, &pointer);
+    EXPECT_EQ(screen, c.screen) << c.fg << "," << c.bg;
+    EXPECT_EQ(pointer, c.pointer) << c.fg << "," << c.bg;
   }
 }

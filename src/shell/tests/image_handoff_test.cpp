@@ -154,6 +154,10 @@ TEST_F(ImageHandoff, RunsTheViewerAndTakesItsReply) {
   EXPECT_EQ(st.ImageResult, 1);
   EXPECT_EQ(st.cfg.WorkDir, "C:\\NEW\\");
   EXPECT_TRUE(drive.HostExists("new/sun.pcx"));
+  // The screen the viewer was started from: the frame and the progress text.
+  EXPECT_TRUE(ScreenRow(console, 25, " Loading Image File...."));
+  EXPECT_TRUE(ScreenAttr(console, 25, 1, static_cast<uint8_t>(st.cfg.HMBarColor), 80));
+  EXPECT_TRUE(ScreenUtf8(console, 24, 1, "\u2514"));
   EXPECT_EQ(quits, 0);
   // The next request starts from the new directory.
   EXPECT_EQ(ImageRequestLines(st, 2, "sun.gif")[2], "C:\\NEW\\sun");
@@ -225,5 +229,6 @@ TEST_F(ImageHandoff, SlideShowFileAndCommand) {
   EXPECT_EQ(st.ImageResult, 1);
   const std::string transfer = drive.ReadHostFile(")$(/)$(/droveri.ini");
   EXPECT_EQ(transfer, "0\r\n\r\n");
+  EXPECT_TRUE(ScreenRow(console, 25, " Creating Slide-Show File...."));
   EXPECT_EQ(st.cfg.WorkDir, "C:\\PICS\\");  // a slide show leaves it alone
 }
