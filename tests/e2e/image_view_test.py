@@ -36,7 +36,7 @@ class ImageViewer(unittest.TestCase):
             f.write(b"GIF87a\x01")
 
     def start(self):
-        env = {"DROVER_DISPLAY": "", "DROVER_GRAPHICS": "blocks", "COLORTERM": "truecolor"}
+        env = {"DROVER_DISPLAY": "terminal", "DROVER_GRAPHICS": "blocks", "COLORTERM": "truecolor"}
         t = Terminal([os.path.join(self.prog, "drover")], cwd=self.docs, env=env)
         self.addCleanup(t.close)
         t.wait_for(" Press ENTER To Select File", row=25)
