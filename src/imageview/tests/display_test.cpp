@@ -187,3 +187,23 @@ TEST(Display, HiColorFitOnAti) {
   EXPECT_EQ(PixelOf(f, 320, 0), (ivtest::Rgb{0, 0, 0}));
   EXPECT_EQ(iv::AdapterName(rig.v), "32,768 colors, ATI");
 }
+
+// With a directory the headless display writes every frame as a PNG file that other
+// tools read with the same pixels.
+TEST(Display, HeadlessFramesAsPngFiles) {
+  const std::string dir = testing_support::MakeTempDir();
+  {
+    vga::HeadlessBackend backend(dir);
+    vga::Display d;
+    d.SetBackend(&backend);
+    ASSERT_TRUE(d.SetMode(0x101, 640, 480));
+    d.SetPaletteEntry(7, 63, 32, 0);
+    for (int x = 0; x < 640; ++x) d.PutPixel(x, 100, 7);
+    d.Present();
+    d.Present();
+  }
+  EXPECT_EQ(ivtest::HostCommand("identify -format '%wx%h' '" + dir + "/frame-0002.png'"), "640x480");
+  EXPECT_NE(ivtest::HostCommand("convert '" + dir + "/frame-0001.png' -crop 1x1+5+100 txt:-").find("(255,130,0)"),
+            std::string::npos);
+  testing_support::RemoveTree(dir);
+}
