@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lha/tests/archiver_test_util.h"
+#include "lha/tests/lhasa_check.h"
 
 namespace {
 
@@ -72,6 +73,16 @@ TEST(LhaCommands, CreateListExtractUpdateDeleteAsTheMainProgramDoes) {
   EXPECT_FALSE(Exists(archive));
 }
 
+// Debian's lhasa reads the program like an archive, and extracts `member` from it.
+void ExpectLhasaReadsProgram(const std::string& exe, const std::vector<std::string>& members,
+                             const std::string& member, const std::string& content) {
+  lzhtest::ExpectLhasaTests(exe, members);
+  if (!lzhtest::HaveLhasa()) return;
+  std::string out = archtest::ScratchDir("lha_sfx_lhasa");
+  EXPECT_EQ(archtest::Run({"lha", "xq", exe}, out), 0);
+  EXPECT_EQ(ReadFile(out + "/" + member), content);
+}
+
 TEST(LhaCommands, SelfExtractingProgramsInTheSecondWorkDirectory) {
   for (const char* model : {" s /x1n2m1c1 ", " s /n2m1c1 "}) {
     SCOPED_TRACE(model);
@@ -85,6 +96,7 @@ TEST(LhaCommands, SelfExtractingProgramsInTheSecondWorkDirectory) {
     std::string exe = w.work2 + "/temp.exe";
     ASSERT_TRUE(Exists(exe));
     EXPECT_NE(ReadFile(exe).substr(0, 7000).find("LHA's SFX"), std::string::npos);
+    ExpectLhasaReadsProgram(exe, {"doc.txt"}, "doc.txt", doc);
     // The program extracts its members into the current directory.
     std::string out = archtest::ScratchDir("lha_sfx_run");
     EXPECT_EQ(archtest::Run({exe}, out), 0);
@@ -95,9 +107,18 @@ TEST(LhaCommands, SelfExtractingProgramsInTheSecondWorkDirectory) {
     WriteFile(w.data + "/new.txt", "added later");
     w.RunCl("D:\\lha.exe a /n2m1a1c1 " + dosExe + " new.txt >NUL", w.data);
     EXPECT_EQ(ListNames(w, dosExe), (std::vector<std::string>{"doc.txt", "new.txt"}));
+    ExpectLhasaReadsProgram(exe, {"doc.txt", "new.txt"}, "new.txt", "added later");
     std::string again = archtest::ScratchDir("lha_sfx_again");
     EXPECT_EQ(archtest::Run({exe}, again), 0);
     EXPECT_EQ(ReadFile(again + "/new.txt"), "added later");
+    // Deleting keeps it a program too.
+    w.RunCl("D:\\lha.exe d /n2m1 " + dosExe + " doc.txt >NUL", w.data);
+    EXPECT_EQ(ListNames(w, dosExe), (std::vector<std::string>{"new.txt"}));
+    ExpectLhasaReadsProgram(exe, {"new.txt"}, "new.txt", "added later");
+    std::string third = archtest::ScratchDir("lha_sfx_third");
+    EXPECT_EQ(archtest::Run({exe}, third), 0);
+    EXPECT_EQ(ReadFile(third + "/new.txt"), "added later");
+    EXPECT_FALSE(Exists(third + "/doc.txt"));
   }
 }
 
