@@ -63,6 +63,23 @@ int Filter3x3(ImageRecord& image, F f) {
   return 0;
 }
 
+// Transposes 8x8 bytes held as eight little-endian rows: byte j of m[i] becomes byte i
+// of m[j].
+void TransposeBytes8(uint64_t m[8]) {
+  for (int i = 0; i < 4; ++i) {
+    const uint64_t t = ((m[i] >> 32) ^ m[i + 4]) & 0x00000000FFFFFFFFull;
+    m[i] ^= t << 32, m[i + 4] ^= t;
+  }
+  for (int i : {0, 1, 4, 5}) {
+    const uint64_t t = ((m[i] >> 16) ^ m[i + 2]) & 0x0000FFFF0000FFFFull;
+    m[i] ^= t << 16, m[i + 2] ^= t;
+  }
+  for (int i : {0, 2, 4, 6}) {
+    const uint64_t t = ((m[i] >> 8) ^ m[i + 1]) & 0x00FF00FF00FF00FFull;
+    m[i] ^= t << 8, m[i + 1] ^= t;
+  }
+}
+
 inline int Neighbours(const uint8_t* a, const uint8_t* c, const uint8_t* b, int x) {
   return a[x - 1] + a[x] + a[x + 1] + c[x - 1] + c[x + 1] + b[x - 1] + b[x] + b[x + 1];
 }
@@ -319,23 +336,37 @@ int RotateImage(const ImageRecord& from, ImageRecord& to, bool clockwise) {
   uint8_t* const dst = fresh.buffer.get();
   const size_t dw = static_cast<size_t>(fresh.width), sw = static_cast<size_t>(from.width);
   const uint8_t* const src = from.Row(r.top) + r.left;
-  // Tiles keep both the reads and the writes within a few cache lines; plain pointers
-  // spare the reloads that byte stores would force through the record.
-  constexpr int kTile = 64;
-  for (int ty = 0; ty < r.h; ty += kTile)
-    for (int tx = 0; tx < r.w; tx += kTile) {
-      const int yEnd = std::min(r.h, ty + kTile), xEnd = std::min(r.w, tx + kTile);
-      for (int x = tx; x < xEnd; ++x) {
-        const uint8_t* s = src + static_cast<size_t>(ty) * sw + x;
-        if (clockwise) {
-          uint8_t* d = dst + static_cast<size_t>(x) * dw + (r.h - 1 - ty);
-          for (int y = ty; y < yEnd; ++y, s += sw) *d-- = *s;
-        } else {
-          uint8_t* d = dst + static_cast<size_t>(r.w - 1 - x) * dw + ty;
-          for (int y = ty; y < yEnd; ++y, s += sw) *d++ = *s;
+  // Source pixel (x, y) goes to destination row x (clockwise) or w - 1 - x, column
+  // h - 1 - y (clockwise) or y.
+  auto put = [&](int x, int y, uint8_t value) {
+    if (clockwise) dst[static_cast<size_t>(x) * dw + (r.h - 1 - y)] = value;
+    else dst[static_cast<size_t>(r.w - 1 - x) * dw + y] = value;
+  };
+  const int w8 = r.w & ~7, h8 = r.h & ~7;
+  // Blocks of 8x8 turned in registers, a band of 64 source rows at a time so that the
+  // rows read and the destination lines written stay in the cache.
+  for (int band = 0; band < h8; band += 64) {
+    const int bandEnd = std::min(h8, band + 64);
+    for (int x = 0; x < w8; x += 8)
+      for (int y = band; y < bandEnd; y += 8) {
+        uint64_t m[8];
+        for (int i = 0; i < 8; ++i) std::memcpy(&m[i], src + static_cast<size_t>(y + i) * sw + x, 8);
+        TransposeBytes8(m);  // m[j] holds column x + j, rows y .. y + 7
+        for (int j = 0; j < 8; ++j) {
+          if (clockwise) {
+            const uint64_t reversed = __builtin_bswap64(m[j]);
+            std::memcpy(dst + static_cast<size_t>(x + j) * dw + (r.h - 8 - y), &reversed, 8);
+          } else {
+            std::memcpy(dst + static_cast<size_t>(r.w - 1 - x - j) * dw + y, &m[j], 8);
+          }
         }
       }
-    }
+  }
+  // The strips the blocks leave: the right columns and the bottom rows.
+  for (int y = 0; y < r.h; ++y) {
+    const uint8_t* p = src + static_cast<size_t>(y) * sw;
+    for (int x = y < h8 ? w8 : 0; x < r.w; ++x) put(x, y, p[x]);
+  }
   to = std::move(fresh);
   return 0;
 }

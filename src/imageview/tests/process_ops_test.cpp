@@ -217,6 +217,29 @@ TEST(Rotate, RegionIntoTheTopLeftCorner) {
   }
 }
 
+// A region wider and taller than the 8-pixel blocks with strips left over: every
+// pixel lands where a quarter turn puts it.
+TEST(Rotate, LargerRegionsEveryPixel) {
+  ImageRecord im;
+  ASSERT_EQ(imaging::AllocateImage(im, 40, 30), 0);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) im.At(x, y) = static_cast<uint8_t>(x * 7 + y * 13);
+  im.area = {3, 2, 3 + 26 - 1, 2 + 19 - 1};  // 26 x 19
+  for (bool clockwise : {true, false}) {
+    ImageRecord out;
+    ASSERT_EQ(RotateImage(im, out, clockwise), 0);
+    int wrong = 0;
+    for (int y = 0; y < 19; ++y)
+      for (int x = 0; x < 26; ++x) {
+        const int nx = clockwise ? 18 - y : y, ny = clockwise ? x : 25 - x;
+        wrong += out.At(nx, ny) != im.At(3 + x, 2 + y);
+      }
+    EXPECT_EQ(wrong, 0) << clockwise;
+    EXPECT_EQ(out.At(19, 0), 0) << clockwise;   // beyond the turned region: black
+    EXPECT_EQ(out.At(0, 26), 0) << clockwise;
+  }
+}
+
 TEST(CompressRows, ThreeCopiedTwoAveraged) {
   const struct { int rows, written; } heights[] = {{200, 159}, {201, 160}, {204, 163}, {5, 3}, {3, 0}};
   for (auto [rows, written] : heights) {
