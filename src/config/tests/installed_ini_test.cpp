@@ -29,6 +29,8 @@ TEST(InstalledIni, DefaultFileWithTheProjectsPrograms) {
     ASSERT_EQ(dos::ToHostPath(dir + program, &host), 0);
     EXPECT_EQ(host, std::string(DROVER_BIN_DIR) + "/" + program);
   }
+  // The work directories go under /tmp, right after the WorkDir line.
+  want.insert(want.find("\r\n", want.find("WorkDir=")) + 2, "TempDir=c:\\tmp\r\n");
   EXPECT_EQ(installed, want);
 }
 

@@ -30,6 +30,15 @@ int main(int argc, char** argv) {
   text = cfg::WithValue(text, "LZH", dir + "lha.exe");
   text = cfg::WithValue(text, "PAK", dir + "pak.exe");
   text = cfg::WithValue(text, "ZIP", dir + "pkzip.exe");
+  // The work directories go under the shared temporary folder rather than the program
+  // directory: their paths are part of every archiver command line, and a deep program
+  // directory would push those lines past the 128 characters a command may have.
+  std::string tempDos;
+  if (dos::FromHostPath("/tmp", &tempDos)) {
+    const size_t at = text.find("WorkDir=");
+    const size_t eol = at == std::string::npos ? at : text.find("\r\n", at);
+    if (eol != std::string::npos) text.insert(eol + 2, "TempDir=" + dos::LowerAscii(tempDos) + "\r\n");
+  }
   const std::string out = hostDir + "/DROVER.INI";
   std::ofstream f(out, std::ios::binary | std::ios::trunc);
   f << text;
