@@ -18,6 +18,7 @@ runs = int(sys.argv[3]) if len(sys.argv) > 3 else 3
 
 # our operation, ImageMagick's closest options
 OPERATIONS = [
+    ("copy", []),  # reading and writing the file alone, on both sides
     ("negative", ["-negate"]),
     ("blur", ["-convolve", "1,1,1,1,1,1,1,1,1"]),
     ("rotate", ["-rotate", "90"]),
@@ -48,7 +49,8 @@ def main():
     for op, im_opts in OPERATIONS:
         ours, alone = best([bench, op, src, os.path.join(data, f"ours-{op}.tga")])
         theirs, _ = best(["convert", src, *im_opts, os.path.join(data, f"im-{op}.tga")])
-        print(f"{op:10}{ours:9.3f}{alone:9.3f}{theirs:11.3f}{theirs / ours:8.1f}{theirs / alone:10.1f}")
+        op_ratio = f"{theirs / alone:10.1f}" if alone and op != "copy" else f"{'-':>10}"
+        print(f"{op:10}{ours:9.3f}{alone:9.3f}{theirs:11.3f}{theirs / ours:8.1f}{op_ratio}")
 
 
 main()

@@ -1,6 +1,6 @@
 // image_process_bench generate DIR        the 24-bit picture (gradients and noise) as base.tga
 // image_process_bench OP IN.tga OUT.tga   load, run OP on the three planes, save as TARGA;
-//   OP: negative blur rotate mirror grey reduce. The time of the operation alone goes
+//   OP: negative blur rotate mirror grey reduce, or copy (no operation: the file work alone). The time of the operation alone goes
 //   to standard error ("op SECONDS").
 #include <chrono>
 #include <cstdio>
@@ -50,7 +50,7 @@ int Run(const std::string& op, const std::string& in, const std::string& out) {
   else if (op == "reduce") {
     rc = AllocateImage(reduced, v.planes.red.width, v.planes.red.height);
     if (rc == 0) iv::ReduceColours(v.planes, reduced);
-  } else {
+  } else if (op != "copy") {
     return 2;
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
