@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <strings.h>
 
 #include "common/dos_args.h"
@@ -301,6 +302,13 @@ int MakeSfx(const Options& o) {
   archio::Bytes bytes;
   Archive a;
   if (int e = LoadArchive(o, &file, &bytes, &a)) return e;
+  // The stub unpacks stored, -lh1- and -lh4- to -lh7- members: a program that could
+  // not unpack what it carries is not made.
+  for (const Member& m : a.members) {
+    const std::string& t = m.method;
+    bool known = t == "-lz4-" || (t[2] == 'h' && t[3] != 0 && std::strchr("014567d", t[3]));
+    if (!known) return Fail("the self-extracting program cannot unpack method", t);
+  }
   std::vector<uint8_t> stub;
   if (tools::LoadStub(tools::ProgramHostDir() + kSfxStubName, &stub) != 0)
     return Fail("self-extracting stub missing", kSfxStubName);

@@ -68,8 +68,8 @@ int ExtractOne(const uint8_t* b, const SfxMember& m) {
     return 1;
   }
   int np = 0, pbit = 0;
-  bool stored = IsStored(m.method);
-  if (!stored && !LzhParams(m.method, &np, &pbit)) {
+  bool stored = IsStored(m.method), lh1 = m.method[2] == 'h' && m.method[3] == '1';
+  if (!stored && !lh1 && !LzhParams(m.method, &np, &pbit)) {
     fprintf(stderr, "%s: method %s is not supported here\n", path, m.method);
     return 1;
   }
@@ -84,7 +84,9 @@ int ExtractOne(const uint8_t* b, const SfxMember& m) {
     if (m.packedSize != m.originalSize) err = "broken compressed data";
     else if (!CrcWrite(&sink, b + m.dataOffset, m.packedSize)) err = "write failed";
   } else {
-    int rc = Unlzh(b + m.dataOffset, m.packedSize, m.originalSize, np, pbit, CrcWrite, &sink);
+    const uint8_t* in = b + m.dataOffset;
+    int rc = lh1 ? Unlh1(in, m.packedSize, m.originalSize, CrcWrite, &sink)
+                 : Unlzh(in, m.packedSize, m.originalSize, np, pbit, CrcWrite, &sink);
     if (rc == kUnlzhBroken) err = "broken compressed data";
     if (rc == kUnlzhSinkFailed) err = "write failed";
   }

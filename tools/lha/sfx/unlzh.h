@@ -1,6 +1,7 @@
-// The -lh4- to -lh7- decoder of the self-extracting stub: the same LZ77 + static
-// Huffman blocks as lz_huffman.h, written against the C library alone so that the stub
-// stays small enough for readers that look for the archive in a program's first 64 KiB.
+// The decoders of the self-extracting stub: -lh4- to -lh7- (the same LZ77 + static
+// Huffman blocks as lz_huffman.h) and -lh1- (adaptive Huffman codes), written against
+// the C library alone so that the stub stays small enough for readers that look for
+// the archive in a program's first 64 KiB.
 #pragma once
 
 #include <stddef.h>
@@ -16,3 +17,7 @@ enum { kUnlzhOk = 0, kUnlzhBroken = 1, kUnlzhSinkFailed = 2 };
 // runs out, names a bad table or points before the start is broken.
 int Unlzh(const uint8_t* in, size_t inSize, uint64_t size, int np, int pbit, UnlzhSink sink,
           void* ctx);
+
+// -lh1-: a 4 KB window first filled with spaces, adaptive codes for characters and
+// lengths, fixed codes for the upper six position bits.
+int Unlh1(const uint8_t* in, size_t inSize, uint64_t size, UnlzhSink sink, void* ctx);

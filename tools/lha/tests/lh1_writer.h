@@ -49,7 +49,36 @@ class AdaptiveTree {
   }
 
  private:
+  // Halves the counts and rebuilds the tree once the root's count reaches 0x8000.
+  void Rebuild() {
+    int j = 0;
+    for (int i = 0; i < kNodes; i++)
+      if (son_[i] >= kNodes) {
+        freq_[j] = (freq_[i] + 1) / 2;
+        son_[j] = son_[i];
+        j++;
+      }
+    for (int i = 0, n = kChars; n < kNodes; i += 2, n++) {
+      unsigned f = freq_[i] + freq_[i + 1];
+      int k = n - 1;
+      while (f < freq_[k]) k--;
+      k++;
+      for (int m = n; m > k; m--) {
+        freq_[m] = freq_[m - 1];
+        son_[m] = son_[m - 1];
+      }
+      freq_[k] = f;
+      son_[k] = i;
+    }
+    for (int i = 0; i < kNodes; i++) {
+      int k = son_[i];
+      prnt_[k] = i;
+      if (k < kNodes) prnt_[k + 1] = i;
+    }
+  }
+
   void Update(int c) {
+    if (freq_[kRoot] == 0x8000) Rebuild();
     c = prnt_[c + kNodes];
     do {
       unsigned k = ++freq_[c];

@@ -54,8 +54,11 @@ TEST(LhaSfx, ExtractsEveryMethodAndHeaderLevelItIsGiven) {
   std::string dir = archtest::ScratchDir("lhasfx_methods");
   std::string readme = archtest::SampleData(20000, 1), data = archtest::SampleData(9000, 2);
   std::string big = archtest::SampleData(300000, 3), six = archtest::SampleData(70000, 4);
+  // Long enough for -lh1-'s adaptive tree to be rebuilt on the way.
+  std::string older = archtest::SampleData(120000, 6);
   std::string archive = OldMember(0, "README.TXT", "", readme, true) +
                         OldMember(1, "DATA.BIN", "SUB", data, false) +
+                        OldMember(0, "OLDER.DOC", "", older, false, true) +
                         NewMember("big/seven.bin", big, "-lh7-", lzh::Lh7Params()) +
                         NewMember("six.txt", six, "-lh6-", lzh::Lh6Params()) +
                         NewMember("empty/", "", "-lhd-", lzh::Lh5Params()) + kEnd;
@@ -65,11 +68,12 @@ TEST(LhaSfx, ExtractsEveryMethodAndHeaderLevelItIsGiven) {
   // Readers look for the archive within a program's first 64 KiB.
   EXPECT_LT(ArchiveStart(exe), 65536u);
   // (lhasa shows DOS-era names in lower case)
-  lzhtest::ExpectLhasaTests(exe, {"readme.txt", "sub/data.bin", "big/seven.bin", "six.txt"});
+  lzhtest::ExpectLhasaTests(exe, {"readme.txt", "sub/data.bin", "older.doc", "big/seven.bin", "six.txt"});
   std::string out = archtest::ScratchDir("lhasfx_methods_out");
   ASSERT_EQ(archtest::Run({exe}, out), 0);
   EXPECT_TRUE(ReadFile(out + "/README.TXT") == readme);
   EXPECT_TRUE(ReadFile(out + "/SUB/DATA.BIN") == data);
+  EXPECT_TRUE(ReadFile(out + "/OLDER.DOC") == older);
   EXPECT_TRUE(ReadFile(out + "/big/seven.bin") == big);
   EXPECT_TRUE(ReadFile(out + "/six.txt") == six);
   struct stat st;
@@ -85,6 +89,22 @@ TEST(LhaSfx, ExtractsEveryMethodAndHeaderLevelItIsGiven) {
     std::string run = archtest::ScratchDir("lhasfx_other");
     ASSERT_EQ(archtest::Run({prog}, run), 0);
     EXPECT_EQ(ReadFile(run + "/doc.txt").size(), 9440u);  // its CRC was checked
+  }
+}
+
+// Methods of LZH archives the stub does not unpack: no program is made of them.
+TEST(LhaSfx, NoProgramOfMembersItCannotUnpack) {
+  std::string dir = archtest::ScratchDir("lhasfx_refuse");
+  for (const char* method : {"-lh2-", "-lzs-", "-pm2-"}) {
+    SCOPED_TRACE(method);
+    std::string m = OldMember(0, "ODD.BIN", "", "not really packed", false);
+    m.replace(2, 5, method);
+    uint8_t sum = 0;
+    for (size_t i = 2; i < static_cast<uint8_t>(m[0]) + 2u; i++) sum = static_cast<uint8_t>(sum + m[i]);
+    m[1] = static_cast<char>(sum);
+    WriteFile(dir + "/odd.lzh", OldMember(0, "GOOD.TXT", "", "fine", false) + m + kEnd);
+    EXPECT_EQ(archtest::Run({archtest::Bin("lha.exe"), "s", "odd.lzh"}, dir), 2);
+    EXPECT_FALSE(Exists(dir + "/odd.exe"));
   }
 }
 
