@@ -1,5 +1,6 @@
 #include "shell/view_commands.h"
 
+#include <algorithm>
 #include <string>
 
 #include "archive/run_external.h"
@@ -242,6 +243,8 @@ void EditCommand(ProgramState& st) {
   const bool inArchive = st.ArchiveLevel >= 1;
   if (st.DbaseMode) {
     const std::string recordFile = s.WorkDir2 + "dbfrec";
+    // The record shown is the one edited; an append moves the view to the new record.
+    st.Dbf.currentRecord = static_cast<uint32_t>(std::max(st.RecordNo, 1));
     if (dbase::WriteRecordFile(st.Dbf, recordFile) == 0) {
       dos::SetAttributes(recordFile, 0);
       RunExternal(s, s.Editor + " " + recordFile, kRunModeInteractive, "");
@@ -250,6 +253,7 @@ void EditCommand(ProgramState& st) {
         ShowRow25Text(s, " Updating DBF File....");
         con::Active().Present();
         dbase::ReadRecordFile(&st.Dbf, recordFile);
+        st.RecordNo = static_cast<int32_t>(st.Dbf.currentRecord);
         changed = true;
       }
     }
