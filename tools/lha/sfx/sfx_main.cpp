@@ -7,6 +7,7 @@
 #include <string.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include "common/sfx_area.h"
@@ -71,6 +72,12 @@ int ExtractOne(const uint8_t* b, const SfxMember& m) {
   bool stored = IsStored(m.method), lh1 = m.method[2] == 'h' && m.method[3] == '1';
   if (!stored && !lh1 && !LzhParams(m.method, &np, &pbit)) {
     fprintf(stderr, "%s: method %s is not supported here\n", path, m.method);
+    return 1;
+  }
+  // A member larger than the room left is refused before anything is written.
+  struct statvfs fs;
+  if (statvfs(".", &fs) == 0 && m.originalSize > static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize) {
+    PrintName("not enough disk space for ", path);
     return 1;
   }
   SfxOutput out;
