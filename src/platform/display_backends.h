@@ -29,6 +29,7 @@ class HeadlessBackend : public Backend {
 
  private:
   std::string directory_;
+  size_t written_ = 0;  // frames written as files: their numbers go on after memory is trimmed
 };
 
 enum class TerminalGraphics { kHalfBlocks, kKitty, kSixel };

@@ -8,7 +8,7 @@ void HeadlessBackend::ShowGraphics(const Display& display) {
   frames.push_back(display.Snapshot());
   if (directory_.empty()) return;
   char name[32];
-  std::snprintf(name, sizeof name, "/frame-%04zu.png", frames.size());
+  std::snprintf(name, sizeof name, "/frame-%04zu.png", ++written_);
   const std::vector<uint8_t> png = EncodePng(frames.back());
   if (FILE* f = std::fopen((directory_ + name).c_str(), "wb")) {
     std::fwrite(png.data(), 1, png.size(), f);
