@@ -52,9 +52,6 @@ std::list<CachedListing> gCache;  // most recently used first
 std::shared_ptr<DosDirListing> BuildListing(std::vector<std::string> names) {
   auto l = std::make_shared<DosDirListing>();
   l->entries.resize(names.size());
-  l->byDosName.reserve(names.size());
-  l->byHostName.reserve(names.size());
-  l->byUpperHost.reserve(names.size());
   // Plain 8.3 names first: of case twins the all-lower-case one (the form this layer
   // creates) keeps the name, else the first in byte order; the others get aliases.
   std::unordered_map<std::string, size_t> winner;
@@ -87,15 +84,40 @@ std::shared_ptr<DosDirListing> BuildListing(std::vector<std::string> names) {
     taken.insert(a);
     l->entries[i].dosName = a;
   }
-  for (size_t i = 0; i < names.size(); ++i) {
-    const DosDirEntry& e = l->entries[i];
-    l->byDosName.emplace(e.dosName, i);
-    l->byHostName.emplace(e.hostName, i);
-    auto [it, fresh] = l->byUpperHost.emplace(UpperAscii(e.hostName), i);
-    if (!fresh && e.hostName < l->entries[it->second].hostName) it->second = i;
-  }
   return l;
 }
+
+}  // namespace
+
+void DosDirListing::BuildIndexes() const {
+  if (indexed_) return;
+  byDosName_.reserve(entries.size());
+  byHostName_.reserve(entries.size());
+  byUpperHost_.reserve(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const DosDirEntry& e = entries[i];
+    byDosName_.emplace(e.dosName, i);
+    byHostName_.emplace(e.hostName, i);
+    auto [it, fresh] = byUpperHost_.emplace(UpperAscii(e.hostName), i);
+    if (!fresh && e.hostName < entries[it->second].hostName) it->second = i;
+  }
+  indexed_ = true;
+}
+
+const std::unordered_map<std::string, size_t>& DosDirListing::ByDosName() const {
+  BuildIndexes();
+  return byDosName_;
+}
+const std::unordered_map<std::string, size_t>& DosDirListing::ByHostName() const {
+  BuildIndexes();
+  return byHostName_;
+}
+const std::unordered_map<std::string, size_t>& DosDirListing::ByUpperHost() const {
+  BuildIndexes();
+  return byUpperHost_;
+}
+
+namespace {
 
 int MapHostError(int err) {
   switch (err) {
@@ -124,8 +146,8 @@ bool FindComponent(const std::string& hostDir, const std::string& component,
   // A long host name typed in full (any case) reaches its entry too; an 8.3 name
   // only ever means the entry that shows under it.
   size_t index;
-  if (auto it = l->byDosName.find(component); it != l->byDosName.end()) index = it->second;
-  else if (auto jt = l->byUpperHost.find(component); !plain && jt != l->byUpperHost.end())
+  if (auto it = l->ByDosName().find(component); it != l->ByDosName().end()) index = it->second;
+  else if (auto jt = l->ByUpperHost().find(component); !plain && jt != l->ByUpperHost().end())
     index = jt->second;
   else return false;
   *hostName = l->entries[index].hostName;
@@ -393,8 +415,8 @@ bool FromHostPath(std::string_view hostPath, std::string* dosOut) {
     std::shared_ptr<const DosDirListing> l;
     std::string dosName;
     if (ListDosNames(hostDir, &l) == kOk) {
-      auto it = l->byHostName.find(name);
-      if (it != l->byHostName.end()) dosName = l->entries[it->second].dosName;
+      auto it = l->ByHostName().find(name);
+      if (it != l->ByHostName().end()) dosName = l->entries[it->second].dosName;
     }
     if (dosName.empty()) {
       if (!IsValid83(name)) return false;

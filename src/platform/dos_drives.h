@@ -66,9 +66,15 @@ struct DosDirEntry {
 };
 struct DosDirListing {
   std::vector<DosDirEntry> entries;
-  std::unordered_map<std::string, size_t> byDosName;    // upper-case DOS name
-  std::unordered_map<std::string, size_t> byHostName;   // exact host name
-  std::unordered_map<std::string, size_t> byUpperHost;  // upper-cased host name
+  // Lookups by name, built on first use: reading a folder needs none of them.
+  const std::unordered_map<std::string, size_t>& ByDosName() const;    // upper-case DOS name
+  const std::unordered_map<std::string, size_t>& ByHostName() const;   // exact host name
+  const std::unordered_map<std::string, size_t>& ByUpperHost() const;  // upper-cased host name
+
+ private:
+  void BuildIndexes() const;
+  mutable bool indexed_ = false;
+  mutable std::unordered_map<std::string, size_t> byDosName_, byHostName_, byUpperHost_;
 };
 // A DOS error code (71 when the directory cannot be read).
 int ListDosNames(const std::string& hostDir, std::shared_ptr<const DosDirListing>* out);
