@@ -19,14 +19,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: bench_dirlist FOLDER\n");
     return 2;
   }
+  // The settings first, as start-up has them before the list comes up: their checks
+  // are not part of what is measured.
+  cfg::Settings s = cfg::DefaultSettings();
+  s.FileSort = 2;
   dos::SetDriveMap(std::string("C=") + argv[1], argv[1]);
   con::VirtualConsole console;
   con::SetActive(&console);
   console.mousePresent = false;
-
-  cfg::Settings s;
-  s = cfg::DefaultSettings();
-  s.FileSort = 2;
 
   dirlist::DirListState list;
   std::string path;
