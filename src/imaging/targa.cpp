@@ -127,7 +127,22 @@ int ReadTga(std::span<const uint8_t> b, RgbImage& image, TgaHeader* headerOut) {
     }
   };
 
-  if (!rle) {
+  if (!rle && kind == 2 && bits >= 24 && !rightToLeft) {
+    // The common true-colour file: whole rows split into the planes at once.
+    const size_t w = static_cast<size_t>(h.width);
+    for (int fyRow = 0; fyRow < h.height; ++fyRow) {
+      const int y = topDown ? fyRow : h.height - 1 - fyRow;
+      uint8_t* rr = image.red.Row(y);
+      uint8_t* gg = image.green.Row(y);
+      uint8_t* bb = image.blue.Row(y);
+      const uint8_t* p = &b[pos + static_cast<size_t>(fyRow) * w * bpp];
+      for (size_t x = 0; x < w; ++x, p += bpp) {
+        bb[x] = p[0];
+        gg[x] = p[1];
+        rr[x] = p[2];
+      }
+    }
+  } else if (!rle) {
     for (size_t i = 0; i < pixels; ++i) store(&b[pos + i * bpp]);
   } else {
     while (index < pixels) {
