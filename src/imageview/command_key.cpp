@@ -22,7 +22,10 @@ int CommandCodeOf(con::Key key) {
   if (key.ascii == 0 && shifts && (key.mods & (con::kCtrl | con::kAlt))) {
     if (const int scan = CursorScan(key.scan)) return (256 + scan) * 20;
   }
-  int code = key.ascii ? key.ascii : 256 + key.scan;
+  // Shift+TAB comes as the BIOS back-tab (no character, TAB's scan code); the viewer
+  // reads it as TAB with Shift, so the Shift rule below makes it 90.
+  const bool backTab = key.ascii == 0 && key.scan == 15;
+  int code = key.ascii ? key.ascii : backTab ? 9 : 256 + key.scan;
   if (code < 32 || code > 126) {
     if (key.mods & con::kRightShift) code *= 20;
     else if (key.mods & con::kLeftShift) code *= 10;

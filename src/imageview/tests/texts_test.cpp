@@ -125,6 +125,7 @@ TEST(ViewerTexts, PromptEditor) {
       {"shift+ins brings back", "abc", {con::PadKey(con::Pad::kDel, 0), con::PadKey(con::Pad::kIns, con::kRightShift), {13, 28, 0}}, true, "abc"},
       {"trailing blanks go", "a", {con::PadKey(con::Pad::kEnd, 0), {' ', 57, 0}, {' ', 57, 0}, {13, 28, 0}}, true, "a"},
       {"esc", "abc", {{'x', 0x2D, 0}, {27, 1, 0}}, false, "abc"},
+      {"shift+tab is Z", "ab", {{0, 15, con::kLeftShift}, {13, 28, 0}}, true, "Zab"},
   };
   for (const auto& c : cases) {
     Rig rig;
@@ -135,11 +136,13 @@ TEST(ViewerTexts, PromptEditor) {
   }
 }
 
-// What terminals send for the right-Shift stand-ins reaches the crop codes.
-TEST(ViewerTexts, TerminalSequencesForRightShift) {
+// What terminals send reaches the codes of the table: the right-Shift stand-ins the
+// crop codes, Shift+TAB (back-tab) 90.
+TEST(ViewerTexts, TerminalSequencesReachTheirCodes) {
   const struct { const char* bytes; int code; } cases[] = {
       {"\x1b[1;6D", 6620}, {"\x1b[1;6C", 6660}, {"\x1b[1;6A", 6560}, {"\x1b[1;6B", 6720},
       {"\x1b[1;4D", 6620}, {"\x1b[1;4A", 6560}, {"\x1b[1;2D", 3310}, {"\x1b[1;5D", -371},
+      {"\x1b[Z", 90},
   };
   for (const auto& c : cases) {
     con::InputDecoder d;
