@@ -69,9 +69,10 @@ int SlideShow(Viewer& v) {
     if (rc == kEndQuietly) return 0;
     if (rc != 0) return rc;
     v.fit = false;
-    const int shown = ShowImage(v);
+    // A picture that cannot be shown says why on the text screen, as outside a show.
+    const int shown = ShowImageOrEnd(v);
     v.FreeImages();
-    if (shown != 0) return shown;
+    if (shown != kKeepGoing) return shown;
     const uint64_t start = bios::Microseconds() / 1000000;
     for (;;) {
       const int key = ReadCommandKey(v, false);

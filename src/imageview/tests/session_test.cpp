@@ -117,6 +117,19 @@ TEST(Session, SlideShowCyclesUntilCtrlW) {
   const std::string p2 = broken.WriteRequest(broken.Request("", 0, {}, {"2 a.gif", "2 none.gif"}));
   ASSERT_TRUE(iv::AddKeyScript(broken.console, "enter"));
   EXPECT_EQ(broken.Run({p2}), -4);  // no message: the code ends the show at once
+
+  // A picture the adapter cannot show ends the show with its message.
+  vga::Adapter small;
+  ASSERT_TRUE(vga::ParseAdapter("vesa,256k", &small));
+  Rig shortMemory(small);
+  shortMemory.WriteGif("a.gif", Rig::Pattern(30, 20));
+  shortMemory.WriteGif("big.gif", Rig::Pattern(400, 300));
+  const std::string p3 =
+      shortMemory.WriteRequest(shortMemory.Request("", 0, {}, {"2 a.gif", "2 big.gif"}));
+  ASSERT_TRUE(iv::AddKeyScript(shortMemory.console, "enter enter esc"));
+  EXPECT_EQ(shortMemory.Run({p3}), -13);
+  EXPECT_TRUE(ScreenRow(shortMemory.console, 25, " Insufficient Video Memory"));
+  EXPECT_EQ(shortMemory.backend.frames.size(), 1u);
 }
 
 TEST(Session, BasePathOfTypedNames) {
