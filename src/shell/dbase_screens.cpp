@@ -47,6 +47,7 @@ void ShowDbfInformation(ProgramState& st) {
   const int last = dbase::InfoLastLine(static_cast<int>(st.Dbf.fields.size()));
   static const std::string kBlank(70, ' ');
   int top = 1;
+  int reference = 0;  // the row a held left button drags from: its press, then each step
   for (;;) {
     console.HidePointer();
     for (int i = 0; i < kInfoRows; ++i) {
@@ -59,7 +60,6 @@ void ShowDbfInformation(ProgramState& st) {
     con::MouseState m = ReadMouse();
     if (m.buttons == con::kLeftButton) {
       // A held button drags the text: more than 3 rows from the reference row is a step.
-      static int reference = 0;
       if (reference == 0) reference = m.row;
       if (m.row > reference + 3) {
         key = -80;
@@ -76,11 +76,13 @@ void ShowDbfInformation(ProgramState& st) {
     } else {
       int row = 0, col = 0;
       const int event = WaitKeyOrClick(&row, &col);
+      if (event == kEventLeft) reference = row;
       if (event == kEventRight) key = 27;
       else if (event == kEventLeft && col >= 5 && col <= 76 && (row == 3 || row == 4)) key = -72;
       else if (event == kEventLeft && col >= 5 && col <= 76 && (row == 21 || row == 22)) key = -80;
       else if (event < kEventLeft) key = event;
-      if (event >= kEventLeft) WaitRelease();
+      // Only the edge clicks wait for the release: a press in the text may become a drag.
+      if (key == -72 || key == -80) WaitRelease();
     }
     if (key == 27) break;
     top = dbase::ScrollInformation(top, key, last);
