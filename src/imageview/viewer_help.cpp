@@ -146,44 +146,51 @@ void ShowViewerHelp(Viewer& v) {
   PutTextAt(v, " DeskROVER Help ", 3, 32, v.req.HelpBorderColor);
   const std::vector<std::string>& lines = ViewerHelpLines();
   int first = 1;
-  int referenceRow = v.lastMouse.row;
-  uint64_t lastDragStep = 0;
-  for (;;) {
+  auto draw = [&] {
     v.console->HidePointer();
     for (int i = 0; i < 16; ++i)
       PutTextAt(v, lines[static_cast<size_t>(first - 1 + i)], 5 + i, 6, v.req.HelpTextColor);
     v.console->ShowPointer();
+  };
+  for (;;) {
+    draw();
     const int key = ReadCommandKey(v, true);
     if (key == 27 || key == 1001) break;
-    if (key == 1000) {
-      const con::MouseState m = v.lastMouse;
-      const bool pressed = m.col >= 5 && m.col <= 76;
-      if (pressed && (m.row == 3 || m.row == 4)) {
-        first = ScrollHelp(first, 328);
-        WaitButtonsReleased(v);
-      } else if (pressed && (m.row == 21 || m.row == 22)) {
-        first = ScrollHelp(first, 336);
-        WaitButtonsReleased(v);
-      } else {
-        // Dragging: a step for every three rows the pointer moved away.
-        const uint64_t now = bios::Microseconds();
-        const bool due = now - lastDragStep >= static_cast<uint64_t>(std::max(0, v.req.MouseLBSSHalf)) * 1000;
-        if (m.row > referenceRow + 3 && due) {
-          first = ScrollHelp(first, 336);
-          referenceRow = m.row - 3;
-          lastDragStep = now;
-        } else if (m.row < referenceRow - 3 && due) {
-          first = ScrollHelp(first, 328);
-          referenceRow = m.row + 3;
-          lastDragStep = now;
-        }
-        continue;
-      }
-      referenceRow = v.lastMouse.row;
+    if (key != 1000) {
+      first = ScrollHelp(first, key);
       continue;
     }
-    first = ScrollHelp(first, key);
-    referenceRow = v.lastMouse.row;
+    const con::MouseState m = v.lastMouse;
+    const bool onFrameColumns = m.col >= 5 && m.col <= 76;
+    if (onFrameColumns && (m.row == 3 || m.row == 4)) {
+      first = ScrollHelp(first, 328);
+      WaitButtonsReleased(v);
+      continue;
+    }
+    if (onFrameColumns && (m.row == 21 || m.row == 22)) {
+      first = ScrollHelp(first, 336);
+      WaitButtonsReleased(v);
+      continue;
+    }
+    // Dragging: the press is where it starts; a step for every row the pointer goes
+    // beyond three rows from there, the reference trailing three rows behind.
+    int referenceRow = m.row;
+    uint64_t lastStep = 0;
+    const uint64_t pause = static_cast<uint64_t>(std::max(0, v.req.MouseLBSSHalf)) * 1000;
+    while (v.lastMouse.buttons == con::kLeftButton) {
+      const int row = v.lastMouse.row;
+      const uint64_t now = bios::Microseconds();
+      const bool due = lastStep == 0 || now - lastStep >= pause;
+      if (due && (row > referenceRow + 3 || row < referenceRow - 3)) {
+        const bool down = row > referenceRow + 3;
+        first = ScrollHelp(first, down ? 336 : 328);
+        referenceRow = down ? row - 3 : row + 3;
+        lastStep = now;
+        draw();
+      }
+      v.console->WaitForInput(10);
+      v.lastMouse = v.console->Mouse();
+    }
   }
   WaitButtonsReleased(v);
 }

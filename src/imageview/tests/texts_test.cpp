@@ -82,6 +82,23 @@ TEST(ViewerTexts, HelpScrolling) {
   EXPECT_TRUE(ScreenRow(rig.console, 25, " Press ESC To Cancel"));
 }
 
+// The mouse in the help window: the frame rows scroll by one line, a drag scrolls a line
+// for every row beyond three from its press, a click in the text does not scroll.
+TEST(ViewerTexts, HelpWithTheMouse) {
+  Rig rig;
+  rig.v.mouseButtons = 3;
+  rig.console.mousePresent = true;
+  rig.console.MouseDown(10, 30, con::kLeftButton);
+  for (int row = 11; row <= 16; ++row) rig.console.MouseMove(row, 30);
+  rig.console.MouseUp();
+  rig.console.Click(12, 30).Click(22, 30).Click(22, 30).Click(3, 30);
+  rig.console.PressKey({27, 1, 0});
+  iv::ShowViewerHelp(rig.v);
+  // Three drag steps, then two down and one up on the frame: line 5 first.
+  EXPECT_TRUE(ScreenText(rig.console, 5, 6, std::string(69, ' ')));
+  EXPECT_TRUE(ScreenText(rig.console, 6, 6, " CTRL+F1 .............. Display image information."));
+}
+
 TEST(ViewerTexts, CommandCodes) {
   using con::Key;
   const struct { Key key; int code; } cases[] = {
