@@ -6,6 +6,7 @@ extern "C" {
 }
 
 #include "lha/lzh_archive.h"
+#include "lha/lzh_old_methods.h"
 
 namespace lzh {
 
@@ -25,9 +26,28 @@ size_t FeedCallback(void* buf, size_t len, void* user) {
   return n;
 }
 
+// liblhasa has no decoders for these two.
+std::string ExtractOldMethod(const archio::Bytes& bytes, const Member& m, const Sink& sink) {
+  if (m.dataOffset > bytes.size() || m.packedSize > bytes.size() - m.dataOffset)
+    return "broken compressed data";
+  uint16_t crc = 0;
+  Sink counted = [&](const uint8_t* p, size_t n) {
+    crc = Crc16(crc, p, n);
+    return sink(p, n);
+  };
+  const uint8_t* in = bytes.data() + m.dataOffset;
+  size_t size = static_cast<size_t>(m.packedSize);
+  DecodeResult r = m.method == "-lh2-" ? DecodeLh2(in, size, m.originalSize, counted)
+                                       : DecodeLh3(in, size, m.originalSize, counted);
+  if (r == kDecodeSinkFailed) return "write failed";
+  if (r != kDecodeOk) return "broken compressed data";
+  return crc == m.crc ? "" : "CRC error";
+}
+
 }  // namespace
 
 std::string ExtractMember(const archio::Bytes& bytes, const Member& m, const Sink& sink) {
+  if (m.method == "-lh2-" || m.method == "-lh3-") return ExtractOldMethod(bytes, m, sink);
   std::string method = m.method;
   LHADecoderType* type = lha_decoder_for_name(method.data());
   if (!type) return "unknown method " + method;
