@@ -75,6 +75,8 @@ bool MainLoopPass(ProgramState& st) {
   c.ShowPointer();
 
   const bool dragging = st.DragButtons == con::kLeftButton;
+  // A drag scrolls without waiting for an event, and only the waits send the screen.
+  if (dragging) c.Present();
   if (!dragging) {
     int row = st.MouseRow, col = st.MouseCol;
     st.Event = static_cast<int16_t>(WaitEvent(&row, &col));
