@@ -1,5 +1,8 @@
 #include "config/load_configuration.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -166,6 +169,19 @@ LoadResult LoadConfigurationFor(Settings* s, std::string_view fileName,
   s->WorkDir1 = temp + ")$(\\";
   s->WorkDir2 = s->WorkDir1 + ")$(\\";
   dos::MakePrivateDir(s->WorkDir1.substr(0, s->WorkDir1.size() - 1));
+  // Another copy of the program running with the same TempDir uses these directories
+  // and would empty them under us when it ends: then this run gets its own beside them.
+  if (!dos::ClaimDirectory(s->WorkDir1.substr(0, s->WorkDir1.size() - 1))) {
+    char name[16];
+    std::snprintf(name, sizeof name, "DR%06X", static_cast<unsigned>(getpid()) & 0xFFFFFFu);
+    const std::string own = temp + name;
+    if (dos::MakePrivateDir(own) == 0 && dos::ClaimDirectory(own)) {
+      s->InstanceDir = own + "\\";
+      s->WorkDir1 = s->InstanceDir + ")$(\\";
+      s->WorkDir2 = s->WorkDir1 + ")$(\\";
+      dos::MakePrivateDir(s->WorkDir1.substr(0, s->WorkDir1.size() - 1));
+    }
+  }
   dos::MakePrivateDir(s->WorkDir2.substr(0, s->WorkDir2.size() - 1));
 
   // 10. Drive counts: hard drives are the letters from C up that can be selected.

@@ -35,6 +35,8 @@ struct Settings {
   std::string TempDirPath;       // the temporary directory the work directories go in
   std::string WorkDir1;          // TempDirPath + ")$(\\"
   std::string WorkDir2;          // WorkDir1 + ")$(\\"
+  std::string InstanceDir;       // "DRnnnnnn\\" made for this run when another running copy
+                                 // holds TempDirPath's work directory; empty otherwise
   std::string WorkDirNoSlash;    // WorkDir less its last character
   int MousePointerFg = 0, MousePointerBg = 0;
   int HardDriveCount = 0, FloppyDriveCount = 0;

@@ -15,4 +15,9 @@ int MakePrivateDir(std::string_view dosPath);
 // The same test on a host path (tests; the DOS form calls it).
 int MakePrivateHostDir(const char* hostPath);
 
+// Claims the directory for this process until it ends (an advisory lock on the
+// directory itself, not inherited by programs it starts). False when another running
+// process holds it, or it cannot be opened.
+bool ClaimDirectory(std::string_view dosPath);
+
 }  // namespace dos

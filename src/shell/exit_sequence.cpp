@@ -49,6 +49,11 @@ void RunExitSequence(ProgramState& st) {
   StripTrailingBackslash(&first);
   RemoveWorkDirectory(second, false);
   RemoveWorkDirectory(first, true);
+  if (!st.cfg.InstanceDir.empty()) {
+    std::string own = st.cfg.InstanceDir;
+    StripTrailingBackslash(&own);
+    dos::RemoveDir(own);
+  }
   c.HidePointer();
   ClearRect(1, 1, 25, 80, 7);
   c.SetCursor(1, 1);
