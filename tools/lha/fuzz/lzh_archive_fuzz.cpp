@@ -1,4 +1,4 @@
-// Any bytes as an LZH archive, as a raw -lh5- / ARJ stream, and as data to compress:
+// Any bytes as an LZH archive, as a raw -lh5- / ARJ / -lh2- / -lh3- stream, and as data to compress:
 // parsing and decoding end cleanly, and compressed data comes back unchanged.
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lha/lzh_archive.h"
+#include "lha/lzh_old_methods.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   archio::Bytes bytes(data, size);
@@ -20,6 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       });
     }
   }
+  lzh::DecodeLh2(data, size, 1u << 20, [](const uint8_t*, size_t) { return true; });
+  lzh::DecodeLh3(data, size, 1u << 20, [](const uint8_t*, size_t) { return true; });
   for (auto params : {lzh::Lh5Params(), lzh::ArjParams()}) {
     lzh::Decode(data, size, 1u << 20, params, [](const uint8_t*, size_t) { return true; });
     // And the bytes as data: what the writer makes, the reader gives back.

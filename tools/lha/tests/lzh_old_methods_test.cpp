@@ -90,7 +90,13 @@ TEST(LzhOldMethods, WrittenStreamsComeBack) {
   std::string noise;
   std::mt19937 rng(5);
   for (int i = 0; i < 30000; i++) noise.push_back(static_cast<char>(rng() % 7 == 0 ? rng() : 'q'));
-  for (const std::string* data : {&sample, &runs, &noise}) {
+  // Short words far apart: enough matches to rescale the position tree too.
+  std::string words;
+  std::vector<std::string> dict(300);
+  for (std::string& w : dict)
+    for (int i = 0; i < 4; i++) w.push_back(static_cast<char>(rng()));
+  while (words.size() < 250000) words += dict[rng() % dict.size()] + static_cast<char>(rng() % 4);
+  for (const std::string* data : {&sample, &runs, &noise, &words}) {
     std::string got;
     EXPECT_EQ(Decode("-lh2-", oldtest::EncodeLh2(*data), data->size(), &got), lzh::kDecodeOk);
     EXPECT_TRUE(got == *data);
