@@ -4,6 +4,7 @@
 
 #include "platform/console.h"
 #include "platform/dos_drives.h"
+#include "platform/dos_error.h"
 #include "platform/dos_files.h"
 #include "shell/status_line.h"
 #include "toolkit/list_sort.h"
@@ -22,7 +23,7 @@ struct RawFile {
 
 }  // namespace
 
-void ReadDirectory(const cfg::Settings& s, DirListState* st, std::string* currentDosPath) {
+int ReadDirectory(const cfg::Settings& s, DirListState* st, std::string* currentDosPath) {
   ShowRow25Text(s, " Reading DOS Directory....");
   con::Active().Present();
 
@@ -31,7 +32,9 @@ void ReadDirectory(const cfg::Settings& s, DirListState* st, std::string* curren
   std::vector<RawFile> files;
   std::vector<std::string> dirs;
   dos::FindData fd;
-  for (int rc = dos::FindFirst("*.*", kFileMask | kDirMask, &fd); rc == 0; rc = dos::FindNext(&fd)) {
+  const int first = dos::FindFirst("*.*", kFileMask | kDirMask, &fd);
+  const int readError = first == dos::kNoMoreFiles ? 0 : first;
+  for (int rc = first; rc == 0; rc = dos::FindNext(&fd)) {
     if (fd.attributes & dos::kAttrVolume) continue;
     if (fd.attributes & dos::kAttrDirectory) {
       if (!fd.name.empty() && fd.name[0] != '.') dirs.push_back(RawName(fd.name));
@@ -77,6 +80,7 @@ void ReadDirectory(const cfg::Settings& s, DirListState* st, std::string* curren
   out.Top = out.Current = 1;
   out.TagCount = 0;
   *st = std::move(out);
+  return readError;
 }
 
 }  // namespace dirlist

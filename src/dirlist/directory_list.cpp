@@ -60,13 +60,24 @@ void ChooseDrive(ProgramState& st, char letter) {
   }
 }
 
+// Reads the current directory; one that cannot be read any more (deleted while it was
+// listed, say) is reported, and its parent is listed instead.
+void ReadListedDirectory(ProgramState& st, DirListState& list) {
+  for (;;) {
+    const int rc = dirlist::ReadDirectory(st.cfg, &list, &st.CurrentDosPath);
+    if (rc == 0) return;
+    ShowMessage(st.cfg, dos::RuntimeErrorNumber(rc));
+    if (dos::CurrentDir() == "\\" || dos::ChangeDir("..") != 0) return;
+  }
+}
+
 }  // namespace
 
 void RunDirectoryList(ProgramState& st) {
   const cfg::Settings& s = st.cfg;
   DirListState list = dirlist::LoadRecord(st.SavedDirList);
   std::string commentFile;
-  if (list.Top == 0) dirlist::ReadDirectory(s, &list, &st.CurrentDosPath);
+  if (list.Top == 0) ReadListedDirectory(st, list);
   dirlist::DrawListWindow(s, st.CurrentDosPath);
 
   for (;;) {
@@ -193,7 +204,7 @@ void RunDirectoryList(ProgramState& st) {
     }
 
     if (reread) {
-      dirlist::ReadDirectory(s, &list, &st.CurrentDosPath);
+      ReadListedDirectory(st, list);
       redraw = true;
     }
     if (redraw) dirlist::DrawListWindow(s, st.CurrentDosPath);

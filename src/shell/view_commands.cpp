@@ -31,11 +31,15 @@ constexpr int kWindowRows = 22;
 
 std::string SeparatorLine() { return std::string(80, static_cast<char>(223)) + "\r\n"; }
 
-bool WriteText(int handle, const std::string& text) {
+// 0, or the run-time error number of the failed write (a short write is a full disk).
+int WriteTextError(int handle, const std::string& text) {
   uint32_t done = 0;
-  return dos::Write(handle, text.data(), static_cast<uint32_t>(text.size()), &done) == 0 &&
-         done == text.size();
+  const int rc = dos::Write(handle, text.data(), static_cast<uint32_t>(text.size()), &done);
+  if (rc != 0) return dos::RuntimeErrorNumber(rc);
+  return done == text.size() ? 0 : 61;
 }
+
+bool WriteText(int handle, const std::string& text) { return WriteTextError(handle, text) == 0; }
 
 // The name prompt of capture and print: asks until a name that can be written is
 // given (true) or ESC (false).
@@ -155,8 +159,8 @@ void CaptureWindow(ProgramState& st) {
       }
       for (int32_t r = st.Top + k; r <= st.Top + kWindowRows - 1; ++r) text += ViewRow(st, r) + "\r\n";
     }
-    if (!WriteText(st.CaptureFileNo, text)) {
-      ShowMessage(s, 61);
+    if (const int error = WriteTextError(st.CaptureFileNo, text); error != 0) {
+      ShowMessage(s, error);
     } else if (!st.DbaseMode) {
       st.CaptureNext = st.BottomLine + kWindowRows;
     }

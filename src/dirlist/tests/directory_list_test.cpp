@@ -176,4 +176,18 @@ TEST_F(DirectoryList, DriveThatDoesNotAnswerShowsDriveNotReady) {
   EXPECT_EQ(dos::CurrentDrive(), 'C');
 }
 
+TEST_F(DirectoryList, AFolderDeletedWhileListedIsReportedAndItsParentListed) {
+  ASSERT_EQ(dos::ChangeDir("\\SUB"), 0);
+  console.Call([&] { testing_support::RemoveTree(drive.Host("sub")); });
+  console.PressCtrl('R');
+  console.Type(" ").Call([&] { EXPECT_TRUE(ScreenText(console, 25, 1, " Path Not Found")); });
+  console.PressKey(Esc());
+  console.Call([&] {
+    EXPECT_EQ(st.CurrentDosPath, "C:\\");
+    EXPECT_TRUE(ScreenText(console, 4, 63, "OLD.DIR      "));
+  });
+  console.PressKey(Esc());
+  RunDirectoryList(st);
+}
+
 }  // namespace
