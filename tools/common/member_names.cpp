@@ -231,15 +231,25 @@ std::vector<std::string> MakeListingNames(const std::vector<std::string>& member
 }
 
 std::vector<std::string> MakeListingNames(const std::vector<std::string_view>& memberNames) {
+  return MakeListingNamesUntil(memberNames, {});
+}
+
+std::vector<std::string> MakeListingNamesUntil(const std::vector<std::string_view>& memberNames,
+                                               const std::function<bool(size_t, const std::string&)>& done) {
+  bool finished = false;
   std::vector<std::string> out(memberNames.size());
   ShortNameSet taken(memberNames.size());
   for (size_t i = 0; i < memberNames.size(); ++i) {
     std::string_view n = memberNames[i];
     if (n.size() <= 12 && n.find_first_of("/\\") == std::string::npos && Valid83(n)) {
       std::string lower = LowerText(n);
-      if (taken.Insert(Pack(lower.data(), lower.size()))) out[i] = lower;
+      if (taken.Insert(Pack(lower.data(), lower.size()))) {
+        out[i] = lower;
+        if (done && done(i, out[i])) finished = true;
+      }
     }
   }
+  if (finished) return out;
   // A repeated full name gets another hash salt than its first occurrence.
   ShortNameSet seenFull(memberNames.size());
   FullForms fullForms;
@@ -251,6 +261,7 @@ std::vector<std::string> MakeListingNames(const std::vector<std::string_view>& m
     bool first = seenFull.Insert(key);
     if (!out[i].empty()) continue;
     out[i] = Alias(n, first ? 0 : static_cast<uint32_t>(i), &taken, &fullForms);
+    if (done && done(i, out[i])) break;
   }
   return out;
 }

@@ -2,6 +2,7 @@
 // and they are shown to the main program as unique 8.3 names it can hand back.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,13 @@ std::string MemberBaseName(std::string_view name);
 std::vector<std::string> MakeListingNames(const std::vector<std::string>& memberNames);
 // The same for names held elsewhere (the same result for the same names).
 std::vector<std::string> MakeListingNames(const std::vector<std::string_view>& memberNames);
+// The same names, made in the same way, but only until `done(index, name)` (asked for
+// each name as it is made: the plain 8.3 ones first, then the aliases in member order)
+// says true; the names not made yet stay empty. Looking a few names up needs no more,
+// since an alias depends only on the plain names and the aliases before it.
+std::vector<std::string> MakeListingNamesUntil(
+    const std::vector<std::string_view>& memberNames,
+    const std::function<bool(size_t, const std::string&)>& done);
 
 // Index of the member whose listing name matches `requested` (case-insensitive), or
 // of the member whose full name matches it exactly when no listing name does; -1 when

@@ -251,7 +251,22 @@ int ReadArchiveFor(const std::string& hostPath, const std::vector<std::string>& 
   found->assign(wanted.size(), Lookup());
   std::vector<size_t> recordOf(wanted.size(), 0);
   Selector select = [&](const std::vector<std::string_view>& names, const std::vector<size_t>& records) {
-    std::vector<std::string> listing = tools::MakeListingNames(names);
+    // Aliases are made only until every wanted name that is a listing name has turned
+    // up: retrieving one member of a large archive then costs little.
+    std::vector<std::string> lowerWanted;
+    for (std::string w : wanted) {
+      for (char& c : w) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+      lowerWanted.push_back(std::move(w));
+    }
+    size_t open = lowerWanted.size();
+    std::vector<bool> seen(lowerWanted.size(), false);
+    std::vector<std::string> listing = tools::MakeListingNamesUntil(names, [&](size_t, const std::string& name) {
+      for (size_t w = 0; w < lowerWanted.size(); ++w)
+        if (!seen[w] && name == lowerWanted[w]) seen[w] = true, --open;
+      return open == 0;
+    });
+    // A name that is no listing name (a full member name) needs every listing name.
+    if (open > 0) listing = tools::MakeListingNames(names);
     std::vector<size_t> keep;
     for (size_t w = 0; w < wanted.size(); ++w) {
       int k = tools::FindMemberByListingName(names, listing, wanted[w]);
