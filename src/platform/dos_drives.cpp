@@ -47,7 +47,9 @@ struct CachedListing {
   int32_t mtimeNsec = 0;
   std::shared_ptr<const DosDirListing> listing;
 };
-std::list<CachedListing> gCache;  // most recently used first
+// Most recently used first. Never destroyed: freeing thousands of names as the
+// process ends would only make the end slower.
+std::list<CachedListing>& gCache = *new std::list<CachedListing>;
 
 std::shared_ptr<DosDirListing> BuildListing(std::vector<std::string> names) {
   auto l = std::make_shared<DosDirListing>();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -78,7 +79,25 @@ uint8_t AttributesOf(const std::string& hostName, const host::FileInfo& fi) {
   return a;
 }
 
+void PackTimeUncached(int64_t sec, uint16_t* date, uint16_t* time);
+
 void PackTime(int64_t sec, uint16_t* date, uint16_t* time) {
+  // Files of one folder often share their second (an unpacked archive, a checkout):
+  // the last conversion is kept, as the local-time conversion is the costly part.
+  static thread_local int64_t lastSec = INT64_MIN;
+  static thread_local uint16_t lastDate = 0, lastTime = 0;
+  if (sec == lastSec) {
+    *date = lastDate;
+    *time = lastTime;
+    return;
+  }
+  PackTimeUncached(sec, date, time);
+  lastSec = sec;
+  lastDate = *date;
+  lastTime = *time;
+}
+
+void PackTimeUncached(int64_t sec, uint16_t* date, uint16_t* time) {
   time_t t = time_t(sec);
   struct tm tm;
   localtime_r(&t, &tm);
