@@ -3,36 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "zip_bit_reader.h"
+
 namespace zipfmt {
 
 namespace {
-
-class Bits {
- public:
-  explicit Bits(const ByteSource& src) : src_(src), buf_(65536) {}
-  bool Get(int need, uint32_t* v) {
-    while (count_ < need) {
-      if (pos_ == len_) {
-        len_ = src_(buf_.data(), buf_.size());
-        pos_ = 0;
-        if (len_ == 0) return false;
-      }
-      bits_ |= static_cast<uint64_t>(buf_[pos_++]) << count_;
-      count_ += 8;
-    }
-    *v = static_cast<uint32_t>(bits_ & ((1ull << need) - 1));
-    bits_ >>= need;
-    count_ -= need;
-    return true;
-  }
-
- private:
-  const ByteSource& src_;
-  std::vector<uint8_t> buf_;
-  size_t pos_ = 0, len_ = 0;
-  uint64_t bits_ = 0;
-  int count_ = 0;
-};
 
 // Output with a history for back references; bytes before the start read as zero.
 class History {
@@ -74,7 +49,7 @@ int Unshrink(const ByteSource& src, uint64_t size, const ByteSink& sink, std::st
   std::vector<uint8_t> value(kCodes, 0);
   std::vector<bool> used(kCodes, false);
   for (int c = 0; c < 256; ++c) used[c] = true, value[c] = static_cast<uint8_t>(c);
-  Bits in(src);
+  BitReader in(src);
   History out(sink, 1);  // no back references: a one-byte history will do
   int codeSize = 9, freeCode = 257;
   std::vector<uint8_t> str;
@@ -90,15 +65,15 @@ int Unshrink(const ByteSource& src, uint64_t size, const ByteSink& sink, std::st
     return true;
   };
   uint32_t code;
-  if (!in.Get(codeSize, &code) || size == 0) return out.Flush() ? 0 : Fail(error, "stopped");
+  if (!in.Bits(codeSize, &code) || size == 0) return out.Flush() ? 0 : Fail(error, "stopped");
   if (code > 255) return Fail(error, "damaged data (first code)");
   if (!out.Put(static_cast<uint8_t>(code))) return Fail(error, "stopped");
   int prev = static_cast<int>(code);
   while (out.Count() < size) {
-    if (!in.Get(codeSize, &code)) break;
+    if (!in.Bits(codeSize, &code)) break;
     if (code == 256) {
       uint32_t sub;
-      if (!in.Get(codeSize, &sub)) break;
+      if (!in.Bits(codeSize, &sub)) break;
       if (sub == 1) {
         if (codeSize < 13) ++codeSize;
       } else if (sub == 2) {  // partial clear: every code that is no parent goes
@@ -137,14 +112,14 @@ int Unshrink(const ByteSource& src, uint64_t size, const ByteSink& sink, std::st
 
 int Unreduce(const ByteSource& src, int factor, uint64_t size, const ByteSink& sink, std::string* error) {
   if (factor < 1 || factor > 4) return Fail(error, "bad reduction factor");
-  Bits in(src);
+  BitReader in(src);
   std::vector<std::vector<uint8_t>> followers(256);
   for (int j = 255; j >= 0; --j) {
     uint32_t n;
-    if (!in.Get(6, &n)) return Fail(error, "truncated data (follower sets)");
+    if (!in.Bits(6, &n)) return Fail(error, "truncated data (follower sets)");
     for (uint32_t i = 0; i < n; ++i) {
       uint32_t b;
-      if (!in.Get(8, &b)) return Fail(error, "truncated data (follower sets)");
+      if (!in.Bits(8, &b)) return Fail(error, "truncated data (follower sets)");
       followers[j].push_back(static_cast<uint8_t>(b));
     }
   }
@@ -162,14 +137,14 @@ int Unreduce(const ByteSource& src, int factor, uint64_t size, const ByteSink& s
     uint32_t c, bit;
     const std::vector<uint8_t>& f = followers[last];
     if (f.empty()) {
-      if (!in.Get(8, &c)) break;
+      if (!in.Bits(8, &c)) break;
     } else {
-      if (!in.Get(1, &bit)) break;
+      if (!in.Bits(1, &bit)) break;
       if (bit) {
-        if (!in.Get(8, &c)) break;
+        if (!in.Bits(8, &c)) break;
       } else {
         uint32_t i;
-        if (!in.Get(bitsFor(f.size()), &i)) break;
+        if (!in.Bits(bitsFor(f.size()), &i)) break;
         if (i >= f.size()) return Fail(error, "damaged data (follower index)");
         c = f[i];
       }
@@ -218,13 +193,13 @@ struct Tree {
   std::vector<short> symbol;
 };
 
-bool ReadTree(Bits* in, int symbols, Tree* t) {
+bool ReadTree(BitReader* in, int symbols, Tree* t) {
   uint32_t n;
-  if (!in->Get(8, &n)) return false;
+  if (!in->Bits(8, &n)) return false;
   std::vector<short> length;
   for (uint32_t i = 0; i <= n; ++i) {
     uint32_t b;
-    if (!in->Get(8, &b)) return false;
+    if (!in->Bits(8, &b)) return false;
     int cnt = static_cast<int>(b >> 4) + 1, len = static_cast<int>(b & 15) + 1;
     for (int k = 0; k < cnt; ++k) length.push_back(static_cast<short>(len));
   }
@@ -242,11 +217,11 @@ bool ReadTree(Bits* in, int symbols, Tree* t) {
   return true;
 }
 
-int DecodeTree(Bits* in, const Tree& t) {
+int DecodeTree(BitReader* in, const Tree& t) {
   int code = 0, first = 0, index = 0;
   for (int len = 1; len <= 16; ++len) {
     uint32_t b;
-    if (!in->Get(1, &b)) return -1;
+    if (!in->Bits(1, &b)) return -1;
     code |= static_cast<int>(b ^ 1);
     int count = t.count[len];
     if (code - count < first) return t.symbol[index + (code - first)];
@@ -261,7 +236,7 @@ int DecodeTree(Bits* in, const Tree& t) {
 }  // namespace
 
 int Explode(const ByteSource& src, uint16_t flags, uint64_t size, const ByteSink& sink, std::string* error) {
-  Bits in(src);
+  BitReader in(src);
   bool bigDict = (flags & 2) != 0, literalTree = (flags & 4) != 0;
   Tree lit, len, dist;
   if ((literalTree && !ReadTree(&in, 256, &lit)) || !ReadTree(&in, 64, &len) || !ReadTree(&in, 64, &dist))
@@ -271,28 +246,28 @@ int Explode(const ByteSource& src, uint16_t flags, uint64_t size, const ByteSink
   History out(sink, 8192);
   while (out.Count() < size) {
     uint32_t bit;
-    if (!in.Get(1, &bit)) break;
+    if (!in.Bits(1, &bit)) break;
     if (bit) {
       uint32_t c;
       if (literalTree) {
         int s = DecodeTree(&in, lit);
         if (s < 0) return Fail(error, "damaged data (literal)");
         c = static_cast<uint32_t>(s);
-      } else if (!in.Get(8, &c)) {
+      } else if (!in.Bits(8, &c)) {
         break;
       }
       if (!out.Put(static_cast<uint8_t>(c))) return Fail(error, "stopped");
       continue;
     }
     uint32_t low;
-    if (!in.Get(lowBits, &low)) break;
+    if (!in.Bits(lowBits, &low)) break;
     int high = DecodeTree(&in, dist);
     int l = DecodeTree(&in, len);
     if (high < 0 || l < 0) return Fail(error, "damaged data (match)");
     uint32_t length = static_cast<uint32_t>(l);
     if (l == 63) {
       uint32_t more;
-      if (!in.Get(8, &more)) break;
+      if (!in.Bits(8, &more)) break;
       length += more;
     }
     length += minMatch;
