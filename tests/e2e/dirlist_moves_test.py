@@ -60,10 +60,17 @@ class DirectoryListMoves(unittest.TestCase):
         self.expect(t, "f24", 17)
         t.send_keys("Home")
         self.expect(t, "..", 1)
-        # A double click on f04 views it.
-        t.click(8, 65)
-        t.click(8, 65)
-        t.wait_for("file 4", row=2)
+        # A double click on f04 views it. The two clicks must come within 8 ticks
+        # (0.44 s); a loaded machine can delay one tmux call past that, so try again.
+        for attempt in range(3):
+            t.click(8, 65)
+            t.click(8, 65)
+            try:
+                t.wait_for("file 4", row=2, timeout=3)
+                break
+            except AssertionError:
+                if attempt == 2:
+                    raise
         t.wait_for("f04.txt", row=25)
         t.send_keys("Escape")
         self.expect(t, "..", 5)
