@@ -78,15 +78,19 @@ void SortFileNames(std::vector<std::string>* rawNames, int fileSort) {
     SortStrings(names.data(), n, 0);
     return;
   }
-  // Key: a blank, the extension's three columns, then the name.
+  // Key: the extension's three columns, then the name. (The leading blank of the key
+  // and the name's padding change no comparison: every name character sorts after a
+  // blank. Without them a key fits in a string's own storage, which keeps a large
+  // folder's sort free of allocations.)
   for (std::string& raw : names) {
-    const std::string name = TrimRight(raw);
+    std::string name = TrimRight(raw);
     const size_t dot = name.find('.');
-    const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1, 3);
-    raw = " " + Padded(ext, 3) + raw;
+    std::string key = Padded(dot == std::string::npos ? std::string() : name.substr(dot + 1, 3), 3);
+    key += name;
+    raw = std::move(key);
   }
   SortStrings(names.data(), n, 0);
-  for (std::string& key : names) key.erase(0, 4);
+  for (std::string& key : names) key = Padded(key.substr(3), kEntryWidth);
 }
 
 std::vector<char> ListedDrives(const std::string& mappedLetters, int floppyCount, int hardCount,
