@@ -194,7 +194,7 @@ int Interpreter::RunLine(std::string_view text) {
   if (c.words.size() == 1 && cmd.size() == 2 && std::isalpha(static_cast<unsigned char>(cmd[0])) && cmd[1] == ':') {
     tools::InitDosArgs();
     if (dos::SetCurrentDrive(static_cast<char>(std::toupper(static_cast<unsigned char>(cmd[0])))) != 0) {
-      std::fprintf(stderr, "Invalid drive specification\n");
+      std::fprintf(stderr, "Invalid drive\n");
       return 1;
     }
     return 0;

@@ -13,6 +13,7 @@
 #include <bzlib.h>
 
 #include "common/listing.h"
+#include "zip_read_at.h"
 #include "zip_inflate64.h"
 #include "zip_legacy.h"
 
@@ -23,18 +24,6 @@ namespace {
 int Fail(std::string* error, const std::string& text) {
   *error = text;
   return 1;
-}
-
-bool ReadAt(int fd, uint8_t* buf, size_t n, uint64_t off) {
-  while (n > 0) {
-    ssize_t r = ::pread(fd, buf, n, static_cast<off_t>(off));
-    if (r <= 0) {
-      if (r < 0 && errno == EINTR) continue;
-      return false;
-    }
-    buf += r, n -= static_cast<size_t>(r), off += static_cast<uint64_t>(r);
-  }
-  return true;
 }
 
 // bzip2 (method 12) through libbz2.

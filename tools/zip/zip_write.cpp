@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "common/listing.h"
+#include "zip_read_at.h"
 #include "zip_bytes.h"
 
 namespace zipfmt {
@@ -19,18 +20,6 @@ namespace {
 int Fail(std::string* error, const std::string& text) {
   *error = text;
   return 1;
-}
-
-bool ReadAll(int fd, uint8_t* buf, size_t n, uint64_t off) {
-  while (n > 0) {
-    ssize_t r = ::pread(fd, buf, n, static_cast<off_t>(off));
-    if (r <= 0) {
-      if (r < 0 && errno == EINTR) continue;
-      return false;
-    }
-    buf += r, n -= static_cast<size_t>(r), off += static_cast<uint64_t>(r);
-  }
-  return true;
 }
 
 bool IsUtf8NonAscii(const std::string& s) {
@@ -148,7 +137,7 @@ int ZipWriter::CopyPrefix(int srcFd, uint64_t size, std::string* error) {
   uint64_t off = 0;
   while (off < size) {
     size_t n = size - off < b.size() ? static_cast<size_t>(size - off) : b.size();
-    if (!ReadAll(srcFd, b.data(), n, off)) return Fail(error, "read error in the program in front");
+    if (!ReadAt(srcFd, b.data(), n, off)) return Fail(error, "read error in the program in front");
     if (!Put(b.data(), n)) return Fail(error, "write error (disk full?)");
     off += n;
   }
@@ -172,7 +161,7 @@ int ZipWriter::CopyMembers(int srcFd, const std::vector<const Entry*>& members,
     uint64_t newStart = pos_;
     for (uint64_t off = start; off < end;) {
       size_t n = end - off < b.size() ? static_cast<size_t>(end - off) : b.size();
-      if (!ReadAll(srcFd, b.data(), n, off)) return Fail(error, "read error in the old archive");
+      if (!ReadAt(srcFd, b.data(), n, off)) return Fail(error, "read error in the old archive");
       if (!Put(b.data(), n)) return Fail(error, "write error (disk full?)");
       off += n;
     }
