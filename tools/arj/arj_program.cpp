@@ -324,19 +324,14 @@ int Add(const Options& o) {
   for (const archio::FileArg& f : archio::ResolveFileArgs(o.names)) {
     const std::string& n = f.arg;
     const std::string& host = f.host;
-    if (f.error == 0 && archio::SameFile(host, o.archive)) continue;  // never into itself
-    archio::MappedFile input;  // mapped, not copied: large files cost no memory
-    if (f.error != 0 || archio::IsDirectory(host) || input.Open(host) != 0) {
-      std::fprintf(stderr, "arj: cannot read %s\n", n.c_str());
+    archio::MappedFile input;
+    const archio::FileToAdd opened = archio::OpenFileToAdd(f, o.archive, "arj", &input);
+    if (opened == archio::FileToAdd::kSkip) continue;
+    if (opened == archio::FileToAdd::kFailed) {
       rc = 1;
       continue;
     }
     archio::Bytes data = input.bytes();
-    if (data.size() > 0xFFFFFFFFull) {
-      std::fprintf(stderr, "arj: too large: %s\n", n.c_str());
-      rc = 1;
-      continue;
-    }
     std::string stored = StoredName(o, n, host);
     int old = archio::FindReplacedMember(fileNames, stored);
     bool replaced = old >= 0;
@@ -344,9 +339,7 @@ int Add(const Options& o) {
       stored = fileNames[old];
       keep[fileIdx[old]] = false;
     }
-    bool dup = false;
-    for (const std::string& s : addedNames) dup = dup || strcasecmp(s.c_str(), stored.c_str()) == 0;
-    if (dup) continue;
+    if (archio::NameTaken(addedNames, stored)) continue;
     if (o.command == 'f' && !replaced) continue;
     uint16_t mode = archio::IsReadOnly(host) ? 0x21 : 0x20;
     added.push_back(MakeMember(stored, StampOf(archio::FileMTime(host)), mode, data, o.method));

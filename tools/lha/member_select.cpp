@@ -12,6 +12,7 @@
 #include "common/dos_args.h"
 #include "common/member_names.h"
 #include "common/response_file.h"
+#include "lha/host_files.h"
 
 namespace archio {
 
@@ -180,6 +181,27 @@ size_t StubEnd(const std::vector<uint8_t>& b) {
     end = std::max(end, get(s + 24, 8) + get(s + 32, 8));
   }
   return end <= b.size() ? static_cast<size_t>(end) : 0;
+}
+
+FileToAdd OpenFileToAdd(const FileArg& f, const std::string& archive, const char* program,
+                        MappedFile* input) {
+  if (f.error == 0 && SameFile(f.host, archive)) return FileToAdd::kSkip;
+  // Mapped, not copied: large files cost no memory.
+  if (f.error != 0 || IsDirectory(f.host) || input->Open(f.host) != 0) {
+    std::fprintf(stderr, "%s: cannot read %s\n", program, f.arg.c_str());
+    return FileToAdd::kFailed;
+  }
+  if (input->bytes().size() > 0xFFFFFFFFull) {
+    std::fprintf(stderr, "%s: too large: %s\n", program, f.arg.c_str());
+    return FileToAdd::kFailed;
+  }
+  return FileToAdd::kOk;
+}
+
+bool NameTaken(const std::vector<std::string>& names, const std::string& name) {
+  for (const std::string& s : names)
+    if (strcasecmp(s.c_str(), name.c_str()) == 0) return true;
+  return false;
 }
 
 }  // namespace archio

@@ -36,6 +36,15 @@ struct FileArg {
 };
 std::vector<FileArg> ResolveFileArgs(const std::vector<std::string>& names);
 
+class MappedFile;
+// A file to add, mapped: kSkip for the archive itself (never added into itself),
+// kFailed after "<program>: cannot read ..." or "too large" on standard error.
+enum class FileToAdd { kOk, kSkip, kFailed };
+FileToAdd OpenFileToAdd(const FileArg& f, const std::string& archive, const char* program,
+                        MappedFile* input);
+// True when `name` is already among `names`, letter case aside.
+bool NameTaken(const std::vector<std::string>& names, const std::string& name);
+
 // Printable form of a name for a listing line: control characters become "?".
 std::string Printable(std::string_view name);
 
