@@ -13,8 +13,10 @@
 namespace {
 
 // A member of the current archive is in FileName: the image viewer or the view.
-// True when it is open for viewing.
+// True when it is open for viewing; an image shown instead leaves HaveFile at 0, so
+// that the browser comes back.
 bool ShowMember(ProgramState& st) {
+  st.HaveFile = 0;
   ViewImageFile(st);
   if (st.ImageResult != 0) return false;
   OpenViewFile(st);
@@ -61,7 +63,10 @@ bool OpenAnotherFile(ProgramState& st) {
     RunDirectoryList(st);
     if (st.HaveFile != 1) return false;
     BrowseArchive(st);
-    if (st.ArchiveLevel == -27) continue;
+    if (st.ArchiveLevel == -27) {  // the archive was left: the directory list again
+      st.HaveFile = 0;
+      continue;
+    }
     if (st.ArchiveLevel >= 1) {
       ShowMember(st);
       continue;
