@@ -44,10 +44,11 @@ bool WriteText(int handle, const std::string& text) { return WriteTextError(hand
 // The name prompt of capture and print: asks until a name that can be written is
 // given (true) or ESC (false).
 bool AskFileName(const cfg::Settings& s, const char* prompt, int column, std::string* name) {
+  // What was typed stays in the field when it is asked again (an emptied field too).
+  std::string text = *name;
   for (;;) {
     ShowRow25Text(s, prompt);
     int exitKey = 0, col = column;
-    std::string text = *name;
     EditField(text, 64, 64, kFilterAny, exitKey, 25, col, s.HMBarColor, s.HMBarColor);
     if (exitKey == 27) return false;
     if (exitKey != 13) continue;

@@ -61,6 +61,17 @@ TEST_F(ViewCommands, CaptureNameThatCannotBeWrittenIsAskedAgain) {
   EXPECT_FALSE(st.CaptureOn);
 }
 
+TEST_F(ViewCommands, EmptiedNameIsAskedAgainWithAnEmptyField) {
+  st.CaptureFileName = "cap.txt";
+  // ALT+C empties the field and ENTER gives nothing: asked again, what is typed next is
+  // the whole name.
+  console.PressKey({0, 46, con::kAlt}).PressKey({13, 28, 0}).Type("new.txt").PressKey({13, 28, 0});
+  CaptureOnOff(st);
+  EXPECT_TRUE(st.CaptureOn);
+  EXPECT_EQ(st.CaptureFileName, "new.txt");
+  CaptureOnOff(st);
+}
+
 TEST_F(ViewCommands, PrintSendsTheDefaultConfigurationOnceThenTheFile) {
   PrintCommand(st);
   EXPECT_TRUE(st.PrinterConfigured);
