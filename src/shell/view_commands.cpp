@@ -93,6 +93,12 @@ void OfferArchiveUpdate(ProgramState& st) {
   if (yes) UpdateArchiveMember(st);
 }
 
+// The copy the view shows of a file inside an archive: the header entry's listing in
+// the second work directory, a retrieved member in the first.
+std::string ArchiveCopy(const ProgramState& st) {
+  return (st.ExtractedToSecond ? st.cfg.WorkDir2 : st.cfg.WorkDir1) + st.FileName;
+}
+
 bool EditorExists(const std::string& editor) {
   uint8_t attributes = 0;
   return !editor.empty() && dos::GetAttributes(editor, &attributes) == 0 &&
@@ -198,7 +204,7 @@ void PrintCommand(ProgramState& st) {
   if (enter && result == 0 && (target == "F" || st.PrinterConfigured)) {
     if (st.ArchiveLevel >= 1) {
       if (st.DbaseMode) result = -126;
-      else result = cfg::PrintTextFile(s, st.Printer, s.WorkDir1 + st.FileName, st.Printer.Port);
+      else result = cfg::PrintTextFile(s, st.Printer, ArchiveCopy(st), st.Printer.Port);
     } else if (st.DbaseMode) {
       const std::string form = WithoutLastThree(st.FileName) + "frm";
       if (target == "P") {
@@ -245,7 +251,8 @@ void EditCommand(ProgramState& st) {
   // name relative to them.
   const CurrentPlace place;
   bool changed = false;
-  const bool inArchive = st.ArchiveLevel >= 1;
+  // The header entry is the archive's listing, not a member: it is never put back.
+  const bool inArchive = st.ArchiveLevel >= 1 && !st.ExtractedToSecond;
   if (st.DbaseMode) {
     const std::string recordFile = s.WorkDir2 + "dbfrec";
     // The record shown is the one edited; an append moves the view to the new record.
@@ -266,9 +273,8 @@ void EditCommand(ProgramState& st) {
     CloseViewFile(st);
   } else {
     CloseViewFile(st);
-    std::string path = st.FileName;
+    std::string path = st.ArchiveLevel >= 1 ? ArchiveCopy(st) : st.FileName;
     if (inArchive) {
-      path = s.WorkDir1 + st.FileName;
       uint8_t attributes = 0;
       if (dos::GetAttributes(path, &attributes) == 0 && (attributes & dos::kAttrArchive))
         dos::SetAttributes(path, attributes & ~dos::kAttrArchive);
