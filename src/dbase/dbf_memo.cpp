@@ -1,5 +1,6 @@
 #include "dbase/dbf_memo.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "dbase/dbf_io.h"
@@ -126,18 +127,22 @@ MemoText ReadMemo(const DbfTable& t, uint32_t block) {
     memo.binary = Be32(head) != 1;  // 1 text; 0 picture, 2 object
     length = Be32(head + 4);
   } else {
-    // dBASE IV counts the 8 bytes of the block head in the length.
     length = uint32_t(head[4]) | uint32_t(head[5]) << 8 | uint32_t(head[6]) << 16 |
              uint32_t(head[7]) << 24;
-    length = length >= 8 ? length - 8 : length;
   }
-  if (int64_t(length) > size - at - 8) return memo;  // runs past the file's end
-  memo.bytes.assign(std::min<size_t>(length, kMaxMemoBytes), '\0');
+  // dBASE IV counts the 8 bytes of the block head in the length, yet writers put a
+  // line end after the counted text; the text ends at the filler byte 0x1F, and only
+  // without one at the counted length.
+  const bool dbt4 = m.format == MemoFormat::kDbt4;
+  const int64_t available = size - at - 8;
+  if (!dbt4 && int64_t(length) > available) return memo;  // runs past the file's end
+  memo.bytes.assign(size_t(std::min<int64_t>({int64_t(length), available, int64_t(kMaxMemoBytes)})), '\0');
   if (ReadSome(m.handle, memo.bytes.data(), memo.bytes.size(), &got) != 0) return MemoText{};
   memo.bytes.resize(got);
-  if (m.format == MemoFormat::kDbt4) {
-    size_t end = memo.bytes.find('\x1F');  // the filler after the text
+  if (dbt4) {
+    size_t end = memo.bytes.find('\x1F');
     if (end != std::string::npos) memo.bytes.resize(end);
+    else if (length >= 8 && memo.bytes.size() > length - 8) memo.bytes.resize(length - 8);
   }
   memo.present = true;
   return memo;

@@ -140,7 +140,7 @@ void LoadRecord(ProgramState& st) {
     int number = i;
     const std::string value = dbase::GetField(st.Dbf, record, &name, &number);
     const dbase::DbfField& field = st.Dbf.fields[static_cast<size_t>(i) - 1];
-    RowAt(st, i) = PadRight(field.storedName, 10) + ": " +
+    RowAt(st, i) = PadRight(dbase::ToDisplay(field.storedName, st.Dbf.codePage, page), 10) + ": " +
                    dbase::FieldDisplayText(st.Dbf, field, value, page);
   }
 }

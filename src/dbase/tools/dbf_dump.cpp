@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
                     ", \"fields\": [";
   for (size_t i = 0; i < t.fields.size(); ++i) {
     const dbase::DbfField& f = t.fields[i];
-    out += std::string(i ? ", " : "") + "{\"name\": " + Json(f.storedName) + ", \"type\": " +
+    out += std::string(i ? ", " : "") + "{\"name\": " + Json(dbase::ToUtf8(dbase::DecodeText(f.storedName, t.codePage))) + ", \"type\": " +
            Json(std::string(1, f.type)) + ", \"length\": " + std::to_string(f.length) +
            ", \"decimals\": " + std::to_string(f.decimals) + "}";
   }
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   std::string record;
   for (uint32_t n = 1; n <= t.recordCount; ++n) {
     dbase::ReadRecord(t, n, &record);
-    out += std::string(n > 1 ? ",\n" : "\n") + "{\"deleted\": " + (record[0] == '*' ? "true" : "false");
+    out += std::string(n > 1 ? ",\n" : "\n") + "{\"flag\": " + Json(std::string(1, record[0])) + ", \"deleted\": " + (record[0] == '*' ? "true" : "false");
     std::string values = ", \"values\": [", shown = ", \"shown\": [";
     for (size_t i = 0; i < t.fields.size(); ++i) {
       const dbase::DbfField& f = t.fields[i];
