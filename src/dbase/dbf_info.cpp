@@ -45,16 +45,6 @@ std::vector<std::string> BuildDbfInformation(const DbfTable& t) {
   lines.push_back(Line(std::string(24, ' ') + "Record Size: " + std::to_string(t.recordSize)));
   lines.push_back(Line(std::string(29, ' ') + "Fields: " + std::to_string(t.fields.size())));
   lines.push_back(Line(std::string(28, ' ') + "Records: " + std::to_string(t.recordCount)));
-  // Only what a table has: a plain dBASE III table shows what it always showed.
-  if (t.codePage != 0)
-    lines.push_back(Line(std::string(26, ' ') + "Code Page: " + CodePageName(t.codePage)));
-  if (t.memo.missing) {
-    lines.push_back(Line(std::string(26, ' ') + "Memo File: not found"));
-  } else if (!t.memo.path.empty()) {
-    std::string name = t.memo.path.substr(t.memo.path.find_last_of("\\:") + 1);
-    lines.push_back(Line(std::string(26, ' ') + "Memo File: " + name));
-    lines.push_back(Line(std::string(25, ' ') + "Block Size: " + std::to_string(t.memo.blockSize)));
-  }
   lines.push_back(Line(""));
   lines.push_back(Line(std::string(5, ' ') + Rule(20) + " Field Information " + Rule(21)));
   lines.push_back(
@@ -68,8 +58,21 @@ std::vector<std::string> BuildDbfInformation(const DbfTable& t) {
                          RightAligned(f.decimals, 3) + FlagsText(f.flags)));
   }
   lines.push_back(Line(std::string(5, ' ') + Rule(60)));
-  if (t.fields.size() <= 4)
-    for (int i = 0; i < 5; ++i) lines.push_back(Line(""));
+  // Below the field list, and only what a table has: the lines above stay as they
+  // always were.
+  std::vector<std::string> extras;
+  if (t.codePage != 0)
+    extras.push_back(Line(std::string(26, ' ') + "Code Page: " + CodePageName(t.codePage)));
+  if (t.memo.missing) {
+    extras.push_back(Line(std::string(26, ' ') + "Memo File: not found"));
+  } else if (!t.memo.path.empty()) {
+    std::string name = t.memo.path.substr(t.memo.path.find_last_of("\\:") + 1);
+    extras.push_back(Line(std::string(26, ' ') + "Memo File: " + name));
+    extras.push_back(Line(std::string(25, ' ') + "Block Size: " + std::to_string(t.memo.blockSize)));
+  }
+  if (!extras.empty()) extras.insert(extras.begin(), Line(""));
+  if (t.fields.size() <= 4) extras.resize(std::max<size_t>(extras.size(), 5), Line(""));
+  lines.insert(lines.end(), extras.begin(), extras.end());
   return lines;
 }
 
