@@ -27,6 +27,7 @@ struct Settings {
   // Read but never written into a new file.
   int16_t Disable32K = 0;
   std::string TempDir;
+  std::string DBFCodePage;  // [DBF]: a code page ("1251", "cp1251") for every table's text
 
   // Derived at start-up. Every directory path ends with a backslash.
   std::string ProgramDir;        // where the program (and DROVER.INI) lives

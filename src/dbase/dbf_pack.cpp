@@ -77,6 +77,10 @@ int PackTable(std::string_view tablePath, int packBackup, const DbfProgress& pro
     CloseDbf(&t);
     return dos::RuntimeErrorNumber(dos::kAccessDenied);
   }
+  if (!IsWritableFormat(t)) {
+    CloseDbf(&t);
+    return kDbfReadOnlyFormat;
+  }
   std::string backupPath = BackupPath(tablePath);
   // A table named *.bak would be its own backup: creating that would empty it.
   std::string q1, q2;

@@ -44,7 +44,7 @@ void ShowDbfInformation(ProgramState& st) {
   console.ShowPointer();
 
   const std::vector<std::string> text = dbase::BuildDbfInformation(st.Dbf);
-  const int last = dbase::InfoLastLine(static_cast<int>(st.Dbf.fields.size()));
+  const int last = static_cast<int>(text.size());
   static const std::string kBlank(70, ' ');
   int top = 1;
   int reference = 0;  // the row a held left button drags from: its press, then each step

@@ -2,6 +2,8 @@
 
 #include "config/default_file.h"
 #include "config/load_configuration.h"
+#include "dbase/dbf_code_page.h"
+#include "dbase/dbf_table.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
@@ -63,6 +65,8 @@ int RunDroverWith(ProgramState& st, const std::vector<std::string>& args,
   // CTRL+C and CTRL+BREAK only set the break flag from here on; the DOS layer answers
   // critical errors with error 71 by itself.
   c.SetBreakHandling(true);
+  // A code page named in the configuration reads every table's text in that page.
+  dbase::SetForcedCodePage(dbase::ParseCodePage(st.cfg.DBFCodePage));
   st.SearchLine = st.SearchColumn = 1;
   st.CaptureFileName = st.cfg.WorkDir + "drover.cap";
   TakeCommandLineFile(st);

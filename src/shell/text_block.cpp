@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dbase/dbf_code_page.h"
+#include "dbase/dbf_value.h"
 #include "platform/dos_files.h"
 #include "shell/screen.h"
 #include "shell/view_count.h"
@@ -132,12 +134,14 @@ void LoadRecord(ProgramState& st) {
   std::string record;
   dbase::ReadRecord(st.Dbf, static_cast<uint32_t>(st.RecordNo), &record);
   st.RecordDeleted = !record.empty() && record[0] == '*';
+  const int page = dbase::DisplayPageFor(st.Dbf.codePage);
   for (int i = 1; i <= st.FieldCount; ++i) {
     std::string name;
     int number = i;
     const std::string value = dbase::GetField(st.Dbf, record, &name, &number);
-    const std::string& stored = st.Dbf.fields[static_cast<size_t>(i) - 1].storedName;
-    RowAt(st, i) = PadRight(stored, 10) + ": " + value;
+    const dbase::DbfField& field = st.Dbf.fields[static_cast<size_t>(i) - 1];
+    RowAt(st, i) = PadRight(dbase::ToDisplay(field.storedName, st.Dbf.codePage, page), 10) + ": " +
+                   dbase::FieldDisplayText(st.Dbf, field, value, page);
   }
 }
 

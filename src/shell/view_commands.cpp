@@ -28,6 +28,8 @@
 namespace {
 
 constexpr int kWindowRows = 22;
+// A table format the record editor and the packer cannot write safely.
+constexpr int kReadOnlyFormatMessage = -160;
 
 std::string SeparatorLine() { return std::string(80, static_cast<char>(223)) + "\r\n"; }
 
@@ -241,6 +243,11 @@ void EditCommand(ProgramState& st) {
     DrawStatusLine(st);
     return;
   }
+  if (st.DbaseMode && !dbase::IsWritableFormat(st.Dbf)) {
+    ShowMessage(s, kReadOnlyFormatMessage);
+    DrawStatusLine(st);
+    return;
+  }
   if (!EditorExists(s.Editor)) {
     ShowMessage(s, -124);
     DrawStatusLine(st);
@@ -293,6 +300,11 @@ void EditCommand(ProgramState& st) {
 void PackDbfCommand(ProgramState& st) {
   if (!st.DbaseMode) return;
   const cfg::Settings& s = st.cfg;
+  if (!dbase::IsWritableFormat(st.Dbf)) {
+    ShowMessage(s, kReadOnlyFormatMessage);
+    DrawStatusLine(st);
+    return;
+  }
   st.KeepRecord = false;
   CloseViewFile(st);
   const bool inArchive = st.ArchiveLevel >= 1;
@@ -301,7 +313,7 @@ void PackDbfCommand(ProgramState& st) {
     ShowMessage(s, 75);
   } else {
     const int rc = dbase::PackTable(path, s.DBFPackBackup, ScreenProgress(s));
-    if (rc != 0) ShowMessage(s, rc);
+    if (rc != 0) ShowMessage(s, rc == dbase::kDbfReadOnlyFormat ? kReadOnlyFormatMessage : rc);
     else if (inArchive) OfferArchiveUpdate(st);
   }
   st.RecordDeleted = false;

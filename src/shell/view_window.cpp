@@ -4,7 +4,9 @@
 #include <cctype>
 #include <vector>
 
+#include "dbase/dbf_code_page.h"
 #include "platform/console.h"
+#include "platform/display_code_page.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
 #include "shell/messages.h"
@@ -42,10 +44,18 @@ void StartCapture(ProgramState& st) {
   dos::Write(st.CaptureFileNo, rule.data(), static_cast<uint32_t>(rule.size()), &done);
 }
 
+// A table's letters need the display page of its code page; the whole screen is sent
+// again when the page changes, since the same bytes now show other characters.
+void UseDisplayCodePage(int page) {
+  if (con::DisplayCodePage() == page || !con::SetDisplayCodePage(page)) return;
+  con::Active().Invalidate();
+}
+
 // dBASE mode; false when the file is no table this view can show (it is then shown
 // as text).
 bool OpenDbaseView(ProgramState& st, const std::string& path) {
   if (dbase::OpenDbf(path, &st.Dbf) != 0) return false;
+  UseDisplayCodePage(dbase::DisplayPageFor(st.Dbf.codePage));
   st.ReadOnly = st.Dbf.readOnly;
   st.ViewFileNo = st.Dbf.handle;
   st.RecordCount = Clamp32(st.Dbf.recordCount);
@@ -258,6 +268,7 @@ void OpenViewFile(ProgramState& st) {
 void CloseViewFile(ProgramState& st) {
   if (st.DbaseMode || st.Dbf.IsOpen()) {
     dbase::CloseDbf(&st.Dbf);
+    UseDisplayCodePage(437);
     if (st.ViewFileNo == st.Dbf.handle) st.ViewFileNo = -1;
   }
   if (st.ViewFileNo >= 0) dos::Close(st.ViewFileNo);
