@@ -119,6 +119,9 @@ class Console {
 
   // Blocks until input may be waiting or the time passes (no busy polling).
   virtual void WaitForInput(int maxMilliseconds) = 0;
+  // A wait for a screen without timers: it ends with input (a resize is handled
+  // within), so an idle program does not wake.
+  static constexpr int kUntilInput = 24 * 60 * 60 * 1000;
 
   // A child program takes the terminal: leave the alternate screen and raw mode ...
   virtual void Suspend() = 0;

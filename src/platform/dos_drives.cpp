@@ -71,10 +71,10 @@ std::shared_ptr<DosDirListing> BuildListing(std::vector<std::string> names) {
     bool mineLower = LowerAscii(n) == n, otherLower = LowerAscii(other) == other;
     if ((mineLower && !otherLower) || (mineLower == otherLower && n < other)) it->second = i;
   }
-  std::unordered_set<std::string> taken;
+  AliasTable taken;
   for (auto& [up, i] : winner) {
     l->entries[i].dosName = up;
-    taken.insert(up);
+    taken.Take(up);
   }
   std::vector<size_t> needAlias;
   for (size_t i = 0; i < names.size(); ++i)
@@ -82,9 +82,7 @@ std::shared_ptr<DosDirListing> BuildListing(std::vector<std::string> names) {
   std::sort(needAlias.begin(), needAlias.end(),
             [&](size_t a, size_t b) { return names[a] < names[b]; });
   for (size_t i : needAlias) {
-    std::string a = MakeAlias(names[i], taken);
-    taken.insert(a);
-    l->entries[i].dosName = a;
+    l->entries[i].dosName = taken.Make(names[i]);
   }
   return l;
 }
@@ -155,6 +153,12 @@ bool FindComponent(const std::string& hostDir, const std::string& component,
   *hostName = l->entries[index].hostName;
   *dosName = l->entries[index].dosName;
   return true;
+}
+
+// A lower-case 8.3 name always keeps its name (of case twins it wins, and aliases
+// avoid it): no need to read its directory for it.
+bool IsOwnDosName(const std::string& hostName) {
+  return IsValid83(hostName) && !IsDeviceName(hostName) && LowerAscii(hostName) == hostName;
 }
 
 void FollowHostCwd() {
@@ -416,7 +420,9 @@ bool FromHostPath(std::string_view hostPath, std::string* dosOut) {
     start = end + 1;
     std::shared_ptr<const DosDirListing> l;
     std::string dosName;
-    if (ListDosNames(hostDir, &l) == kOk) {
+    if (IsOwnDosName(name)) {
+      dosName = UpperAscii(name);
+    } else if (ListDosNames(hostDir, &l) == kOk) {
       auto it = l->ByHostName().find(name);
       if (it != l->ByHostName().end()) dosName = l->entries[it->second].dosName;
     }

@@ -1,7 +1,8 @@
 #include "shell/input.h"
 
 namespace {
-constexpr int kPollMs = 50;
+// Keys, clicks and releases all come as input: nothing here needs a timer.
+constexpr int kPollMs = con::Console::kUntilInput;
 con::MouseState lastMouse;  // what the last read of the mouse showed
 }  // namespace
 

@@ -230,7 +230,7 @@ void EditField(std::string& text, int width, int maxLength, int filter, int& exi
       }
       if (code != 0) break;
     }
-    if (idle) console.WaitForInput(kIdleWaitMs);
+    if (idle) console.WaitForInput(con::Console::kUntilInput);  // no timer runs while idle
   }
 
   const bool accepted = code != 27;
