@@ -137,14 +137,15 @@ TEST(ChooseFromList, SlowSecondPressIsNoDoubleClick) {
 }
 
 // The window counts clock ticks, not elapsed time: two presses on items are a double
-// click when the tick count has moved on by at most 7 between them.
+// click when the tick count has moved on by at most 7 between them, and a double
+// click that comes whole within one tick is one too.
 TEST(ChooseFromList, DoubleClickWindowInClockTicks) {
   auto us = [](double ticks) { return static_cast<uint64_t>(ticks * 1e6 / bios::kTicksPerSecond); };
   const struct {
     double firstAt, gap;  // in ticks; the first press at tick 36 plus a fraction
     bool doubleClick;
   } cases[] = {
-      {36.5, 1, true},  {36.5, 7, true},     {36.5, 8, false}, {36.5, 9, false},
+      {36.5, 0, true},  {36.5, 1, true},     {36.5, 7, true},  {36.5, 8, false}, {36.5, 9, false},
       {36.05, 7.9, true}, {36.95, 7.1, false},  // 7.9 ticks within one count, 7.1 across 8
   };
   for (const auto& c : cases) {
