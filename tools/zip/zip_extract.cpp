@@ -115,8 +115,10 @@ int DecodeMember(int fd, const Entry& member, const Sink& sink, std::string* err
     int rc = Z_OK;
     bool bad = false, bomb = false, writeErr = false;
     while (rc != Z_STREAM_END && !bad) {
-      if (z.avail_in == 0) {
-        if (remaining == 0) { bad = true; break; }
+      // All input handed over does not mean all output is out: zlib may still hold
+      // some when the last call filled the buffer, so only a call that made no
+      // progress with no input left means the data is cut short.
+      if (z.avail_in == 0 && remaining > 0) {
         size_t n = remaining < kChunk ? static_cast<size_t>(remaining) : kChunk;
         if (!ReadAt(fd, in.data(), n, off)) { bad = true; break; }
         remaining -= n, off += n;
@@ -133,8 +135,8 @@ int DecodeMember(int fd, const Entry& member, const Sink& sink, std::string* err
         crc = static_cast<uint32_t>(crc32(crc, outBuf.data(), static_cast<uInt>(got)));
         if (!sink(outBuf.data(), got)) { writeErr = true; break; }
         produced += got;
-      } else if (rc == Z_BUF_ERROR && z.avail_in != 0) {
-        bad = true;
+      } else if (rc == Z_BUF_ERROR) {
+        bad = true;  // no progress: out of input, or stuck
       }
     }
     inflateEnd(&z);

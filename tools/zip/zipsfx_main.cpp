@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/listing.h"
 #include "common/member_names.h"
 #include "common/sfx_area.h"
 #include "common/sfx_stub.h"
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
   }
   zipfmt::Archive a;
   if (zipfmt::ReadArchive(self, &a, &error) != 0) {
-    std::fprintf(stderr, "%s: no archive inside: %s\n", argv[0], error.c_str());
+    std::fprintf(stderr, "%s: no archive inside: %s\n", argv[0], tools::ShownName(error).c_str());
     return 3;
   }
   zipfmt::MemberView view = zipfmt::ViewMembers(a);
@@ -72,25 +73,25 @@ int main(int argc, char** argv) {
     const zipfmt::Entry& e = a.entries[view.files[k]];
     std::string rel = flat ? view.listingNames[k] : view.fullNames[k], out;
     if (!tools::JoinUnderTarget(".", rel, &out)) {
-      std::fprintf(stderr, "%s: name leaves this directory, refused\n", e.name.c_str());
+      std::fprintf(stderr, "%s: name leaves this directory, refused\n", tools::ShownName(e.name).c_str());
       ++problems;
       continue;
     }
     struct stat st;
     if (::lstat(out.c_str(), &st) == 0 && !overwrite) {
-      std::fprintf(stderr, "%s exists, not overwritten (-o overwrites)\n", rel.c_str());
+      std::fprintf(stderr, "%s exists, not overwritten (-o overwrites)\n", tools::ShownName(rel).c_str());
       ++problems;
       continue;
     }
     if (!MakeParents(out) || zipfmt::ExtractToFile(fd, e, out, false, &error) != 0) {
-      std::fprintf(stderr, "%s\n", error.empty() ? ("cannot write " + rel).c_str() : error.c_str());
+      std::fprintf(stderr, "%s\n", tools::ShownName(error.empty() ? "cannot write " + rel : error).c_str());
       ++problems;
       continue;
     }
     // Unix permissions kept by the archive (execute bits), without set-id bits.
     if ((e.versionMadeBy >> 8) == 3 && (e.externalAttr >> 16) != 0)
       ::chmod(out.c_str(), (e.externalAttr >> 16) & 0777);
-    std::printf("  Extracting: %s\n", rel.c_str());
+    std::printf("  Extracting: %s\n", tools::ShownName(rel).c_str());
   }
   ::close(fd);
   return problems ? 1 : 0;

@@ -3,6 +3,8 @@
 // names that extract the right member.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <set>
 
 #include "zip_test_util.h"
@@ -98,6 +100,58 @@ TEST(MemberNames, TwinsDuplicatesDirectoriesLongNames) {
   EXPECT_EQ(ReadFile(d + "/z1"),
             "README.TXT\nreadme.txt\ndocs/\ndocs/readme.txt\nA very long file name.html\nnoext\n"
             "x -------  ------  y.txt\n");
+}
+
+// Stored directories, empty ones included, come back with -d (and only with -d).
+TEST(MemberNames, DirectoriesComeBackWithPaths) {
+  std::string d = ScratchDir("dirs");
+  Build(d, {{"empty/", ""}, {"docs/", ""}, {"docs/a.txt", "a"}, {"deep/er/", ""}});
+  ::mkdir((d + "/flat").c_str(), 0755);
+  ::mkdir((d + "/paths").c_str(), 0755);
+  ASSERT_EQ(RunProg({Bin("pkunzip.exe"), "-o", "n.zip", "flat/"}, d), 0);
+  ASSERT_EQ(RunProg({Bin("pkunzip.exe"), "-o", "-d", "n.zip", "paths/"}, d), 0);
+  struct stat st;
+  for (const char* dir : {"empty", "docs", "deep/er"}) {
+    EXPECT_TRUE(::stat((d + "/paths/" + dir).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << dir;
+    EXPECT_FALSE(Exists(d + "/flat/" + dir)) << dir;
+  }
+  EXPECT_EQ(ReadFile(d + "/paths/docs/a.txt"), "a");
+}
+
+// A member name is outside input: printed, its control characters must not reach the
+// terminal (this one would retitle and clear it).
+TEST(MemberNames, ControlCharactersNeverReachTheTerminal) {
+  std::string d = ScratchDir("hostile");
+  const std::string hostile = "\x1b]2;TITLE\x07\x1b[2J\x1b[Hgotcha.txt";
+  Build(d, {{hostile, "x"}, {"dir/" + hostile, "y"}, {"plain.txt", "z"}});
+  ASSERT_EQ(RunProg({Bin("zip2exe.exe"), "n.zip"}, d), 0);
+  ::mkdir((d + "/out").c_str(), 0755);
+  ::mkdir((d + "/sfx").c_str(), 0755);
+  struct Case {
+    std::vector<std::string> argv;
+    std::string cwd;
+    bool showsName;  // else the member appears under its alias only
+  };
+  const Case cases[] = {
+      {{Bin("pkunzip.exe"), "-o", "-d", "n.zip", "out/"}, d, true},  // refused: leaves the target
+      {{Bin("pkunzip.exe"), "-o", "n.zip", hostile, "out/"}, d, false},
+      {{Bin("pkunzip.exe"), "-o", "n.zip", hostile + "x", "out/"}, d, true},  // no such member
+      {{Bin("pkunzip.exe"), "-v", "n.zip"}, d, true},
+      {{Bin("pkunzip.exe"), "-t", "n.zip"}, d, false},
+      {{d + "/n.exe"}, d + "/sfx", true},
+      {{d + "/n.exe", "-l"}, d + "/sfx", true},
+      {{Bin("pkzip.exe"), "-d", "n.zip", hostile}, d, true},
+  };
+  for (const Case& c : cases) {
+    proc::Redirect r;
+    r.stdinPath = "/dev/null";
+    r.stdoutPath = d + "/said";
+    r.stderrPath = d + "/said.err";
+    proc::RunAndWait(c.argv, r, c.cwd);
+    std::string said = ReadFile(d + "/said") + ReadFile(d + "/said.err");
+    EXPECT_EQ(said.find_first_of("\x1b\x07"), std::string::npos) << c.argv[0] << " " << c.argv.back();
+    if (c.showsName) EXPECT_NE(said.find("?]2;TITLE??[2J"), std::string::npos) << c.argv[0] << said;
+  }
 }
 
 }  // namespace
