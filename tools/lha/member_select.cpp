@@ -149,13 +149,6 @@ std::vector<FileArg> ResolveFileArgs(const std::vector<std::string>& names) {
   return out;
 }
 
-std::string Printable(std::string_view name) {
-  std::string s(name);
-  for (char& c : s)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-  return s;
-}
-
 size_t StubEnd(const std::vector<uint8_t>& b) {
   if (b.size() < 64 || std::memcmp(b.data(), "\x7f" "ELF", 4) != 0 || b[4] != 2 || b[5] != 1)
     return 0;

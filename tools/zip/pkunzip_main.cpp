@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/dos_args.h"
+#include "common/extract_policy.h"
 #include "common/member_names.h"
 #include "common/response_file.h"
 #include "zip_archive.h"
@@ -34,17 +35,6 @@ bool IsDir(const std::string& host) {
 bool Exists(const std::string& host) {
   struct stat st;
   return ::lstat(host.c_str(), &st) == 0;
-}
-
-// Directories on the way to a member extracted with its path (never through an
-// existing non-directory).
-bool MakeParents(const std::string& path) {
-  for (size_t i = 1; i < path.size(); ++i) {
-    if (path[i] != '/') continue;
-    std::string d = path.substr(0, i);
-    if (::mkdir(d.c_str(), 0755) != 0 && !IsDir(d)) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -182,6 +172,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "pkunzip: cannot open %s\n", archiveArg.c_str());
     return 3;
   }
+  if (!test) extract::RemoveStaleTemporariesOf(targetHost, "arcout");
   for (const auto& [idx, outName] : jobs) {
     const zipfmt::Entry& e = archive.entries[idx];
     if (test) {
@@ -194,34 +185,25 @@ int main(int argc, char** argv) {
       }
       continue;
     }
-    std::string outHost;
-    if (!tools::JoinUnderTarget(targetHost, outName, &outHost)) {
-      std::fprintf(stderr, "pkunzip: %s: name leaves the target directory, refused\n", e.name.c_str());
-      ++problems;
-      continue;
-    }
-    if (Exists(outHost) && !overwrite) {
-      std::fprintf(stderr, "pkunzip: %s exists, not overwritten (use -o)\n", outName.c_str());
-      ++problems;
-      continue;
-    }
-    if (IsDir(outHost)) {
-      std::fprintf(stderr, "pkunzip: %s is a directory, not overwritten\n", outName.c_str());
-      ++problems;
-      continue;
-    }
-    if (keepPaths && !MakeParents(outHost)) {
-      std::fprintf(stderr, "pkunzip: cannot make the directories for %s\n", outName.c_str());
-      ++problems;
-      continue;
+    // Without -d the listing name, which is safe; with it the stored path made safe.
+    std::string rel = outName;
+    if (keepPaths) {
+      tools::SafeMemberPath safe = tools::SanitizeMemberName(outName);
+      if (safe.fixes)
+        std::fprintf(stderr, "pkunzip: warning: %s\n", tools::SanitizeWarning(outName, safe).c_str());
+      rel = safe.rel;
     }
     bool readOnly = !maskReadOnly && (e.DosAttributes() & 1);
-    if (zipfmt::ExtractToFile(fd, e, outHost, readOnly, &error) != 0) {
-      std::fprintf(stderr, "pkunzip: %s\n", error.c_str());
+    extract::Refusal refusal = extract::Refusal::kNone;
+    if (zipfmt::ExtractToFile(fd, e, targetHost, rel, overwrite, readOnly, &error, &refusal) != 0) {
+      if (refusal == extract::Refusal::kExists)
+        std::fprintf(stderr, "pkunzip: %s exists, not overwritten (use -o)\n", tools::PrintableName(rel).c_str());
+      else
+        std::fprintf(stderr, "pkunzip: %s\n", tools::PrintableName(error).c_str());
       ++problems;
       continue;
     }
-    std::printf("  Extracting: %s\r\n", outName.c_str());
+    std::printf("  Extracting: %s\r\n", tools::PrintableName(rel).c_str());
   }
   ::close(fd);
   if (test) std::printf(problems ? "Errors found.\r\n" : "No errors.\r\n");

@@ -123,12 +123,14 @@ TEST(LzhArchive, MemberNamesNeverLeaveTheTarget) {
   std::string inner = dir + "/in";
   ::mkdir(inner.c_str(), 0755);
   std::string lha = archtest::Bin("lha.exe");
+  // "e" writes listing names; "x" strips the root and drops "..", as other extractors do.
   for (const char* cmd : {"e", "x"}) {
-    EXPECT_EQ(archtest::Run({lha, cmd, "names.lzh", inner + "/"}, dir), 1);
+    EXPECT_EQ(archtest::Run({lha, cmd, "names.lzh", inner + "/"}, dir), 0);
     EXPECT_FALSE(Exists(dir + "/EVIL.TXT"));
-    EXPECT_FALSE(Exists(inner + "/EVIL.TXT"));
     EXPECT_FALSE(Exists("/ROOT.TXT"));
   }
+  EXPECT_EQ(ReadFile(inner + "/EVIL.TXT"), "x");
+  EXPECT_EQ(ReadFile(inner + "/ROOT.TXT"), "y");
   EXPECT_EQ(ReadFile(inner + "/OK/SAFE.TXT"), "z");
 }
 
