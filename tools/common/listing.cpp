@@ -62,11 +62,4 @@ std::string RatioText(uint64_t original, uint64_t packed) {
   return RightNumber(static_cast<uint64_t>(pct), 3) + "%";
 }
 
-std::string ShownName(std::string_view name) {
-  std::string s(name);
-  for (char& c : s)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return s;
-}
-
 }  // namespace tools

@@ -17,9 +17,6 @@ std::string DosTimeText(uint16_t dosTime);
 // Host modification time (seconds since 1970, local time) -> DOS packed date/time.
 void UnixToDosTime(int64_t unixTime, uint16_t* dosDate, uint16_t* dosTime);
 int64_t DosToUnixTime(uint16_t dosDate, uint16_t dosTime);
-// A member or file name as printed for the user: control characters (which would
-// move the cursor, retitle or clear the terminal) become "?".
-std::string ShownName(std::string_view name);
 // Percentage saved, "  0%" style, as archivers print it (4 columns).
 std::string RatioText(uint64_t original, uint64_t packed);
 

@@ -150,7 +150,7 @@ std::vector<FileArg> ResolveFileArgs(const std::vector<std::string>& names) {
   return out;
 }
 
-std::string Printable(std::string_view name) { return tools::ShownName(name); }
+std::string Printable(std::string_view name) { return tools::PrintableName(name); }
 
 size_t StubEnd(const std::vector<uint8_t>& b) {
   if (b.size() < 64 || std::memcmp(b.data(), "\x7f" "ELF", 4) != 0 || b[4] != 2 || b[5] != 1)

@@ -151,59 +151,31 @@ int DecodeMember(int fd, const Entry& member, const Sink& sink, std::string* err
   return 0;
 }
 
-int ExtractToFile(int fd, const Entry& e, const std::string& hostOut, bool readOnly,
-                  std::string* error) {
-  std::string tmp = hostOut + ".x~" + std::to_string(::getpid());
-  int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (out < 0) return Fail(error, e.name + ": cannot create " + hostOut + " (" + std::strerror(errno) + ")");
+int ExtractToFile(int fd, const Entry& e, const std::string& dir, const std::string& rel,
+                  bool replace, bool readOnly, std::string* error, extract::Refusal* refusal) {
   std::vector<uint8_t> buf;
   buf.reserve(static_cast<size_t>(e.size < (1u << 20) ? e.size + 1 : (1u << 20)));
-  bool ok = true;
-  auto flush = [&] {
-    size_t done = 0;
-    while (done < buf.size()) {
-      ssize_t w = ::write(out, buf.data() + done, buf.size() - done);
-      if (w <= 0) {
-        if (w < 0 && errno == EINTR) continue;
-        return false;
-      }
-      done += static_cast<size_t>(w);
-    }
-    buf.clear();
-    return true;
-  };
-  int rc = DecodeMember(fd, e, [&](const uint8_t* d, size_t n) {
-    if (buf.size() + n > buf.capacity() && !flush()) return false;
-    if (n >= buf.capacity()) {
-      size_t done = 0;
-      while (done < n) {
-        ssize_t w = ::write(out, d + done, n - done);
-        if (w <= 0) return false;
-        done += static_cast<size_t>(w);
-      }
-      return true;
-    }
-    buf.insert(buf.end(), d, d + n);
-    return true;
-  }, error);
-  if (rc == 0 && !flush()) ok = false, *error = e.name + ": write error (disk full?)";
-  if (::close(out) != 0 && rc == 0) ok = false, *error = e.name + ": write error (disk full?)";
-  if (rc != 0 || !ok) {
-    ::unlink(tmp.c_str());
-    return 1;
-  }
-  int64_t t = tools::DosToUnixTime(e.dosDate, e.dosTime);
-  struct timespec times[2];
-  times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(t);
-  times[0].tv_nsec = times[1].tv_nsec = 0;
-  ::utimensat(AT_FDCWD, tmp.c_str(), times, 0);
-  if (readOnly) ::chmod(tmp.c_str(), 0444);
-  if (::rename(tmp.c_str(), hostOut.c_str()) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    return Fail(error, e.name + ": cannot write " + hostOut + " (" + std::strerror(err) + ")");
-  }
-  return 0;
+  std::string decodeError;
+  std::string why = extract::WriteMember(
+      dir, rel, replace, tools::DosToUnixTime(e.dosDate, e.dosTime), readOnly,
+      [&](const extract::Sink& out) -> std::string {
+        // Small pieces are gathered, so that the file sees few large writes.
+        int rc = DecodeMember(fd, e, [&](const uint8_t* d, size_t n) {
+          if (buf.size() + n > buf.capacity()) {
+            if (!buf.empty() && !out(buf.data(), buf.size())) return false;
+            buf.clear();
+          }
+          if (n >= buf.capacity()) return out(d, n);
+          buf.insert(buf.end(), d, d + n);
+          return true;
+        }, &decodeError);
+        if (rc != 0) return decodeError.empty() ? "damaged" : decodeError;
+        if (!buf.empty() && !out(buf.data(), buf.size())) return "write error (disk full?)";
+        return "";
+      },
+      refusal);
+  if (why.empty()) return 0;
+  return Fail(error, why == decodeError ? why : e.name + ": " + why);
 }
 
 }  // namespace zipfmt

@@ -1,5 +1,7 @@
 #include "zip_write.h"
 
+#include "common/extract_policy.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,6 +84,10 @@ int ZipWriter::Open(const std::string& hostPath, std::string* error) {
   final_ = hostPath;
   struct stat st;
   if (::stat(hostPath.c_str(), &st) == 0) mode_ = st.st_mode & 07777;
+  // Temporaries a killed run left beside this archive go first: they are full size.
+  size_t slash = hostPath.rfind('/');
+  extract::RemoveStaleTemporaries(slash == std::string::npos ? "." : hostPath.substr(0, slash + 1),
+                                  hostPath.substr(slash + 1) + ".new~", "");
   temp_ = hostPath + ".new~" + std::to_string(::getpid());
   fd_ = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd_ < 0) return Fail(error, "cannot create " + temp_ + " (" + std::strerror(errno) + ")");

@@ -7,6 +7,7 @@
 #include "arc/arc_codec.h"
 #include "arc/arc_crc16.h"
 #include "arc/arc_old_lzw.h"
+#include "arc/arc_ops.h"
 #include "tool_run.h"
 
 namespace arc {
@@ -107,7 +108,7 @@ TEST(ArcLegacy, EarlyMethodsReadHereAndByNomarch) {
   EXPECT_EQ(Bytes(ReadFile(s.Host("data/crunch6.txt"))), runs);
 }
 
-TEST(ArcLegacy, HostileNamesAndUnknownMethodsAreRefused) {
+TEST(ArcLegacy, HostileNamesStayInsideAndUnknownMethodsAreRefused) {
   if (!tooltest::HaveInterpreter()) GTEST_SKIP() << "command.com not built";
   std::vector<uint8_t> hi = {'h', 'i'};
   std::vector<NewMember> members = {Make("../EVIL.TXT", 2, hi, hi), Make("CON", 2, hi, hi),
@@ -120,8 +121,14 @@ TEST(ArcLegacy, HostileNamesAndUnknownMethodsAreRefused) {
   EXPECT_FALSE(tooltest::Exists(s.Host("out/con")));
   EXPECT_FALSE(tooltest::Exists(s.Host("out/distill.txt")));
   EXPECT_EQ(ReadFile(s.Host("out/good.txt")), "hi");
+  // "../EVIL.TXT" lands inside the target under the name the listing shows for it.
+  Archive parsed;
+  std::string why;
+  ASSERT_EQ(ParseArchive(bytes, &parsed, &why), ReadResult::kOk) << why;
+  std::vector<std::string> names = ListingNames(parsed);
+  EXPECT_EQ(ReadFile(s.Host("out/" + names[0])), "hi") << names[0];
   std::string err = ReadFile(s.Host("w2/stderr"));
-  EXPECT_NE(err.find("outside the target"), std::string::npos) << err;
+  EXPECT_NE(err.find("device name"), std::string::npos) << err;
   EXPECT_NE(err.find("Distilled"), std::string::npos) << err;
 }
 

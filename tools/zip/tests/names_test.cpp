@@ -43,6 +43,12 @@ TEST(MemberNames, UnsafeNamesNeverLeaveTheTarget) {
     EXPECT_FALSE(Exists("/tmp/evil2.txt"));
   }
   EXPECT_EQ(ReadFile(d + "/t/in/ok/good.txt"), "6");  // -d keeps safe paths
+  // and makes the others safe the way other extractors do: root and drive stripped,
+  // ".." parts dropped, inside the target.
+  for (const auto& [path, data] : std::vector<std::pair<std::string, std::string>>{
+           {"evil1.txt", "1"}, {"tmp/evil2.txt", "2"}, {"evil3.txt", "3"}, {"in/evil4.txt", "4"},
+           {"evil5.txt", "5"}})
+    EXPECT_EQ(ReadFile(d + "/t/in/" + path), data) << path;
   // Flat extraction names every member by its alias inside the target.
   ASSERT_EQ(RunProg({Bin("pkunzip.exe"), "-v", "n.zip"}, d, d + "/info"), 0);
   auto names = ParseListing(ReadFile(d + "/info"));
@@ -150,7 +156,9 @@ TEST(MemberNames, ControlCharactersNeverReachTheTerminal) {
     proc::RunAndWait(c.argv, r, c.cwd);
     std::string said = ReadFile(d + "/said") + ReadFile(d + "/said.err");
     EXPECT_EQ(said.find_first_of("\x1b\x07"), std::string::npos) << c.argv[0] << " " << c.argv.back();
-    if (c.showsName) EXPECT_NE(said.find("?]2;TITLE??[2J"), std::string::npos) << c.argv[0] << said;
+    if (c.showsName) {
+      EXPECT_NE(said.find("?]2;TITLE??[2J"), std::string::npos) << c.argv[0] << said;
+    }
   }
 }
 
