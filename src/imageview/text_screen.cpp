@@ -126,7 +126,8 @@ bool EditPromptField(Viewer& v, std::string* text, int width, int row, int col, 
       const uint32_t pressed = bios::Ticks();
       cursor = std::min<int>(scroll + m.col - col, static_cast<int>(buf.size()));
       const bool edge = m.col == col || m.col == col + width - 1;
-      while (edge && v.lastMouse.buttons == con::kLeftButton) {
+      // a key ends the hold too: a terminal may never report the release
+      while (edge && v.lastMouse.buttons == con::kLeftButton && !c.KeyWaiting()) {
         if (bios::Ticks() - pressed > 2) {
           if (m.col == col && cursor > 0) --cursor;
           if (m.col != col && cursor < static_cast<int>(buf.size())) ++cursor;
@@ -250,7 +251,7 @@ int ShowError(Viewer& v, int code) {
 
 void WaitButtonsReleased(Viewer& v) {
   if (!v.console->MousePresent()) return;
-  for (int i = 0; i < 2000 && v.lastMouse.buttons != 0; ++i) {
+  for (int i = 0; i < 2000 && v.lastMouse.buttons != 0 && !v.console->KeyWaiting(); ++i) {
     v.console->WaitForInput(10);
     v.lastMouse = v.console->Mouse();
   }

@@ -90,6 +90,8 @@ class Console {
   // CTRL+C / CTRL+BREAK: set by the input side, never queued as a key while the break
   // handlers are installed; read and cleared here.
   virtual bool TakeBreak() = 0;
+  // A key or the break flag waits: takes nothing (a wait for a button release ends on it).
+  virtual bool KeyWaiting() = 0;
   virtual void SetBreakHandling(bool installed) = 0;
 
   // Mouse driver.

@@ -58,7 +58,7 @@ void ShowDbfInformation(ProgramState& st) {
 
     int key = 0;
     con::MouseState m = ReadMouse();
-    if (m.buttons == con::kLeftButton) {
+    if (m.buttons == con::kLeftButton && !KeyEndsPress()) {
       // A held button drags the text: more than 3 rows from the reference row is a step.
       if (reference == 0) reference = m.row;
       if (m.row > reference + 3) {

@@ -5,6 +5,7 @@
 
 #include "platform/dos_drives.h"
 #include "shell/commands.h"
+#include "shell/input.h"
 #include "shell/screen.h"
 #include "shell/startup.h"
 #include "shell/tests/shell_fixture.h"
@@ -126,6 +127,21 @@ TEST_F(MainLoop, DragScrollsWhileTheLeftButtonIsHeld) {
   ASSERT_TRUE(MainLoopPass(st));
   console.Type("x");
   ASSERT_TRUE(MainLoopPass(st));
+  EXPECT_TRUE(console.ScriptDone());
+}
+
+TEST_F(MainLoop, AKeyEndsADragWhoseReleaseNeverCame) {
+  st.HaveFile = 1;
+  console.MouseDown(10, 40, con::kLeftButton).Type("x");
+  ASSERT_TRUE(MainLoopPass(st));
+  EXPECT_EQ(st.Event, 1000);
+  for (int pass = 0; pass < 100 && st.DragButtons != 0; ++pass) ASSERT_TRUE(MainLoopPass(st));
+  EXPECT_EQ(st.DragButtons, 0);
+  ASSERT_TRUE(MainLoopPass(st));  // the key itself, and no drag after it
+  EXPECT_EQ(st.Event, 'x');
+  EXPECT_EQ(st.DragButtons, 0);
+  console.MouseUp();
+  EXPECT_EQ(ReadMouse().buttons, 0);
   EXPECT_TRUE(console.ScriptDone());
 }
 
