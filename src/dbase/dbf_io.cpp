@@ -105,22 +105,8 @@ std::vector<std::string> SplitTextLines(std::string_view text) {
 }
 
 int ReplaceFile(std::string_view from, std::string_view to) {
-  uint8_t attributes = 0;
-  if (dos::GetAttributes(to, &attributes) == 0 && (attributes & dos::kAttrReadOnly))
-    return dos::RuntimeErrorNumber(dos::kAccessDenied);
-  std::string hostFrom, hostTo;
-  int err = dos::ToHostPath(from, &hostFrom);
-  if (err == 0) err = dos::ToHostPath(to, &hostTo);
-  if (err != 0) return dos::RuntimeErrorNumber(err);
-  // The replacement takes over the permissions of the file it replaces.
-  std::error_code ec;
-  auto perms = std::filesystem::status(hostTo, ec).permissions();
-  if (!ec) std::filesystem::permissions(hostFrom, perms, ec);
-  // rename(2) swaps the directory entry in one step: a reader sees the old file or
-  // the new one, never a mixture, and a crash before this point keeps the old one.
-  if (std::rename(hostFrom.c_str(), hostTo.c_str()) != 0)
-    return dos::RuntimeErrorNumber(dos::kAccessDenied);
-  return 0;
+  int err = dos::ReplaceFile(from, to);
+  return err == 0 ? 0 : dos::RuntimeErrorNumber(err);
 }
 
 int LinkFile(std::string_view existing, std::string_view newName) {
