@@ -108,6 +108,36 @@ class DbaseFormats(unittest.TestCase):
         t.send_keys("C-q")
         t.wait_exit()
 
+    def test_a_code_page_set_in_the_configuration(self):
+        # A table without a language driver byte, its text in code page 866.
+        path = os.path.join(self.docs, "plain.dbf")
+        t = dbf.Table(path, "NAME C(12)", dbf_type="db3", codepage="cp866")
+        t.open(dbf.READ_WRITE)
+        t.append(("Жук",))
+        t.close()
+        with open(path, "r+b") as f:
+            f.seek(29)
+            f.write(b"\0")
+        t = self.start("plain.dbf")
+        t.wait_for(" 1/1 ", row=1)
+        self.assertNotIn("Жук", t.lines()[1])
+        t.send_keys("C-q")
+        t.wait_exit()
+        ini = os.path.join(self.prog, "DROVER.INI")
+        with open(ini, "rb") as f:
+            text = f.read()
+        with open(ini, "wb") as f:
+            f.write(text.replace(b"DBFPackBackup=1\r\n", b"DBFPackBackup=1\r\nDBFCodePage=cp866\r\n"))
+        t = self.start("plain.dbf")
+        t.wait_for("NAME      : Жук", row=2)
+        t.send_keys("C-F1")
+        t.wait_for("Code Page: cp866 (DROVER.INI)")
+        t.send_keys("Escape")
+        t.wait_until(lambda: "dBASE Information" not in t.lines()[2], "the window closed")
+        t.wait_for("Menu", row=25)
+        t.send_keys("C-q")
+        t.wait_exit()
+
 
 if __name__ == "__main__":
     unittest.main()
