@@ -62,7 +62,8 @@ std::vector<std::string> BuildDbfInformation(const DbfTable& t) {
   // always were.
   std::vector<std::string> extras;
   if (t.codePage != 0)
-    extras.push_back(Line(std::string(26, ' ') + "Code Page: " + CodePageName(t.codePage)));
+    extras.push_back(Line(std::string(26, ' ') + "Code Page: " + CodePageName(t.codePage) +
+                          (ForcedCodePage() ? " (DROVER.INI)" : "")));
   if (t.memo.missing) {
     extras.push_back(Line(std::string(26, ' ') + "Memo File: not found"));
   } else if (!t.memo.path.empty()) {

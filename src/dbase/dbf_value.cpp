@@ -179,4 +179,21 @@ std::string FieldDisplayText(const DbfTable& t, const DbfField& f, std::string_v
   return EncodeForDisplay(value, displayPage);
 }
 
+std::string FieldReportText(const DbfTable& t, const DbfField& f, std::string_view b) {
+  if (t.format == DbfFormat::kDbase3 || std::strchr("CNFDL", f.type)) return std::string(b);
+  if (IsMemoField(t, f) && !t.memo.missing) {
+    MemoText memo = ReadMemo(t, MemoBlock(b));
+    if (memo.present && !memo.binary && f.type == 'M') {
+      for (char& c : memo.bytes)
+        if (c == '\r' || c == '\n') c = ' ';
+      return memo.bytes;
+    }
+  }
+  std::string out;
+  for (char32_t c : FieldValue(t, f, b)) out.push_back(c < 128 ? char(c) : '?');
+  return out;
+}
+
+bool IsNumericField(const DbfField& f) { return std::strchr("NFIBYO+", f.type) != nullptr; }
+
 }  // namespace dbase

@@ -23,6 +23,13 @@ std::u32string FieldValue(const DbfTable& table, const DbfField& field, std::str
 std::string FieldDisplayText(const DbfTable& table, const DbfField& field, std::string_view bytes,
                              int displayPage);
 
+// The same value for print forms and their filters: a dBASE III table's fields, and
+// text, numbers, dates and logicals of any table, exactly as stored; memo text as
+// stored in the memo file (line breaks as blanks); the binary kinds as their text.
+std::string FieldReportText(const DbfTable& table, const DbfField& field, std::string_view bytes);
+// Field kinds whose value is a number (N, F and the binary numbers).
+bool IsNumericField(const DbfField& field);
+
 // The shortest text that reads back as the same double, as Python writes it.
 std::string ShortestDouble(double v);
 

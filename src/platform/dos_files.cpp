@@ -539,12 +539,15 @@ int ReplaceFile(std::string_view from, std::string_view to) {
   if (!a.exists || a.isRoot) return kFileNotFound;
   if (a.drive != b.drive) return kNotSameDevice;
   if (b.isRoot) return kAccessDenied;
+  host::FileInfo old;
   if (b.exists) {
-    host::FileInfo fi;
-    if (host::Stat(b.host, &fi) != 0) return kFileNotFound;
-    if (fi.isDir || !fi.ownerWrite) return kAccessDenied;  // read-only stays read-only
+    if (host::Stat(b.host, &old) != 0) return kFileNotFound;
+    if (old.isDir || !old.ownerWrite) return kAccessDenied;  // read-only stays read-only
   }
   if ((err = CheckParentWritable(a)) != kOk || (err = CheckParentWritable(b)) != kOk) return err;
+  // The new file takes over the permissions of the one it replaces (who else may
+  // read a shared file is no business of the program that rewrote it).
+  if (b.exists) host::SetMode(a.host, old.mode);
   if ((err = host::RenameReplace(a.host, b.host)) != 0) return FromErrno(err);
   ForgetDirListing(a.hostParent);
   ForgetDirListing(b.hostParent);

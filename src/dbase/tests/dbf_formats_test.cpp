@@ -8,6 +8,7 @@
 #include "dbase/dbf_info.h"
 #include "dbase/dbf_memo.h"
 #include "dbase/dbf_pack.h"
+#include "dbase/dbf_print.h"
 #include "dbase/dbf_record_file.h"
 #include "dbase/dbf_table.h"
 #include "dbase/dbf_value.h"
@@ -324,6 +325,22 @@ TEST(DbfFormats, ARecordEditLeavesTheMemoPointer) {
   ReadRecord(t, 1, &record);
   EXPECT_EQ(record, " WXYZ         1");
   CloseDbf(&t);
+}
+
+TEST(DbfFormats, PrintFormsShowBinaryFieldsAndMemoTextAsText) {
+  testing_support::TempDrive drive;
+  drive.WriteHostFile("p.dbf", Table(0x30, 0, {{"NAME", 'C', 4}, {"QTY", 'I', 4}, {"NOTES", 'M', 4}},
+                                     {" Ann " + Le(12, 4) + Le(8, 4), " Bob " + Le(3, 4) + Le(9, 4),
+                                      " Cy  " + Le(-40, 4) + Le(0, 4)}));
+  drive.WriteHostFile("p.fpt", Fpt(64, {{1, "first\r\nnote"}, {1, "second"}}));
+  drive.WriteHostFile("p.frm", "EVALEXP: (\"@QTY\" != \"3\")\r\n@NAME @QTY @NOTES |\r\n");
+  DbfTable t;
+  ASSERT_EQ(OpenDbf("C:\\P.DBF", &t), 0);
+  ASSERT_EQ(PrintDbfForm(t, "C:\\P.FRM", "C:\\P.RPT"), 0);
+  CloseDbf(&t);
+  EXPECT_EQ(drive.ReadHostFile("p.rpt"),
+            "EvalExp: (\"@QTY\" != \"3\")\r\n"
+            "Ann   12   first  note\r\nCy    -40         |\r\n\f\r\n");
 }
 
 }  // namespace
