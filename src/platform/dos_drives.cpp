@@ -147,6 +147,23 @@ int MapHostError(int err) {
   }
 }
 
+// A plain name missing in lower case can still be an entry in another case, or an
+// alias (which holds a "~"). With few letters every other case is looked up
+// directly, so a name about to be made needs no reading of a large folder.
+bool AnyCaseVariantMayExist(const std::string& hostDir, const std::string& lower) {
+  std::vector<size_t> letters;
+  for (size_t i = 0; i < lower.size(); ++i)
+    if (lower[i] >= 'a' && lower[i] <= 'z') letters.push_back(i);
+  if (lower.find('~') != std::string::npos || letters.size() > 4) return true;
+  for (unsigned m = 1; m < (1u << letters.size()); ++m) {
+    std::string v = lower;
+    for (size_t b = 0; b < letters.size(); ++b)
+      if (m & (1u << b)) v[letters[b]] = char(v[letters[b]] - 'a' + 'A');
+    if (host::Exists(host::JoinPath(hostDir, v))) return true;
+  }
+  return false;
+}
+
 // Finds one DOS component (upper case) in a host directory.
 bool FindComponent(const std::string& hostDir, const std::string& component,
                    std::string* hostName, std::string* dosName) {
@@ -159,6 +176,7 @@ bool FindComponent(const std::string& hostDir, const std::string& component,
       *dosName = component;
       return true;
     }
+    if (!AnyCaseVariantMayExist(hostDir, lower)) return false;
   }
   std::shared_ptr<const DosDirListing> l;
   if (ListDosNames(hostDir, &l) != kOk) return false;
