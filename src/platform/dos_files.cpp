@@ -295,7 +295,7 @@ bool Advance(Search* s, FindData* out) {
     PackTime(fi.mtimeSec, &out->date, &out->time);
     return true;
   }
-  const std::vector<DosDirEntry>& entries = s->useSingle ? s->single : s->listing->entries;
+  const std::vector<DosDirEntry>& entries = s->useSingle ? s->single : s->listing->Entries();
   while (s->pos < entries.size()) {
     const DosDirEntry& e = entries[s->pos++];
     // a single name was matched when it was resolved (a long host name included)
@@ -326,7 +326,7 @@ bool Advance(Search* s, FindData* out) {
 // A search over a large folder costs one host stat per entry, which dominates reading
 // it; taking them on a few threads up front keeps a 10,000-entry folder quick.
 void PrefetchStats(Search* s) {
-  const std::vector<DosDirEntry>& entries = s->listing->entries;
+  const std::vector<DosDirEntry>& entries = s->listing->Entries();
   if (s->dirFd < 0 || entries.size() < kPrefetchFrom) return;
   s->stats.assign(entries.size(), host::FileInfo{});
   s->statErrors.assign(entries.size(), -1);
