@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
   imaging::RgbImage rgb;
   int rc;
   if (ext == "gif") rc = imaging::LoadGif(path, image);
-  else if (ext == "pcx") rc = imaging::LoadPcx(path, image);
+  else if (ext == "pcx") rc = imaging::LoadPcx(path, image, rgb);
   else if (ext == "tga") rc = imaging::LoadTga(path, rgb);
   else if (ext == "tif" || ext == "tiff") rc = imaging::LoadTif(path, image, rgb);
   else {
