@@ -85,7 +85,7 @@ int ReadSamples(TIFF* t, TifSamples& s) {
   s.bitsPerSample = bps, s.samplesPerPixel = spp, s.photometric = photometric;
   s.sampleFormat = format;
   s.planar = planar == PLANARCONFIG_SEPARATE && spp > 1;
-  s.intel = true;  // libtiff hands 16-bit samples over in the machine's order
+  s.intel = true;  // libtiff hands 16- and 32-bit samples over in the machine's order
   static_assert(std::endian::native == std::endian::little);
   uint16_t extraCount = 0;
   uint16_t* extra = nullptr;

@@ -7,19 +7,23 @@ namespace {
 
 // Sample i of a row as a 16-bit value: 16-bit samples as they are (signed ones moved
 // up by half the range, so that the most negative is black), others scaled to the full
-// 16-bit range and rounded. Signed bytes are taken as stored, as the peer readers do.
+// 16-bit range and rounded. Other signed samples are taken as stored, as the peer
+// readers do.
 class SampleReader {
  public:
   explicit SampleReader(const TifSamples& s)
       : bps_(s.bitsPerSample), intel_(s.intel), flip_(s.sampleFormat == 2 && bps_ == 16 ? 0x8000u : 0),
-        max_((1u << bps_) - 1) {}
+        max_((uint64_t{1} << bps_) - 1) {}
 
-  unsigned Raw(const uint8_t* row, size_t i) const {
-    unsigned v;
+  uint32_t Raw(const uint8_t* row, size_t i) const {
+    uint32_t v;
     if (bps_ == 8) {
       v = row[i];
-    } else if (bps_ == 16) {
-      v = intel_ ? row[2 * i] | row[2 * i + 1] << 8 : row[2 * i] << 8 | row[2 * i + 1];
+    } else if (bps_ == 16 || bps_ == 32) {
+      const int n = bps_ / 8;
+      const uint8_t* p = row + n * i;
+      v = 0;
+      for (int k = 0; k < n; ++k) v = v << 8 | p[intel_ ? n - 1 - k : k];
     } else {
       v = 0;
       size_t bit = i * bps_;
@@ -28,14 +32,15 @@ class SampleReader {
     return v ^ flip_;
   }
   unsigned Wide(const uint8_t* row, size_t i) const {
-    const unsigned v = Raw(row, i);
-    return bps_ == 16 ? v : (v * 65535u + max_ / 2) / max_;
+    const uint64_t v = Raw(row, i);
+    return bps_ == 16 ? static_cast<unsigned>(v) : static_cast<unsigned>((v * 65535 + max_ / 2) / max_);
   }
 
  private:
   int bps_;
   bool intel_;
-  unsigned flip_, max_;
+  uint32_t flip_;
+  uint64_t max_;
 };
 
 // A premultiplied 16-bit colour value divided by its alpha, rounded and limited the
@@ -52,7 +57,7 @@ int TifSamplesToImage(const TifSamples& s, ImageRecord& image, RgbImage& rgb) {
   const int bps = s.bitsPerSample, spp = s.samplesPerPixel, ph = s.photometric;
   if (s.width < 1 || s.height < 1 || s.width > kMaxImageSide || s.height > kMaxImageSide)
     return kUnreadableTif;
-  if (bps < 1 || bps > 16 || spp < 1 || spp > 16) return kUnreadableTif;
+  if (bps < 1 || (bps > 16 && bps != 32) || spp < 1 || spp > 16) return kUnreadableTif;
   if (s.sampleFormat != 1 && s.sampleFormat != 2) return kUnreadableTif;
   const int colours = ph == 2 ? 3 : ph == 5 ? 4 : 1;
   if ((ph < 0 || ph > 3) && ph != 5) return kUnreadableTif;

@@ -16,7 +16,7 @@ struct TifSamples {
   int photometric = 0;       // 0 white is zero, 1 black is zero, 2 RGB, 3 palette, 5 CMYK
   int sampleFormat = 1;      // 1 unsigned, 2 signed
   bool planar = false;       // one plane per sample
-  bool intel = true;         // byte order of 16-bit samples in the rows
+  bool intel = true;         // byte order of 16- and 32-bit samples in the rows
   bool associatedAlpha = false;  // the first extra sample is premultiplied alpha
   std::vector<uint32_t> colorMap;  // palette images: red, green, blue runs of 16-bit values
   std::vector<const uint8_t*> rowAt;  // plane p's row y at [p * height + y]
