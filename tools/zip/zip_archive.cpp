@@ -149,25 +149,39 @@ int ReadCore(const std::string& hostPath, const Selector* select, Archive* out, 
   if (endPos < 0) endPos = loose;
   if (endPos < 0) return Fail(error, "not a ZIP archive (no end of central directory)");
   const uint8_t* e = d + endPos;
-  uint16_t disk = Get16(e + 4), cdDisk = Get16(e + 6);
-  uint64_t count = Get16(e + 10), cdSize = Get32(e + 12), cdOffset = Get32(e + 16);
+  uint64_t disk = Get16(e + 4), cdDisk = Get16(e + 6);
+  uint64_t diskCount = Get16(e + 8), count = Get16(e + 10), cdSize = Get32(e + 12), cdOffset = Get32(e + 16);
   uint16_t commentLen = Get16(e + 20);
   if (static_cast<uint64_t>(endPos) + 22 + commentLen > m->size)
     return Fail(error, "truncated archive (comment runs past the end)");
   out->comment.assign(reinterpret_cast<const char*>(e + 22), commentLen);
-  if (disk != 0 || cdDisk != 0) return Fail(error, "multi-volume archives are not supported");
   uint64_t directoryEnd = static_cast<uint64_t>(endPos);
   if (endPos >= 76 && Get32(e - 20) == kEnd64LocSig) {
-    // the locator's offset may be shifted by a program in front, like the others
-    uint64_t actual = static_cast<uint64_t>(endPos) - 20 - 56;
-    if (Get32(d + actual) == kEnd64Sig) {
-      const uint8_t* z = d + actual;
-      count = Get64(z + 32);
-      cdSize = Get64(z + 40);
-      cdOffset = Get64(z + 48);
-      directoryEnd = actual;
+    // The ZIP64 record: where its locator says, or just before the locator when a
+    // program in front shifted everything.
+    uint64_t said = Get64(e - 20 + 8), actual = static_cast<uint64_t>(endPos) - 20 - 56;
+    uint64_t at = said + 56 <= static_cast<uint64_t>(endPos) - 20 && Get32(d + said) == kEnd64Sig ? said : actual;
+    if (Get32(d + at) == kEnd64Sig) {
+      const uint8_t* z = d + at;
+      // It holds the true values of the fields the classic record could not; a field
+      // the classic record does hold must say the same.
+      bool lies = false;
+      auto take = [&](uint64_t* field, uint64_t max, uint64_t wide) {
+        if (*field == max) *field = wide;
+        else if (*field != wide) lies = true;
+      };
+      take(&disk, 0xFFFF, Get32(z + 16));
+      take(&cdDisk, 0xFFFF, Get32(z + 20));
+      take(&diskCount, 0xFFFF, Get64(z + 24));
+      take(&count, 0xFFFF, Get64(z + 32));
+      take(&cdSize, 0xFFFFFFFFu, Get64(z + 40));
+      take(&cdOffset, 0xFFFFFFFFu, Get64(z + 48));
+      if (lies) return Fail(error, "the two end records disagree (damaged)");
+      directoryEnd = at;
     }
   }
+  if (disk != 0 || cdDisk != 0 || diskCount != count)
+    return Fail(error, "multi-volume archives are not supported");
   if (cdSize > directoryEnd) return Fail(error, "central directory lies about its size");
   uint64_t cdStart = directoryEnd - cdSize;
   if (cdStart < cdOffset) return Fail(error, "central directory lies about its position");
@@ -195,6 +209,8 @@ int ReadCore(const std::string& hostPath, const Selector* select, Archive* out, 
     all->push_back({pos, en.localOffset, en.compressedSize, nameLen, 0});
     pos += 46u + nameLen + extraLen + cmtLen;
   }
+  if (pos != directoryEnd && pos + 4 <= directoryEnd && Get32(d + pos) == kCentralSig)
+    return Fail(error, "central directory lies about its entry count");
   // Members must not share bytes: overlapping records are the trick of a zip bomb. A
   // record ends where the next one (in file order) or the directory begins.
   std::vector<Raw*> order;

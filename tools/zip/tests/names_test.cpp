@@ -150,7 +150,9 @@ TEST(MemberNames, ControlCharactersNeverReachTheTerminal) {
     proc::RunAndWait(c.argv, r, c.cwd);
     std::string said = ReadFile(d + "/said") + ReadFile(d + "/said.err");
     EXPECT_EQ(said.find_first_of("\x1b\x07"), std::string::npos) << c.argv[0] << " " << c.argv.back();
-    if (c.showsName) EXPECT_NE(said.find("?]2;TITLE??[2J"), std::string::npos) << c.argv[0] << said;
+    if (c.showsName) {
+      EXPECT_NE(said.find("?]2;TITLE??[2J"), std::string::npos) << c.argv[0] << said;
+    }
   }
 }
 
