@@ -4,8 +4,10 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <string_view>
 
@@ -49,7 +51,39 @@ void ApplyZip64(std::string_view extra, Entry* e, bool sizeMax, bool compMax, bo
   }
 }
 
+bool ValidUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    auto c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool UnicodePathName(std::string_view extra, std::string_view storedName, std::string* utf8) {
+  size_t i = 0;
+  while (i + 4 <= extra.size()) {
+    auto p = reinterpret_cast<const uint8_t*>(extra.data()) + i;
+    uint16_t id = Get16(p), len = Get16(p + 2);
+    if (i + 4 + len > extra.size()) return false;
+    if (id == 0x7075) {
+      if (len < 6 || p[4] != 1) return false;
+      uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(storedName.data()),
+                                                 static_cast<uInt>(storedName.size())));
+      std::string_view name(reinterpret_cast<const char*>(p + 9), len - 5u);
+      if (Get32(p + 5) != crc || !ValidUtf8(name) || name.find('\0') != std::string_view::npos) return false;
+      *utf8 = std::string(name);
+      return true;
+    }
+    i += 4u + len;
+  }
+  return false;
+}
 
 std::string MethodName(const Entry& e) {
   switch (e.method) {
@@ -64,13 +98,18 @@ std::string MethodName(const Entry& e) {
     case kDeflate64: return "Defl64";
     case kBzip2: return "BZip2";
     case kLzma: return "LZMA";
+    case kZstd: return "Zstd";
+    case kXz: return "XZ";
+    case kPpmd: return "PPMd";
+    case kAes: return "AES";
     default: return "Unk" + std::to_string(e.method % 1000);
   }
 }
 
 bool CanExtract(const Entry& e) {
   return !e.IsEncrypted() && (e.method <= kImploded || e.method == kDeflated ||
-                               e.method == kDeflate64 || e.method == kBzip2);
+                               e.method == kDeflate64 || e.method == kBzip2 || e.method == kLzma ||
+                               e.method == kXz || e.method == kZstd);
 }
 
 namespace {
@@ -102,6 +141,8 @@ void ParseCentral(const uint8_t* c, uint64_t shift, bool withText, Entry* en) {
   std::string_view extra(text + nameLen, extraLen);
   if (withText) {
     en->name = std::string(text, nameLen);
+    std::string utf8;
+    if (extraLen && UnicodePathName(extra, en->name, &utf8)) en->storedName = std::move(en->name), en->name = std::move(utf8);
     if (extraLen) en->centralExtra = std::string(extra);
     if (cmtLen) en->comment = std::string(text + nameLen + extraLen, cmtLen);
   }
@@ -235,9 +276,15 @@ int ReadCore(const std::string& hostPath, const Selector* select, Archive* out, 
   if (select) {
     std::vector<std::string_view> names;
     std::vector<size_t> records;
+    std::deque<std::string> unicode;  // the names taken from Unicode path fields (stay put)
     for (size_t i = 0; i < all->size(); ++i) {
       const Raw& r = (*all)[i];
       std::string_view name(reinterpret_cast<const char*>(d + r.pos + 46), r.nameLen);
+      if (uint16_t extraLen = Get16(d + r.pos + 30)) {
+        std::string utf8;
+        std::string_view extra(name.data() + name.size(), extraLen);
+        if (UnicodePathName(extra, name, &utf8)) unicode.push_back(std::move(utf8)), name = unicode.back();
+      }
       if (!name.empty() && (name.back() == '/' || name.back() == '\\')) continue;
       names.push_back(name);
       records.push_back(i);

@@ -431,14 +431,15 @@ int ZipWriter::Finish(const std::string& comment, std::string* error) {
     Put32(&rec, e.crc);
     Put32(&rec, bigComp ? 0xFFFFFFFFu : static_cast<uint32_t>(e.compressedSize));
     Put32(&rec, bigSize ? 0xFFFFFFFFu : static_cast<uint32_t>(e.size));
-    Put16(&rec, static_cast<uint16_t>(e.name.size()));
+    const std::string& name = e.storedName.empty() ? e.name : e.storedName;  // as it came
+    Put16(&rec, static_cast<uint16_t>(name.size()));
     Put16(&rec, static_cast<uint16_t>(extra.size()));
     Put16(&rec, static_cast<uint16_t>(e.comment.size()));
     Put16(&rec, 0);
     Put16(&rec, e.internalAttr);
     Put32(&rec, e.externalAttr);
     Put32(&rec, bigOff ? 0xFFFFFFFFu : static_cast<uint32_t>(e.localOffset));
-    rec += e.name;
+    rec += name;
     rec += extra;
     rec += e.comment;
     if (!Put(rec.data(), rec.size())) return Fail(error, "write error (disk full?)");
