@@ -38,7 +38,7 @@ def peer_members(path):
     if rc not in (0, 1):
         return None
     rows = []
-    for line in out.decode("latin-1").splitlines():
+    for line in out.decode("latin-1").split("\n"):
         m = UNZIP_LINE.match(line)
         if m:
             rows.append((int(m.group(1)), m.group(4), m.group(5)))
@@ -230,8 +230,10 @@ def check_file(path, pkunzip):
 
 def main():
     top = cu.corpus_dir("zip")
+    # unzip writes Unicode names (0x7075 fields) only under a UTF-8 locale
+    os.environ["LC_ALL"] = "C.UTF-8"
     cu.require_tool("unzip")
-    pkunzip = cu.program("pkunzip.exe")
+    pkunzip = os.path.abspath(cu.program("pkunzip.exe"))
     files = sorted(f for f in os.listdir(top) if f.lower().endswith(".zip"))
     wrong = 0
     for f in files:

@@ -16,6 +16,7 @@
 #include "zip_read_at.h"
 #include "zip_inflate64.h"
 #include "zip_legacy.h"
+#include "zip_modern.h"
 
 namespace zipfmt {
 
@@ -91,6 +92,9 @@ int DecodeMember(int fd, const Entry& member, const Sink& sink, std::string* err
     switch (e.method) {
       case kDeflate64: rc = Inflate64(source, check, &why); break;
       case kBzip2: rc = DecodeBzip2(source, check, &why); break;
+      case kLzma: rc = DecodeLzma(source, e.size, check, &why); break;
+      case kXz: rc = DecodeXz(source, check, &why); break;
+      case kZstd: rc = DecodeZstd(source, check, &why); break;
       case kShrunk: rc = Unshrink(source, e.size, check, &why); break;
       case kImploded: rc = Explode(source, e.flags, e.size, check, &why); break;
       default: rc = Unreduce(source, e.method - 1, e.size, check, &why); break;

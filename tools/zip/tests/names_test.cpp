@@ -162,4 +162,54 @@ TEST(MemberNames, ControlCharactersNeverReachTheTerminal) {
   }
 }
 
+// Info-ZIP's Unicode path field names the member in UTF-8 when it belongs to the stored
+// (old code page) name; a stale one (the name changed since) is ignored.
+TEST(MemberNames, UnicodePathFieldGivesTheName) {
+  std::string d = ScratchDir("unicode");
+  const std::string cp437 = "\x81" "ber.txt", utf8 = "\xc3\xbc" "ber.txt";  // "über.txt"
+  auto field = [&](const std::string& of) {
+    std::string f;
+    uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(of.data()),
+                                               static_cast<uInt>(of.size())));
+    zipfmt::Put16(&f, 0x7075);
+    zipfmt::Put16(&f, static_cast<uint16_t>(5 + utf8.size()));
+    f.push_back(1);
+    zipfmt::Put32(&f, crc);
+    return f + utf8;
+  };
+  struct Case {
+    const char* what;
+    std::string extra;
+    std::string expected;
+  };
+  const Case cases[] = {{"fresh", field(cp437), utf8}, {"stale", field("other.txt"), cp437}};
+  for (const Case& c : cases) {
+    WriteFile(d + "/u.zip", OneMember(cp437, 0, 0, "content", "content", c.extra));
+    ASSERT_EQ(RunProg({Bin("pkunzip.exe"), "-v", "u.zip"}, d, d + "/list"), 0);
+    EXPECT_NE(ReadFile(d + "/list").find(" " + c.expected + "\r\n"), std::string::npos) << c.what;
+    std::vector<std::string> names = ParseListing(ReadFile(d + "/list"));
+    ASSERT_EQ(names.size(), 1u);
+    std::string out = d + "/out_" + c.what;
+    ::mkdir(out.c_str(), 0755);
+    ASSERT_EQ(RunProg({Bin("pkunzip.exe"), "-d", "u.zip", out + "/"}, d), 0) << c.what;
+    EXPECT_EQ(ReadFile(out + "/" + c.expected), "content") << c.what;
+    // by its listing name and by its full name, as the main program hands them back
+    for (const std::string& asked : {names[0], c.expected}) {
+      ::unlink((out + "/" + names[0]).c_str());
+      ASSERT_EQ(RunProg({Bin("pkunzip.exe"), "-o", "u.zip", asked, out + "/"}, d), 0) << c.what << asked;
+      EXPECT_EQ(ReadFile(out + "/" + names[0]), "content") << c.what;
+    }
+  }
+  // Rewriting the archive keeps the record's own name and field.
+  WriteFile(d + "/u.zip", OneMember(cp437, 0, 0, "content", "content", field(cp437)));
+  WriteFile(d + "/new.txt", "new");
+  ASSERT_EQ(RunProg({Bin("pkzip.exe"), "-a", "u.zip", "new.txt"}, d), 0);
+  std::string z = ReadFile(d + "/u.zip");
+  size_t central = z.find(std::string("PK\x01\x02", 4));
+  ASSERT_NE(central, std::string::npos);
+  EXPECT_EQ(z.substr(central + 46, cp437.size()), cp437);
+  ASSERT_EQ(RunProg({Bin("pkunzip.exe"), "-v", "u.zip"}, d, d + "/list"), 0);
+  EXPECT_NE(ReadFile(d + "/list").find(" " + utf8 + "\r\n"), std::string::npos);
+}
+
 }  // namespace
