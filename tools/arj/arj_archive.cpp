@@ -133,6 +133,7 @@ std::string ParseFrom(const archio::Bytes& b, size_t start, Archive* out) {
 
 std::string ParseArchive(const archio::Bytes& bytes, bool scan, Archive* out) {
   *out = Archive{};
+  if (bytes.empty()) return "no archive found";
   std::string err = ParseFrom(bytes, 0, out);
   // A damaged archive is reported, not searched past: only a program in front of the
   // archive (a self-extracting one) sends the search on.
@@ -148,7 +149,7 @@ std::string ParseArchive(const archio::Bytes& bytes, bool scan, Archive* out) {
     *out = Archive{};
     return ParseFrom(bytes, p, out);
   }
-  return err == "bad header" ? "not an ARJ archive" : err;
+  return err == "bad header" ? "not an ARJ archive (no archive found)" : err;
 }
 
 std::vector<uint8_t> BuildArchive(const Archive& a, uint32_t modifiedStamp,
