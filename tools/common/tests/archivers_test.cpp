@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "lha/tests/archiver_test_util.h"
+#include "support/archiver_run.h"
 
 namespace {
 

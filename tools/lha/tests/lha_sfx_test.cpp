@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "lha/lzh_archive.h"
-#include "lha/tests/archiver_test_util.h"
+#include "support/archiver_run.h"
 #include "lha/tests/lhasa_check.h"
 #include "lha/tests/old_members.h"
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "lha/lzh_archive.h"
-#include "lha/tests/archiver_test_util.h"
+#include "support/archiver_run.h"
 #include "lha/tests/old_methods_writer.h"
 
 namespace {
