@@ -26,10 +26,9 @@ std::string SiblingFile(std::string_view tablePath, const std::string& extension
   if (dot != std::string::npos && dot > 0) name.resize(dot);
   std::shared_ptr<const dos::DosDirListing> listing;
   if (dos::ListDosNames(r.hostParent, &listing) != 0 || !listing) return {};
-  const auto& byUpper = listing->ByUpperHost();
-  auto it = byUpper.find(dos::UpperAscii(name) + extension);
-  if (it == byUpper.end()) return {};
-  return DirectoryOf(r.dos) + listing->entries[it->second].dosName;
+  size_t i = listing->FindUpperHost(dos::UpperAscii(name) + extension);
+  if (i == dos::DosDirListing::npos) return {};
+  return DirectoryOf(r.dos) + listing->DosName(i);
 }
 
 }  // namespace

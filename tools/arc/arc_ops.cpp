@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "arc/arc_crc16.h"
+#include "common/crc16.h"
 #include "common/dos_args.h"
 #include "common/extract_policy.h"
 #include "common/listing.h"
@@ -143,7 +143,7 @@ std::string MakeMember(const std::string& hostFile, const std::string& memberNam
   *out = NewMember();
   out->header.name = memberName;
   out->header.length = static_cast<uint32_t>(data.size());
-  out->header.crc = Crc16(0, data.data(), data.size());
+  out->header.crc = tools::Crc16(0, data.data(), data.size());
   tools::UnixToDosTime(st.st_mtime, &out->header.date, &out->header.time);
   Encoded e = EncodeBest(data.data(), data.size(), choice);
   out->header.method = e.method;

@@ -244,9 +244,13 @@ int AddMembers(const ToolContext& ctx, const std::string& hostArchive, const std
     Fail(ctx, hostArchive + ": cannot write the archive (DOS error " + std::to_string(rc) + ")");
     return 1;
   }
+  int kept = 0;
   if (mode == AddMode::kMove)
-    for (const std::string& h : added) ::unlink(h.c_str());
-  return 0;
+    for (const std::string& h : added) {
+      std::string why = extract::RemoveMovedFile(h);
+      if (!why.empty()) Fail(ctx, h + ": not removed: " + why), ++kept;
+    }
+  return kept ? 1 : 0;
 }
 
 int DeleteMembers(const ToolContext& ctx, const std::string& hostArchive, const std::vector<std::string>& names) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/crc32.h"
+#include "common/msb_bits.h"
 
 namespace arj {
 
@@ -133,6 +134,7 @@ std::string ParseFrom(const archio::Bytes& b, size_t start, Archive* out) {
 
 std::string ParseArchive(const archio::Bytes& bytes, bool scan, Archive* out) {
   *out = Archive{};
+  if (bytes.empty()) return "no archive found";
   std::string err = ParseFrom(bytes, 0, out);
   // A damaged archive is reported, not searched past: only a program in front of the
   // archive (a self-extracting one) sends the search on.
@@ -148,7 +150,7 @@ std::string ParseArchive(const archio::Bytes& bytes, bool scan, Archive* out) {
     *out = Archive{};
     return ParseFrom(bytes, p, out);
   }
-  return err == "bad header" ? "not an ARJ archive" : err;
+  return err == "bad header" ? "not an ARJ archive (no archive found)" : err;
 }
 
 std::vector<uint8_t> BuildArchive(const Archive& a, uint32_t modifiedStamp,
@@ -262,30 +264,7 @@ std::vector<uint8_t> MakeMember(const std::string& name, uint32_t stamp, uint16_
 namespace {
 
 // MSB-first bits for method 4, zeros past the end.
-class Bits {
- public:
-  Bits(const uint8_t* p, size_t n) : p_(p), n_(n) {}
-  uint32_t Get(int k) {
-    uint32_t v = 0;
-    for (int i = 0; i < k; i++) {
-      if (left_ == 0) {
-        cur_ = pos_ < n_ ? p_[pos_] : 0;
-        pos_++;
-        left_ = 8;
-      }
-      left_--;
-      v = (v << 1) | ((cur_ >> left_) & 1);
-    }
-    return v;
-  }
-  bool Overrun() const { return pos_ > n_ + 2; }
-
- private:
-  const uint8_t* p_;
-  size_t n_, pos_ = 0;
-  uint8_t cur_ = 0;
-  int left_ = 0;
-};
+using Bits = tools::MsbBitReader;
 
 // A value of the form: up to (stop - start) one-bits, each doubling the range,
 // ended by a zero unless the limit is reached, then `width` bits.

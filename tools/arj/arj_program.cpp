@@ -343,7 +343,13 @@ int Add(const Options& o) {
   if (added.empty()) return exists && o.command == 'f' ? 0 : Fail("nothing added to", o.archiveArg);
   if (int e = WriteArchive(o, bytes, a, keep, added)) return e;
   if (o.command == 'm')
-    for (const std::string& h : moved) archio::RemoveFile(h);
+    for (const std::string& h : moved) {
+      std::string why = extract::RemoveMovedFile(h);
+      if (!why.empty()) {
+        std::fprintf(stderr, "%s: %s: not removed: %s\n", "arj", h.c_str(), why.c_str());
+        rc = 1;
+      }
+    }
   return rc;
 }
 

@@ -164,6 +164,14 @@ std::string WriteMember(const std::string& dir, const std::string& rel, bool rep
   return out.Commit(mtime, readOnly);
 }
 
+std::string RemoveMovedFile(const std::string& path) {
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR))
+    return ReasonText(Refusal::kReadOnly);
+  if (::unlink(path.c_str()) != 0) return std::string("cannot remove (") + std::strerror(errno) + ")";
+  return "";
+}
+
 void RemoveStaleTemporaries(const std::string& dir, const std::string& head,
                             const std::string& tail, bool anyTail) {
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());

@@ -68,6 +68,10 @@ std::string WriteMember(const std::string& dir, const std::string& rel, bool rep
                         int64_t mtime, bool readOnly, const Decoder& decode,
                         Refusal* refusal = nullptr);
 
+// Removes a file that was moved into an archive; a read-only file stays (""
+// or the reason it stays).
+std::string RemoveMovedFile(const std::string& path);
+
 // A temporary name beside `path` for a writer of kind `tag`: "<dir>/.<tag>-<pid>-<name>".
 std::string TempNameBeside(const std::string& path, const char* tag);
 

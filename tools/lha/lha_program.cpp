@@ -278,7 +278,13 @@ int Add(const Options& o) {
   if (addedNames.empty()) return Fail("nothing added to", o.archiveArg);
   if (int e = WriteArchive(o, bytes, a, keep, added)) return e;
   if (o.command == 'm')
-    for (const std::string& h : moved) archio::RemoveFile(h);
+    for (const std::string& h : moved) {
+      std::string why = extract::RemoveMovedFile(h);
+      if (!why.empty()) {
+        std::fprintf(stderr, "%s: %s: not removed: %s\n", "lha", h.c_str(), why.c_str());
+        rc = 1;
+      }
+    }
   return rc;
 }
 

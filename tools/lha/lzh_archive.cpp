@@ -125,7 +125,7 @@ std::string ParseOne(const archio::Bytes& b, size_t pos, Member* m, size_t* next
       uint16_t stored = Get16(b.data() + crcAt);
       std::vector<uint8_t> copy(b.begin() + pos, b.begin() + pos + total);
       copy[crcAt - pos] = copy[crcAt - pos + 1] = 0;
-      if (Crc16(0, copy.data(), copy.size()) != stored) return "bad header CRC";
+      if (tools::Crc16(0, copy.data(), copy.size()) != stored) return "bad header CRC";
     }
     dataStart = pos + total;
   } else {
@@ -143,21 +143,6 @@ std::string ParseOne(const archio::Bytes& b, size_t pos, Member* m, size_t* next
 }
 
 }  // namespace
-
-uint16_t Crc16(uint16_t crc, const uint8_t* data, size_t size) {
-  static uint16_t table[256];
-  static bool ready = false;
-  if (!ready) {
-    for (int i = 0; i < 256; i++) {
-      uint16_t c = static_cast<uint16_t>(i);
-      for (int k = 0; k < 8; k++) c = (c & 1) ? (c >> 1) ^ 0xA001 : c >> 1;
-      table[i] = c;
-    }
-    ready = true;
-  }
-  for (size_t i = 0; i < size; i++) crc = (crc >> 8) ^ table[(crc ^ data[i]) & 0xFF];
-  return crc;
-}
 
 std::string ParseArchive(const archio::Bytes& bytes, bool scan, Archive* out) {
   *out = Archive{};

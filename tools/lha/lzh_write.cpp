@@ -66,7 +66,7 @@ std::vector<uint8_t> MakeHeader(const Member& m) {
   h[1] = static_cast<uint8_t>(h.size() >> 8);
   // Header CRC: the common extension's data, computed with it zeroed.
   size_t crcAt = 26 + 1;
-  uint16_t crc = Crc16(0, h.data(), h.size());
+  uint16_t crc = tools::Crc16(0, h.data(), h.size());
   h[crcAt] = crc & 0xFF;
   h[crcAt + 1] = static_cast<uint8_t>(crc >> 8);
   return h;
@@ -83,7 +83,7 @@ void AppendMember(const std::string& name, int64_t mtime, const archio::Bytes& d
   m.name = name;
   m.originalSize = data.size();
   m.mtime = mtime;
-  m.crc = Crc16(0, data.data(), data.size());
+  m.crc = tools::Crc16(0, data.data(), data.size());
   archio::Bytes body = packed;
   if (packed.size() >= data.size()) {
     m.method = "-lh0-";

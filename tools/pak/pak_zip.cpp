@@ -9,6 +9,7 @@
 #include <cstring>
 #include <set>
 
+#include "common/extract_policy.h"
 #include "common/listing.h"
 #include "common/member_names.h"
 #include "pak/pak_listing.h"
@@ -255,9 +256,13 @@ int ZipAdd(const arc::ToolContext& ctx, const std::string& host, const std::vect
   for (size_t i = 0; i < a.entries.size(); ++i)
     if (!replaced.count(i)) keep.push_back(&a.entries[i]);
   if (!CopyOver(ctx, host, a, keep, a.comment, add, storeOnly)) return 1;
+  int kept = 0;
   if (mode == arc::AddMode::kMove)
-    for (const std::string& h : moved) ::unlink(h.c_str());
-  return 0;
+    for (const std::string& h : moved) {
+      std::string why = extract::RemoveMovedFile(h);
+      if (!why.empty()) arc::Fail(ctx, h + ": not removed: " + why), ++kept;
+    }
+  return kept ? 1 : 0;
 }
 
 int ZipComment(const arc::ToolContext& ctx, const std::string& host, const std::string& comment) {

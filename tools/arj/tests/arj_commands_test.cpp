@@ -7,7 +7,7 @@
 
 #include "arj/arj_archive.h"
 #include "common/crc32.h"
-#include "lha/tests/archiver_test_util.h"
+#include "support/archiver_run.h"
 
 namespace {
 

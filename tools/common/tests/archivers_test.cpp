@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "lha/tests/archiver_test_util.h"
+#include "support/archiver_run.h"
 
 namespace {
 
@@ -99,6 +99,26 @@ TEST(Archivers, ReadOnlyFilesAreNeverWrittenOrReplaced) {
   }
 }
 
+TEST(Archivers, MovingKeepsReadOnlyFiles) {
+  const std::vector<std::vector<std::string>> moves = {
+      {"arj.exe", "m", "x.arj", "a.txt", "b.txt"}, {"lha.exe", "m", "x.lzh", "a.txt", "b.txt"},
+      {"arc.exe", "m", "x.arc", "a.txt", "b.txt"}, {"pak.exe", "m", "x.pak", "a.txt", "b.txt"},
+      {"pak.exe", "m", "/z", "x.zip", "a.txt", "b.txt"},
+  };
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m[0] + " " + m[2]);
+    std::string d = archtest::ScratchDir("move");
+    WriteFile(d + "/a.txt", "a");
+    WriteFile(d + "/b.txt", "b");
+    ::chmod((d + "/a.txt").c_str(), 0444);
+    Result r = RunIn(d, m);
+    EXPECT_NE(r.rc, 0);
+    EXPECT_NE(r.err.find("access denied"), std::string::npos) << r.err;
+    EXPECT_EQ(ReadFile(d + "/a.txt"), "a");
+    EXPECT_FALSE(Exists(d + "/b.txt"));
+  }
+}
+
 TEST(Archivers, AFileWithoutAnArchiveIsAnError) {
   const std::vector<std::vector<std::string>> commands = {
       {"lha.exe", "v", "z.lzh"}, {"lha.exe", "x", "z.lzh"}, {"lha.exe", "t", "z.lzh"},
@@ -133,6 +153,8 @@ TEST(Archivers, TemporariesOfAKilledRunAreRemovedByTheNextRun) {
       {"lha.exe", "x.lzh", ".arctmp-%d-x.lzh"},
       {"arj.exe", "x.arj", ".arctmp-%d-x.arj"},
       {"pkzip.exe", "x.zip", "x.zip.new~%d"},
+      {"arc.exe", "x.arc", ".arctmp-%d-x.arc"},
+      {"pak.exe", "x.pak", ".arctmp-%d-x.pak"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.program);

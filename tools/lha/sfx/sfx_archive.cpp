@@ -93,19 +93,6 @@ bool ReadExtensions(const uint8_t* b, size_t pos, size_t size, size_t end, Parts
 
 }  // namespace
 
-uint16_t SfxCrc16(uint16_t crc, const uint8_t* data, size_t size) {
-  static uint16_t table[256];
-  if (table[1] == 0) {
-    for (int i = 0; i < 256; i++) {
-      uint16_t c = static_cast<uint16_t>(i);
-      for (int k = 0; k < 8; k++) c = (c & 1) ? (c >> 1) ^ 0xA001 : c >> 1;
-      table[i] = c;
-    }
-  }
-  for (size_t i = 0; i < size; i++) crc = (crc >> 8) ^ table[(crc ^ data[i]) & 0xFF];
-  return crc;
-}
-
 size_t SfxProgramEnd(const uint8_t* b, size_t n) {
   if (n < 64 || memcmp(b, "\x7f" "ELF", 4) != 0 || b[4] != 2 || b[5] != 1) return 0;
   uint64_t phoff = Get(b, n, 0x20, 8), shoff = Get(b, n, 0x28, 8);
@@ -172,9 +159,9 @@ const char* SfxParseHeader(const uint8_t* b, size_t n, size_t pos, SfxMember* m,
       return "bad header";
     if (crcAt) {
       static const uint8_t zero[2] = {0, 0};
-      uint16_t c = SfxCrc16(0, h, crcAt - pos);
-      c = SfxCrc16(c, zero, 2);
-      c = SfxCrc16(c, b + crcAt + 2, pos + total - crcAt - 2);
+      uint16_t c = tools::Crc16(0, h, crcAt - pos);
+      c = tools::Crc16(c, zero, 2);
+      c = tools::Crc16(c, b + crcAt + 2, pos + total - crcAt - 2);
       if (c != Get16(b + crcAt)) return "bad header CRC";
     }
     dataStart = pos + total;

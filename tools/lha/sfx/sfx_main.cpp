@@ -26,7 +26,7 @@ struct CrcSink {
 
 int CrcWrite(void* ctx, const uint8_t* data, size_t size) {
   CrcSink* s = static_cast<CrcSink*>(ctx);
-  s->crc = SfxCrc16(s->crc, data, size);
+  s->crc = tools::Crc16(s->crc, data, size);
   return SfxWrite(s->out, data, size);
 }
 

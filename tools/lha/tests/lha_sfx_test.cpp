@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "lha/lzh_archive.h"
-#include "lha/tests/archiver_test_util.h"
+#include "support/archiver_run.h"
 #include "lha/tests/lhasa_check.h"
 #include "lha/tests/old_members.h"
 
@@ -30,7 +30,7 @@ std::string NewMember(const std::string& name, const std::string& content, const
   m.originalSize = content.size();
   m.packedSize = packed.size();
   m.mtime = 740000000;
-  m.crc = lzh::Crc16(0, p, content.size());
+  m.crc = tools::Crc16(0, p, content.size());
   std::vector<uint8_t> h = lzh::MakeHeader(m);
   return std::string(h.begin(), h.end()) + std::string(packed.begin(), packed.end());
 }

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lha/tests/archiver_test_util.h"
+#include "support/archiver_run.h"
 #include "lha/tests/old_members.h"
 
 namespace {

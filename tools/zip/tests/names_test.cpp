@@ -7,13 +7,15 @@
 
 #include <set>
 
-#include "zip_test_util.h"
 #include "zip_members.h"
+#include "zip_test_util.h"
 #include "zip_write.h"
 
 namespace {
 
-using namespace ziptest;
+using namespace archtest;
+using ziptest::OneMember;
+using ziptest::RunProg;
 
 std::string Build(const std::string& d, const std::vector<std::pair<std::string, std::string>>& members) {
   zipfmt::ZipWriter w;
@@ -37,7 +39,7 @@ TEST(MemberNames, UnsafeNamesNeverLeaveTheTarget) {
   Build(d, {{"../evil1.txt", "1"}, {"/tmp/evil2.txt", "2"}, {"C:evil3.txt", "3"},
             {"in/../../evil4.txt", "4"}, {"..\\evil5.txt", "5"}, {"ok/good.txt", "6"}});
   for (const char* opts : {"-o", "-od"}) {
-    RunProg({Bin("pkunzip.exe"), opts, "n.zip", "t/in/"}, d);
+    archtest::Run({Bin("pkunzip.exe"), opts, "n.zip", "t/in/"}, d);
     for (const char* p : {"/t/evil1.txt", "/evil1.txt", "/t/evil4.txt", "/evil4.txt", "/t/evil5.txt"})
       EXPECT_FALSE(Exists(d + p)) << p;
     EXPECT_FALSE(Exists("/tmp/evil2.txt"));
@@ -50,7 +52,7 @@ TEST(MemberNames, UnsafeNamesNeverLeaveTheTarget) {
            {"evil5.txt", "5"}})
     EXPECT_EQ(ReadFile(d + "/t/in/" + path), data) << path;
   // Flat extraction names every member by its alias inside the target.
-  ASSERT_EQ(RunProg({Bin("pkunzip.exe"), "-v", "n.zip"}, d, d + "/info"), 0);
+  ASSERT_EQ(archtest::Run({Bin("pkunzip.exe"), "-v", "n.zip"}, d, d + "/info"), 0);
   auto names = ParseListing(ReadFile(d + "/info"));
   ASSERT_EQ(names.size(), 6u);
   for (const auto& n : names) EXPECT_TRUE(Exists(d + "/t/in/" + n)) << n;
@@ -61,7 +63,7 @@ TEST(MemberNames, TwinsDuplicatesDirectoriesLongNames) {
   Build(d, {{"README.TXT", "upper"}, {"readme.txt", "lower"}, {"README.TXT", "again"},
             {"docs/", ""}, {"docs/readme.txt", "in docs"}, {"A very long file name.html", "long"},
             {"noext", "plain"}, {"x -------  ------  y.txt", "sep"}});
-  ASSERT_EQ(RunProg({Bin("pkunzip.exe"), "-v", "n.zip"}, d, d + "/info"), 0);
+  ASSERT_EQ(archtest::Run({Bin("pkunzip.exe"), "-v", "n.zip"}, d, d + "/info"), 0);
   std::string info = ReadFile(d + "/info");
   auto names = ParseListing(info);
   ASSERT_EQ(names.size(), 7u) << info;  // the directory entry is no member line
@@ -75,7 +77,7 @@ TEST(MemberNames, TwinsDuplicatesDirectoriesLongNames) {
   for (size_t i = 0; i < names.size(); ++i) {
     ASSERT_LE(names[i].size(), 12u);
     WriteFile(d + "/rsp", names[i] + "\r\n");
-    ASSERT_EQ(RunProg({Bin("pkunzip.exe"), "-o", "-Jhsr", "n.zip", "@rsp", "out/"}, d), 0) << names[i];
+    ASSERT_EQ(archtest::Run({Bin("pkunzip.exe"), "-o", "-Jhsr", "n.zip", "@rsp", "out/"}, d), 0) << names[i];
     EXPECT_EQ(ReadFile(d + "/out/" + names[i]), contents[i]) << names[i];
   }
   // The quick look-up of named members agrees with the whole listing.
@@ -101,8 +103,8 @@ TEST(MemberNames, TwinsDuplicatesDirectoriesLongNames) {
   }
   // Deleting by listing name takes exactly that member.
   WriteFile(d + "/rsp", names[2] + "\r\n");
-  ASSERT_EQ(RunProg({Bin("pkzip.exe"), "-dbC:", "n.zip", "@rsp"}, d), 0);
-  ASSERT_EQ(RunProg({"unzip", "-Z1", "n.zip"}, d, d + "/z1"), 0);
+  ASSERT_EQ(archtest::Run({Bin("pkzip.exe"), "-dbC:", "n.zip", "@rsp"}, d), 0);
+  ASSERT_EQ(archtest::Run({"unzip", "-Z1", "n.zip"}, d, d + "/z1"), 0);
   EXPECT_EQ(ReadFile(d + "/z1"),
             "README.TXT\nreadme.txt\ndocs/\ndocs/readme.txt\nA very long file name.html\nnoext\n"
             "x -------  ------  y.txt\n");
