@@ -6,7 +6,9 @@
 #include "dbase/dbf_table.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
+#include "platform/dos_drives.h"
 #include "platform/dos_names.h"
+#include "platform/term_session.h"
 #include "shell/exit_sequence.h"
 #include "shell/file_choice.h"
 #include "shell/main_loop.h"
@@ -47,6 +49,21 @@ void TakeCommandLineFile(ProgramState& st) {
   st.HaveFile = 1;
 }
 
+namespace {
+
+// A signal that ends the program removes the work directories too (innermost first).
+void RemoveWorkDirectoriesOnSignal(const cfg::Settings& s) {
+  std::string dirs[3];
+  int n = 0;
+  for (std::string dos : {s.WorkDir2, s.WorkDir1, s.InstanceDir}) {
+    StripTrailingBackslash(&dos);
+    if (!dos.empty() && dos::ToHostPath(dos, &dirs[n]) == 0) ++n;
+  }
+  con::term::RemoveOnSignal(dirs, n);
+}
+
+}  // namespace
+
 int RunDrover(const std::vector<std::string>& args) {
   ProgramState st;
   return RunDroverWith(st, args, dos::ProgramPath());
@@ -62,6 +79,7 @@ int RunDroverWith(ProgramState& st, const std::vector<std::string>& args,
     case cfg::LoadResult::kEndOk: return 0;
     case cfg::LoadResult::kEndFailed: return 1;
   }
+  RemoveWorkDirectoriesOnSignal(st.cfg);
   // CTRL+C and CTRL+BREAK only set the break flag from here on; the DOS layer answers
   // critical errors with error 71 by itself.
   c.SetBreakHandling(true);
