@@ -64,6 +64,8 @@ std::vector<std::string> BuildDbfInformation(const DbfTable& t) {
   if (t.codePage != 0)
     extras.push_back(Line(std::string(26, ' ') + "Code Page: " + CodePageName(t.codePage) +
                           (ForcedCodePage() ? " (DROVER.INI)" : "")));
+  if (!t.database.empty())
+    extras.push_back(Line(std::string(27, ' ') + "Database: " + t.database));
   if (t.memo.missing) {
     extras.push_back(Line(std::string(26, ' ') + "Memo File: not found"));
   } else if (!t.memo.path.empty()) {

@@ -125,6 +125,22 @@ TEST(DbfFormats, BinaryFieldsAreShownAsText) {
   CloseDbf(&t);
 }
 
+TEST(DbfFormats, TheVisualFoxProBacklinkNamesTheDatabase) {
+  testing_support::TempDrive drive;
+  std::string bytes = Table(0x30, 0, {{"NAME", 'C', 4}}, {" Ann "});
+  const std::string link = "..\\DATA\\SHOP.DBC";
+  bytes.replace(32 + 32 + 1, link.size(), link);
+  drive.WriteHostFile("b.dbf", bytes);
+  DbfTable t;
+  ASSERT_EQ(OpenDbf("C:\\B.DBF", &t), 0);
+  EXPECT_EQ(t.database, link);
+  ASSERT_EQ(t.fields.size(), 1u);
+  EXPECT_EQ(Values(t, 1), std::vector<std::string>{"Ann "});
+  const std::vector<std::string> info = BuildDbfInformation(t);
+  EXPECT_EQ(info[13].substr(0, 27 + 10 + link.size()), std::string(27, ' ') + "Database: " + link);
+  CloseDbf(&t);
+}
+
 TEST(DbfFormats, Dbase7HasWideDescriptorsAndBigEndianNumbers) {
   testing_support::TempDrive drive;
   const std::vector<Field> fields = {{"ID", '+', 4},  {"A LONG NAME HERE", 'I', 4},
@@ -289,6 +305,7 @@ TEST(DbfFormats, OnlyFormatsTheToolsCanWriteAreEditedAndPacked) {
       {0xF5, {{"N", 'C', 2}, {"M", 'M', 10}}, 0, true},
       {0xFB, {{"N", 'N', 4}}, 0, true},
       {0x30, {{"N", 'C', 2}, {"D", 'D', 8}}, 0, true},
+      {0x30, {{"N", 'C', 2}, {"M", 'M', 4}}, 0, false},  // binary memo block numbers
       {0x30, {{"N", 'C', 2}}, 1, false},            // a structural index
       {0x30, {{"N", 'I', 4}}, 0, false},
       {0x30, {{"N", 'C', 2, 0, kFieldNullable}}, 0, false},
