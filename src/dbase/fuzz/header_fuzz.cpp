@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dbase::ApplyRecordFileText(t, text, record, &marker);
   const int page = dbase::DisplayPageFor(t.codePage);
   for (const dbase::DbfField& f : t.fields) {
-    std::string_view bytes = std::string_view(record).substr(size_t(f.offset - 1), size_t(f.length));
+    std::string_view bytes =
+        std::string_view(record).substr(size_t(f.offset - 1), size_t(f.length));
     dbase::FieldDisplayText(t, f, bytes, page);
     dbase::FieldReportText(t, f, bytes);
     std::string line = "@" + f.name + " x @" + f.storedName;
