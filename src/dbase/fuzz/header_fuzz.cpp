@@ -22,10 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   dbase::ApplyRecordFileText(t, text, record, &marker);
   const int page = dbase::DisplayPageFor(t.codePage);
   for (const dbase::DbfField& f : t.fields) {
-    std::string_view bytes =
+    std::string_view field =
         std::string_view(record).substr(size_t(f.offset - 1), size_t(f.length));
-    dbase::FieldDisplayText(t, f, bytes, page);
-    dbase::FieldReportText(t, f, bytes);
+    dbase::FieldDisplayText(t, f, field, page);
+    dbase::FieldReportText(t, f, field);
     std::string line = "@" + f.name + " x @" + f.storedName;
     dbase::FillPlaceholders(t, record, line);
     std::string e = "(\"@" + f.storedName + "\" = \"A\")";
