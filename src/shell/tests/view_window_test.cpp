@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/display_code_page.h"
 #include "shell/main_loop.h"
 #include "shell/tests/view_fixture.h"
 
@@ -248,6 +249,22 @@ TEST_F(ViewWindow, DbaseFilesShowOneRecordPerScreen) {
   }
   Key(8);  // no word wrap for a table
   EXPECT_EQ(st.WordWrap, 0);
+}
+
+TEST_F(ViewWindow, ATablesCodePageChoosesTheDisplayPageWhileItIsViewed) {
+  // "Жук" in code page 1251 (language driver 0xC9); the view holds it in page 866.
+  std::string table = MakeDbf({{"NAME", 'C', 3}}, {" \xC6\xF3\xEA"});
+  table[29] = '\xC9';
+  Open("bugs.dbf", table);
+  ASSERT_TRUE(st.DbaseMode);
+  EXPECT_EQ(ViewRow(st, 1), "NAME      : \x86\xE3\xAA");
+  EXPECT_EQ(con::DisplayCodePage(), 866);
+  CloseViewFile(st);
+  EXPECT_EQ(con::DisplayCodePage(), 437);
+  // A table without a driver byte shows its bytes as stored, in page 437.
+  Open("plain.dbf", MakeDbf({{"NAME", 'C', 3}}, {" \xC6\xF3\xEA"}));
+  EXPECT_EQ(ViewRow(st, 1), "NAME      : \xC6\xF3\xEA");
+  EXPECT_EQ(con::DisplayCodePage(), 437);
 }
 
 TEST_F(ViewWindow, DamagedTablesAreShownAsText) {
