@@ -1,5 +1,6 @@
 // Runs every file of a saved fuzz corpus once through LLVMFuzzerTestOneInput, so CI
-// replays what the long fuzzing runs found without fuzzing itself.
+// replays what the long fuzzing runs found without fuzzing itself. A missing or empty
+// corpus fails.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -22,5 +23,10 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("replayed %d corpus files\n", files);
-  return files > 0 ? 0 : 1;  // a corpus that is missing or empty replays nothing
+  // No file read means a missing or empty corpus: nothing was checked.
+  if (files == 0) {
+    std::fprintf(stderr, "no corpus files found\n");
+    return 1;
+  }
+  return 0;
 }

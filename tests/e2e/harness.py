@@ -41,7 +41,8 @@ class Terminal:
         command, with {cmd} where it goes (e.g. to record stty settings)."""
         self.socket = "drover-e2e-" + uuid.uuid4().hex[:10]
         self.tmp = tempfile.mkdtemp(prefix="drover-e2e-")
-        environment = {"TERM": "xterm-256color", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
+        environment = {"TERM": "xterm-256color", "COLORTERM": "", "LANG": "C.UTF-8",
+                       "LC_ALL": "C.UTF-8"}
         environment.update(env or {})
         cmd = " ".join(shlex.quote(a) for a in argv)
         if wrap:
