@@ -361,9 +361,36 @@ int LocateData(int fd, Entry* e, std::string* error) {
   ssize_t n = ::pread(fd, h, sizeof h, static_cast<off_t>(e->localOffset));
   if (n != static_cast<ssize_t>(sizeof h) || Get32(h) != kLocalSig)
     return Fail(error, e->name + ": no member header where the directory says (damaged)");
-  e->dataOffset = e->localOffset + 30 + Get16(h + 26) + Get16(h + 28);
+  uint16_t nameLen = Get16(h + 26), extraLen = Get16(h + 28);
+  e->dataOffset = e->localOffset + 30 + nameLen + extraLen;
   if (e->dataOffset > e->recordEnd || e->compressedSize > e->recordEnd - e->dataOffset)
     return Fail(error, e->name + ": data runs into the next member (damaged)");
+  // The member's own header must tell the same story as the directory (unless the
+  // sizes follow the data, bit 3): a difference is damage or a trick.
+  std::string extra(extraLen, '\0');
+  if (extraLen > 0) {
+    if (::pread(fd, extra.data(), extraLen, static_cast<off_t>(e->localOffset + 30 + nameLen)) != extraLen)
+      return Fail(error, e->name + ": member header damaged");
+    // Fields must fit (a few bytes of padding after the last are common).
+    size_t i = 0;
+    while (i + 4 <= extra.size()) {
+      size_t len = Get16(reinterpret_cast<const uint8_t*>(extra.data()) + i + 2);
+      if (i + 4 + len > extra.size()) return Fail(error, e->name + ": member header's extra fields damaged");
+      i += 4 + len;
+    }
+  }
+  bool same = Get16(h + 8) == e->method;
+  if (same && !(Get16(h + 6) & 8)) {
+    uint64_t comp = Get32(h + 18), size = Get32(h + 22);
+    if (comp == 0xFFFFFFFFu || size == 0xFFFFFFFFu) {
+      Entry local;
+      local.size = size, local.compressedSize = comp;
+      ApplyZip64(extra, &local, size == 0xFFFFFFFFu, comp == 0xFFFFFFFFu, false);
+      comp = local.compressedSize, size = local.size;
+    }
+    same = Get32(h + 14) == e->crc && comp == e->compressedSize && size == e->size;
+  }
+  if (!same) return Fail(error, e->name + ": member header and directory disagree (damaged)");
   return 0;
 }
 
