@@ -50,4 +50,22 @@ int FindMemberByListingName(const std::vector<std::string_view>& memberNames,
                             const std::vector<std::string>& listingNames,
                             std::string_view requested);
 
+// One member found by the name a listing shows (or its full name) without making every
+// listing name: an alias with two hash digits can only be taken by a member with the
+// same stem and extension letters, so only those members (and the plain 8.3 names)
+// are followed. Anything rarer falls back to making all listing names.
+class ListingNameIndex {
+ public:
+  explicit ListingNameIndex(const std::vector<std::string_view>& memberNames);
+  ~ListingNameIndex();
+  ListingNameIndex(const ListingNameIndex&) = delete;
+  ListingNameIndex& operator=(const ListingNameIndex&) = delete;
+  // As FindMemberByListingName; sets *listingName to the member's listing name.
+  int Find(std::string_view requested, std::string* listingName);
+
+ private:
+  struct Impl;
+  Impl* impl_;
+};
+
 }  // namespace tools

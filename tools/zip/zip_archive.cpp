@@ -314,27 +314,14 @@ int ReadArchiveFor(const std::string& hostPath, const std::vector<std::string>& 
   found->assign(wanted.size(), Lookup());
   std::vector<size_t> recordOf(wanted.size(), 0);
   Selector select = [&](const std::vector<std::string_view>& names, const std::vector<size_t>& records) {
-    // Aliases are made only until every wanted name that is a listing name has turned
-    // up: retrieving one member of a large archive then costs little.
-    std::vector<std::string> lowerWanted;
-    for (std::string w : wanted) {
-      for (char& c : w) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-      lowerWanted.push_back(std::move(w));
-    }
-    size_t open = lowerWanted.size();
-    std::vector<bool> seen(lowerWanted.size(), false);
-    std::vector<std::string> listing = tools::MakeListingNamesUntil(names, [&](size_t, const std::string& name) {
-      for (size_t w = 0; w < lowerWanted.size(); ++w)
-        if (!seen[w] && name == lowerWanted[w]) seen[w] = true, --open;
-      return open == 0;
-    });
-    // A name that is no listing name (a full member name) needs every listing name.
-    if (open > 0) listing = tools::MakeListingNames(names);
+    // Only the members that could hold a wanted listing name are followed.
+    tools::ListingNameIndex index(names);
     std::vector<size_t> keep;
     for (size_t w = 0; w < wanted.size(); ++w) {
-      int k = tools::FindMemberByListingName(names, listing, wanted[w]);
+      std::string listingName;
+      int k = index.Find(wanted[w], &listingName);
       if (k < 0) continue;
-      (*found)[w].listingName = listing[static_cast<size_t>(k)];
+      (*found)[w].listingName = std::move(listingName);
       recordOf[w] = records[static_cast<size_t>(k)];
       (*found)[w].entry = 0;
       keep.push_back(recordOf[w]);
