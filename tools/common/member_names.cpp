@@ -303,54 +303,6 @@ int FindMemberByListingName(const std::vector<std::string_view>& memberNames,
   return -1;
 }
 
-struct ListingNameIndex::Impl {
-  const std::vector<std::string_view>& names;
-  ShortNameSet plainSet{16};
-  std::vector<std::pair<size_t, ShortName>> plain;  // members listed under their own name
-  std::vector<std::string> all;                       // every listing name, when needed
-
-  explicit Impl(const std::vector<std::string_view>& n) : names(n) {
-    for (size_t i = 0; i < names.size(); ++i) {
-      std::string_view m = names[i];
-      if (m.size() > 12 || m.find_first_of("/\\") != std::string_view::npos || !Valid83(m)) continue;
-      std::string lower = LowerText(m);
-      ShortName k = Pack(lower.data(), lower.size());
-      if (plainSet.Insert(k)) plain.push_back({i, k});
-    }
-  }
-  const ShortName* PlainOf(size_t i) const {
-    auto it = std::lower_bound(plain.begin(), plain.end(), i,
-                               [](const std::pair<size_t, ShortName>& p, size_t v) { return p.first < v; });
-    return it != plain.end() && it->first == i ? &it->second : nullptr;
-  }
-  // The aliases of the members whose letters are `g`, made in member order as
-  // MakeListingNamesUntil makes them, until `stop(index, alias)`.
-  int Follow(const AliasParts& g, const std::function<bool(size_t, const std::string&)>& stop, std::string* alias) {
-    ShortNameSet taken = plainSet, seenFull(16);
-    FullForms fullForms;
-    for (size_t i = 0; i < names.size(); ++i) {
-      std::string_view n = names[i];
-      if (!(PartsOf(n) == g)) continue;
-      uint64_t h = 14695981039346656037ull;
-      for (char ch : n) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
-      bool first = seenFull.Insert(ShortName{h, n.size()});
-      if (PlainOf(i)) continue;
-      std::string a = Alias(n, first ? 0 : static_cast<uint32_t>(i), &taken, &fullForms);
-      if (stop(i, a)) {
-        *alias = a;
-        return static_cast<int>(i);
-      }
-    }
-    return -1;
-  }
-  int Everything(std::string_view requested, std::string* listingName) {
-    if (all.empty()) all = MakeListingNames(names);
-    int k = FindMemberByListingName(names, all, requested);
-    if (k >= 0) *listingName = all[static_cast<size_t>(k)];
-    return k;
-  }
-};
-
 namespace {
 
 // Hash digits of an alias ("stem~hh.ext" gives 2), 0 when `name` has no such shape.
@@ -371,47 +323,114 @@ size_t AliasDigits(std::string_view name, AliasParts* parts) {
 
 }  // namespace
 
-ListingNameIndex::ListingNameIndex(const std::vector<std::string_view>& memberNames)
-    : impl_(new Impl(memberNames)) {}
+struct ListingNameIndex::Impl {
+  struct Wanted {
+    std::string asked, lower;
+    size_t digits = 0;
+    AliasParts alias, own;  // the letters of the alias asked for; of the name asked for
+  };
+  struct Kept {
+    size_t index;
+    AliasParts parts;
+    std::string name;
+  };
+  std::vector<Wanted> wanted;
+  size_t count = 0;
+  ShortNameSet plainSet{16};
+  std::vector<std::pair<size_t, ShortName>> plain;  // members listed under their own name
+  std::vector<Kept> kept;                            // members of the letters wanted
+
+  const ShortName* PlainOf(size_t i) const {
+    auto it = std::lower_bound(plain.begin(), plain.end(), i,
+                               [](const std::pair<size_t, ShortName>& p, size_t v) { return p.first < v; });
+    return it != plain.end() && it->first == i ? &it->second : nullptr;
+  }
+  // The aliases of the members whose letters are `g`, made in member order as
+  // MakeListingNamesUntil makes them, until `stop(index, alias)`.
+  int Follow(const AliasParts& g, const std::function<bool(size_t, const std::string&)>& stop, std::string* alias) {
+    ShortNameSet taken = plainSet, seenFull(16);
+    FullForms fullForms;
+    for (const Kept& k : kept) {
+      if (!(k.parts == g)) continue;
+      uint64_t h = 14695981039346656037ull;
+      for (char ch : k.name) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+      bool first = seenFull.Insert(ShortName{h, k.name.size()});
+      if (PlainOf(k.index)) continue;
+      std::string a = Alias(k.name, first ? 0 : static_cast<uint32_t>(k.index), &taken, &fullForms);
+      if (stop(k.index, a)) {
+        *alias = a;
+        return static_cast<int>(k.index);
+      }
+    }
+    return -1;
+  }
+};
+
+ListingNameIndex::ListingNameIndex(const std::vector<std::string>& wanted) : impl_(new Impl) {
+  for (const std::string& w : wanted) {
+    Impl::Wanted x;
+    x.asked = w;
+    x.lower = LowerText(w);
+    x.digits = AliasDigits(x.lower, &x.alias);
+    x.own = PartsOf(w);
+    impl_->wanted.push_back(std::move(x));
+  }
+}
 
 ListingNameIndex::~ListingNameIndex() { delete impl_; }
 
-int ListingNameIndex::Find(std::string_view requested, std::string* listingName) {
-  Impl& m = *impl_;
-  std::string want = LowerText(requested);
-  if (want.size() <= 12) {
-    ShortName k = Pack(want.data(), want.size());
-    for (const auto& p : m.plain)
-      if (p.second == k) return *listingName = want, static_cast<int>(p.first);
+void ListingNameIndex::Offer(std::string_view m) {
+  Impl& x = *impl_;
+  size_t i = x.count++;
+  if (m.size() <= 12 && m.find_first_of("/\\") == std::string_view::npos && Valid83(m)) {
+    char lower[12];
+    for (size_t k = 0; k < m.size(); ++k) lower[k] = Lower(m[k]);
+    ShortName key = Pack(lower, m.size());
+    if (x.plainSet.Insert(key)) x.plain.push_back({i, key});
   }
-  AliasParts g;
-  size_t digits = AliasDigits(want, &g);
-  if (digits > 2) return m.Everything(requested, listingName);
-  if (digits == 2) {
-    int k = m.Follow(g, [&](size_t, const std::string& a) { return a == want; }, listingName);
+  AliasParts parts = PartsOf(m);
+  for (const Impl::Wanted& w : x.wanted)
+    if ((w.digits == 2 && parts == w.alias) || parts == w.own) {
+      x.kept.push_back({i, parts, std::string(m)});
+      break;
+    }
+}
+
+int ListingNameIndex::Find(size_t which, std::string* listingName) {
+  Impl& m = *impl_;
+  const Impl::Wanted& w = m.wanted[which];
+  if (w.lower.size() <= 12) {
+    ShortName k = Pack(w.lower.data(), w.lower.size());
+    for (const auto& p : m.plain)
+      if (p.second == k) return *listingName = w.lower, static_cast<int>(p.first);
+  }
+  if (w.digits > 2) return -2;
+  if (w.digits == 2) {
+    int k = m.Follow(w.alias, [&](size_t, const std::string& a) { return a == w.lower; }, listingName);
     if (k >= 0) return k;
   }
-  // Not a listing name: a full name, exactly or letter case aside.
-  int k = -1;
-  for (size_t i = 0; i < m.names.size() && k < 0; ++i)
-    if (m.names[i] == requested) k = static_cast<int>(i);
-  for (size_t i = 0; i < m.names.size() && k < 0; ++i)
-    if (m.names[i].size() == want.size() && LowerText(m.names[i]) == want) k = static_cast<int>(i);
-  if (k < 0) return -1;
-  size_t idx = static_cast<size_t>(k);
-  if (const ShortName* p = m.PlainOf(idx)) {
+  // Not a listing name: a full name, exactly or letter case aside (such members share
+  // the letters of the name asked for, so they were kept).
+  const Impl::Kept* hit = nullptr;
+  for (const Impl::Kept& k : m.kept)
+    if (!hit && k.name == w.asked) hit = &k;
+  for (const Impl::Kept& k : m.kept)
+    if (!hit && k.name.size() == w.lower.size() && LowerText(k.name) == w.lower) hit = &k;
+  if (!hit) return -1;
+  if (const ShortName* p = m.PlainOf(hit->index)) {
     char buf[16];
     std::memcpy(buf, &p->a, 8);
     std::memcpy(buf + 8, &p->b, 8);
     *listingName = std::string(buf, static_cast<size_t>(buf[15]));
-    return k;
+    return static_cast<int>(hit->index);
   }
   std::string alias;
-  m.Follow(PartsOf(m.names[idx]), [&](size_t i, const std::string&) { return i == idx; }, &alias);
+  size_t idx = hit->index;
+  m.Follow(hit->parts, [&](size_t i, const std::string&) { return i == idx; }, &alias);
   AliasParts unused;
-  if (AliasDigits(alias, &unused) != 2) return m.Everything(requested, listingName);
+  if (AliasDigits(alias, &unused) != 2) return -2;
   *listingName = alias;
-  return k;
+  return static_cast<int>(idx);
 }
 
 }  // namespace tools

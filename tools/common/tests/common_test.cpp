@@ -127,20 +127,27 @@ TEST(MemberNames, ListingNameIndexAgreesWithAllNames) {
       store.push_back(upper);
     }
   all = MakeListingNames(store);
-  std::vector<std::string_view> views(store.begin(), store.end());
-  ListingNameIndex index(views);
-  for (size_t i = 0; i < store.size(); i += 7) {
-    for (const std::string& asked : {all[i], store[i]}) {
-      std::string listing;
-      int want = FindMemberByListingName(store, all, asked);
-      int got = index.Find(asked, &listing);
-      ASSERT_EQ(got, want) << asked;
-      EXPECT_EQ(listing, all[static_cast<size_t>(want)]) << asked;
+  std::vector<std::string> asked;
+  for (size_t i = 0; i < store.size(); i += 7) asked.push_back(all[i]), asked.push_back(store[i]);
+  asked.push_back("nothere.txt");
+  asked.push_back("zzzzz~00.txt");
+  ListingNameIndex index(asked);
+  for (const std::string& n : store) index.Offer(n);
+  size_t fallBacks = 0;
+  for (size_t w = 0; w < asked.size(); ++w) {
+    std::string listing;
+    int want = FindMemberByListingName(store, all, asked[w]);
+    int got = index.Find(w, &listing);
+    if (got == -2) {  // must make every name to tell: allowed, but rare
+      ++fallBacks;
+      continue;
+    }
+    ASSERT_EQ(got, want) << asked[w];
+    if (want >= 0) {
+      EXPECT_EQ(listing, all[static_cast<size_t>(want)]) << asked[w];
     }
   }
-  std::string listing;
-  EXPECT_EQ(index.Find("nothere.txt", &listing), -1);
-  EXPECT_EQ(index.Find("zzzzz~00.txt", &listing), -1);
+  EXPECT_LT(fallBacks, asked.size() / 10);
 }
 
 }  // namespace
