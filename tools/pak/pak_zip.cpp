@@ -121,7 +121,7 @@ int ZipList(const arc::ToolContext& ctx, const std::string& host, const std::str
   std::fwrite(text.data(), 1, text.size(), stdout);
   for (size_t k = 0; k < view.files.size(); ++k)
     if (view.fullNames[k] != view.listingNames[k])
-      std::printf("%s is %s\r\n", view.listingNames[k].c_str(), view.fullNames[k].c_str());
+      std::printf("%s is %s\r\n", view.listingNames[k].c_str(), std::string(view.fullNames[k]).c_str());
   return 0;
 }
 

@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     }
   for (size_t k = 0; k < view.files.size(); ++k) {
     const zipfmt::Entry& e = a.entries[view.files[k]];
-    std::string rel = flat ? view.listingNames[k] : view.fullNames[k], out;
+    std::string rel(flat ? view.listingNames[k] : view.fullNames[k]), out;
     if (!tools::JoinUnderTarget(".", rel, &out)) {
       std::fprintf(stderr, "%s: name leaves this directory, refused\n", tools::ShownName(e.name).c_str());
       ++problems;
