@@ -46,10 +46,17 @@ std::string Printable(const std::string& name) {
 }  // namespace
 
 std::string FormatListing(const Archive& a, const MemberView& v, const std::string& title) {
+  std::string out;
+  out.reserve(v.files.size() * 100 + 1024);
+  FormatListing(a, v, title, [&](std::string_view piece) { out += piece; });
+  return out;
+}
+
+void FormatListing(const Archive& a, const MemberView& v, const std::string& title,
+                   const std::function<void(std::string_view)>& emit) {
   using tools::Field;
   using tools::RightNumber;
   std::string out;
-  out.reserve(v.files.size() * 100 + 1024);
   out += "Archive: " + Printable(title) + "\r\n\r\n";
   // The name column starts at column 62.
   out += "    Length  Method        Size Ratio  Date     Time   CRC-32   Name\r\n";
@@ -74,6 +81,7 @@ std::string FormatListing(const Archive& a, const MemberView& v, const std::stri
     if (full != v.listingNames[k]) line += " " + Printable(full);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     out += line + "\r\n";
+    if (out.size() >= 1 << 16) emit(out), out.clear();
     total += e.size;
     totalPacked += e.compressedSize;
   }
@@ -98,7 +106,7 @@ std::string FormatListing(const Archive& a, const MemberView& v, const std::stri
     }
     if (!c.empty()) out += c + "\r\n";
   }
-  return out;
+  emit(out);
 }
 
 }  // namespace zipfmt
