@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lha/host_files.h"
+#include "common/host_files.h"
 #include "lha/lz_huffman.h"
 
 namespace arj {

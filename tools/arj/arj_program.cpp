@@ -7,12 +7,12 @@
 
 #include "arj/arj_archive.h"
 #include "common/dos_args.h"
-#include "common/extract_policy.h"
+#include "common/member_program.h"
 #include "common/listing.h"
 #include "common/member_names.h"
 #include "common/sfx_stub.h"
-#include "lha/host_files.h"
-#include "lha/member_select.h"
+#include "common/host_files.h"
+#include "common/member_select.h"
 
 namespace arj {
 
@@ -22,15 +22,13 @@ constexpr char kSeparator[] =
     "------------ ---------- ---------- ----- ----------------- -------- ----";
 constexpr size_t kMaxComment = 2048;
 
-struct Options {
-  char command = 0;
+constexpr char kProgram[] = "arj";
+
+struct Options : memberarc::CommandLine {
   bool noPaths = false;
   int method = 1;
   bool sfx = false;
   std::string commentArg;
-  std::string archiveArg, archive;
-  std::string targetArg;
-  std::vector<std::string> names;
 };
 
 void ApplySwitch(const std::string& a, Options* o) {
@@ -62,10 +60,7 @@ void ApplySwitch(const std::string& a, Options* o) {
   }
 }
 
-int Fail(const char* what, const std::string& name) {
-  std::fprintf(stderr, "arj: %s: %s\n", what, name.c_str());
-  return 2;
-}
+int Fail(const char* what, const std::string& name) { return memberarc::Fail(kProgram, what, name); }
 
 uint32_t NowStamp() {
   uint16_t d, t;
@@ -93,8 +88,7 @@ std::vector<size_t> FileMembers(const Archive& a) {
 }
 
 int LoadArchive(const Options& o, archio::MappedFile* file, archio::Bytes* bytes, Archive* a) {
-  if (!archio::FileExists(o.archive)) return Fail("archive not found", o.archiveArg);
-  if (file->Open(o.archive) != 0) return Fail("cannot read", o.archiveArg);
+  if (int e = memberarc::MapArchive(kProgram, o, file)) return e;
   *bytes = file->bytes();
   std::string err = ParseArchive(*bytes, true, a);
   if (!err.empty()) return Fail(err.c_str(), o.archiveArg);
@@ -171,66 +165,23 @@ int Extract(const Options& o, bool testOnly) {
   archio::Bytes bytes;
   Archive a;
   if (int e = LoadArchive(o, &file, &bytes, &a)) return e;
-  std::string target = "./";
-  if (!testOnly && !o.targetArg.empty()) {
-    if (tools::ArgToHostPath(o.targetArg, &target) != 0 || !archio::IsDirectory(target))
-      return Fail("target directory not found", o.targetArg);
-    if (target.back() != '/') target.push_back('/');
-  }
   std::vector<size_t> idx = FileMembers(a);
-  std::vector<std::string> names;
-  for (size_t i : idx) names.push_back(a.members[i].name);
-  std::vector<bool> picked;
-  std::vector<std::string> missing;
-  archio::SelectMembers(names, o.names, &picked, &missing);
-  // Without paths a member lands under its listing name, the name the caller saw and
-  // will look for.
-  std::vector<std::string> shown = tools::MakeListingNames(names);
-  int rc = 0;
-  for (const std::string& m : missing) {
-    std::fprintf(stderr, "arj: no such member: %s\n", m.c_str());
-    rc = 1;
-  }
-  bool keepPaths = o.command == 'x' && !o.noPaths;
-  if (!testOnly) extract::RemoveStaleTemporariesOf(target, "arcout");
-  // With paths and no names, stored directories are made too (empty ones included).
-  if (keepPaths && !testOnly && o.names.empty())
-    for (const Member& m : a.members)
-      if (m.fileType == kDirectory) {
-        tools::SafeMemberPath dir = tools::SanitizeMemberName(m.name, true);
-        if (!dir.rel.empty()) extract::MakeDirsUnder(target, dir.rel);
-      }
-  uint64_t room = testOnly ? UINT64_MAX : archio::FreeBytes(target);
-  for (size_t k = 0; k < idx.size(); k++) {
-    if (!picked[k]) continue;
-    const Member& m = a.members[idx[k]];
-    const std::string shownName = tools::PrintableName(m.name);
-    std::string rel = shown[k];
-    if (keepPaths) {
-      tools::SafeMemberPath safe = tools::SanitizeMemberName(m.name);
-      if (safe.fixes)
-        std::fprintf(stderr, "arj: warning: %s\n", tools::SanitizeWarning(m.name, safe).c_str());
-      rel = safe.rel;
-    }
-    if (m.originalSize > room) {
-      std::fprintf(stderr, "arj: not enough disk space for %s\n", shownName.c_str());
-      rc = 1;
-      continue;
-    }
-    auto decode = [&](const lzh::Sink& sink) {
-      return ExtractAcrossVolumes(o.archive, bytes, m, sink);
-    };
-    std::string err = testOnly ? decode([](const uint8_t*, size_t) { return true; })
-                               : extract::WriteMember(target, rel, true, UnixOf(m.stamp), false, decode);
-    if (!err.empty()) {
-      std::fprintf(stderr, "arj: %s: %s\n", shownName.c_str(), err.c_str());
-      rc = 1;
-      continue;
-    }
-    std::printf("%s %-40s OK\r\n", testOnly ? "Testing" : "Extracting", shownName.c_str());
-    if (!testOnly && m.originalSize <= room) room -= m.originalSize;
-  }
-  return rc;
+  std::vector<memberarc::FileMember> files;
+  for (size_t i : idx) files.push_back({a.members[i].name, a.members[i].originalSize, UnixOf(a.members[i].stamp)});
+  memberarc::Extraction x;
+  x.program = kProgram;
+  x.test = testOnly;
+  x.keepPaths = o.command == 'x' && !o.noPaths;
+  for (const Member& m : a.members)
+    if (m.fileType == kDirectory) x.directories.push_back(m.name);
+  return memberarc::ExtractMembers(
+      o, x, files,
+      [&](size_t k, const lzh::Sink& sink) {
+        return ExtractAcrossVolumes(o.archive, bytes, a.members[idx[k]], sink);
+      },
+      [&](size_t, const std::string& shown) {
+        std::printf("%s %-40s OK\r\n", testOnly ? "Testing" : "Extracting", shown.c_str());
+      });
 }
 
 // Replaces the archive file; a self-extracting program keeps the program in front.
@@ -342,14 +293,7 @@ int Add(const Options& o) {
   }
   if (added.empty()) return exists && o.command == 'f' ? 0 : Fail("nothing added to", o.archiveArg);
   if (int e = WriteArchive(o, bytes, a, keep, added)) return e;
-  if (o.command == 'm')
-    for (const std::string& h : moved) {
-      std::string why = extract::RemoveMovedFile(h);
-      if (!why.empty()) {
-        std::fprintf(stderr, "%s: %s: not removed: %s\n", "arj", h.c_str(), why.c_str());
-        rc = 1;
-      }
-    }
+  if (o.command == 'm') rc |= memberarc::RemoveMovedFiles(kProgram, moved);
   return rc;
 }
 
@@ -418,27 +362,12 @@ int ArjMain(const std::vector<std::string>& args) {
     else if (switches && a.size() > 1 && a[0] == '-') ApplySwitch(a, &o);
     else rest.push_back(a);
   }
-  if (rest.size() < 2 || rest[0].size() != 1) {
+  int parsed = memberarc::ParseCommandLine(kProgram, rest, '!', ".arj", &o);
+  if (parsed < 0) {
     Usage();
     return 2;
   }
-  o.command = static_cast<char>(std::tolower(static_cast<unsigned char>(rest[0][0])));
-  o.archiveArg = rest[1];
-  {
-    std::string base = o.archiveArg.substr(o.archiveArg.find_last_of("\\/:") + 1);
-    if (base.find('.') == std::string::npos) o.archiveArg += ".arj";
-  }
-  if (tools::ArgToHostPath(o.archiveArg, &o.archive) != 0)
-    return Fail("archive path not found", o.archiveArg);
-  size_t first = 2;
-  if ((o.command == 'e' || o.command == 'x') && rest.size() > 2 &&
-      (rest[2].back() == '\\' || rest[2].back() == '/')) {
-    o.targetArg = rest[2];
-    first = 3;
-  }
-  std::vector<std::string> raw(rest.begin() + first, rest.end());
-  std::string bad;
-  if (archio::ExpandNames(raw, '!', &o.names, &bad) != 0) return Fail("cannot read list file", bad);
+  if (parsed) return parsed;
   switch (o.command) {
     case 'l': case 'v': return List(o);
     case 'e': case 'x': return Extract(o, false);

@@ -1,4 +1,4 @@
-#include "lha/member_select.h"
+#include "common/member_select.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,7 +12,7 @@
 #include "common/dos_args.h"
 #include "common/member_names.h"
 #include "common/response_file.h"
-#include "lha/host_files.h"
+#include "common/host_files.h"
 
 namespace archio {
 

@@ -1,4 +1,4 @@
-#include "lha/host_files.h"
+#include "common/host_files.h"
 
 #include "common/extract_policy.h"
 
