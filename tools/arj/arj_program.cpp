@@ -220,16 +220,11 @@ int Delete(const Options& o) {
   std::vector<size_t> idx = FileMembers(a);
   std::vector<std::string> names;
   for (size_t i : idx) names.push_back(a.members[i].name);
-  std::vector<bool> picked;
-  std::vector<std::string> missing;
-  archio::SelectMembers(names, o.names, &picked, &missing);
-  if (!missing.empty()) {
-    for (const std::string& m : missing) std::fprintf(stderr, "arj: no such member: %s\n", m.c_str());
-    return 2;
-  }
+  std::vector<bool> drop;
+  if (int e = memberarc::ChooseDeletions(kProgram, names, o.names, &drop)) return e;
   std::vector<bool> keep(a.members.size(), true);
   for (size_t k = 0; k < idx.size(); k++)
-    if (picked[k]) keep[idx[k]] = false;
+    if (drop[k]) keep[idx[k]] = false;
   bool anyFile = false;
   for (size_t i = 0; i < a.members.size(); i++) anyFile = anyFile || (keep[i] && IsFile(a.members[i]));
   if (!anyFile) keep.assign(keep.size(), false);
@@ -264,33 +259,17 @@ int Add(const Options& o) {
   std::vector<std::string> fileNames;
   for (size_t i : fileIdx) fileNames.push_back(a.members[i].name);
   std::vector<std::vector<uint8_t>> added;
-  std::vector<std::string> addedNames, moved;
-  int rc = 0;
-  for (const archio::FileArg& f : archio::ResolveFileArgs(o.names)) {
-    const std::string& n = f.arg;
-    const std::string& host = f.host;
-    archio::MappedFile input;
-    const archio::FileToAdd opened = archio::OpenFileToAdd(f, o.archive, "arj", &input);
-    if (opened == archio::FileToAdd::kSkip) continue;
-    if (opened == archio::FileToAdd::kFailed) {
-      rc = 1;
-      continue;
-    }
-    archio::Bytes data = input.bytes();
-    std::string stored = StoredName(o, n, host);
-    int old = archio::FindReplacedMember(fileNames, stored);
-    bool replaced = old >= 0;
-    if (replaced) {
-      stored = fileNames[old];
-      keep[fileIdx[old]] = false;
-    }
-    if (archio::NameTaken(addedNames, stored)) continue;
-    if (o.command == 'f' && !replaced) continue;
-    uint16_t mode = archio::IsReadOnly(host) ? 0x21 : 0x20;
-    added.push_back(MakeMember(stored, StampOf(archio::FileMTime(host)), mode, data, o.method));
-    addedNames.push_back(stored);
-    moved.push_back(host);
-  }
+  std::vector<std::string> moved;
+  int rc = memberarc::AddFiles(
+      kProgram, o, fileNames, [&](const archio::FileArg& f) { return StoredName(o, f.arg, f.host); },
+      [&](const archio::FileArg& f, const std::string& stored, int old, const archio::Bytes& data) {
+        if (o.command == 'f' && old < 0) return false;
+        if (old >= 0) keep[fileIdx[static_cast<size_t>(old)]] = false;
+        uint16_t mode = archio::IsReadOnly(f.host) ? 0x21 : 0x20;
+        added.push_back(MakeMember(stored, StampOf(archio::FileMTime(f.host)), mode, data, o.method));
+        return true;
+      },
+      &moved);
   if (added.empty()) return exists && o.command == 'f' ? 0 : Fail("nothing added to", o.archiveArg);
   if (int e = WriteArchive(o, bytes, a, keep, added)) return e;
   if (o.command == 'm') rc |= memberarc::RemoveMovedFiles(kProgram, moved);

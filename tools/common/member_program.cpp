@@ -103,6 +103,37 @@ int ExtractMembers(const CommandLine& c, const Extraction& x, const std::vector<
   return rc;
 }
 
+int ChooseDeletions(const char* program, const std::vector<std::string>& fileNames,
+                    const std::vector<std::string>& requests, std::vector<bool>* drop) {
+  std::vector<std::string> missing;
+  archio::SelectMembers(fileNames, requests, drop, &missing);
+  for (const std::string& m : missing) std::fprintf(stderr, "%s: no such member: %s\n", program, m.c_str());
+  return missing.empty() ? 0 : 2;
+}
+
+int AddFiles(const char* program, const CommandLine& c, const std::vector<std::string>& fileNames,
+             const StoredName& storedName, const StoreFile& store, std::vector<std::string>* moved) {
+  std::vector<std::string> addedNames;
+  int rc = 0;
+  for (const archio::FileArg& f : archio::ResolveFileArgs(c.names)) {
+    archio::MappedFile input;
+    const archio::FileToAdd opened = archio::OpenFileToAdd(f, c.archive, program, &input);
+    if (opened == archio::FileToAdd::kSkip) continue;
+    if (opened == archio::FileToAdd::kFailed) {
+      rc = 1;
+      continue;
+    }
+    std::string stored = storedName(f);
+    int old = archio::FindReplacedMember(fileNames, stored);
+    if (old >= 0) stored = fileNames[static_cast<size_t>(old)];
+    if (archio::NameTaken(addedNames, stored)) continue;
+    if (!store(f, stored, old, input.bytes())) continue;
+    addedNames.push_back(stored);
+    moved->push_back(f.host);
+  }
+  return rc;
+}
+
 int RemoveMovedFiles(const char* program, const std::vector<std::string>& hostFiles) {
   int rc = 0;
   for (const std::string& h : hostFiles) {

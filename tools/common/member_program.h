@@ -13,6 +13,7 @@
 
 #include "common/extract_policy.h"
 #include "common/host_files.h"
+#include "common/member_select.h"
 
 namespace memberarc {
 
@@ -61,6 +62,25 @@ using MemberDone = std::function<void(size_t index, const std::string& shownName
 // failed (each reported on standard error); 2 for a missing target directory.
 int ExtractMembers(const CommandLine& c, const Extraction& x, const std::vector<FileMember>& files,
                    const MemberDecoder& decode, const MemberDone& done);
+
+// Which file members a delete drops (`drop`, one per member of `fileNames`). Returns
+// 0, or 2 after naming the requests that match no member (then nothing may change).
+int ChooseDeletions(const char* program, const std::vector<std::string>& fileNames,
+                    const std::vector<std::string>& requests, std::vector<bool>* drop);
+
+// The member name a file to add is stored under.
+using StoredName = std::function<std::string(const archio::FileArg& file)>;
+// Stores one file (`replaced`: the index in fileNames of the member it replaces, or
+// -1); false when it is not to be added after all.
+using StoreFile = std::function<bool(const archio::FileArg& file, const std::string& stored,
+                                     int replaced, const archio::Bytes& data)>;
+
+// Walks the files `c.names` names for adding: each is opened (the archive itself is
+// never added into itself), named, matched with the member it replaces (whose stored
+// name it keeps) and handed to `store`, a name at most once. The files stored land in
+// *moved. Returns 0, or 1 when a file could not be read (reported).
+int AddFiles(const char* program, const CommandLine& c, const std::vector<std::string>& fileNames,
+             const StoredName& storedName, const StoreFile& store, std::vector<std::string>* moved);
 
 // Removes the files moved into the archive (a read-only one stays, reported).
 // Returns 0, or 1 when one stayed.

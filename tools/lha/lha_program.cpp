@@ -167,19 +167,13 @@ int Delete(const Options& o) {
   if (o.names.empty()) return Fail("no members named", o.archiveArg);
   if (archio::IsReadOnly(o.archive)) return Fail("access denied", o.archiveArg);
   std::vector<size_t> idx = FileMembers(a);
-  std::vector<std::string> names = NamesOf(a, idx);
-  std::vector<bool> picked;
-  std::vector<std::string> missing;
-  archio::SelectMembers(names, o.names, &picked, &missing);
-  if (!missing.empty()) {
-    for (const std::string& m : missing) std::fprintf(stderr, "lha: no such member: %s\n", m.c_str());
-    return 2;
-  }
+  std::vector<bool> drop;
+  if (int e = memberarc::ChooseDeletions(kProgram, NamesOf(a, idx), o.names, &drop)) return e;
   std::vector<bool> keep(a.members.size(), true);
   bool anyFile = false;
   for (size_t k = 0; k < idx.size(); k++) {
-    keep[idx[k]] = !picked[k];
-    anyFile = anyFile || !picked[k];
+    keep[idx[k]] = !drop[k];
+    anyFile = anyFile || !drop[k];
   }
   if (!anyFile) keep.assign(keep.size(), false);  // directories alone make no archive
   return WriteArchive(o, bytes, a, keep, {});
@@ -198,37 +192,26 @@ int Add(const Options& o) {
   std::vector<size_t> fileIdx = FileMembers(a);
   std::vector<std::string> fileNames = NamesOf(a, fileIdx);
   std::vector<uint8_t> added;
-  std::vector<std::string> addedNames, moved;
-  int rc = 0;
-  for (const archio::FileArg& f : archio::ResolveFileArgs(o.names)) {
-    const std::string& n = f.arg;
-    const std::string& host = f.host;
-    archio::MappedFile input;
-    const archio::FileToAdd opened = archio::OpenFileToAdd(f, o.archive, "lha", &input);
-    if (opened == archio::FileToAdd::kSkip) continue;
-    if (opened == archio::FileToAdd::kFailed) {
-      rc = 1;
-      continue;
-    }
-    archio::Bytes data = input.bytes();
-    std::string stored = archio::BaseName(host);
+  std::vector<std::string> moved;
+  auto storedName = [&](const archio::FileArg& f) {
+    std::string stored = archio::BaseName(f.host);
     if (o.keepPaths) {
-      std::string rel = tools::NormalizeMemberName(n);
+      std::string rel = tools::NormalizeMemberName(f.arg);
       while (!rel.empty() && (rel[0] == '/')) rel.erase(0, 1);
       if (rel.size() > 2 && rel[1] == ':') rel.erase(0, rel[2] == '/' ? 3 : 2);
       if (tools::IsSafeMemberName(rel)) stored = rel.substr(0, rel.rfind('/') + 1) + stored;
     }
-    int old = archio::FindReplacedMember(fileNames, stored);
-    if (old >= 0) {
-      stored = fileNames[old];
-      keep[fileIdx[old]] = false;
-    }
-    if (archio::NameTaken(addedNames, stored)) continue;
-    AppendMember(stored, archio::FileMTime(host), data, &added);
-    addedNames.push_back(stored);
-    moved.push_back(host);
-  }
-  if (addedNames.empty()) return Fail("nothing added to", o.archiveArg);
+    return stored;
+  };
+  int rc = memberarc::AddFiles(
+      kProgram, o, fileNames, storedName,
+      [&](const archio::FileArg& f, const std::string& stored, int old, const archio::Bytes& data) {
+        if (old >= 0) keep[fileIdx[static_cast<size_t>(old)]] = false;
+        AppendMember(stored, archio::FileMTime(f.host), data, &added);
+        return true;
+      },
+      &moved);
+  if (moved.empty()) return Fail("nothing added to", o.archiveArg);
   if (int e = WriteArchive(o, bytes, a, keep, added)) return e;
   if (o.command == 'm') rc |= memberarc::RemoveMovedFiles(kProgram, moved);
   return rc;
