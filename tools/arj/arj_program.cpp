@@ -341,22 +341,18 @@ int ArjMain(const std::vector<std::string>& args) {
     else if (switches && a.size() > 1 && a[0] == '-') ApplySwitch(a, &o);
     else rest.push_back(a);
   }
-  int parsed = memberarc::ParseCommandLine(kProgram, rest, '!', ".arj", &o);
-  if (parsed < 0) {
-    Usage();
-    return 2;
-  }
-  if (parsed) return parsed;
-  switch (o.command) {
-    case 'l': case 'v': return List(o);
-    case 'e': case 'x': return Extract(o, false);
-    case 't': return Extract(o, true);
-    case 'd': return Delete(o);
-    case 'a': case 'u': case 'f': case 'm': return Add(o);
-    case 'c': return Comment(o);
-    case 'y': return Copy(o);
-    default: Usage(); return 2;
-  }
+  return memberarc::RunCommand(kProgram, rest, '!', ".arj", &o, Usage, [&](char command) {
+    switch (command) {
+      case 'l': case 'v': return List(o);
+      case 'e': case 'x': return Extract(o, false);
+      case 't': return Extract(o, true);
+      case 'd': return Delete(o);
+      case 'a': case 'u': case 'f': case 'm': return Add(o);
+      case 'c': return Comment(o);
+      case 'y': return Copy(o);
+      default: return -1;
+    }
+  });
 }
 
 }  // namespace arj

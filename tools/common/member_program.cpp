@@ -37,6 +37,19 @@ int ParseCommandLine(const char* program, const std::vector<std::string>& rest, 
   return 0;
 }
 
+int RunCommand(const char* program, const std::vector<std::string>& rest, char listSign,
+               const std::string& defaultExtension, CommandLine* c,
+               const std::function<void()>& usage, const std::function<int(char)>& run) {
+  int parsed = ParseCommandLine(program, rest, listSign, defaultExtension, c);
+  if (parsed > 0) return parsed;
+  int rc = parsed < 0 ? -1 : run(c->command);
+  if (rc < 0) {
+    usage();
+    return 2;
+  }
+  return rc;
+}
+
 int MapArchive(const char* program, const CommandLine& c, archio::MappedFile* file) {
   if (!archio::FileExists(c.archive)) return Fail(program, "archive not found", c.archiveArg);
   if (file->Open(c.archive) != 0) return Fail(program, "cannot read", c.archiveArg);

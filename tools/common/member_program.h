@@ -34,6 +34,12 @@ struct CommandLine {
 int ParseCommandLine(const char* program, const std::vector<std::string>& rest, char listSign,
                      const std::string& defaultExtension, CommandLine* c);
 
+// ParseCommandLine, then `run` with the command letter (-1 from it: no such command).
+// Shows `usage` and returns 2 for a line that is no command.
+int RunCommand(const char* program, const std::vector<std::string>& rest, char listSign,
+               const std::string& defaultExtension, CommandLine* c,
+               const std::function<void()>& usage, const std::function<int(char)>& run);
+
 // Maps the archive file for reading. Returns 0, or 2 after a message.
 int MapArchive(const char* program, const CommandLine& c, archio::MappedFile* file);
 

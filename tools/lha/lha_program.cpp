@@ -262,21 +262,17 @@ int LhaMain(const std::vector<std::string>& args) {
     if (IsSwitch(a)) ApplySwitch(a, &o);
     else rest.push_back(a);
   }
-  int parsed = memberarc::ParseCommandLine(kProgram, rest, '@', "", &o);
-  if (parsed < 0) {
-    Usage();
-    return 2;
-  }
-  if (parsed) return parsed;
-  switch (o.command) {
-    case 'l': case 'v': return List(o);
-    case 'e': case 'x': return Extract(o, false);
-    case 't': return Extract(o, true);
-    case 'd': return Delete(o);
-    case 'a': case 'u': case 'm': return Add(o);
-    case 's': return MakeSfx(o);
-    default: Usage(); return 2;
-  }
+  return memberarc::RunCommand(kProgram, rest, '@', "", &o, Usage, [&](char command) {
+    switch (command) {
+      case 'l': case 'v': return List(o);
+      case 'e': case 'x': return Extract(o, false);
+      case 't': return Extract(o, true);
+      case 'd': return Delete(o);
+      case 'a': case 'u': case 'm': return Add(o);
+      case 's': return MakeSfx(o);
+      default: return -1;
+    }
+  });
 }
 
 }  // namespace lzh
