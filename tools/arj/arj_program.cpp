@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <memory>
 #include <ctime>
 #include <strings.h>
 
@@ -160,24 +161,55 @@ int List(const Options& o) {
   return 0;
 }
 
-int Extract(const Options& o, bool testOnly) {
+// A volume of a multi-volume archive and its members.
+struct Volume {
   archio::MappedFile file;
+  Archive archive;
+};
+
+int Extract(const Options& o, bool testOnly) {
+  std::vector<std::unique_ptr<Volume>> volumes;
+  volumes.push_back(std::make_unique<Volume>());
   archio::Bytes bytes;
-  Archive a;
-  if (int e = LoadArchive(o, &file, &bytes, &a)) return e;
-  std::vector<size_t> idx = FileMembers(a);
+  if (int e = LoadArchive(o, &volumes[0]->file, &bytes, &volumes[0]->archive)) return e;
+  // Extracting everything takes in the members that begin in the following volumes
+  // too; names name members of the archive itself, as its listing shows them.
+  int rc = 0;
+  for (int n = 1; o.names.empty() && volumes.back()->archive.continues && n < 1000; n++) {
+    auto v = std::make_unique<Volume>();
+    const std::string name = VolumeName(o.archive, n);
+    std::string bad = v->file.Open(name) != 0 ? "missing" : ParseArchive(v->file.bytes(), false, &v->archive);
+    if (!bad.empty()) {
+      std::fprintf(stderr, "arj: volume %s: %s; the members in it and after it stay\n",
+                   tools::PrintableName(archio::BaseName(name)).c_str(), bad.c_str());
+      rc = 1;
+      break;
+    }
+    volumes.push_back(std::move(v));
+  }
+  struct Source {
+    int volume;
+    const Member* member;
+  };
+  std::vector<Source> sources;
   std::vector<memberarc::FileMember> files;
-  for (size_t i : idx) files.push_back({a.members[i].name, a.members[i].originalSize, UnixOf(a.members[i].stamp)});
   memberarc::Extraction x;
+  for (size_t v = 0; v < volumes.size(); v++)
+    for (const Member& m : volumes[v]->archive.members) {
+      if (m.fileType == kDirectory) x.directories.push_back(m.name);
+      if (!IsFile(m) || (v > 0 && (m.flags & kExtFile))) continue;  // parts were taken
+      sources.push_back({static_cast<int>(v), &m});
+      files.push_back({m.name, m.originalSize, UnixOf(m.stamp)});
+    }
   x.program = kProgram;
   x.test = testOnly;
   x.keepPaths = o.command == 'x' && !o.noPaths;
-  for (const Member& m : a.members)
-    if (m.fileType == kDirectory) x.directories.push_back(m.name);
-  return memberarc::ExtractMembers(
+  return rc | memberarc::ExtractMembers(
       o, x, files,
       [&](size_t k, const lzh::Sink& sink) {
-        return ExtractAcrossVolumes(o.archive, bytes, a.members[idx[k]], sink);
+        const Source& s = sources[k];
+        return ExtractAcrossVolumes(o.archive, volumes[static_cast<size_t>(s.volume)]->file.bytes(),
+                                    *s.member, sink, s.volume);
       },
       [&](size_t, const std::string& shown) {
         std::printf("%s %-40s OK\r\n", testOnly ? "Testing" : "Extracting", shown.c_str());
