@@ -1,4 +1,4 @@
-#include "lha/member_select.h"
+#include "common/member_select.h"
 
 #include <algorithm>
 #include <cctype>
@@ -13,7 +13,7 @@
 #include "common/listing.h"
 #include "common/member_names.h"
 #include "common/response_file.h"
-#include "lha/host_files.h"
+#include "common/host_files.h"
 
 namespace archio {
 

@@ -1,4 +1,4 @@
-#include "lha/host_files.h"
+#include "common/host_files.h"
 
 #include "common/extract_policy.h"
 
@@ -38,16 +38,23 @@ bool WriteAll(int fd, const uint8_t* p, size_t n) {
   return true;
 }
 
+// Opens a file (not a directory) for reading: 0 with *fd and *st, else a DOS error.
+int OpenForReading(const std::string& path, int* fd, struct stat* st) {
+  *fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (*fd < 0) return ErrnoToDos(errno);
+  if (::fstat(*fd, st) != 0 || S_ISDIR(st->st_mode)) {
+    ::close(*fd);
+    return 5;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int ReadWholeFile(const std::string& path, std::vector<uint8_t>* out) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return ErrnoToDos(errno);
+  int fd;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return 5;
-  }
+  if (int e = OpenForReading(path, &fd, &st)) return e;
   out->clear();
   out->reserve(static_cast<size_t>(st.st_size));
   uint8_t buf[1 << 16];
@@ -70,13 +77,9 @@ MappedFile::~MappedFile() {
 }
 
 int MappedFile::Open(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return ErrnoToDos(errno);
+  int fd;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return 5;
-  }
+  if (int e = OpenForReading(path, &fd, &st)) return e;
   size_ = static_cast<size_t>(st.st_size);
   if (size_ > 0) {
     void* m = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
