@@ -12,11 +12,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 int main(int argc, char** argv) {
   int files = 0;
-  for (int i = 1; i < argc; ++i) {
+  // Absolute first: a target may change the current directory while it runs.
+  std::vector<std::filesystem::path> dirs;
+  for (int i = 1; i < argc; ++i) dirs.push_back(std::filesystem::absolute(argv[i]));
+  for (const auto& dir : dirs) {
     std::error_code ec;
-    for (auto& entry : std::filesystem::recursive_directory_iterator(argv[i], ec)) {
+    for (auto& entry : std::filesystem::recursive_directory_iterator(dir, ec)) {
       if (!entry.is_regular_file()) continue;
       std::ifstream in(entry.path(), std::ios::binary);
+      if (!in) {
+        std::fprintf(stderr, "cannot read %s\n", entry.path().c_str());
+        return 1;
+      }
       std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
       LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
       ++files;

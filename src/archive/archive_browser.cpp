@@ -65,9 +65,8 @@ std::string CopyName(const std::string& dir, const std::string& member) {
   if (dos::ToHostPath(dir.substr(0, dir.size() - 1), &hostDir) != 0 ||
       dos::ListDosNames(hostDir, &listing) != 0)
     return {};
-  const auto& byHost = listing->ByUpperHost();
-  const auto it = byHost.find(dos::UpperAscii(member));
-  return it == byHost.end() ? std::string() : dos::LowerAscii(listing->entries[it->second].dosName);
+  const size_t i = listing->FindUpperHost(dos::UpperAscii(member));
+  return i == dos::DosDirListing::npos ? std::string() : dos::LowerAscii(listing->DosName(i));
 }
 
 // Removes an old copy of the member, so that it cannot pass for the new one.

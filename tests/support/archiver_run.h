@@ -191,6 +191,14 @@ inline bool HaveProgram(const char* name) {
   return std::system(cmd.c_str()) == 0;
 }
 
+// HaveProgram for a check inside a longer test: when the peer is missing, the test
+// goes on with its other checks and is reported skipped, naming the peer.
+inline bool PeerOrSkip(const char* name) {
+  if (HaveProgram(name)) return true;
+  [name] { GTEST_SKIP() << name << " is not installed: its check did not run"; }();
+  return false;
+}
+
 // Mixed sample data: text lines and noise, seeded.
 inline std::string Sample(int seed, size_t size, bool text) {
   std::string s;
