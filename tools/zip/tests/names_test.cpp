@@ -44,6 +44,18 @@ TEST(MemberNames, UnsafeNamesNeverLeaveTheTarget) {
       EXPECT_FALSE(Exists(d + p)) << p;
     EXPECT_FALSE(Exists("/tmp/evil2.txt"));
   }
+  // Each name made safe is told on a warning line.
+  proc::Redirect r;
+  r.stdinPath = "/dev/null";
+  r.stdoutPath = "/dev/null";
+  r.stderrPath = d + "/err";
+  proc::RunAndWait({Bin("pkunzip.exe"), "-od", "n.zip", "t/in/"}, r, d);
+  std::string err = ReadFile(d + "/err");
+  EXPECT_NE(err.find("warning: ../evil1.txt extracted as evil1.txt (\"..\" parts removed)"),
+            std::string::npos) << err;
+  EXPECT_NE(err.find("warning: /tmp/evil2.txt extracted as tmp/evil2.txt (leading root removed)"),
+            std::string::npos) << err;
+  EXPECT_EQ(err.find("good.txt"), std::string::npos) << err;
   EXPECT_EQ(ReadFile(d + "/t/in/ok/good.txt"), "6");  // -d keeps safe paths
   // and makes the others safe the way other extractors do: root and drive stripped,
   // ".." parts dropped, inside the target.
