@@ -465,4 +465,37 @@ int ListingNameIndex::Find(size_t which, std::string* listingName) {
   return static_cast<int>(idx);
 }
 
+struct ListingNamer::Impl {
+  ShortNameSet plainSet{16}, seenFull{16}, taken{16};
+  std::vector<bool> owner;  // member i is listed under its own name
+  FullForms fullForms;
+  size_t next = 0;
+  bool started = false;
+};
+
+ListingNamer::ListingNamer() : impl_(new Impl) {}
+
+ListingNamer::~ListingNamer() { delete impl_; }
+
+void ListingNamer::Scan(std::string_view m) {
+  bool plain = false;
+  if (m.size() <= 12 && m.find_first_of("/\\") == std::string_view::npos && Valid83(m)) {
+    char lower[12];
+    for (size_t k = 0; k < m.size(); ++k) lower[k] = Lower(m[k]);
+    plain = impl_->plainSet.Insert(Pack(lower, m.size()));
+  }
+  impl_->owner.push_back(plain);
+}
+
+std::string ListingNamer::Next(std::string_view n) {
+  Impl& x = *impl_;
+  if (!x.started) x.taken = x.plainSet, x.started = true;  // the plain names come first
+  size_t i = x.next++;
+  uint64_t h = 14695981039346656037ull;
+  for (char ch : n) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+  bool first = x.seenFull.Insert(ShortName{h, n.size()});
+  if (i < x.owner.size() && x.owner[i]) return LowerText(n);
+  return Alias(n, first ? 0 : static_cast<uint32_t>(i), &x.taken, &x.fullForms);
+}
+
 }  // namespace tools

@@ -86,4 +86,21 @@ class ListingNameIndex {
   Impl* impl_;
 };
 
+// The listing names made as MakeListingNames makes them, one at a time, for a listing
+// that is never held whole: every name goes through Scan (in member order), then
+// through Next (in the same order), which gives its listing name.
+class ListingNamer {
+ public:
+  ListingNamer();
+  ~ListingNamer();
+  ListingNamer(const ListingNamer&) = delete;
+  ListingNamer& operator=(const ListingNamer&) = delete;
+  void Scan(std::string_view memberName);
+  std::string Next(std::string_view memberName);
+
+ private:
+  struct Impl;
+  Impl* impl_;
+};
+
 }  // namespace tools

@@ -95,13 +95,12 @@ int main(int argc, char** argv) {
   zipfmt::Archive archive;
   std::string error;
   if (list) {
-    if (zipfmt::ReadArchive(archiveHost, &archive, &error) != 0) {
+    auto out = [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); };
+    if (zipfmt::StreamListing(archiveHost, archiveArg, out, &error) != 0) {
       std::fprintf(stderr, "pkunzip: %s: %s\n", tools::PrintableName(archiveArg).c_str(), tools::PrintableName(error).c_str());
       std::printf("%s: %s\r\n", tools::PrintableName(archiveArg).c_str(), tools::PrintableName(error).c_str());
       return 3;
     }
-    zipfmt::FormatListing(archive, zipfmt::ViewMembers(archive), archiveArg,
-                          [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); });
     std::fflush(stdout);
     _exit(0);
   }

@@ -156,6 +156,9 @@ struct Selector {
   std::function<void(std::string_view name)> offer;
   std::function<std::vector<size_t>(const std::vector<uint32_t>& records,
                                     const std::function<std::string(size_t record)>& nameOf)> choose;
+  // Instead of records kept: each record handed out, `passes` times over.
+  int passes = 0;
+  std::function<void(int pass, const Entry& e)> visit;
 };
 
 // A member's name as listed: the Unicode path field's when it has a fitting one.
@@ -265,13 +268,15 @@ int ReadCore(const std::string& hostPath, const Selector* select, Archive* out, 
                              std::string(reinterpret_cast<const char*>(c + 46), nameLen) +
                              " runs past the directory");
     all->push_back({pos, en.localOffset, en.localOffset + 30 + nameLen + en.compressedSize});
-    if (select) {
+    if (select && select->offer) {
       std::string_view name(reinterpret_cast<const char*>(c + 46), nameLen);
       if (name.empty() || (name.back() != '/' && name.back() != '\\')) {
         if (extraLen) select->offer(ListedName(c));
         else select->offer(name);
         fileRecords.push_back(static_cast<uint32_t>(n));
       }
+    }
+    if (select) {
       if (pos - released >= kRelease + kPage) {
         uint64_t upTo = pos & ~(kPage - 1);
         ::madvise(const_cast<uint8_t*>(d + released), upTo - released, MADV_DONTNEED);
@@ -305,6 +310,24 @@ int ReadCore(const std::string& hostPath, const Selector* select, Archive* out, 
     for (size_t i = 0; i < order.size(); ++i)
       if (check((*all)[order[i]], i + 1 < order.size() ? &(*all)[order[i + 1]] : nullptr) != 0) return 1;
     out->prefixSize = (*all)[order.front()].local;
+  }
+  if (select && select->visit) {
+    Entry one;
+    for (int pass = 0; pass < select->passes; ++pass) {
+      released = cdStart & ~(kPage - 1);
+      for (const Raw& r : *all) {
+        one.storedName.clear(), one.centralExtra.clear(), one.comment.clear();
+        ParseCentral(d + r.pos, shift, true, &one);
+        one.recordEnd = r.end;
+        select->visit(pass, one);
+        if (r.pos - released >= kRelease + kPage) {
+          uint64_t upTo = r.pos & ~(kPage - 1);
+          ::madvise(const_cast<uint8_t*>(d + released), upTo - released, MADV_DONTNEED);
+          released = upTo;
+        }
+      }
+    }
+    return 0;
   }
   std::vector<size_t> keep;
   if (select) keep = select->choose(fileRecords, [&](size_t record) { return nameOf((*all)[record]); });
@@ -363,6 +386,14 @@ int ReadArchiveFor(const std::string& hostPath, const std::vector<std::string>& 
     if ((*found)[w].entry >= 0)
       (*found)[w].entry = static_cast<int>(std::lower_bound(keep.begin(), keep.end(), recordOf[w]) - keep.begin());
   return 0;
+}
+
+int VisitArchive(const std::string& hostPath, int passes, const std::function<void(int, const Entry&)>& visit,
+                 Archive* out, std::string* error) {
+  Selector select;
+  select.passes = passes;
+  select.visit = visit;
+  return ReadCore(hostPath, &select, out, error);
 }
 
 int LocateData(int fd, Entry* e, std::string* error) {

@@ -32,4 +32,10 @@ std::string FormatListing(const Archive& archive, const MemberView& view, const 
 void FormatListing(const Archive& archive, const MemberView& view, const std::string& title,
                    const std::function<void(std::string_view)>& emit);
 
+// The listing of the archive file `hostPath` (the same text as FormatListing gives),
+// made without holding its member records: for archives of any size. Returns 0, or
+// nonzero with *error (nothing handed out then).
+int StreamListing(const std::string& hostPath, const std::string& title,
+                  const std::function<void(std::string_view)>& emit, std::string* error);
+
 }  // namespace zipfmt

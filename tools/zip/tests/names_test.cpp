@@ -226,4 +226,35 @@ TEST(MemberNames, UnicodePathFieldGivesTheName) {
   EXPECT_NE(ReadFile(d + "/list").find(" " + utf8 + "\r\n"), std::string::npos);
 }
 
+// The listing made without member records is the listing: twins, repeats, aliases,
+// directories, a program in front and a comment.
+TEST(MemberNames, StreamedListingIsTheListing) {
+  std::string d = ScratchDir("streamed");
+  std::vector<std::pair<std::string, std::string>> members = {
+      {"README.TXT", "1"}, {"readme.txt", "2"}, {"README.TXT", "3"}, {"docs/", ""}, {"docs/readme.txt", "4"},
+      {"A long name.html", "5"}, {"x~1f.txt", "6"}, {"empty/", ""}, {"big.bin", std::string(70000, 'q')}};
+  std::string zip = Build(d, members);
+  {  // a plain name, later in the archive, taking what an alias would have been
+    zipfmt::Archive a;
+    std::string error;
+    ASSERT_EQ(zipfmt::ReadArchive(zip, &a, &error), 0);
+    members.push_back({zipfmt::ViewMembers(a).listingNames[3], "7"});
+    zip = Build(d, members);
+  }
+  WriteFile(d + "/c.txt", "a comment\n");
+  ASSERT_EQ(RunProg({Bin("pkzip.exe"), "-z", "n.zip"}, d, "", d + "/c.txt"), 0);
+  WriteFile(d + "/n.exe", ReadFile("/bin/true") + ReadFile(zip));
+  for (const std::string& path : {zip, d + "/n.exe"}) {
+    zipfmt::Archive a;
+    std::string error, streamed;
+    ASSERT_EQ(zipfmt::ReadArchive(path, &a, &error), 0) << error;
+    ASSERT_EQ(zipfmt::StreamListing(path, "n.zip", [&](std::string_view p) { streamed += p; }, &error), 0);
+    EXPECT_EQ(streamed, zipfmt::FormatListing(a, zipfmt::ViewMembers(a), "n.zip"));
+  }
+  std::string error;
+  WriteFile(d + "/bad.zip", "not an archive at all, but long enough to be looked at");
+  EXPECT_NE(zipfmt::StreamListing(d + "/bad.zip", "bad.zip", [](std::string_view) { FAIL(); }, &error), 0);
+  EXPECT_FALSE(error.empty());
+}
+
 }  // namespace
