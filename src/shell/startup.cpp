@@ -2,6 +2,7 @@
 
 #include "config/default_file.h"
 #include "config/load_configuration.h"
+#include "config/printer_config.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/dos_drives.h"
@@ -78,6 +79,7 @@ int RunDroverWith(ProgramState& st, const std::vector<std::string>& args,
     case cfg::LoadResult::kEndFailed: return 1;
   }
   RemoveWorkDirectoriesOnSignal(st.cfg);
+  cfg::RemoveStaleNewConfiguration(st.cfg.ConfigPath);
   // CTRL+C and CTRL+BREAK only set the break flag from here on; the DOS layer answers
   // critical errors with error 71 by itself.
   c.SetBreakHandling(true);

@@ -192,5 +192,21 @@ class ViewUtils(unittest.TestCase):
         self.assertEqual(read(archive), before)
 
 
+    def test_a_new_configuration_left_by_a_killed_save_is_removed(self):
+        # The name carries no process number: only an old one is another run's leftover.
+        for age, stays in ((3600, False), (0, True)):
+            with self.subTest(age=age):
+                left = os.path.join(self.prog, "drnewini")
+                with open(left, "wb") as f:
+                    f.write(b"[PRINTER]\r\n")
+                os.utime(left, (time.time() - age, time.time() - age))
+                t = self.start("doc.txt")
+                t.wait_for("Menu", row=25)
+                t.send_keys("C-q")
+                t.wait_exit()
+                self.assertEqual(os.path.exists(left), stays)
+                t.close()
+
+
 if __name__ == "__main__":
     unittest.main()
