@@ -413,7 +413,10 @@ bool ListArchive(ProgramState& st, LevelState& level) {
   // a listing left by another archive of the same type must not stand in for this one
   dos::Delete(listing);
   const std::string command = ListCommand(s, level.kind, level.type, level.archiveName, listing);
-  if (!command.empty()) RunExternal(s, command, kRunModeQuiet, "");
+  if (!command.empty() && RunExternal(s, command, kRunModeQuiet, "") == kNoInterpreter) {
+    CloseBrowser(st);
+    return false;
+  }
   uint64_t free = 1;
   if (!s.WorkDir1.empty() && dos::FreeSpace(s.WorkDir1[0], &free) == 0 && free == 0) {
     ShowMessage(s, 61);

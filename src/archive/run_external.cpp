@@ -42,6 +42,12 @@ int RunExternal(const cfg::Settings& s, const std::string& commandLine, int mode
     ShowMessage(s, kCommandLineOverflow);
     return kCommandLineOverflow;
   }
+  std::string interpreter = CommandInterpreterPath(s);
+  // Without one nothing could run: say so, rather than show nothing at all.
+  if (interpreter.empty() || proc::FindInPath(interpreter).empty()) {
+    ShowMessageText(s, " COMMAND.COM Not Found");
+    return kNoInterpreter;
+  }
   con::Console& c = con::Active();
   ScreenBuffer saved;
   c.HidePointer();
@@ -59,14 +65,13 @@ int RunExternal(const cfg::Settings& s, const std::string& commandLine, int mode
   // The child meets the terminal's own CTRL+C handling, not the break flag.
   c.SetBreakHandling(false);
   c.Suspend();
-  std::string interpreter = CommandInterpreterPath(s);
   if (!commandLine.empty()) {
     std::string batch = s.WorkDir2 + "cl.bat";
     WriteBatchFile(batch, commandLine);
-    if (!interpreter.empty()) proc::RunAndWait({interpreter, "/C", batch});
+    proc::RunAndWait({interpreter, "/C", batch});
   } else {
     if (!message.empty()) c.Teletype("\x1b[H\x1b[2J\r\n" + message + "\r\n");
-    if (!interpreter.empty()) proc::RunAndWait({interpreter});
+    proc::RunAndWait({interpreter});
   }
   c.Resume();
   c.ShowCursor(false);

@@ -33,5 +33,8 @@ int SendPrinterConfiguration(const Settings& s, PrinterState& printer, const std
 // Writes the configuration file again with the new DEFAULT; the old file stays as it
 // was when anything fails.
 int SaveDefaultConfiguration(Settings& s, const std::string& configPath, const std::string& name);
+// Removes the new configuration file a save that never finished left beside the
+// configuration file (a save older than two minutes); true when one was removed.
+bool RemoveStaleNewConfiguration(const std::string& configPath);
 
 }  // namespace cfg

@@ -50,8 +50,10 @@ std::string MessageText(int code) {
   }
 }
 
-void ShowMessage(const cfg::Settings& s, int code) {
-  PutTextHidden(PadRight(MessageText(code), 80), 25, 1, s.HMBarColor);
+void ShowMessage(const cfg::Settings& s, int code) { ShowMessageText(s, MessageText(code)); }
+
+void ShowMessageText(const cfg::Settings& s, const std::string& text) {
+  PutTextHidden(PadRight(text, 80), 25, 1, s.HMBarColor);
   PlaySound(s.BeepSound);
   int row = 0, col = 0;
   for (;;) {

@@ -10,3 +10,5 @@
 // the program's own (-100 to -144). Unknown codes read " Undefined Error <n>".
 std::string MessageText(int code);
 void ShowMessage(const cfg::Settings& s, int code);
+// The same for a text of its own (a notice that has no code).
+void ShowMessageText(const cfg::Settings& s, const std::string& text);
