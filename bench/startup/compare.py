@@ -14,16 +14,6 @@ import data  # noqa: E402
 import ptytime  # noqa: E402
 
 
-def first_screen(argv, cwd, marker):
-    def run():
-        p = ptytime.Pty(argv, cwd=cwd)
-        try:
-            return p.wait_text(marker)
-        finally:
-            p.close()
-    return run
-
-
 def wakeups(argv, cwd, marker, seconds=2.0):
     """Context switches per second of the program waiting on its screen."""
     def switches(pid):
@@ -50,14 +40,14 @@ def main():
     drover = os.path.join(build, "bin", "drover")
     empty = data.folder(0)
     big = data.folder(100000)
-    ours = first_screen([drover, "a4k.txt"], empty, "Menu")
-    peer = first_screen(["less", "a4k.txt"], empty, "a4k.txt")
+    ours = ptytime.first_screen([drover, "a4k.txt"], empty, "Menu")
+    peer = ptytime.first_screen(["less", "a4k.txt"], empty, "a4k.txt")
     a, b = ptytime.compare(ours, peer, runs)
     ptytime.print_row("start-up to first screen, 4 KB file (vs less)", a, b)
     # The goal is a difference: this row's ratio is the excess over 2 ms (1 or less: met).
     sys.stdout.write("start-up, time above less (goal: 2 ms)\t%.2fms\t2.00ms\t%.2f\n"
                      % ((a - b) * 1000, (a - b) * 1000 / 2))
-    a, b = ptytime.compare(first_screen([drover, "a4k.txt"], big, "Menu"), ours, runs)
+    a, b = ptytime.compare(ptytime.first_screen([drover, "a4k.txt"], big, "Menu"), ours, runs)
     ptytime.print_row("open 4 KB file, 100,000-entry folder (vs empty folder)", a, b)
     a, b = ptytime.compare(wakeups([drover, "a4k.txt"], empty, "Menu"),
                            wakeups(["less", "a4k.txt"], empty, "a4k.txt"), 3, 0)
