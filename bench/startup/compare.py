@@ -4,7 +4,8 @@ an 80x25 pseudo-terminal until its first screen is there.
 - a 4 KB text file: drover against less;
 - the same file in a folder of 100,000 entries that all need aliases, against the
   same file in a folder of its own;
-- wake-ups per second of the idle view, against less waiting on its first screen."""
+- wake-ups per second of the idle view and the idle directory list, against less
+  waiting on its first screen."""
 import os
 import sys
 import time
@@ -51,7 +52,10 @@ def main():
     ptytime.print_row("open 4 KB file, 100,000-entry folder (vs empty folder)", a, b)
     a, b = ptytime.compare(wakeups([drover, "a4k.txt"], empty, "Menu"),
                            wakeups(["less", "a4k.txt"], empty, "a4k.txt"), 3, 0)
-    ptytime.print_row("idle wake-ups per second (vs less)", a, b, unit="/s")
+    ptytime.print_row("idle wake-ups per second, view (vs less)", a, b, unit="/s")
+    a, b = ptytime.compare(wakeups([drover], empty, " Press ENTER To Select File"),
+                           wakeups(["less", "a4k.txt"], empty, "a4k.txt"), 3, 0)
+    ptytime.print_row("idle wake-ups per second, directory list (vs less)", a, b, unit="/s")
 
 
 if __name__ == "__main__":
