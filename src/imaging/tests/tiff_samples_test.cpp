@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "image_test_util.h"
+#include "imaging/lzw.h"
 #include "imaging/tiff.h"
 
 namespace imaging {
@@ -89,6 +90,38 @@ TEST(TifSamples, KindsOtherProgramsWrite) {
         EXPECT_EQ(got, c.want[x][k]) << "pixel " << x << " component " << k;
       }
   }
+}
+
+// Old writers packed TIFF LZW codes from the low bit, as GIF does (and widened them
+// without TIFF's early change): libtiff still reads them, and so do we.
+TEST(TifSamples, OldLzwBitOrder) {
+  std::vector<uint8_t> row(300);
+  for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<uint8_t>((i * 7) % 251);
+  std::vector<uint8_t> codes;
+  LzwEncoder lzw(LzwFlavour::kGif, 8);
+  lzw.Begin(&codes);
+  lzw.Put(row.data(), row.size());
+  lzw.End();
+  ASSERT_TRUE(codes[0] == 0 && (codes[1] & 1));  // a clear code first, low bit first
+  std::vector<uint8_t> b = {'I', 'I', 42, 0, 8, 0, 0, 0};
+  auto put16 = [&](int v) { b.push_back(static_cast<uint8_t>(v)), b.push_back(static_cast<uint8_t>(v >> 8)); };
+  auto put32 = [&](uint32_t v) { put16(static_cast<int>(v & 0xFFFF)), put16(static_cast<int>(v >> 16)); };
+  const int entries = 8;
+  const uint32_t data = 8 + 2 + 12 * entries + 4;
+  const int tags[entries][2] = {{256, 300}, {257, 1}, {258, 8}, {259, 5}, {262, 1}, {273, 0}, {278, 1}, {279, 0}};
+  put16(entries);
+  for (auto [tag, value] : tags) {
+    put16(tag);
+    put16(tag == 273 || tag == 279 ? 4 : 3);
+    put32(1);
+    put32(tag == 273 ? data : tag == 279 ? static_cast<uint32_t>(codes.size()) : static_cast<uint32_t>(value));
+  }
+  put32(0);
+  b.insert(b.end(), codes.begin(), codes.end());
+  ImageRecord image;
+  RgbImage rgb;
+  ASSERT_EQ(ReadTif(b, image, rgb), 0);
+  for (int x = 0; x < 300; ++x) ASSERT_EQ(image.At(x, 0), row[x]) << x;
 }
 
 }  // namespace
