@@ -24,8 +24,9 @@ struct Layout {
 };
 
 // One row of `width` pixels; the strips are the planes' bytes as given.
-void WriteTif(const std::string& path, const Layout& l, int width, const std::vector<std::vector<uint8_t>>& strips) {
-  TIFF* t = TIFFOpen(path.c_str(), "w");
+void WriteTif(const std::string& path, const Layout& l, int width, const std::vector<std::vector<uint8_t>>& strips,
+              const char* mode = "w") {
+  TIFF* t = TIFFOpen(path.c_str(), mode);
   ASSERT_NE(t, nullptr);
   TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
   TIFFSetField(t, TIFFTAG_IMAGELENGTH, 1);
@@ -90,6 +91,27 @@ TEST(TifSamples, KindsOtherProgramsWrite) {
         EXPECT_EQ(got, c.want[x][k]) << "pixel " << x << " component " << k;
       }
   }
+}
+
+// BigTIFF (64-bit offsets): the header fields for the information window and the
+// pixels both come through libtiff.
+TEST(TifSamples, BigTiff) {
+  TempDir dir;
+  const std::string path = dir / "big.tif";
+  WriteTif(path, {8, 1, PHOTOMETRIC_MINISWHITE}, 3, {{0, 100, 255}}, "w8");
+  TifHeader h;
+  ASSERT_EQ(LoadTifHeader(path, h), 0);
+  EXPECT_EQ(h.width, 3);
+  EXPECT_EQ(h.height, 1);
+  EXPECT_EQ(h.bitsPerSample, 8);
+  EXPECT_EQ(h.photometric, 0);
+  EXPECT_EQ(h.compression, 1);
+  ImageRecord image;
+  RgbImage rgb;
+  ASSERT_EQ(LoadTif(path, image, rgb), 0);
+  EXPECT_EQ(image.At(0, 0), 255);
+  EXPECT_EQ(image.At(1, 0), 155);
+  EXPECT_EQ(image.At(2, 0), 0);
 }
 
 // Old writers packed TIFF LZW codes from the low bit, as GIF does (and widened them
