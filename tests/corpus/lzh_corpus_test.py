@@ -26,7 +26,7 @@ HUGE = "lhasa-morphos_lha_2717-h2_huge.lzh"
 
 # lhasa 0.3.1 gives up on these silently; lha.exe lists (and tests) these members.
 LHASA_GAPS = {
-    # The archive lies in a part of the program lhasa does not search.
+    # lhasa finds no archive in these programs; a level-1 one follows the program.
     "lhasa-explzh_723-declha_sfx_ansi.exe": [("gpl-2", 18092)],
     "lhasa-explzh_723-declha_sfx_unicode.exe": [("gpl-2", 18092)],
     # An empty directory stored as a -lh0- member without a name ends lhasa's listing.
