@@ -38,8 +38,12 @@ LHASA_GAPS = {
     "lhasa-lha_unix114i-h0_subdir.lzh": [("hello.txt", 12)],
 }
 
+# lhasa 0.3.1 lists these but has no decoder for their methods (-lh2-, -lh3-): lha.exe
+# must list them as lhasa does and extract them with their CRCs right.
+LHASA_NO_DECODER = {"lhasa-unlha32-lh2.lzh", "lhasa-unlha32-lh3.lzh"}
+
 SEPARATOR_OURS = "--------------  --------  "
-STAMP = r"\w{3} [ \d]\d (?: \d{4}|\d\d:\d\d)"
+STAMP = r"\w{3} [ \d]\d (?: \d{4}|\d\d:\d\d)| {12}"  # blank: no time stored
 LHASA_LINE = re.compile(r"^(.{10}).*?\s(\d+) +(\S+) (" + STAMP + r") (.*)$")
 
 
@@ -130,9 +134,11 @@ def check(lha, path, name):
     want = lhasa_members(lout.decode("latin-1")) if lrc == 0 else None
     links = lhasa_links(lout.decode("latin-1"))
     trc, _, _ = run(["lhasa", "-t", path])
-    gap = name in LHASA_GAPS
+    gap = name in LHASA_GAPS or name in LHASA_NO_DECODER
+    if name in LHASA_GAPS:
+        want = sorted(LHASA_GAPS[name])
     if gap:
-        want, trc = sorted(LHASA_GAPS[name]), 0
+        trc = 0
     refuse = name in DAMAGED or want is None or trc != 0
     with scratch() as work:
         cwd = os.path.join(work, "cwd")
@@ -147,18 +153,19 @@ def check(lha, path, name):
         if not refuse and not same_members(got, want):
             faults.append("listing %r, lhasa %r" % (got, want))
         rc, out, err = run([lha, "t", path], cwd=cwd)
-        if refuse and rc == 0 and name in DAMAGED:
-            faults.append("t passes a damaged archive")
+        if refuse and (rc == 0 or not err):
+            faults.append("t of an archive lhasa refuses: rc %d, no message or none" % rc)
         if not refuse and rc != 0:
             faults.append("t fails (rc %d): %s" % (rc, err.decode("latin-1").strip()))
-        if refuse and rc != 0 and not err:
-            faults.append("t refused without a message")
         rc, out, err = run([lha, "x", path, ours + "/"], cwd=cwd)
         if os.listdir(cwd):
             faults.append("x wrote outside its target: %r" % os.listdir(cwd))
         if refuse:
-            if rc == 0 and name in DAMAGED:
-                faults.append("x of a damaged archive ends with 0")
+            # A refusal: a message, a non-zero exit, and no member whose check failed.
+            if rc == 0 or not err:
+                faults.append("x of an archive lhasa refuses: rc %d" % rc)
+            if tree(ours):
+                faults.append("x of an archive lhasa refuses wrote %r" % sorted(tree(ours)))
             return faults
         xrc, _, _ = run(["lhasa", "-x", path], cwd=theirs)
         a, b = folded(tree(ours), links), folded(tree(theirs), links)

@@ -21,7 +21,8 @@ int64_t DosStampToUnix(uint32_t stamp) {
 
 bool LooksLikeMethod(const uint8_t* p) {
   bool lzh = p[1] == 'l' && (p[2] == 'h' || p[2] == 'z');
-  bool pmarc = p[1] == 'p' && p[2] == 'm';
+  // "-pms-" is no member: it marks the program in front of a self-extracting one.
+  bool pmarc = p[1] == 'p' && p[2] == 'm' && p[3] != 's';
   return p[0] == '-' && (lzh || pmarc) && p[4] == '-';
 }
 

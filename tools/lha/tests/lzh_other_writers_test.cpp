@@ -38,6 +38,7 @@ TEST(LzhOtherWriters, ReadsTheirHeadersAndData) {
       {"lhasa-lha_amiga_122-sfx.run", "gpl-2", "-lh4-", 18092, 1, ""},        // usage text first
       {"lhasa-regression-dotdot.lzh", "evil2.txt", "-lh0-", 18, 2, ""},
       {"lhasa-pmarc2-pm2.pma", "GPL-2.", "-pm2-", 18176, 1, ""},
+      {"lhasa-pmarc2-sfx.com", "GPL-2.", "-pm2-", 18176, 1, ""},              // -pms- in front
   };
   for (const Expected& c : cases) {
     SCOPED_TRACE(c.file);
