@@ -14,9 +14,9 @@
 #include "platform/dos_files.h"
 #include "platform/terminal_console.h"
 #include "platform/virtual_console.h"
-#include "shell/program_state.h"
-#include "shell/seam_archive.h"
-#include "shell/view_window.h"
+#include "app/program_state.h"
+#include "app/seam_archive.h"
+#include "view/view_window.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;

@@ -12,7 +12,7 @@
 #include "platform/dos_drives.h"
 #include "platform/terminal_console.h"
 #include "platform/virtual_console.h"
-#include "shell/screen.h"
+#include "ui/screen.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {

@@ -15,11 +15,11 @@
 #include "config/load_configuration.h"
 #include "platform/dos_drives.h"
 #include "platform/virtual_console.h"
-#include "shell/find.h"
-#include "shell/program_state.h"
-#include "shell/text_block.h"
-#include "shell/view_count.h"
-#include "shell/view_window.h"
+#include "view/find.h"
+#include "app/program_state.h"
+#include "view/text_block.h"
+#include "view/view_count.h"
+#include "view/view_window.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "archive/archive_levels.h"
-#include "shell/program_state.h"
+#include "app/program_state.h"
 
 namespace arch {
 

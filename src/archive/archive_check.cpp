@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/dos_files.h"
-#include "shell/path_helpers.h"
-#include "shell/status_line.h"
+#include "run/path_helpers.h"
+#include "ui/status_line.h"
 
 namespace arch {
 

@@ -1,13 +1,13 @@
 #include "archive/create_archive.h"
 
 #include "archive/archive_commands.h"
-#include "archive/response_file.h"
-#include "archive/run_external.h"
+#include "run/response_list.h"
+#include "run/run_external.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_files.h"
-#include "shell/messages.h"
-#include "shell/path_helpers.h"
-#include "shell/status_line.h"
+#include "ui/messages.h"
+#include "run/path_helpers.h"
+#include "ui/status_line.h"
 
 namespace arch {
 

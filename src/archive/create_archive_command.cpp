@@ -3,9 +3,9 @@
 #include "archive/create_archive.h"
 #include "config/write_test.h"
 #include "dirlist/list_hooks.h"
-#include "shell/line_input.h"
-#include "shell/messages.h"
-#include "shell/status_line.h"
+#include "ui/line_input.h"
+#include "ui/messages.h"
+#include "ui/status_line.h"
 
 namespace dirlist {
 

@@ -1,10 +1,10 @@
 #include "archive/update_archive.h"
 
 #include "archive/archive_commands.h"
-#include "archive/run_external.h"
+#include "run/run_external.h"
 #include "platform/dos_files.h"
-#include "shell/messages.h"
-#include "shell/status_line.h"
+#include "ui/messages.h"
+#include "ui/status_line.h"
 
 void UpdateArchiveMember(const cfg::Settings& s, const std::string& archive, const std::string& archiveExt,
                          const std::string& member) {

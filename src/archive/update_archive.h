@@ -6,7 +6,7 @@
 #include <string>
 
 #include "config/settings.h"
-#include "shell/program_state.h"
+#include "app/program_state.h"
 
 // `archive` is the archive's full path, `archiveExt` its own extension (it alone
 // chooses the archiver), `member` the member's name; its copy is the first work

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "platform/dos_names.h"
-#include "toolkit/list_sort.h"
+#include "ui/list_sort.h"
 
 namespace dirlist {
 

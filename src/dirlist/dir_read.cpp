@@ -6,8 +6,8 @@
 #include "platform/dos_drives.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
-#include "shell/status_line.h"
-#include "toolkit/list_sort.h"
+#include "ui/status_line.h"
+#include "ui/list_sort.h"
 
 namespace dirlist {
 

@@ -9,13 +9,13 @@
 #include "dirlist/list_commands.h"
 #include "dirlist/list_hooks.h"
 #include "dirlist/list_window.h"
-#include "shell/delay_sound.h"
-#include "shell/help.h"
-#include "shell/input.h"
-#include "shell/messages.h"
-#include "shell/seam_directory_list.h"
-#include "shell/status_line.h"
-#include "toolkit/list_chooser.h"
+#include "ui/delay_sound.h"
+#include "ui/help.h"
+#include "ui/input.h"
+#include "ui/messages.h"
+#include "app/seam_directory_list.h"
+#include "ui/status_line.h"
+#include "ui/list_chooser.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include "platform/console.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
-#include "shell/input.h"
-#include "shell/messages.h"
-#include "shell/status_line.h"
-#include "shell/yes_no_prompt.h"
+#include "ui/input.h"
+#include "ui/messages.h"
+#include "ui/status_line.h"
+#include "ui/yes_no_prompt.h"
 
 namespace dirlist {
 

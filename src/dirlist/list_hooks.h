@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dirlist/dir_entries.h"
-#include "shell/program_state.h"
+#include "app/program_state.h"
 
 namespace dirlist {
 

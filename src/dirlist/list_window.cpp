@@ -1,8 +1,8 @@
 #include "dirlist/list_window.h"
 
 #include "platform/console.h"
-#include "shell/input.h"
-#include "shell/screen.h"
+#include "ui/input.h"
+#include "ui/screen.h"
 
 namespace dirlist {
 

@@ -7,7 +7,7 @@
 #include "imageview/process_ops.h"
 #include "imageview/request.h"
 #include "imageview/save_image.h"
-#include "imageview/text_screen.h"
+#include "imageview/viewer_screen.h"
 #include "platform/dos_files.h"
 
 namespace iv {

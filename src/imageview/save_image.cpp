@@ -6,7 +6,7 @@
 #include "imageview/load_image.h"
 #include "imageview/request.h"
 #include "imageview/restore_image.h"
-#include "imageview/text_screen.h"
+#include "imageview/viewer_screen.h"
 #include "imaging/imaging.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_files.h"

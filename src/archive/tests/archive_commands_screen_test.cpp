@@ -2,8 +2,8 @@
 #include "archive/tests/browse_fixture.h"
 #include "archive/update_archive.h"
 #include "platform/dos_drives.h"
-#include "shell/screen.h"
-#include "shell/seam_archive.h"
+#include "ui/screen.h"
+#include "app/seam_archive.h"
 
 namespace archive_test {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "platform/console.h"
 #include "platform/virtual_console.h"
-#include "shell/program_state.h"
+#include "app/program_state.h"
 #include "support/temp_drive.h"
 
 namespace archive_test {

@@ -1,6 +1,6 @@
 // The archive list over real archives: ENTER, ESC, nesting, extract, delete.
 #include "archive/tests/browse_fixture.h"
-#include "shell/seam_archive.h"
+#include "app/seam_archive.h"
 
 namespace archive_test {
 namespace {

@@ -2,7 +2,7 @@
 // standard tool for the format, then browsed: the members are listed and one retrieved.
 #include "archive/create_archive.h"
 #include "archive/tests/browse_fixture.h"
-#include "shell/seam_archive.h"
+#include "app/seam_archive.h"
 
 namespace archive_test {
 namespace {

@@ -4,7 +4,7 @@
 #include "archive/tests/browse_fixture.h"
 #include "archive/update_archive.h"
 #include "platform/dos_files.h"
-#include "shell/seam_archive.h"
+#include "app/seam_archive.h"
 
 namespace archive_test {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "archive/tests/browse_fixture.h"
 #include "platform/dos_drives.h"
-#include "shell/seam_archive.h"
+#include "app/seam_archive.h"
 
 namespace archive_test {
 namespace {

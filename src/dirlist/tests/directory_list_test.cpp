@@ -7,8 +7,8 @@
 #include "platform/dos_drives.h"
 #include "platform/sound.h"
 #include "platform/virtual_console.h"
-#include "shell/program_state.h"
-#include "shell/seam_directory_list.h"
+#include "app/program_state.h"
+#include "app/seam_directory_list.h"
 #include "support/screen_check.h"
 #include "support/temp_drive.h"
 

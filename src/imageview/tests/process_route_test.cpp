@@ -10,7 +10,7 @@
 
 #include "imageview/colour_reduce.h"
 #include "imageview/process_colour.h"
-#include "imageview/process_commands.h"
+#include "imageview/process_prompts.h"
 #include "imageview/process_ops.h"
 #include "imageview/process_route.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "imageview/command_key.h"
-#include "imageview/text_screen.h"
+#include "imageview/viewer_screen.h"
 #include "imageview/viewer_help.h"
 #include "platform/input_decoder.h"
 #include "platform/sound.h"

@@ -1,0 +1,64 @@
+#include "app/exit_sequence.h"
+
+#include <vector>
+
+#include "config/text_line_reader.h"
+#include "platform/console.h"
+#include "platform/dos_drives.h"
+#include "platform/dos_error.h"
+#include "platform/dos_files.h"
+#include "ui/messages.h"
+#include "run/path_helpers.h"
+#include "ui/screen.h"
+#include "ui/status_line.h"
+
+bool Quit(ProgramState& st) {
+  const int err = dos::TestDrive(dos::CurrentDrive());
+  if (err == 0 || dos::RuntimeErrorNumber(err) != dos::kCriticalErrorNumber) return true;
+  ShowMessage(st.cfg, dos::kCriticalErrorNumber);
+  DrawStatusLine(st);
+  return false;
+}
+
+void RemoveWorkDirectory(const std::string& dir, bool clearAttributes) {
+  if (dir.empty()) return;
+  const std::string pattern = dir + "\\*.*";
+  if (clearAttributes) SetAttributesAll(pattern, 0);
+  std::vector<std::string> names;
+  dos::FindData fd;
+  int err = dos::FindFirst(pattern, 0x27, &fd);
+  while (err == 0) {
+    names.push_back(fd.name);
+    err = dos::FindNext(&fd);
+  }
+  dos::FindClose(&fd);
+  for (const std::string& n : names) dos::Delete(dir + "\\" + n);
+  dos::RemoveDir(dir);
+}
+
+void RunExitSequence(ProgramState& st) {
+  con::Console& c = con::Active();
+  ShowRow25Text(st.cfg, " Cleaning Up Work Space....");
+  c.Present();
+  bool end = false;
+  cfg::CloseTextLine(&end);
+  dos::CloseAll();
+  ChangeToDir(st.cfg.StartupDir);
+  std::string second = st.cfg.WorkDir2, first = st.cfg.WorkDir1;
+  StripTrailingBackslash(&second);
+  StripTrailingBackslash(&first);
+  RemoveWorkDirectory(second, false);
+  RemoveWorkDirectory(first, true);
+  if (!st.cfg.InstanceDir.empty()) {
+    std::string own = st.cfg.InstanceDir;
+    StripTrailingBackslash(&own);
+    dos::RemoveDir(own);
+  }
+  c.HidePointer();
+  ClearRect(1, 1, 25, 80, 7);
+  c.SetCursor(1, 1);
+  c.ShowCursor(true);
+  c.SetCursorShape(6, 7);
+  c.SetBreakHandling(false);
+  c.Present();
+}

@@ -1,0 +1,121 @@
+#include "app/main_loop.h"
+
+#include <string>
+
+#include "platform/console.h"
+#include "app/commands.h"
+#include "ui/delay_sound.h"
+#include "ui/input.h"
+#include "app/menus.h"
+#include "ui/messages.h"
+#include "ui/screen.h"
+#include "ui/status_line.h"
+#include "view/view_window.h"
+
+namespace {
+
+constexpr int kUp = -72, kDown = -80, kLeft = -75, kRight = -77;
+
+void DrawIndicators(ProgramState& st) {
+  const cfg::Settings& s = st.cfg;
+  PutText("Col:" + std::to_string(st.HorizOffset) + "      ", 25, 65, s.HMBarColor);
+  if (!st.DbaseMode) {
+    // An empty file has no lines: show it as seen to the end instead of dividing by 0.
+    const int64_t pct = st.TotalLines > 0 ? int64_t{st.BottomLine} * 100 / st.TotalLines : 100;
+    PutText(std::to_string(pct) + "%  ", 25, 76, s.HMBarColor);
+  } else if (st.RecordCount <= 0) {
+    con::Active().ShowPointer();
+    ShowMessage(s, -127);
+    DrawStatusLine(st);
+    con::Active().HidePointer();
+  } else {
+    DrawFrame(s);
+    const std::string text = std::string(st.RecordDeleted ? " [DELETED] " : " ") +
+                             std::to_string(st.RecordNo) + "/" + std::to_string(st.RecordCount) + " ";
+    PutText(text, 1, 80 - static_cast<int>(text.size()), s.HMBarColor);
+    const int64_t pct = int64_t{st.RecordNo} * 100 / st.RecordCount;
+    PutText(std::to_string(pct) + "%  ", 25, 76, s.HMBarColor);
+  }
+}
+
+}  // namespace
+
+int CommandForEvent(ProgramState& st, int e, int row, int col) {
+  if (MouseInBox(25, 27, 25, 30, row, col, e) || e == 'M' || e == 'm' || e == 19 ||
+      (e == 13 && CtrlHeld()) || e == kEventRight)
+    return RunMenu(st, e == 19);
+  if (e == 27) return kCmdOpen;
+  if (e == kEventLeft || e == kEventMiddle) {
+    int scroll = 0;
+    if (MouseInBox(1, 1, 1, 80, row, col, e)) scroll = kUp;
+    else if (MouseInBox(24, 1, 24, 80, row, col, e)) scroll = kDown;
+    else if (MouseInBox(1, 1, 24, 1, row, col, e)) scroll = kLeft;
+    else if (MouseInBox(1, 80, 24, 80, row, col, e)) scroll = kRight;
+    if (scroll != 0) {
+      WaitRelease();
+      return scroll;
+    }
+  }
+  if (e == 13) return st.CaptureOn ? kCmdCaptureWindow : kCmdNothing;
+  return e;
+}
+
+bool MainLoopPass(ProgramState& st) {
+  con::Console& c = con::Active();
+  c.HidePointer();
+  DrawIndicators(st);
+  ApplyPendingTopShift(st);
+  c.SetCursor(2, 2);
+  DrawViewWindow(st);
+  if (st.HighlightPending) {
+    PaintRect(st.HighlightRow, st.HighlightCol, st.HighlightRow,
+              st.HighlightCol + st.HighlightLength - 1, st.cfg.HMBarColor);
+    st.HighlightPending = false;
+  }
+  c.ShowPointer();
+
+  const bool dragging = st.DragButtons == con::kLeftButton;
+  // A drag scrolls without waiting for an event, and only the waits send the screen.
+  if (dragging) c.Present();
+  if (!dragging) {
+    int row = st.MouseRow, col = st.MouseCol;
+    st.Event = static_cast<int16_t>(WaitEvent(&row, &col));
+    st.MouseRow = static_cast<int16_t>(row);
+    st.MouseCol = static_cast<int16_t>(col);
+    st.Command = static_cast<int16_t>(CommandForEvent(st, st.Event, row, col));
+  }
+
+  // Drag: while a button is held, a pointer that moved far enough from the press
+  // scrolls, and the scroll repeats at the MouseSS pace until the button comes up.
+  // Only a button seen held can still be held; otherwise the mouse is not read here,
+  // so that a press coming next is taken as the next event.
+  st.DragButtons = 0;
+  if (c.MousePresent() && LastMouse().buttons != 0) {
+    const con::MouseState m = ReadMouse();
+    st.DragRow = static_cast<int16_t>(m.row);
+    st.DragCol = static_cast<int16_t>(m.col);
+    st.DragButtons = m.buttons;
+    if (m.buttons != 0) {
+      if (st.DragRow > st.MouseRow + 3) {
+        st.MouseRow = st.DragRow - 3;
+        st.Command = kDown;
+      } else if (st.DragRow < st.MouseRow - 3) {
+        st.MouseRow = st.DragRow + 3;
+        st.Command = kUp;
+      } else if (st.DragCol > st.MouseCol + 7) {
+        st.MouseCol = st.DragCol - 7;
+        st.Command = kRight;
+      } else if (st.DragCol < st.MouseCol - 7) {
+        st.MouseCol = st.DragCol + 7;
+        st.Command = kLeft;
+      }
+      Delay(st.cfg.MouseSS);
+    }
+  }
+  return DispatchCommand(st, st.Command);
+}
+
+void RunMainLoop(ProgramState& st) {
+  while (MainLoopPass(st)) {
+  }
+}

@@ -1,0 +1,78 @@
+#include "app/startup.h"
+
+#include "config/default_file.h"
+#include "config/load_configuration.h"
+#include "platform/console.h"
+#include "platform/dos_files.h"
+#include "platform/dos_names.h"
+#include "app/exit_sequence.h"
+#include "app/file_choice.h"
+#include "app/main_loop.h"
+#include "ui/mouse.h"
+#include "run/path_helpers.h"
+#include "ui/screen.h"
+#include "ui/status_line.h"
+
+std::string BuildCommandLine(const std::vector<std::string>& args) {
+  std::string tail;
+  for (size_t i = 0; i < args.size(); ++i) (i ? tail += " " : tail) += args[i];
+  const size_t first = tail.find_first_not_of(" \t");
+  if (first == std::string::npos) return {};
+  tail.erase(0, first);
+  while (!tail.empty() && tail.back() == ' ') tail.pop_back();
+  return dos::LowerAscii(tail);
+}
+
+void TakeCommandLineFile(ProgramState& st) {
+  const std::string& name = st.CommandLine;
+  // A wildcard would find some other file: only a plain name counts.
+  if (name.empty() || name.find_first_of("*?") != std::string::npos) return;
+  dos::FindData fd;
+  const bool found = dos::FindFirst(name, 0x27, &fd) == 0;
+  dos::FindClose(&fd);
+  if (!found) return;
+  std::string dir, file;
+  SplitPath(name, &dir, &file);
+  // A file in a root ("C:\\A.TXT", "\\A.TXT") splits into "C:" or "": change to the
+  // root itself, or the name would be opened in the drive's current directory.
+  std::string changeTo = dir;
+  if (name.size() > dir.size() && name[dir.size()] == '\\' && (dir.empty() || dir.back() == ':'))
+    changeTo += '\\';
+  if (!changeTo.empty()) ChangeToDir(changeTo);
+  st.FileName = dos::LowerAscii(file);
+  st.ChosenPath = name;
+  st.CurrentDosPath = dir;
+  st.HaveFile = 1;
+}
+
+int RunDrover(const std::vector<std::string>& args) {
+  ProgramState st;
+  return RunDroverWith(st, args, dos::ProgramPath());
+}
+
+int RunDroverWith(ProgramState& st, const std::vector<std::string>& args,
+                  const std::string& programPath) {
+  con::Console& c = con::Active();
+  c.Teletype(std::string("\r\n") + kBanner + "\r\n" + kBannerSecondLine + "\r\n\r\n");
+  st.CommandLine = BuildCommandLine(args);
+  switch (cfg::LoadConfigurationFor(&st.cfg, cfg::kConfigFileName, st.CommandLine, programPath)) {
+    case cfg::LoadResult::kContinue: break;
+    case cfg::LoadResult::kEndOk: return 0;
+    case cfg::LoadResult::kEndFailed: return 1;
+  }
+  // CTRL+C and CTRL+BREAK only set the break flag from here on; the DOS layer answers
+  // critical errors with error 71 by itself.
+  c.SetBreakHandling(true);
+  st.SearchLine = st.SearchColumn = 1;
+  st.CaptureFileName = st.cfg.WorkDir + "drover.cap";
+  TakeCommandLineFile(st);
+  InstallMouse(st.cfg);
+  c.SetCursor(1, 2);
+  c.ShowCursor(false);
+  DrawFrame(st.cfg);
+  ClearRect(2, 2, 23, 79, st.cfg.TextColor);
+  c.ShowPointer();
+  if (ChooseFirstFile(st)) RunMainLoop(st);
+  RunExitSequence(st);
+  return 0;
+}

@@ -1,0 +1,18 @@
+// Printing a text file on the port of the last printer configuration.
+#pragma once
+
+#include <string>
+
+#include "printing/printer_config.h"
+#include "config/settings.h"
+
+namespace cfg {
+
+// Writes the setup text lines, then every line of the source (up to each CR; an LF
+// after it is skipped) followed by CR LF, showing the per cent done on row 25. ESC
+// stops after the current line. Returns 0, or -112 when a write (or the open of the
+// port) failed.
+int PrintTextFile(const Settings& s, const PrinterState& printer, const std::string& sourcePath,
+                  const std::string& destination);
+
+}  // namespace cfg

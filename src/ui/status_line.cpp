@@ -1,0 +1,29 @@
+#include "ui/status_line.h"
+
+#include <string>
+
+#include "platform/console.h"
+#include "ui/screen.h"
+
+void DrawFrame(const cfg::Settings& s) { DrawBox(1, 1, 24, 80, s.Border, s.BorderColor); }
+
+void ShowRow25Text(const cfg::Settings& s, std::string_view text) {
+  PutTextHidden(PadRight(text, 80), 25, 1, s.HMBarColor);
+}
+
+void DrawStatusLine(ProgramState& st) {
+  const cfg::Settings& s = st.cfg;
+  con::Console& c = con::Active();
+  c.HidePointer();
+  ClearRect(23, 1, 25, 80, s.TextColor);
+  DrawFrame(s);
+  PutText(std::string(80, ' '), 25, 1, s.HMBarColor);
+  PutText(st.FileName, 25, 2, s.FileNameColor);
+  PutText("M", 25, 27, s.HiLiteColor);
+  PutText("enu", 25, 28, s.HMBarColor);
+  if (st.CaptureOn) PutText("CAPTURE", 25, 34, s.HMBarColor);
+  if (st.WordWrap) PutText("WW", 25, 43, s.HMBarColor);
+  PutText(std::to_string(st.FileSize) + " Bytes", 25, 48, s.HMBarColor);
+  st.DragButtons = 0;
+  c.ShowPointer();
+}

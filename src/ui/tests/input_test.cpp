@@ -1,0 +1,66 @@
+#include "ui/input.h"
+
+#include "app/tests/shell_fixture.h"
+
+namespace {
+
+using Input = ShellTest;
+
+TEST(EventFromKey, CharacterCodeElseMinusScan) {
+  struct Case {
+    con::Key key;
+    int want;
+  } cases[] = {
+      {con::KeyForChar('a'), 'a'}, {con::KeyForChar(27), 27}, {con::KeyForChar(13), 13},
+      {con::KeyForChar(8), 8}, {con::CharKey('F', con::kCtrl), 6},
+      {con::PadKey(con::Pad::kF1, 0), -59}, {con::PadKey(con::Pad::kF1, con::kCtrl), -94},
+      {con::PadKey(con::Pad::kHome, con::kCtrl), -119}, {con::PadKey(con::Pad::kUp, 0), -72},
+      {con::PadKey(con::Pad::kPgDn, 0), -81}, {con::PadKey(con::Pad::kRight, con::kCtrl), -116},
+      {con::CharKey('\r', con::kCtrl), 10}, {{0xE9, 0, 0}, 0xE9},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EventFromKey(c.key), c.want);
+  EXPECT_EQ(EventFromButtons(con::kLeftButton | con::kRightButton), 1000);
+  EXPECT_EQ(EventFromButtons(con::kRightButton | con::kMiddleButton), 1001);
+  EXPECT_EQ(EventFromButtons(con::kMiddleButton), 1002);
+  EXPECT_EQ(EventFromButtons(0), 0);
+}
+
+TEST(MouseInBox, OnlyMouseEventsInsideTheBoundsIncluded) {
+  struct Case {
+    int row, col, event, want;
+  } cases[] = {
+      {3, 5, 1000, 1000}, {4, 76, 1001, 1001}, {2, 5, 1000, 0}, {3, 4, 1000, 0},
+      {4, 77, 1002, 0}, {3, 5, 999, 0}, {3, 5, 27, 0}, {3, 5, 1003, 1003},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MouseInBox(3, 5, 4, 76, c.row, c.col, c.event), c.want) << c.row << "," << c.col;
+}
+
+TEST_F(Input, WaitEventReportsKeysBreakAndButtons) {
+  console.SetBreakHandling(true);
+  int row = 0, col = 0;
+  console.Type("x");
+  EXPECT_EQ(WaitEvent(&row, &col), 'x');
+  console.Break();
+  EXPECT_EQ(WaitEvent(&row, &col), 3);
+  console.MouseDown(7, 9, con::kMiddleButton);
+  EXPECT_EQ(WaitEvent(&row, &col), 1002);
+  EXPECT_EQ(row, 7);
+  EXPECT_EQ(col, 9);
+  // Still held: WaitEvent does not wait for the release.
+  EXPECT_EQ(WaitEvent(&row, &col), 1002);
+  // WaitKeyOrClick waits for the release first, then for the next press.
+  console.MouseUp().Click(2, 3, con::kRightButton);
+  row = col = 0;
+  EXPECT_EQ(WaitKeyOrClick(&row, &col), 1001);
+  EXPECT_EQ(row, 2);
+  EXPECT_EQ(col, 3);
+  WaitRelease();
+  console.PressKey(Pad(con::Pad::kDown));
+  row = col = 0;
+  EXPECT_EQ(WaitKeyOrClick(&row, &col), -80);
+  EXPECT_EQ(row, 0);  // no cell for a key
+  EXPECT_TRUE(console.ScriptDone());
+}
+
+}  // namespace

@@ -1,0 +1,308 @@
+#include "view/view_commands.h"
+
+#include <algorithm>
+#include <string>
+
+#include "run/run_external.h"
+#include "archive/update_archive.h"
+#include "printing/print_text_file.h"
+#include "printing/printer_config.h"
+#include "config/write_test.h"
+#include "dbase/dbf_pack.h"
+#include "dbase/dbf_print.h"
+#include "dbase/dbf_record_file.h"
+#include "platform/console.h"
+#include "platform/dos_drives.h"
+#include "platform/dos_error.h"
+#include "platform/dos_files.h"
+#include "ui/delay_sound.h"
+#include "ui/input.h"
+#include "ui/line_input.h"
+#include "ui/messages.h"
+#include "ui/screen.h"
+#include "ui/status_line.h"
+#include "view/text_block.h"
+#include "view/view_window.h"
+#include "ui/yes_no_prompt.h"
+
+namespace {
+
+constexpr int kWindowRows = 22;
+
+std::string SeparatorLine() { return std::string(80, static_cast<char>(223)) + "\r\n"; }
+
+// 0, or the run-time error number of the failed write (a short write is a full disk).
+int WriteTextError(int handle, const std::string& text) {
+  uint32_t done = 0;
+  const int rc = dos::Write(handle, text.data(), static_cast<uint32_t>(text.size()), &done);
+  if (rc != 0) return dos::RuntimeErrorNumber(rc);
+  return done == text.size() ? 0 : 61;
+}
+
+bool WriteText(int handle, const std::string& text) { return WriteTextError(handle, text) == 0; }
+
+// The name prompt of capture and print: asks until a name that can be written is
+// given (true) or ESC (false).
+bool AskFileName(const cfg::Settings& s, const char* prompt, int column, std::string* name) {
+  for (;;) {
+    ShowRow25Text(s, prompt);
+    int exitKey = 0, col = column;
+    std::string text = *name;
+    EditField(text, 64, 64, kFilterAny, exitKey, 25, col, s.HMBarColor, s.HMBarColor);
+    if (exitKey == 27) return false;
+    if (exitKey != 13) continue;
+    if (text.empty()) continue;
+    *name = text;
+    if (cfg::TestWritable(text, true)) return true;
+    ShowMessage(s, 76);
+  }
+}
+
+dbase::DbfProgress ScreenProgress(const cfg::Settings& s) {
+  dbase::DbfProgress p;
+  p.status = [&s](std::string_view text) {
+    ShowRow25Text(s, text);
+    con::Active().Present();
+  };
+  p.percent = [&s](int column, std::string_view text) { PutTextHidden(text, 25, column, s.HMBarColor); };
+  p.escape = [] {
+    con::Key key;
+    return con::Active().PollKey(&key) && key.ascii == 27;
+  };
+  return p;
+}
+
+std::string WithoutLastThree(const std::string& name) {
+  return name.size() >= 3 ? name.substr(0, name.size() - 3) : std::string();
+}
+
+// The Y/n question of the archive update and the update itself (or -122 / 75).
+void OfferArchiveUpdate(ProgramState& st) {
+  const cfg::Settings& s = st.cfg;
+  if (st.ArchiveLevel != 1 || st.ArchiveLocked) {
+    ShowMessage(s, -122);
+    return;
+  }
+  const bool yes = AskYesNo(s, " Update Archive File [Y/n]?", 29, 22, 23);
+  uint8_t attributes = 0;
+  if (dos::GetAttributes(st.ChosenPath, &attributes) == 0 && (attributes & dos::kAttrReadOnly)) {
+    ShowMessage(s, 75);
+    return;
+  }
+  if (yes) UpdateArchiveMember(st);
+}
+
+bool EditorExists(const std::string& editor) {
+  uint8_t attributes = 0;
+  return !editor.empty() && dos::GetAttributes(editor, &attributes) == 0 &&
+         !(attributes & dos::kAttrDirectory);
+}
+
+// The drive and directory to come back to after an outside program ran.
+struct CurrentPlace {
+  char drive;
+  std::string dir;
+  CurrentPlace() : drive(dos::CurrentDrive()), dir(dos::CurrentDir()) {}
+  void Restore() const {
+    dos::SetCurrentDrive(drive);
+    dos::ChangeDir(std::string(1, drive) + ":" + dir);
+  }
+};
+
+}  // namespace
+
+void CaptureOnOff(ProgramState& st) {
+  const cfg::Settings& s = st.cfg;
+  if (st.CaptureOn) {
+    dos::Close(st.CaptureFileNo);
+    st.CaptureOn = false;
+    DrawStatusLine(st);
+    return;
+  }
+  if (AskFileName(s, " Capture File:", 16, &st.CaptureFileName)) {
+    dos::Handle h = -1;
+    int rc = dos::Open(st.CaptureFileName, dos::kWrite, &h);
+    if (rc == dos::kFileNotFound) rc = dos::Create(st.CaptureFileName, 0, &h);
+    int64_t end = 0;
+    if (rc == 0) rc = dos::Seek(h, 0, dos::kSeekEnd, &end);
+    if (rc == 0 && !WriteText(h, SeparatorLine())) rc = dos::kHandleDiskFull;
+    if (rc != 0) {
+      if (h >= 0) dos::Close(h);
+      ShowMessage(s, dos::RuntimeErrorNumber(rc));
+    } else {
+      st.CaptureFileNo = h;
+      st.CaptureOn = true;
+      st.CaptureNext = st.BottomLine;
+    }
+  }
+  DrawStatusLine(st);
+}
+
+void CaptureWindow(ProgramState& st) {
+  const cfg::Settings& s = st.cfg;
+  const std::string& name = st.CaptureFileName;
+  const char drive = name.find(':') != std::string::npos ? name[0] : dos::CurrentDrive();
+  const bool answers = dos::TestDrive(static_cast<char>(drive >= 'a' && drive <= 'z' ? drive - 32 : drive)) == 0;
+  if (!answers) ShowMessage(s, dos::kCriticalErrorNumber);
+  PaintRect(2, 2, 23, 79, s.HMBarColor);
+  con::Active().Present();
+  if (answers) {
+    std::string text;
+    if (st.DbaseMode) {
+      for (int i = 1; i <= st.FieldCount; ++i) text += ViewRow(st, i) + "\r\n";
+      text += SeparatorLine();
+    } else {
+      int32_t k = st.CaptureNext - st.BottomLine;
+      if (k > kWindowRows || k < 0) {
+        k = 0;
+        text += SeparatorLine();
+      }
+      for (int32_t r = st.Top + k; r <= st.Top + kWindowRows - 1; ++r) text += ViewRow(st, r) + "\r\n";
+    }
+    if (const int error = WriteTextError(st.CaptureFileNo, text); error != 0) {
+      ShowMessage(s, error);
+    } else if (!st.DbaseMode) {
+      st.CaptureNext = st.BottomLine + kWindowRows;
+    }
+  }
+  Delay(20);
+  PaintRect(2, 2, 23, 79, s.TextColor);
+  DrawStatusLine(st);
+}
+
+void PrintCommand(ProgramState& st) {
+  cfg::Settings& s = st.cfg;
+  int result = 0;
+  bool enter = true;
+  std::string target = "P";
+  std::string reportName;
+  if (st.DbaseMode) {
+    ShowRow25Text(s, " Print To (P=Printer, F=File):");
+    int exitKey = 0, col = 32;
+    EditField(target, 5, 5, kFilterAny, exitKey, 25, col, s.HMBarColor, s.HMBarColor);
+    for (char& c : target) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    enter = exitKey == 13;
+    if (enter) {
+      if (target != "F") target = "P";
+      if (target == "F") {
+        reportName = WithoutLastThree(st.FileName) + "rpt";
+        enter = AskFileName(s, " File Name:", 13, &reportName);
+      }
+    }
+  }
+  if (enter && target == "P" && !st.PrinterConfigured) {
+    result = cfg::PrinterConfiguration(s, st.Printer, s.ConfigPath, cfg::kSendDefault);
+    if (result == 0) st.PrinterConfigured = true;
+  }
+  if (enter && result == 0 && (target == "F" || st.PrinterConfigured)) {
+    if (st.ArchiveLevel >= 1) {
+      if (st.DbaseMode) result = -126;
+      else result = cfg::PrintTextFile(s, st.Printer, s.WorkDir1 + st.FileName, st.Printer.Port);
+    } else if (st.DbaseMode) {
+      const std::string form = WithoutLastThree(st.FileName) + "frm";
+      if (target == "P") {
+        result = dbase::PrintDbfForm(st.Dbf, form, st.Printer.Port, ScreenProgress(s));
+        if (result == dos::kCriticalErrorNumber) result = -112;
+      } else {
+        result = dbase::PrintDbfForm(st.Dbf, form, reportName, ScreenProgress(s));
+      }
+    } else {
+      result = cfg::PrintTextFile(s, st.Printer, st.FileName, st.Printer.Port);
+    }
+  }
+  if (result != 0) ShowMessage(s, result);
+  DrawStatusLine(st);
+}
+
+void ConfigPrnCommand(ProgramState& st) {
+  const int rc = cfg::PrinterConfiguration(st.cfg, st.Printer, st.cfg.ConfigPath, cfg::kConfigPrn);
+  if (rc != 0) ShowMessage(st.cfg, rc);
+  else st.PrinterConfigured = true;
+  DrawStatusLine(st);
+}
+
+void SetConfigDefaultCommand(ProgramState& st) {
+  const int rc = cfg::PrinterConfiguration(st.cfg, st.Printer, st.cfg.ConfigPath, cfg::kSetConfigDefault);
+  if (rc != 0) ShowMessage(st.cfg, rc);
+  DrawStatusLine(st);
+}
+
+void EditCommand(ProgramState& st) {
+  const cfg::Settings& s = st.cfg;
+  if (st.ReadOnly) {
+    ShowMessage(s, 75);
+    DrawStatusLine(st);
+    return;
+  }
+  if (!EditorExists(s.Editor)) {
+    ShowMessage(s, -124);
+    DrawStatusLine(st);
+    return;
+  }
+  ShowRow25Text(s, " Loading Editor....");
+  // Back to the very drive and directory afterwards: the file is opened again by its
+  // name relative to them.
+  const CurrentPlace place;
+  bool changed = false;
+  const bool inArchive = st.ArchiveLevel >= 1;
+  if (st.DbaseMode) {
+    const std::string recordFile = s.WorkDir2 + "dbfrec";
+    // The record shown is the one edited; an append moves the view to the new record.
+    st.Dbf.currentRecord = static_cast<uint32_t>(std::max(st.RecordNo, 1));
+    if (dbase::WriteRecordFile(st.Dbf, recordFile) == 0) {
+      dos::SetAttributes(recordFile, 0);
+      RunExternal(s, s.Editor + " " + recordFile, kRunModeInteractive, "");
+      uint8_t attributes = 0;
+      if (dos::GetAttributes(recordFile, &attributes) == 0 && (attributes & dos::kAttrArchive)) {
+        ShowRow25Text(s, " Updating DBF File....");
+        con::Active().Present();
+        dbase::ReadRecordFile(&st.Dbf, recordFile);
+        st.RecordNo = static_cast<int32_t>(st.Dbf.currentRecord);
+        changed = true;
+      }
+    }
+    st.KeepRecord = true;
+    CloseViewFile(st);
+  } else {
+    CloseViewFile(st);
+    std::string path = st.FileName;
+    if (inArchive) {
+      path = s.WorkDir1 + st.FileName;
+      uint8_t attributes = 0;
+      if (dos::GetAttributes(path, &attributes) == 0 && (attributes & dos::kAttrArchive))
+        dos::SetAttributes(path, attributes & ~dos::kAttrArchive);
+    }
+    RunExternal(s, s.Editor + " " + path, kRunModeInteractive, "");
+    uint8_t attributes = 0;
+    changed = inArchive && dos::GetAttributes(path, &attributes) == 0 && (attributes & dos::kAttrArchive);
+  }
+  con::Active().ShowPointer();
+  if (inArchive && changed) OfferArchiveUpdate(st);
+  place.Restore();
+  OpenViewFile(st);
+  DrawStatusLine(st);
+}
+
+void PackDbfCommand(ProgramState& st) {
+  if (!st.DbaseMode) return;
+  const cfg::Settings& s = st.cfg;
+  st.KeepRecord = false;
+  CloseViewFile(st);
+  const bool inArchive = st.ArchiveLevel >= 1;
+  const std::string path = inArchive ? s.WorkDir1 + st.FileName : st.FileName;
+  if (st.ReadOnly) {
+    ShowMessage(s, 75);
+  } else {
+    const int rc = dbase::PackTable(path, s.DBFPackBackup, ScreenProgress(s));
+    if (rc != 0) ShowMessage(s, rc);
+    else if (inArchive) OfferArchiveUpdate(st);
+  }
+  st.RecordDeleted = false;
+  OpenViewFile(st);
+  DrawStatusLine(st);
+}
+
+void DosCommand(ProgramState& st) {
+  RunExternal(st.cfg, "", kRunModeInteractive, "Type EXIT to return to DeskROVER.");
+  DrawStatusLine(st);
+}
