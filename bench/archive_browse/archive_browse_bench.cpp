@@ -46,9 +46,9 @@ int main(int argc, char** argv) {
   s.WorkDir2 = "C:\\)$(\\)$(\\";
   s.ZIP = "d:\\pkzip.exe";
   s.FileSort = 2;
-  st.CurrentDosPath = "C:\\";
-  st.FileName = "big.zip";
-  st.ChosenPath = "C:\\BIG.ZIP";
+  st.file.CurrentDosPath = "C:\\";
+  st.file.FileName = "big.zip";
+  st.file.ChosenPath = "C:\\BIG.ZIP";
 
   Clock::time_point start, drawn, entered, shown;
   con::RenderState rs;
@@ -66,10 +66,10 @@ int main(int argc, char** argv) {
   OpenViewFile(st);
   con::RenderDiff(console.Screen(), console, false, 0, 0, &rs, true);
   shown = Clock::now();
-  const bool ok = st.ArchiveLevel == 1;
+  const bool ok = st.archive.ArchiveLevel == 1;
   std::printf("open %.6f\nretrieve %.6f\nmember %s %s\n", Seconds(start, drawn), Seconds(entered, shown),
-              st.FileName.c_str(), ok ? "shown" : "NOT RETRIEVED");
-  dos::Delete(s.WorkDir1 + st.FileName);
+              st.file.FileName.c_str(), ok ? "shown" : "NOT RETRIEVED");
+  dos::Delete(s.WorkDir1 + st.file.FileName);
   con::SetActive(nullptr);
   return ok ? 0 : 1;
 }

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   };
   ProgramState st;
   st.cfg = cfg::DefaultSettings();
-  st.FileName = DosPath(argv[1]);
+  st.file.FileName = DosPath(argv[1]);
 
   auto t = std::chrono::steady_clock::now();
   OpenViewFile(st);
@@ -58,15 +58,15 @@ int main(int argc, char** argv) {
   DrawViewWindow(st);
   console.Present();
   const double open = Ms(t);
-  if (st.HaveFile != 1) {
+  if (st.file.HaveFile != 1) {
     std::fprintf(stderr, "cannot open %s\n", argv[1]);
     return 1;
   }
-  std::printf("lines %d\nopen_first_screen_ms %.3f\n", st.TotalLines, open);
+  std::printf("lines %d\nopen_first_screen_ms %.3f\n", st.view.TotalLines, open);
   // The same count again through the open handle: the open's cost less the name
   // lookup of the DOS layer (which lists and checks every directory on the path).
   t = std::chrono::steady_clock::now();
-  const int64_t again = FastCrCount(st.ViewFileNo);
+  const int64_t again = FastCrCount(st.view.ViewFileNo);
   std::printf("count_only_ms %.3f (%lld lines)\n", Ms(t), static_cast<long long>(again));
 
   auto timeOne = [&](int command) {
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
   t = std::chrono::steady_clock::now();
   Find(st, 6);
   const double find = Ms(t);
-  std::printf("find_no_match_ms %.3f\nfind_end_bottom_line %d of %d\n", find, st.BottomLine, st.TotalLines);
+  std::printf("find_no_match_ms %.3f\nfind_end_bottom_line %d of %d\n", find, st.view.BottomLine, st.view.TotalLines);
 
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);

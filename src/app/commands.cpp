@@ -61,7 +61,7 @@ bool DispatchCommand(ProgramState& st, int command) {
       DrawStatusLine(st);
       return true;
     case kCmdDbaseInfo:
-      if (st.DbaseMode) ShowDbfInformation(st);
+      if (st.view.DbaseMode) ShowDbfInformation(st);
       DrawStatusLine(st);
       return true;
       DrawStatusLine(st);

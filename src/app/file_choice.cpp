@@ -16,59 +16,59 @@ namespace {
 // True when it is open for viewing.
 bool ShowMember(ProgramState& st) {
   ViewImageFile(st);
-  if (st.ImageResult != 0) return false;
+  if (st.image.ImageResult != 0) return false;
   OpenViewFile(st);
-  return st.HaveFile == 1;
+  return st.file.HaveFile == 1;
 }
 
 }  // namespace
 
 bool ChooseFirstFile(ProgramState& st) {
   for (;;) {
-    if (st.HaveFile != 1) {
+    if (st.file.HaveFile != 1) {
       RunDirectoryList(st);
-      if (st.HaveFile != 1) return false;
+      if (st.file.HaveFile != 1) return false;
     }
     BrowseArchive(st);
-    if (st.ArchiveLevel == -27) {
-      st.HaveFile = 0;
+    if (st.archive.ArchiveLevel == -27) {
+      st.file.HaveFile = 0;
       continue;
     }
     ViewImageFile(st);
-    if (st.ImageResult == 0) {
+    if (st.image.ImageResult == 0) {
       OpenViewFile(st);
-      if (st.HaveFile == 1) return true;
+      if (st.file.HaveFile == 1) return true;
       continue;  // the open error was shown; back to the list
     }
-    if (st.ArchiveLevel < 1) st.HaveFile = 0;
+    if (st.archive.ArchiveLevel < 1) st.file.HaveFile = 0;
   }
 }
 
 bool OpenAnotherFile(ProgramState& st) {
   CloseViewFile(st);
   ClearRect(2, 2, 23, 79, st.cfg.TextColor);
-  if (st.ArchiveLevel >= 1 && !st.ExtractedToSecond) dos::Delete(st.cfg.WorkDir1 + st.FileName);
-  st.HaveFile = 0;
-  while (st.HaveFile != 1) {
-    if (st.ArchiveLevel >= 1) {
+  if (st.archive.ArchiveLevel >= 1 && !st.archive.ExtractedToSecond) dos::Delete(st.cfg.WorkDir1 + st.file.FileName);
+  st.file.HaveFile = 0;
+  while (st.file.HaveFile != 1) {
+    if (st.archive.ArchiveLevel >= 1) {
       BrowseArchive(st);
-      if (st.ArchiveLevel >= 1) {
+      if (st.archive.ArchiveLevel >= 1) {
         ShowMember(st);
         continue;
       }
     }
-    st.HaveFile = 0;
+    st.file.HaveFile = 0;
     RunDirectoryList(st);
-    if (st.HaveFile != 1) return false;
+    if (st.file.HaveFile != 1) return false;
     BrowseArchive(st);
-    if (st.ArchiveLevel == -27) continue;
-    if (st.ArchiveLevel >= 1) {
+    if (st.archive.ArchiveLevel == -27) continue;
+    if (st.archive.ArchiveLevel >= 1) {
       ShowMember(st);
       continue;
     }
     ViewImageFile(st);
-    if (st.ImageResult != 0) {
-      st.HaveFile = 0;
+    if (st.image.ImageResult != 0) {
+      st.file.HaveFile = 0;
       continue;
     }
     OpenViewFile(st);

@@ -18,9 +18,9 @@ AfterCommand ListDosShell(ProgramState& st) {
 // The list's screen is drawn over by the configuration list: clear the window and
 // draw the list again.
 AfterCommand ListPrinterConfiguration(ProgramState& st, int mode) {
-  const int rc = cfg::PrinterConfiguration(st.cfg, st.Printer, st.cfg.ConfigPath, mode);
+  const int rc = cfg::PrinterConfiguration(st.cfg, st.capture.Printer, st.cfg.ConfigPath, mode);
   if (rc != 0) ShowMessage(st.cfg, rc);
-  else if (mode == cfg::kConfigPrn) st.PrinterConfigured = true;
+  else if (mode == cfg::kConfigPrn) st.capture.PrinterConfigured = true;
   ClearRect(2, 2, 23, 79, st.cfg.TextColor);
   return AfterCommand::kRedraw;
 }

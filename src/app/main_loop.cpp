@@ -18,22 +18,22 @@ constexpr int kUp = -72, kDown = -80, kLeft = -75, kRight = -77;
 
 void DrawIndicators(ProgramState& st) {
   const cfg::Settings& s = st.cfg;
-  PutText("Col:" + std::to_string(st.HorizOffset) + "      ", 25, 65, s.HMBarColor);
-  if (!st.DbaseMode) {
+  PutText("Col:" + std::to_string(st.view.HorizOffset) + "      ", 25, 65, s.HMBarColor);
+  if (!st.view.DbaseMode) {
     // An empty file has no lines: show it as seen to the end instead of dividing by 0.
-    const int64_t pct = st.TotalLines > 0 ? int64_t{st.BottomLine} * 100 / st.TotalLines : 100;
+    const int64_t pct = st.view.TotalLines > 0 ? int64_t{st.view.BottomLine} * 100 / st.view.TotalLines : 100;
     PutText(std::to_string(pct) + "%  ", 25, 76, s.HMBarColor);
-  } else if (st.RecordCount <= 0) {
+  } else if (st.view.RecordCount <= 0) {
     con::Active().ShowPointer();
     ShowMessage(s, -127);
     DrawStatusLine(st);
     con::Active().HidePointer();
   } else {
     DrawFrame(s);
-    const std::string text = std::string(st.RecordDeleted ? " [DELETED] " : " ") +
-                             std::to_string(st.RecordNo) + "/" + std::to_string(st.RecordCount) + " ";
+    const std::string text = std::string(st.view.RecordDeleted ? " [DELETED] " : " ") +
+                             std::to_string(st.view.RecordNo) + "/" + std::to_string(st.view.RecordCount) + " ";
     PutText(text, 1, 80 - static_cast<int>(text.size()), s.HMBarColor);
-    const int64_t pct = int64_t{st.RecordNo} * 100 / st.RecordCount;
+    const int64_t pct = int64_t{st.view.RecordNo} * 100 / st.view.RecordCount;
     PutText(std::to_string(pct) + "%  ", 25, 76, s.HMBarColor);
   }
 }
@@ -56,7 +56,7 @@ int CommandForEvent(ProgramState& st, int e, int row, int col) {
       return scroll;
     }
   }
-  if (e == 13) return st.CaptureOn ? kCmdCaptureWindow : kCmdNothing;
+  if (e == 13) return st.capture.CaptureOn ? kCmdCaptureWindow : kCmdNothing;
   return e;
 }
 
@@ -67,10 +67,10 @@ bool MainLoopPass(ProgramState& st) {
   ApplyPendingTopShift(st);
   c.SetCursor(2, 2);
   DrawViewWindow(st);
-  if (st.HighlightPending) {
-    PaintRect(st.HighlightRow, st.HighlightCol, st.HighlightRow,
-              st.HighlightCol + st.HighlightLength - 1, st.cfg.HMBarColor);
-    st.HighlightPending = false;
+  if (st.find.HighlightPending) {
+    PaintRect(st.find.HighlightRow, st.find.HighlightCol, st.find.HighlightRow,
+              st.find.HighlightCol + st.find.HighlightLength - 1, st.cfg.HMBarColor);
+    st.find.HighlightPending = false;
   }
   c.ShowPointer();
 

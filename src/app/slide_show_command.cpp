@@ -20,13 +20,13 @@ AfterCommand ListSlideShow(ProgramState& st, DirListState& list) {
   list.TagCount = 0;
   const int count = WriteSlideShowFile(st, names);
   if (count <= 0) {
-    st.SlideCount = 0;
+    st.image.SlideCount = 0;
     ShowMessage(st.cfg, count < 0 ? count : kNoTaggedImages);
     return AfterCommand::kRedraw;
   }
-  st.SlideCount = static_cast<int16_t>(count);
+  st.image.SlideCount = static_cast<int16_t>(count);
   ViewImageFile(st);
-  st.SlideCount = 0;
+  st.image.SlideCount = 0;
   return AfterCommand::kRedraw;
 }
 

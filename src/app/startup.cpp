@@ -39,10 +39,10 @@ void TakeCommandLineFile(ProgramState& st) {
   if (name.size() > dir.size() && name[dir.size()] == '\\' && (dir.empty() || dir.back() == ':'))
     changeTo += '\\';
   if (!changeTo.empty()) ChangeToDir(changeTo);
-  st.FileName = dos::LowerAscii(file);
-  st.ChosenPath = name;
-  st.CurrentDosPath = dir;
-  st.HaveFile = 1;
+  st.file.FileName = dos::LowerAscii(file);
+  st.file.ChosenPath = name;
+  st.file.CurrentDosPath = dir;
+  st.file.HaveFile = 1;
 }
 
 int RunDrover(const std::vector<std::string>& args) {
@@ -63,8 +63,8 @@ int RunDroverWith(ProgramState& st, const std::vector<std::string>& args,
   // CTRL+C and CTRL+BREAK only set the break flag from here on; the DOS layer answers
   // critical errors with error 71 by itself.
   c.SetBreakHandling(true);
-  st.SearchLine = st.SearchColumn = 1;
-  st.CaptureFileName = st.cfg.WorkDir + "drover.cap";
+  st.find.SearchLine = st.find.SearchColumn = 1;
+  st.capture.CaptureFileName = st.cfg.WorkDir + "drover.cap";
   TakeCommandLineFile(st);
   InstallMouse(st.cfg);
   c.SetCursor(1, 2);

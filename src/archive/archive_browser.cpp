@@ -68,64 +68,64 @@ void RemoveLastTailPart(std::string& tail) {
 }
 
 std::vector<std::string>& Column(ProgramState& st, int level) {
-  if (st.ArchiveLevels.size() < static_cast<size_t>(kMaxLevels)) st.ArchiveLevels.resize(kMaxLevels);
-  return st.ArchiveLevels[static_cast<size_t>(level - 1)];
+  if (st.archive.ArchiveLevels.size() < static_cast<size_t>(kMaxLevels)) st.archive.ArchiveLevels.resize(kMaxLevels);
+  return st.archive.ArchiveLevels[static_cast<size_t>(level - 1)];
 }
 
 void SaveLevel(ProgramState& st, const LevelState& level) {
-  Column(st, st.ArchiveLevel) = SaveLevelColumn(level);
+  Column(st, st.archive.ArchiveLevel) = SaveLevelColumn(level);
 }
 
 // Restores the current level's saved column into `level` and the program-wide values.
 bool RestoreLevel(ProgramState& st, LevelState* level) {
-  if (!LoadLevelColumn(Column(st, st.ArchiveLevel), level)) return false;
-  st.ArchiveLocked = level->locked;
-  st.ArchiveExt = FileExtension(level->archiveName);
-  st.FileName = level->archiveName;
+  if (!LoadLevelColumn(Column(st, st.archive.ArchiveLevel), level)) return false;
+  st.archive.ArchiveLocked = level->locked;
+  st.archive.ArchiveExt = FileExtension(level->archiveName);
+  st.file.FileName = level->archiveName;
   return true;
 }
 
 // Closes the browser from any level: the directory list comes back.
 void CloseBrowser(ProgramState& st) {
-  if (st.ArchiveLevel > 1 && !st.ReturnDir.empty()) ChangeToDir(st.ReturnDir);
-  st.ArchiveLevel = kLeft;
-  st.ArchivePathTail.clear();
+  if (st.archive.ArchiveLevel > 1 && !st.archive.ReturnDir.empty()) ChangeToDir(st.archive.ReturnDir);
+  st.archive.ArchiveLevel = kLeft;
+  st.archive.ArchivePathTail.clear();
 }
 
 // A new level for a file that passed the archive check.
 void OpenLevel(ProgramState& st, const ArchiveCheck& check, const std::string& name, LevelState* level) {
-  ++st.ArchiveLevel;
-  st.ArchiveExt = check.extension;
-  st.ArchiveLocked = check.selfExtracting;
+  ++st.archive.ArchiveLevel;
+  st.archive.ArchiveExt = check.extension;
+  st.archive.ArchiveLocked = check.selfExtracting;
   *level = LevelState();
   level->type = check.type;
   level->archiveName = name;
   level->kind = check.kind;
   level->locked = check.selfExtracting;
-  st.ArchivePathTail += "\\" + name;
+  st.archive.ArchivePathTail += "\\" + name;
   ShowRow25Text(st.cfg, " Reading Archive Directory....");
 }
 
 // ESC: back one level. False when the browser closes (level 1 left).
 bool LeaveLevel(ProgramState& st, LevelState* level) {
-  RemoveLastTailPart(st.ArchivePathTail);
-  if (st.ArchiveLevel <= 1) {
-    st.ArchiveLevel = kLeft;
+  RemoveLastTailPart(st.archive.ArchivePathTail);
+  if (st.archive.ArchiveLevel <= 1) {
+    st.archive.ArchiveLevel = kLeft;
     return false;
   }
   const cfg::Settings& s = st.cfg;
   dos::Delete(ListingFile(s, level->type));
   dos::SetAttributes(s.WorkDir1 + level->archiveName, 0);
   dos::Delete(s.WorkDir1 + level->archiveName);
-  --st.ArchiveLevel;
+  --st.archive.ArchiveLevel;
   if (!RestoreLevel(st, level)) {
     CloseBrowser(st);
     return false;
   }
   const std::string outerListing = s.WorkDir2 + HeaderName(*level);
   dos::Delete(outerListing);
-  dos::Rename(s.WorkDir2 + std::to_string(st.ArchiveLevel), outerListing);
-  if (st.ArchiveLevel == 1) ChangeToDir(st.ReturnDir);
+  dos::Rename(s.WorkDir2 + std::to_string(st.archive.ArchiveLevel), outerListing);
+  if (st.archive.ArchiveLevel == 1) ChangeToDir(st.archive.ReturnDir);
   return true;
 }
 
@@ -196,7 +196,7 @@ int ListLoop(ProgramState& st, LevelState& level) {
       case 10:
         return CtrlHeld() ? kCodeCtrlEnter : 13;
       case 18:
-        if (st.ArchiveLevel > 1) break;
+        if (st.archive.ArchiveLevel > 1) break;
         [[fallthrough]];
       case 13:
       case kListDoubleClick:
@@ -224,14 +224,14 @@ bool AskExtractDir(ProgramState& st) {
   const cfg::Settings& s = st.cfg;
   for (;;) {
     ShowRow25Text(s, " Work Directory:");
-    std::string dir = st.ExtractDir;
+    std::string dir = st.archive.ExtractDir;
     int exitKey = 0, column = 18;
     EditField(dir, 62, 64, 0, exitKey, 25, column, s.HMBarColor, s.HMBarColor);
     if (exitKey == 27) return false;
-    if (dir.empty()) dir = Lower(st.CurrentDosPath);
+    if (dir.empty()) dir = Lower(st.file.CurrentDosPath);
     StripTrailingBackslash(&dir);
     if (cfg::TestWritable(dir.empty() ? "\\" : dir, false)) {
-      st.ExtractDir = dir;
+      st.archive.ExtractDir = dir;
       return true;
     }
     ShowMessage(s, 76);
@@ -239,15 +239,15 @@ bool AskExtractDir(ProgramState& st) {
 }
 
 void Extract(ProgramState& st, LevelState& level, bool ask) {
-  if (!st.ExtractDirSet) {
-    st.ExtractDir = st.cfg.WorkDirNoSlash;
-    st.ExtractDirSet = true;
+  if (!st.archive.ExtractDirSet) {
+    st.archive.ExtractDir = st.cfg.WorkDirNoSlash;
+    st.archive.ExtractDirSet = true;
   }
   if (ask && !AskExtractDir(st)) return;
   const std::vector<std::string> members = TakeMembers(level);
   if (members.empty()) return;
   ShowRow25Text(st.cfg, members.size() > 1 ? " Extracting Files...." : " Extracting File....");
-  if (ExtractMembers(st.cfg, level, st.ExtractDir + "\\", members) != 0) ShowMessage(st.cfg, -123);
+  if (ExtractMembers(st.cfg, level, st.archive.ExtractDir + "\\", members) != 0) ShowMessage(st.cfg, -123);
   level.TagCount = 0;
 }
 
@@ -258,7 +258,7 @@ enum class After { kStay, kRelist, kClosed, kShow, kNewLevel };
 After Delete(ProgramState& st, LevelState& level) {
   const cfg::Settings& s = st.cfg;
   if (level.TagCount == 0 && level.Current <= 1) return After::kStay;
-  if (st.ArchiveLevel > 1) {
+  if (st.archive.ArchiveLevel > 1) {
     ShowMessage(s, -136);
     return After::kRelist;
   }
@@ -282,8 +282,8 @@ After Delete(ProgramState& st, LevelState& level) {
   FileInfo(level.archiveName, &before);
   if (!command.empty()) RunExternal(s, command, kRunModeQuiet, "");
   if (!FileInfo(level.archiveName, &after)) {
-    RemoveLastTailPart(st.ArchivePathTail);
-    st.ArchiveLevel = kLeft;
+    RemoveLastTailPart(st.archive.ArchivePathTail);
+    st.archive.ArchiveLevel = kLeft;
     return After::kClosed;
   }
   if (after == before) ShowMessage(s, -137);
@@ -295,8 +295,8 @@ After Delete(ProgramState& st, LevelState& level) {
 After Retrieve(ProgramState& st, LevelState& level) {
   const cfg::Settings& s = st.cfg;
   if (level.Current <= 1) {
-    st.ExtractedToSecond = true;
-    st.FileName = HeaderName(level);
+    st.archive.ExtractedToSecond = true;
+    st.file.FileName = HeaderName(level);
     SaveLevel(st, level);
     return After::kShow;
   }
@@ -309,15 +309,15 @@ After Retrieve(ProgramState& st, LevelState& level) {
     ShowMessage(s, -123);
     return After::kStay;
   }
-  st.FileName = member;
+  st.file.FileName = member;
   SaveLevel(st, level);
-  if (st.ArchiveLevel >= kMaxLevels) return After::kShow;
-  if (st.ArchiveLevel == 1) {
-    st.ReturnDir = CurrentDriveAndDir();
+  if (st.archive.ArchiveLevel >= kMaxLevels) return After::kShow;
+  if (st.archive.ArchiveLevel == 1) {
+    st.archive.ReturnDir = CurrentDriveAndDir();
     ChangeToDir(s.WorkDir1);
   }
   const std::string listing = s.WorkDir2 + HeaderName(level);
-  const std::string parked = s.WorkDir2 + std::to_string(st.ArchiveLevel);
+  const std::string parked = s.WorkDir2 + std::to_string(st.archive.ArchiveLevel);
   dos::Delete(parked);
   dos::Rename(listing, parked);
   const ArchiveCheck check = CheckArchive(s, member);
@@ -326,7 +326,7 @@ After Retrieve(ProgramState& st, LevelState& level) {
     return After::kNewLevel;
   }
   dos::Rename(parked, listing);
-  if (st.ArchiveLevel == 1) ChangeToDir(st.ReturnDir);
+  if (st.archive.ArchiveLevel == 1) ChangeToDir(st.archive.ReturnDir);
   return After::kShow;
 }
 
@@ -423,7 +423,7 @@ void DrawArchiveWindow(const ProgramState& st) {
   PutText("\x1e", 4, 76, s.LBBorderColor);
   PutText("\x1f", 20, 76, s.LBBorderColor);
   DrawBox(1, 1, 23, 80, s.Border, s.BorderColor);
-  PutText(ArchivePathLine(st.CurrentDosPath, st.ArchivePathTail), 24, 1, s.LBCsrColor);
+  PutText(ArchivePathLine(st.file.CurrentDosPath, st.archive.ArchivePathTail), 24, 1, s.LBCsrColor);
   console.ShowPointer();
   WaitRelease();
 }
@@ -464,19 +464,19 @@ int ExtractMembers(const cfg::Settings& s, const LevelState& level, const std::s
 }  // namespace arch
 
 void BrowseArchive(ProgramState& st) {
-  st.ExtractedToSecond = false;
+  st.archive.ExtractedToSecond = false;
   arch::LevelState level;
-  if (st.ArchiveLevel < 1) {
-    st.ArchiveLevel = 0;
-    st.ArchiveExt.clear();
-    st.ArchivePathTail.clear();
-    const arch::ArchiveCheck check = arch::CheckArchive(st.cfg, st.FileName);
+  if (st.archive.ArchiveLevel < 1) {
+    st.archive.ArchiveLevel = 0;
+    st.archive.ArchiveExt.clear();
+    st.archive.ArchivePathTail.clear();
+    const arch::ArchiveCheck check = arch::CheckArchive(st.cfg, st.file.FileName);
     if (check.type.empty() || check.error != 0) {
       if (check.error != 0) ShowMessage(st.cfg, check.error);
-      st.ArchiveLevel = 0;
+      st.archive.ArchiveLevel = 0;
       return;
     }
-    arch::OpenLevel(st, check, st.FileName, &level);
+    arch::OpenLevel(st, check, st.file.FileName, &level);
     arch::RunBrowser(st, level, true);
     return;
   }

@@ -42,7 +42,7 @@ AfterCommand ListCreateArchive(ProgramState& st, DirListState& list, int key, st
   const cfg::Settings& s = st.cfg;
   if (!((key >= -64 && key <= -60) || (key >= -99 && key <= -95))) return AfterCommand::kNothing;
   const std::string prompt = NamePrompt(key);
-  if (!AskName(s, prompt, static_cast<int>(prompt.size()), false, st.ArchiveName)) return AfterCommand::kNothing;
+  if (!AskName(s, prompt, static_cast<int>(prompt.size()), false, st.list.ArchiveName)) return AfterCommand::kNothing;
   if (!AskName(s, " Comment File:", 16, true, commentFile)) return AfterCommand::kNothing;
   std::vector<std::string> files;
   for (int i = 1; i <= list.Count; ++i) {
@@ -57,7 +57,7 @@ AfterCommand ListCreateArchive(ProgramState& st, DirListState& list, int key, st
     files.push_back(EntryFileName(list.entries[static_cast<size_t>(list.Current - 1)]));
   list.TagCount = 0;
   if (files.empty()) return AfterCommand::kNothing;
-  CreateArchive(s, st.ArchiveName, commentFile, files, key);
+  CreateArchive(s, st.list.ArchiveName, commentFile, files, key);
   if (s.MoveFiles != 0) {
     ShowRow25Text(s, " Refreshing DOS Directory....");
     return AfterCommand::kReread;

@@ -28,5 +28,5 @@ void UpdateArchiveMember(const cfg::Settings& s, const std::string& archive, con
 }
 
 void UpdateArchiveMember(const ProgramState& st) {
-  UpdateArchiveMember(st.cfg, st.ChosenPath, st.ArchiveExt, st.FileName);
+  UpdateArchiveMember(st.cfg, st.file.ChosenPath, st.archive.ArchiveExt, st.file.FileName);
 }

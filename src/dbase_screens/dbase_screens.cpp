@@ -43,8 +43,8 @@ void ShowDbfInformation(ProgramState& st) {
   PutText(PadRight(" Press ESC To Cancel", 80), 25, 1, s.HMBarColor);
   console.ShowPointer();
 
-  const std::vector<std::string> text = dbase::BuildDbfInformation(st.Dbf);
-  const int last = dbase::InfoLastLine(static_cast<int>(st.Dbf.fields.size()));
+  const std::vector<std::string> text = dbase::BuildDbfInformation(st.view.Dbf);
+  const int last = dbase::InfoLastLine(static_cast<int>(st.view.Dbf.fields.size()));
   static const std::string kBlank(70, ' ');
   int top = 1;
   int reference = 0;  // the row a held left button drags from: its press, then each step

@@ -51,12 +51,12 @@ void ChooseDrive(ProgramState& st, char letter) {
   }
   const bool workDrive = !st.cfg.WorkDir1.empty() && letter == st.cfg.WorkDir1[0];
   if (!workDrive) {
-    if (st.RememberedPath.empty()) st.RememberedPath = st.CurrentDosPath;
+    if (st.list.RememberedPath.empty()) st.list.RememberedPath = st.file.CurrentDosPath;
     dos::SetCurrentDrive(letter);
   } else {
     dos::SetCurrentDrive(letter);
-    if (!st.RememberedPath.empty()) dos::ChangeDir(st.RememberedPath);
-    st.RememberedPath.clear();
+    if (!st.list.RememberedPath.empty()) dos::ChangeDir(st.list.RememberedPath);
+    st.list.RememberedPath.clear();
   }
 }
 
@@ -64,7 +64,7 @@ void ChooseDrive(ProgramState& st, char letter) {
 // listed, say) is reported, and its parent is listed instead.
 void ReadListedDirectory(ProgramState& st, DirListState& list) {
   for (;;) {
-    const int rc = dirlist::ReadDirectory(st.cfg, &list, &st.CurrentDosPath);
+    const int rc = dirlist::ReadDirectory(st.cfg, &list, &st.file.CurrentDosPath);
     if (rc == 0) return;
     ShowMessage(st.cfg, dos::RuntimeErrorNumber(rc));
     if (dos::CurrentDir() == "\\" || dos::ChangeDir("..") != 0) return;
@@ -75,10 +75,10 @@ void ReadListedDirectory(ProgramState& st, DirListState& list) {
 
 void RunDirectoryList(ProgramState& st) {
   const cfg::Settings& s = st.cfg;
-  DirListState list = dirlist::LoadRecord(st.SavedDirList);
+  DirListState list = dirlist::LoadRecord(st.list.SavedDirList);
   std::string commentFile;
   if (list.Top == 0) ReadListedDirectory(st, list);
-  dirlist::DrawListWindow(s, st.CurrentDosPath);
+  dirlist::DrawListWindow(s, st.file.CurrentDosPath);
 
   for (;;) {
     ShowRow25Text(s, dirlist::ListPrompt(s, list.TagCount));
@@ -109,7 +109,7 @@ void RunDirectoryList(ProgramState& st) {
         break;
       case 17:
       case kListMiddleClick:
-        st.HaveFile = 0;
+        st.file.HaveFile = 0;
         return;  // the caller ends the program
       case 27:
         if (s.ExitOnEsc != 0) leave = true;
@@ -145,7 +145,7 @@ void RunDirectoryList(ProgramState& st) {
         break;
     }
     if (leave) {
-      st.HaveFile = 0;
+      st.file.HaveFile = 0;
       return;
     }
 
@@ -193,10 +193,10 @@ void RunDirectoryList(ProgramState& st) {
               ShowMessage(s, 53);
               break;
             }
-            st.FileName = name;
-            st.ChosenPath = qualified;
-            st.HaveFile = 1;
-            st.SavedDirList = dirlist::SaveRecord(list);
+            st.file.FileName = name;
+            st.file.ChosenPath = qualified;
+            st.file.HaveFile = 1;
+            st.list.SavedDirList = dirlist::SaveRecord(list);
             return;
           }
         }
@@ -207,7 +207,7 @@ void RunDirectoryList(ProgramState& st) {
       ReadListedDirectory(st, list);
       redraw = true;
     }
-    if (redraw) dirlist::DrawListWindow(s, st.CurrentDosPath);
+    if (redraw) dirlist::DrawListWindow(s, st.file.CurrentDosPath);
     Delay(s.MouseLBSS);
   }
 }

@@ -91,7 +91,7 @@ std::vector<std::string> ImageRequestLines(const ProgramState& st, int firstLine
                                            const std::string& fileName) {
   const cfg::Settings& s = st.cfg;
   const bool slides = firstLine < 0;
-  const bool member = st.ArchiveLevel >= 1 && !st.ExtractedToSecond;
+  const bool member = st.archive.ArchiveLevel >= 1 && !st.archive.ExtractedToSecond;
   const std::string prefix = member ? s.WorkDir1 : std::string();
   std::vector<std::string> l;
   l.push_back(Number(firstLine));
@@ -133,20 +133,20 @@ void SetImageQuitAction(std::function<void(ProgramState&)> action) {
 
 void ViewImageFile(ProgramState& st) {
   const cfg::Settings& s = st.cfg;
-  const bool slides = st.SlideCount > 0;
-  const int type = ImageTypeCode(st.FileName);
+  const bool slides = st.image.SlideCount > 0;
+  const int type = ImageTypeCode(st.file.FileName);
   if (!slides && type == 0) {
-    st.ImageResult = 0;
+    st.image.ImageResult = 0;
     return;
   }
   const std::string viewer = s.ProgramDir + "droveri.exe";
   const std::string transfer = s.WorkDir2 + "droveri.ini";
   if (SizeOf(viewer) < 0) {
     ShowMessage(s, kViewerMissing);
-    st.ImageResult = 27;
+    st.image.ImageResult = 27;
     return;
   }
-  st.ImageResult = 1;
+  st.image.ImageResult = 1;
   con::Console& c = con::Active();
   c.HidePointer();
   ClearRect(23, 1, 25, 80, s.TextColor);
@@ -160,7 +160,7 @@ void ViewImageFile(ProgramState& st) {
     ShowMessage(s, kTransferFileFailed);
     return;
   }
-  if (!WriteLines(out, ImageRequestLines(st, slides ? -st.SlideCount : type, st.FileName))) {
+  if (!WriteLines(out, ImageRequestLines(st, slides ? -st.image.SlideCount : type, st.file.FileName))) {
     dos::Close(out);
     ShowMessage(s, kTransferFileFailed);
     return;
@@ -169,7 +169,7 @@ void ViewImageFile(ProgramState& st) {
     std::string ssf;
     std::vector<std::string> lines;
     if (ReadWhole(s.WorkDir2 + "ssf", &ssf)) lines = SplitLines(ssf);
-    if (lines.size() > static_cast<size_t>(st.SlideCount)) lines.resize(st.SlideCount);
+    if (lines.size() > static_cast<size_t>(st.image.SlideCount)) lines.resize(st.image.SlideCount);
     WriteLines(out, lines);
   }
   dos::Close(out);

@@ -22,7 +22,7 @@ std::vector<std::string> ImageRequestLines(const ProgramState& st, int firstLine
 // ran and the request is still there).
 bool ParseImageReply(const std::string& fileText, int* exitCode, std::string* directory);
 
-// Hands st.FileName (or, with st.SlideCount > 0, the slide-show file) to the viewer.
+// Hands st.file.FileName (or, with st.image.SlideCount > 0, the slide-show file) to the viewer.
 // ImageResult: 0 not an image, 1 hand-off attempted, 27 viewer missing.
 void ViewImageFile(ProgramState& st);
 

@@ -18,12 +18,12 @@ void DrawStatusLine(ProgramState& st) {
   ClearRect(23, 1, 25, 80, s.TextColor);
   DrawFrame(s);
   PutText(std::string(80, ' '), 25, 1, s.HMBarColor);
-  PutText(st.FileName, 25, 2, s.FileNameColor);
+  PutText(st.file.FileName, 25, 2, s.FileNameColor);
   PutText("M", 25, 27, s.HiLiteColor);
   PutText("enu", 25, 28, s.HMBarColor);
-  if (st.CaptureOn) PutText("CAPTURE", 25, 34, s.HMBarColor);
-  if (st.WordWrap) PutText("WW", 25, 43, s.HMBarColor);
-  PutText(std::to_string(st.FileSize) + " Bytes", 25, 48, s.HMBarColor);
+  if (st.capture.CaptureOn) PutText("CAPTURE", 25, 34, s.HMBarColor);
+  if (st.view.WordWrap) PutText("WW", 25, 43, s.HMBarColor);
+  PutText(std::to_string(st.view.FileSize) + " Bytes", 25, 48, s.HMBarColor);
   st.DragButtons = 0;
   c.ShowPointer();
 }

@@ -51,11 +51,11 @@ bool Prompt(ProgramState& st) {
   ShowRow25Text(s, " Find:");
   for (;;) {
     int column = 8;
-    EditField(st.SearchText, 72, 100, kFilterAny, exitKey, 25, column, s.HMBarColor, s.HMBarColor);
-    if (exitKey == 27 || (exitKey == 13 && !st.SearchText.empty())) break;
+    EditField(st.find.SearchText, 72, 100, kFilterAny, exitKey, 25, column, s.HMBarColor, s.HMBarColor);
+    if (exitKey == 27 || (exitKey == 13 && !st.find.SearchText.empty())) break;
   }
   ParseSearchTerms(st);
-  st.CurrentTerm = 1;
+  st.find.CurrentTerm = 1;
   if (exitKey == 27) {
     DrawStatusLine(st);
     return false;
@@ -69,9 +69,9 @@ bool EscWaiting() {
 }
 
 bool BlockMayMatch(const ProgramState& st) {
-  const std::string_view bytes(st.Block.data(), static_cast<size_t>(st.BlockBytes));
+  const std::string_view bytes(st.view.Block.data(), static_cast<size_t>(st.view.BlockBytes));
   const bool tabs = bytes.find('\t') != std::string_view::npos;
-  for (const std::string& term : st.Terms) {
+  for (const std::string& term : st.find.Terms) {
     if (tabs && term.find(' ') != std::string::npos) return true;
     if (BytesMayHoldTerm(bytes, term)) return true;
   }
@@ -80,124 +80,124 @@ bool BlockMayMatch(const ProgramState& st) {
 
 void ShowMatch(ProgramState& st, int64_t r, int p, int len) {
   constexpr int R = kViewRows, W = kViewWidth;
-  st.MatchLen = static_cast<int16_t>(len);
+  st.find.MatchLen = static_cast<int16_t>(len);
   int64_t row;
-  if (st.LinesInBlock < R) {
-    st.Top = 1;
+  if (st.view.LinesInBlock < R) {
+    st.view.Top = 1;
     row = r;
-    st.BottomLine = st.TotalLines;
-  } else if (st.BottomLine >= st.TotalLines) {
-    st.Top = st.LinesInBlock - (R - 1);
-    row = r - st.Top + 1;
-    st.BottomLine = st.TotalLines;
+    st.view.BottomLine = st.view.TotalLines;
+  } else if (st.view.BottomLine >= st.view.TotalLines) {
+    st.view.Top = st.view.LinesInBlock - (R - 1);
+    row = r - st.view.Top + 1;
+    st.view.BottomLine = st.view.TotalLines;
   } else {
     row = 1;
-    st.Top = static_cast<int32_t>(r);
+    st.view.Top = static_cast<int32_t>(r);
   }
   int col = p;
   if (p > W + 1) {
-    st.HorizOffset = static_cast<int16_t>(std::min(p + len - W, int{INT16_MAX}));
+    st.view.HorizOffset = static_cast<int16_t>(std::min(p + len - W, int{INT16_MAX}));
     col = W - len + 1;
   }
-  st.SearchColumn = p + len;
+  st.find.SearchColumn = p + len;
   // The cells of the match inside the window, in screen coordinates.
   const int first = std::max(col, 1), last = std::min(col + len - 1, W);
-  st.HighlightRow = static_cast<int>(std::clamp<int64_t>(row, 1, R)) + 1;
-  st.HighlightCol = first + 1;
-  st.HighlightLength = std::max(last - first + 1, 0);
-  st.HighlightPending = st.HighlightLength > 0;
+  st.find.HighlightRow = static_cast<int>(std::clamp<int64_t>(row, 1, R)) + 1;
+  st.find.HighlightCol = first + 1;
+  st.find.HighlightLength = std::max(last - first + 1, 0);
+  st.find.HighlightPending = st.find.HighlightLength > 0;
   DrawStatusLine(st);
 }
 
 void Search(ProgramState& st) {
   constexpr int R = kViewRows;
-  if (st.TermCount <= 0) return;
-  st.CurrentTerm = static_cast<int16_t>(std::clamp<int>(st.CurrentTerm, 1, st.TermCount));
-  st.HorizOffset = 1;
-  st.MatchLen = st.TermLen[static_cast<size_t>(st.CurrentTerm) - 1];
+  if (st.find.TermCount <= 0) return;
+  st.find.CurrentTerm = static_cast<int16_t>(std::clamp<int>(st.find.CurrentTerm, 1, st.find.TermCount));
+  st.view.HorizOffset = 1;
+  st.find.MatchLen = st.find.TermLen[static_cast<size_t>(st.find.CurrentTerm) - 1];
   int64_t startRow =
-      st.BottomLine == st.TotalLines && st.Top <= st.SearchLine ? st.SearchLine : st.Top;
+      st.view.BottomLine == st.view.TotalLines && st.view.Top <= st.find.SearchLine ? st.find.SearchLine : st.view.Top;
   ShowRow25Text(st.cfg, " Searching....");
   con::Active().Present();
-  const int firstColumn = st.DbaseMode ? 13 : 1;
+  const int firstColumn = st.view.DbaseMode ? 13 : 1;
   bool rowsMade = true;  // false while a passed-through block has no rows made
   ReadAhead ahead;
   int sinceCheck = 0;
   for (;;) {
     // A block of fewer rows than the window (long lines) still has its start row
     // searched, so that the block moves on and the search ends.
-    const int64_t endRow = st.DbaseMode ? st.FieldCount
-                           : BlockHoldsEnd(st) ? st.LinesInBlock
-                                               : std::max<int64_t>(st.LinesInBlock - (R - 1), startRow);
+    const int64_t endRow = st.view.DbaseMode ? st.view.FieldCount
+                           : BlockHoldsEnd(st) ? st.view.LinesInBlock
+                                               : std::max<int64_t>(st.view.LinesInBlock - (R - 1), startRow);
     for (int64_t r = startRow; r <= endRow; ++r) {
-      st.SearchLine = static_cast<int32_t>(r);
+      st.find.SearchLine = static_cast<int32_t>(r);
       if (rowsMade) {
         const std::string& row = ViewRow(st, r);
-        for (int t = st.CurrentTerm; t <= st.TermCount; ++t) {
+        for (int t = st.find.CurrentTerm; t <= st.find.TermCount; ++t) {
           const size_t i = static_cast<size_t>(t) - 1;
-          const int p = FindTermInRow(row, st.Terms[i], st.WholeWord[i], st.SearchColumn);
+          const int p = FindTermInRow(row, st.find.Terms[i], st.find.WholeWord[i], st.find.SearchColumn);
           if (p > 0) {
-            st.CurrentTerm = static_cast<int16_t>(t);
-            ShowMatch(st, r, p, st.TermLen[i]);
+            st.find.CurrentTerm = static_cast<int16_t>(t);
+            ShowMatch(st, r, p, st.find.TermLen[i]);
             return;
           }
-          st.SearchColumn = firstColumn;
+          st.find.SearchColumn = firstColumn;
         }
       }
-      st.SearchColumn = firstColumn;
-      ++st.BottomLine;
-      ++st.Top;
-      st.CurrentTerm = 1;
+      st.find.SearchColumn = firstColumn;
+      ++st.view.BottomLine;
+      ++st.view.Top;
+      st.find.CurrentTerm = 1;
       if (++sinceCheck >= kKeyCheckRows) {
         sinceCheck = 0;
         if (EscWaiting()) {
           if (!rowsMade) SplitBlock(st, true);
-          if (st.DbaseMode) {
-            st.Top = 1;
-            st.BottomLine = R;
-            st.SearchColumn = 13;
+          if (st.view.DbaseMode) {
+            st.view.Top = 1;
+            st.view.BottomLine = R;
+            st.find.SearchColumn = 13;
           }
           DrawStatusLine(st);
           return;
         }
       }
     }
-    if (st.DbaseMode) {
-      if (st.RecordNo < st.RecordCount) {
-        ++st.RecordNo;
+    if (st.view.DbaseMode) {
+      if (st.view.RecordNo < st.view.RecordCount) {
+        ++st.view.RecordNo;
         LoadBlock(st);
         startRow = 1;
-        st.Top = 1;
-        st.BottomLine = R;
+        st.view.Top = 1;
+        st.view.BottomLine = R;
         continue;
       }
       ShowMessage(st.cfg, -115);
-      st.SearchColumn = 13;
-      st.SearchLine = 1;
-      st.Top = 1;
-      st.BottomLine = R;
+      st.find.SearchColumn = 13;
+      st.find.SearchLine = 1;
+      st.view.Top = 1;
+      st.view.BottomLine = R;
       DrawStatusLine(st);
       return;
     }
     if (BlockHoldsEnd(st)) {
       ShowMessage(st.cfg, -115);
-      if (!st.SingleBlock) LoadLastBlock(st);
+      if (!st.view.SingleBlock) LoadLastBlock(st);
       else if (!rowsMade) SplitBlock(st, true);
-      st.Top = std::max(st.LinesInBlock - (R - 1), 1);
-      st.BottomLine = st.TotalLines;
-      st.SearchLine = st.Top;
+      st.view.Top = std::max(st.view.LinesInBlock - (R - 1), 1);
+      st.view.BottomLine = st.view.TotalLines;
+      st.find.SearchLine = st.view.Top;
       DrawStatusLine(st);
       return;
     }
     AdvanceBlock(st);
     ReadBlockBytes(st, &ahead);
     // Blocks no term can occur in are passed without making their rows.
-    rowsMade = st.WordWrap || BlockMayMatch(st);
+    rowsMade = st.view.WordWrap || BlockMayMatch(st);
     SplitBlock(st, rowsMade);
     // Rows above a word-wrap top were searched in the block before.
-    st.Top = 1 + st.PendingTopShift;
-    st.PendingTopShift = 0;
-    startRow = st.Top;
+    st.view.Top = 1 + st.view.PendingTopShift;
+    st.view.PendingTopShift = 0;
+    startRow = st.view.Top;
   }
 }
 
@@ -251,7 +251,7 @@ bool BytesMayHoldTerm(std::string_view bytes, std::string_view term) {
 }
 
 void ParseSearchTerms(ProgramState& st) {
-  const std::string_view text = st.SearchText;
+  const std::string_view text = st.find.SearchText;
   const size_t commas = static_cast<size_t>(std::count(text.begin(), text.end(), ','));
   const bool single = commas == 0 || StartsWith(text, ",") ||
                       (StartsWith(text, "<<,") && EndsWith(text, ">>"));
@@ -264,24 +264,24 @@ void ParseSearchTerms(ProgramState& st) {
       parts.push_back(TrimBlanks(text.substr(at, comma - at)));
     parts.push_back(TrimBlanks(text.substr(at)));
   }
-  st.Terms.clear();
-  st.WholeWord.clear();
-  st.TermLen.clear();
+  st.find.Terms.clear();
+  st.find.WholeWord.clear();
+  st.find.TermLen.clear();
   for (std::string_view part : parts) {
     std::string term = Upper(part);
     const bool whole = term.size() >= 4 && StartsWith(term, "<<") && EndsWith(term, ">>");
     if (whole) term = term.substr(2, term.size() - 4);
-    st.TermLen.push_back(static_cast<int16_t>(term.size()));
-    st.Terms.push_back(std::move(term));
-    st.WholeWord.push_back(whole);
+    st.find.TermLen.push_back(static_cast<int16_t>(term.size()));
+    st.find.Terms.push_back(std::move(term));
+    st.find.WholeWord.push_back(whole);
   }
-  st.TermCount = static_cast<int16_t>(st.Terms.size());
+  st.find.TermCount = static_cast<int16_t>(st.find.Terms.size());
 }
 
 void Find(ProgramState& st, int command) {
-  if (command == kFindCmd || st.SearchText.empty()) {
+  if (command == kFindCmd || st.find.SearchText.empty()) {
     if (!Prompt(st)) return;
-  } else if (st.TermCount == 0) {
+  } else if (st.find.TermCount == 0) {
     ParseSearchTerms(st);
   }
   Search(st);

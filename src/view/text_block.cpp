@@ -30,35 +30,35 @@ void SetRow(std::string& row, std::string_view text) {
 }
 
 void MakeRows(ProgramState& st, int32_t capacity) {
-  if (st.Lines.size() < static_cast<size_t>(capacity)) st.Lines.resize(static_cast<size_t>(capacity));
-  for (std::string& row : st.Lines) row.clear();
-  if (st.Lines.size() > static_cast<size_t>(capacity) + 256) st.Lines.resize(static_cast<size_t>(capacity));
-  st.WrapMarks.assign(static_cast<size_t>(capacity) + 1, 0);
+  if (st.view.Lines.size() < static_cast<size_t>(capacity)) st.view.Lines.resize(static_cast<size_t>(capacity));
+  for (std::string& row : st.view.Lines) row.clear();
+  if (st.view.Lines.size() > static_cast<size_t>(capacity) + 256) st.view.Lines.resize(static_cast<size_t>(capacity));
+  st.view.WrapMarks.assign(static_cast<size_t>(capacity) + 1, 0);
 }
 
 std::string& RowAt(ProgramState& st, int32_t i) {
-  if (st.Lines.size() < static_cast<size_t>(i)) st.Lines.resize(static_cast<size_t>(i) + 64);
-  if (st.WrapMarks.size() <= static_cast<size_t>(i)) st.WrapMarks.resize(static_cast<size_t>(i) + 65, 0);
-  return st.Lines[static_cast<size_t>(i) - 1];
+  if (st.view.Lines.size() < static_cast<size_t>(i)) st.view.Lines.resize(static_cast<size_t>(i) + 64);
+  if (st.view.WrapMarks.size() <= static_cast<size_t>(i)) st.view.WrapMarks.resize(static_cast<size_t>(i) + 65, 0);
+  return st.view.Lines[static_cast<size_t>(i) - 1];
 }
 
 bool IsContinuation(const ProgramState& st, int64_t row) {
-  return row >= 1 && row <= st.LinesInBlock && static_cast<size_t>(row) < st.WrapMarks.size() &&
-         st.WrapMarks[static_cast<size_t>(row)] < 0;
+  return row >= 1 && row <= st.view.LinesInBlock && static_cast<size_t>(row) < st.view.WrapMarks.size() &&
+         st.view.WrapMarks[static_cast<size_t>(row)] < 0;
 }
 
 // Word wrap: the block moves to the first row of the line at the top, and the
 // window keeps showing the row it showed once the shift is added back.
 void TopToLineStart(ProgramState& st) {
-  if (!IsContinuation(st, st.Top)) return;
-  const int32_t first = -st.WrapMarks[static_cast<size_t>(st.Top)];
-  st.PendingTopShift = st.Top - first;
-  st.Top = first;
+  if (!IsContinuation(st, st.view.Top)) return;
+  const int32_t first = -st.view.WrapMarks[static_cast<size_t>(st.view.Top)];
+  st.view.PendingTopShift = st.view.Top - first;
+  st.view.Top = first;
 }
 
 int32_t ContinuationsInWindow(const ProgramState& st) {
   int32_t c = 0;
-  for (int64_t i = st.Top; i < int64_t{st.Top} + R; ++i) c += IsContinuation(st, i) ? 1 : 0;
+  for (int64_t i = st.view.Top; i < int64_t{st.view.Top} + R; ++i) c += IsContinuation(st, i) ? 1 : 0;
   return c;
 }
 
@@ -71,15 +71,15 @@ struct Skip {
 // LF after a CR). A line without an end stops the skip a window's width before the
 // block's end.
 Skip SkipLines(const ProgramState& st, int64_t count) {
-  const char* b = st.Block.data();
-  const char* end = b + std::min<int64_t>(st.BlockBytes, static_cast<int64_t>(st.Block.size()));
-  const char eol = static_cast<char>(st.EolChar);
+  const char* b = st.view.Block.data();
+  const char* end = b + std::min<int64_t>(st.view.BlockBytes, static_cast<int64_t>(st.view.Block.size()));
+  const char eol = static_cast<char>(st.view.EolChar);
   if (count <= 0) return {1, false};
   const char* e = nullptr;
   // The count-th end-of-line, found from whichever end of the block is nearer: a
   // window near the block's end (the usual case) is a few lines from it.
   const int64_t ends = count > 32 ? static_cast<int64_t>(CountByte(b, static_cast<size_t>(end - b), eol)) : -1;
-  if (ends >= 0 && count > ends) return {int64_t{st.BlockSize} - W + 1, false};
+  if (ends >= 0 && count > ends) return {int64_t{st.view.BlockSize} - W + 1, false};
   if (ends >= 0 && ends - count < count) {
     e = end;
     for (int64_t n = ends - count + 1; n > 0 && e; --n)
@@ -88,16 +88,16 @@ Skip SkipLines(const ProgramState& st, int64_t count) {
     const char* p = b;
     for (int64_t n = 0; n < count; ++n) {
       e = FindByte(p, end, eol);
-      if (!e) return {int64_t{st.BlockSize} - W + 1, false};
+      if (!e) return {int64_t{st.view.BlockSize} - W + 1, false};
       p = e + 1;
     }
   }
-  if (!e) return {int64_t{st.BlockSize} - W + 1, false};
+  if (!e) return {int64_t{st.view.BlockSize} - W + 1, false};
   const char* p = e + 1;
   bool crAtEnd = false;
-  if (st.EolChar == 13) {
+  if (st.view.EolChar == 13) {
     if (p < end && *p == '\n') ++p;
-    else if (p == b + st.BlockSize) crAtEnd = true;
+    else if (p == b + st.view.BlockSize) crAtEnd = true;
   }
   return {p - b + 1, crAtEnd};
 }
@@ -105,38 +105,38 @@ Skip SkipLines(const ProgramState& st, int64_t count) {
 // A block that would begin with the LF of a CR LF whose CR ended the previous block
 // begins one byte later, so that its first row does not show the LF.
 void StepOverSplitCrLf(ProgramState& st, const Skip& s) {
-  if (!s.crAtEnd || st.ViewFileNo < 0) return;
+  if (!s.crAtEnd || st.view.ViewFileNo < 0) return;
   char c = 0;
   uint32_t got = 0;
-  if (dos::Seek(st.ViewFileNo, st.BlockOffset - 1, dos::kSeekSet, nullptr) == 0 &&
-      dos::Read(st.ViewFileNo, &c, 1, &got) == 0 && got == 1 && c == '\n')
-    ++st.BlockOffset;
+  if (dos::Seek(st.view.ViewFileNo, st.view.BlockOffset - 1, dos::kSeekSet, nullptr) == 0 &&
+      dos::Read(st.view.ViewFileNo, &c, 1, &got) == 0 && got == 1 && c == '\n')
+    ++st.view.BlockOffset;
 }
 
 void LoadRecord(ProgramState& st) {
-  if (st.RecordCount <= 0) {
+  if (st.view.RecordCount <= 0) {
     MakeRows(st, R);
-    st.LinesInBlock = 0;
-    st.BottomLine = st.TotalLines = R;
-    st.Top = 1;
+    st.view.LinesInBlock = 0;
+    st.view.BottomLine = st.view.TotalLines = R;
+    st.view.Top = 1;
     return;
   }
-  st.LinesInBlock = st.FieldCount;
-  if (st.FieldCount < R) {
+  st.view.LinesInBlock = st.view.FieldCount;
+  if (st.view.FieldCount < R) {
     MakeRows(st, R);
-    st.BottomLine = st.TotalLines;
-    st.Top = 1;
+    st.view.BottomLine = st.view.TotalLines;
+    st.view.Top = 1;
   } else {
-    MakeRows(st, st.FieldCount);
+    MakeRows(st, st.view.FieldCount);
   }
   std::string record;
-  dbase::ReadRecord(st.Dbf, static_cast<uint32_t>(st.RecordNo), &record);
-  st.RecordDeleted = !record.empty() && record[0] == '*';
-  for (int i = 1; i <= st.FieldCount; ++i) {
+  dbase::ReadRecord(st.view.Dbf, static_cast<uint32_t>(st.view.RecordNo), &record);
+  st.view.RecordDeleted = !record.empty() && record[0] == '*';
+  for (int i = 1; i <= st.view.FieldCount; ++i) {
     std::string name;
     int number = i;
-    const std::string value = dbase::GetField(st.Dbf, record, &name, &number);
-    const std::string& stored = st.Dbf.fields[static_cast<size_t>(i) - 1].storedName;
+    const std::string value = dbase::GetField(st.view.Dbf, record, &name, &number);
+    const std::string& stored = st.view.Dbf.fields[static_cast<size_t>(i) - 1].storedName;
     RowAt(st, i) = PadRight(stored, 10) + ": " + value;
   }
 }
@@ -156,105 +156,105 @@ std::string ExpandTabs(std::string_view text, int tabSpaces) {
 }
 
 const std::string& ViewRow(const ProgramState& st, int64_t row) {
-  if (row < 1 || row > static_cast<int64_t>(st.Lines.size())) return kNoRow;
-  return st.Lines[static_cast<size_t>(row) - 1];
+  if (row < 1 || row > static_cast<int64_t>(st.view.Lines.size())) return kNoRow;
+  return st.view.Lines[static_cast<size_t>(row) - 1];
 }
 
 bool BlockHoldsEnd(const ProgramState& st) {
-  return st.SingleBlock || st.BlockOffset - 1 + st.BlockBytes >= st.FileSize;
+  return st.view.SingleBlock || st.view.BlockOffset - 1 + st.view.BlockBytes >= st.view.FileSize;
 }
 
 void ReadBlockBytes(ProgramState& st, ReadAhead* ahead) {
-  st.Block.assign(static_cast<size_t>(std::max(st.BlockSize, 0)), ' ');
-  st.BlockBytes = 0;
-  if (st.ViewFileNo < 0 || st.BlockOffset < 1) return;
+  st.view.Block.assign(static_cast<size_t>(std::max(st.view.BlockSize, 0)), ' ');
+  st.view.BlockBytes = 0;
+  if (st.view.ViewFileNo < 0 || st.view.BlockOffset < 1) return;
   if (ahead) {
-    const int64_t at = st.BlockOffset - 1;
-    const bool inside = at >= ahead->start && at + st.BlockSize <= ahead->start + ahead->size;
+    const int64_t at = st.view.BlockOffset - 1;
+    const bool inside = at >= ahead->start && at + st.view.BlockSize <= ahead->start + ahead->size;
     if (!inside && !(ahead->atEnd && at >= ahead->start)) {
       ahead->data.resize(ReadAhead::kBytes);
       ahead->start = at;
       ahead->size = 0;
       ahead->atEnd = false;
-      if (dos::Seek(st.ViewFileNo, at, dos::kSeekSet, nullptr) != 0) return;
+      if (dos::Seek(st.view.ViewFileNo, at, dos::kSeekSet, nullptr) != 0) return;
       uint32_t got = 0;
-      if (dos::Read(st.ViewFileNo, ahead->data.data(), ReadAhead::kBytes, &got) != 0) return;
+      if (dos::Read(st.view.ViewFileNo, ahead->data.data(), ReadAhead::kBytes, &got) != 0) return;
       ahead->size = got;
       ahead->atEnd = got < ReadAhead::kBytes;
     }
     const int64_t from = at - ahead->start;
-    const int64_t n = std::clamp<int64_t>(ahead->size - from, 0, st.BlockSize);
-    if (n > 0) std::memcpy(st.Block.data(), ahead->data.data() + from, static_cast<size_t>(n));
-    st.BlockBytes = static_cast<int32_t>(n);
+    const int64_t n = std::clamp<int64_t>(ahead->size - from, 0, st.view.BlockSize);
+    if (n > 0) std::memcpy(st.view.Block.data(), ahead->data.data() + from, static_cast<size_t>(n));
+    st.view.BlockBytes = static_cast<int32_t>(n);
     return;
   }
-  if (dos::Seek(st.ViewFileNo, st.BlockOffset - 1, dos::kSeekSet, nullptr) != 0) return;
+  if (dos::Seek(st.view.ViewFileNo, st.view.BlockOffset - 1, dos::kSeekSet, nullptr) != 0) return;
   // A file that shrank gives fewer bytes; the rest of the block stays blank.
-  while (st.BlockBytes < st.BlockSize) {
+  while (st.view.BlockBytes < st.view.BlockSize) {
     uint32_t got = 0;
-    if (dos::Read(st.ViewFileNo, st.Block.data() + st.BlockBytes,
-                  static_cast<uint32_t>(st.BlockSize - st.BlockBytes), &got) != 0 || got == 0)
+    if (dos::Read(st.view.ViewFileNo, st.view.Block.data() + st.view.BlockBytes,
+                  static_cast<uint32_t>(st.view.BlockSize - st.view.BlockBytes), &got) != 0 || got == 0)
       break;
-    st.BlockBytes += static_cast<int32_t>(got);
+    st.view.BlockBytes += static_cast<int32_t>(got);
   }
 }
 
 void SplitBlock(ProgramState& st, bool keepText) {
-  const char eol = static_cast<char>(st.EolChar);
-  const char* b = st.Block.data();
-  const char* end = b + st.BlockBytes;
-  int64_t lines = static_cast<int64_t>(CountByte(b, static_cast<size_t>(st.BlockBytes), eol));
-  if (st.BlockOffset - 1 + st.BlockBytes >= st.FileSize) {
+  const char eol = static_cast<char>(st.view.EolChar);
+  const char* b = st.view.Block.data();
+  const char* end = b + st.view.BlockBytes;
+  int64_t lines = static_cast<int64_t>(CountByte(b, static_cast<size_t>(st.view.BlockBytes), eol));
+  if (st.view.BlockOffset - 1 + st.view.BlockBytes >= st.view.FileSize) {
     // The block holds the file's end: a last line without an end-of-line counts too,
     // as the line count has it (trailing LFs of a CR file make none).
     const char* q = end;
-    if (st.EolChar == 13)
+    if (st.view.EolChar == 13)
       while (q > b && q[-1] == '\n') --q;
-    if (q == b ? st.BlockBytes > 0 : q[-1] != eol) ++lines;
+    if (q == b ? st.view.BlockBytes > 0 : q[-1] != eol) ++lines;
   }
   if (lines == 0) lines = 1;
-  st.LinesInBlock = Clamp32(lines);
+  st.view.LinesInBlock = Clamp32(lines);
 
-  const int32_t extra = st.WordWrap ? st.BlockSize / W + 1 : 0;
+  const int32_t extra = st.view.WordWrap ? st.view.BlockSize / W + 1 : 0;
   int32_t capacity;
-  if (st.TotalLines < R) {
+  if (st.view.TotalLines < R) {
     capacity = extra + R;
-    st.BottomLine = st.TotalLines;
-    st.Top = 1;
-  } else if (st.LinesInBlock < R) {
+    st.view.BottomLine = st.view.TotalLines;
+    st.view.Top = 1;
+  } else if (st.view.LinesInBlock < R) {
     capacity = extra + R;
   } else {
-    capacity = extra + st.LinesInBlock;
+    capacity = extra + st.view.LinesInBlock;
   }
   if (!keepText) {
-    st.WrapMarks.assign(1, 0);
+    st.view.WrapMarks.assign(1, 0);
     return;
   }
   MakeRows(st, capacity);
 
   const char* p = b;
   std::string row;
-  for (int32_t i = 1; i <= st.LinesInBlock; ++i) {
+  for (int32_t i = 1; i <= st.view.LinesInBlock; ++i) {
     const char* e = FindByte(p, end, eol);
     const char* lineEnd = e ? e : end;
     row = ExpandTabs(std::string_view(p, static_cast<size_t>(std::max<int64_t>(lineEnd - p, 0))),
                      st.cfg.TabSpaces);
     p = e ? e + 1 : end;
-    if (e && st.EolChar == 13 && p < end && *p == '\n') ++p;
-    if (st.WordWrap) {
+    if (e && st.view.EolChar == 13 && p < end && *p == '\n') ++p;
+    if (st.view.WordWrap) {
       const int32_t first = i;
       while (row.size() > static_cast<size_t>(W)) {
-        st.WrapMarks[static_cast<size_t>(first)] = first;
+        st.view.WrapMarks[static_cast<size_t>(first)] = first;
         const size_t blank = row.find_last_of(' ', W - 1);
         const size_t keep = blank == std::string::npos ? W : blank + 1;
         std::string rest = row.substr(keep);
         row.resize(keep);
         SetRow(RowAt(st, i), row);
-        ++st.WrapMarks[0];
+        ++st.view.WrapMarks[0];
         ++i;
-        ++st.LinesInBlock;
+        ++st.view.LinesInBlock;
         RowAt(st, i);
-        st.WrapMarks[static_cast<size_t>(i)] = -first;
+        st.view.WrapMarks[static_cast<size_t>(i)] = -first;
         row.swap(rest);
       }
     }
@@ -263,16 +263,16 @@ void SplitBlock(ProgramState& st, bool keepText) {
 }
 
 void LoadBlock(ProgramState& st) {
-  if (st.DbaseMode) {
+  if (st.view.DbaseMode) {
     LoadRecord(st);
     return;
   }
-  if (st.FileSize == 0) {
+  if (st.view.FileSize == 0) {
     MakeRows(st, R);
-    st.LinesInBlock = 0;
-    st.BlockBytes = 0;
-    st.BottomLine = st.TotalLines = R;
-    st.Top = 1;
+    st.view.LinesInBlock = 0;
+    st.view.BlockBytes = 0;
+    st.view.BottomLine = st.view.TotalLines = R;
+    st.view.Top = 1;
     return;
   }
   ReadBlockBytes(st);
@@ -281,15 +281,15 @@ void LoadBlock(ProgramState& st) {
 
 void AdvanceBlock(ProgramState& st) {
   int64_t k = 0;
-  if (st.WordWrap) {
+  if (st.view.WordWrap) {
     // Lines above the window are its rows above less their continuation rows. Those
     // are counted directly: all of the block's less the window's would also take the
     // ones below a window that was moved up to its line's first row.
     TopToLineStart(st);
-    for (int64_t i = 1; i < st.Top; ++i) k -= IsContinuation(st, i) ? 1 : 0;
+    for (int64_t i = 1; i < st.view.Top; ++i) k -= IsContinuation(st, i) ? 1 : 0;
   }
-  const Skip s = SkipLines(st, k + st.Top - 1);
-  st.BlockOffset += s.position - 1;
+  const Skip s = SkipLines(st, k + st.view.Top - 1);
+  st.view.BlockOffset += s.position - 1;
   StepOverSplitCrLf(st, s);
 }
 
@@ -297,23 +297,23 @@ void AdvanceBlock(ProgramState& st) {
 // the window shows the same row at its bottom once the block ends with that line.
 int32_t RowsBelowWindow(const ProgramState& st) {
   int32_t below = 0;
-  for (int64_t r = int64_t{st.Top} + R; IsContinuation(st, r); ++r) ++below;
+  for (int64_t r = int64_t{st.view.Top} + R; IsContinuation(st, r); ++r) ++below;
   return below;
 }
 
 // The last row of line `line` (1-based) of the block.
 int64_t LastRowOfLine(const ProgramState& st, int64_t line) {
   int64_t seen = 0, r = 1;
-  for (; r <= st.LinesInBlock; ++r) {
+  for (; r <= st.view.LinesInBlock; ++r) {
     if (!IsContinuation(st, r)) ++seen;
     if (seen > line) return r - 1;
   }
-  return st.LinesInBlock;
+  return st.view.LinesInBlock;
 }
 
 void BackBlock(ProgramState& st) {
   int32_t c = 0, below = 0;
-  if (st.WordWrap) {
+  if (st.view.WordWrap) {
     TopToLineStart(st);
     c = ContinuationsInWindow(st);
     below = RowsBelowWindow(st);
@@ -321,32 +321,32 @@ void BackBlock(ProgramState& st) {
   // The new block ends with the byte before the position the skip reaches: the
   // end-of-line of the window's last line, not the first byte of the line after it
   // (which, for an empty line, would be an end-of-line and a row of its own).
-  st.BlockOffset = st.BlockOffset - st.BlockSize;
-  st.Top = st.Top - c + R;
-  st.BlockOffset += SkipLines(st, int64_t{st.Top} - 1).position - 1;
-  if (st.BlockOffset >= 1) {
+  st.view.BlockOffset = st.view.BlockOffset - st.view.BlockSize;
+  st.view.Top = st.view.Top - c + R;
+  st.view.BlockOffset += SkipLines(st, int64_t{st.view.Top} - 1).position - 1;
+  if (st.view.BlockOffset >= 1) {
     LoadBlock(st);
-    st.Top = std::max(st.LinesInBlock - below - R + 1, 1);
+    st.view.Top = std::max(st.view.LinesInBlock - below - R + 1, 1);
     return;
   }
   // The block would begin before the file: it begins with the file, and the window
   // keeps its last line.
-  const int64_t n = st.BlockSize + st.BlockOffset - 1;
+  const int64_t n = st.view.BlockSize + st.view.BlockOffset - 1;
   int64_t c2 = 0;
-  if (n > 0 && st.ViewFileNo >= 0 && dos::Seek(st.ViewFileNo, 0, dos::kSeekSet, nullptr) == 0) {
+  if (n > 0 && st.view.ViewFileNo >= 0 && dos::Seek(st.view.ViewFileNo, 0, dos::kSeekSet, nullptr) == 0) {
     std::string head(static_cast<size_t>(n), ' ');
     uint32_t got = 0;
-    if (dos::Read(st.ViewFileNo, head.data(), static_cast<uint32_t>(n), &got) == 0)
-      c2 = static_cast<int64_t>(CountByte(head.data(), got, static_cast<char>(st.EolChar)));
+    if (dos::Read(st.view.ViewFileNo, head.data(), static_cast<uint32_t>(n), &got) == 0)
+      c2 = static_cast<int64_t>(CountByte(head.data(), got, static_cast<char>(st.view.EolChar)));
   }
-  st.BlockOffset = 1;
-  st.Top = Clamp32(std::max<int64_t>(c2 - R + 1, 1));
+  st.view.BlockOffset = 1;
+  st.view.Top = Clamp32(std::max<int64_t>(c2 - R + 1, 1));
   LoadBlock(st);
-  if (st.WordWrap) st.Top = Clamp32(std::max<int64_t>(LastRowOfLine(st, c2) - below - R + 1, 1));
-  st.BottomLine = R + st.Top - 1;
+  if (st.view.WordWrap) st.view.Top = Clamp32(std::max<int64_t>(LastRowOfLine(st, c2) - below - R + 1, 1));
+  st.view.BottomLine = R + st.view.Top - 1;
 }
 
 void LoadLastBlock(ProgramState& st) {
-  st.BlockOffset = std::max<int64_t>(st.FileSize - st.BlockSize + 1, 1);
+  st.view.BlockOffset = std::max<int64_t>(st.view.FileSize - st.view.BlockSize + 1, 1);
   LoadBlock(st);
 }

@@ -79,13 +79,13 @@ std::string WithoutLastThree(const std::string& name) {
 // The Y/n question of the archive update and the update itself (or -122 / 75).
 void OfferArchiveUpdate(ProgramState& st) {
   const cfg::Settings& s = st.cfg;
-  if (st.ArchiveLevel != 1 || st.ArchiveLocked) {
+  if (st.archive.ArchiveLevel != 1 || st.archive.ArchiveLocked) {
     ShowMessage(s, -122);
     return;
   }
   const bool yes = AskYesNo(s, " Update Archive File [Y/n]?", 29, 22, 23);
   uint8_t attributes = 0;
-  if (dos::GetAttributes(st.ChosenPath, &attributes) == 0 && (attributes & dos::kAttrReadOnly)) {
+  if (dos::GetAttributes(st.file.ChosenPath, &attributes) == 0 && (attributes & dos::kAttrReadOnly)) {
     ShowMessage(s, 75);
     return;
   }
@@ -113,16 +113,16 @@ struct CurrentPlace {
 
 void CaptureOnOff(ProgramState& st) {
   const cfg::Settings& s = st.cfg;
-  if (st.CaptureOn) {
-    dos::Close(st.CaptureFileNo);
-    st.CaptureOn = false;
+  if (st.capture.CaptureOn) {
+    dos::Close(st.capture.CaptureFileNo);
+    st.capture.CaptureOn = false;
     DrawStatusLine(st);
     return;
   }
-  if (AskFileName(s, " Capture File:", 16, &st.CaptureFileName)) {
+  if (AskFileName(s, " Capture File:", 16, &st.capture.CaptureFileName)) {
     dos::Handle h = -1;
-    int rc = dos::Open(st.CaptureFileName, dos::kWrite, &h);
-    if (rc == dos::kFileNotFound) rc = dos::Create(st.CaptureFileName, 0, &h);
+    int rc = dos::Open(st.capture.CaptureFileName, dos::kWrite, &h);
+    if (rc == dos::kFileNotFound) rc = dos::Create(st.capture.CaptureFileName, 0, &h);
     int64_t end = 0;
     if (rc == 0) rc = dos::Seek(h, 0, dos::kSeekEnd, &end);
     if (rc == 0 && !WriteText(h, SeparatorLine())) rc = dos::kHandleDiskFull;
@@ -130,9 +130,9 @@ void CaptureOnOff(ProgramState& st) {
       if (h >= 0) dos::Close(h);
       ShowMessage(s, dos::RuntimeErrorNumber(rc));
     } else {
-      st.CaptureFileNo = h;
-      st.CaptureOn = true;
-      st.CaptureNext = st.BottomLine;
+      st.capture.CaptureFileNo = h;
+      st.capture.CaptureOn = true;
+      st.capture.CaptureNext = st.view.BottomLine;
     }
   }
   DrawStatusLine(st);
@@ -140,7 +140,7 @@ void CaptureOnOff(ProgramState& st) {
 
 void CaptureWindow(ProgramState& st) {
   const cfg::Settings& s = st.cfg;
-  const std::string& name = st.CaptureFileName;
+  const std::string& name = st.capture.CaptureFileName;
   const char drive = name.find(':') != std::string::npos ? name[0] : dos::CurrentDrive();
   const bool answers = dos::TestDrive(static_cast<char>(drive >= 'a' && drive <= 'z' ? drive - 32 : drive)) == 0;
   if (!answers) ShowMessage(s, dos::kCriticalErrorNumber);
@@ -148,21 +148,21 @@ void CaptureWindow(ProgramState& st) {
   con::Active().Present();
   if (answers) {
     std::string text;
-    if (st.DbaseMode) {
-      for (int i = 1; i <= st.FieldCount; ++i) text += ViewRow(st, i) + "\r\n";
+    if (st.view.DbaseMode) {
+      for (int i = 1; i <= st.view.FieldCount; ++i) text += ViewRow(st, i) + "\r\n";
       text += SeparatorLine();
     } else {
-      int32_t k = st.CaptureNext - st.BottomLine;
+      int32_t k = st.capture.CaptureNext - st.view.BottomLine;
       if (k > kWindowRows || k < 0) {
         k = 0;
         text += SeparatorLine();
       }
-      for (int32_t r = st.Top + k; r <= st.Top + kWindowRows - 1; ++r) text += ViewRow(st, r) + "\r\n";
+      for (int32_t r = st.view.Top + k; r <= st.view.Top + kWindowRows - 1; ++r) text += ViewRow(st, r) + "\r\n";
     }
-    if (const int error = WriteTextError(st.CaptureFileNo, text); error != 0) {
+    if (const int error = WriteTextError(st.capture.CaptureFileNo, text); error != 0) {
       ShowMessage(s, error);
-    } else if (!st.DbaseMode) {
-      st.CaptureNext = st.BottomLine + kWindowRows;
+    } else if (!st.view.DbaseMode) {
+      st.capture.CaptureNext = st.view.BottomLine + kWindowRows;
     }
   }
   Delay(20);
@@ -176,7 +176,7 @@ void PrintCommand(ProgramState& st) {
   bool enter = true;
   std::string target = "P";
   std::string reportName;
-  if (st.DbaseMode) {
+  if (st.view.DbaseMode) {
     ShowRow25Text(s, " Print To (P=Printer, F=File):");
     int exitKey = 0, col = 32;
     EditField(target, 5, 5, kFilterAny, exitKey, 25, col, s.HMBarColor, s.HMBarColor);
@@ -185,29 +185,29 @@ void PrintCommand(ProgramState& st) {
     if (enter) {
       if (target != "F") target = "P";
       if (target == "F") {
-        reportName = WithoutLastThree(st.FileName) + "rpt";
+        reportName = WithoutLastThree(st.file.FileName) + "rpt";
         enter = AskFileName(s, " File Name:", 13, &reportName);
       }
     }
   }
-  if (enter && target == "P" && !st.PrinterConfigured) {
-    result = cfg::PrinterConfiguration(s, st.Printer, s.ConfigPath, cfg::kSendDefault);
-    if (result == 0) st.PrinterConfigured = true;
+  if (enter && target == "P" && !st.capture.PrinterConfigured) {
+    result = cfg::PrinterConfiguration(s, st.capture.Printer, s.ConfigPath, cfg::kSendDefault);
+    if (result == 0) st.capture.PrinterConfigured = true;
   }
-  if (enter && result == 0 && (target == "F" || st.PrinterConfigured)) {
-    if (st.ArchiveLevel >= 1) {
-      if (st.DbaseMode) result = -126;
-      else result = cfg::PrintTextFile(s, st.Printer, s.WorkDir1 + st.FileName, st.Printer.Port);
-    } else if (st.DbaseMode) {
-      const std::string form = WithoutLastThree(st.FileName) + "frm";
+  if (enter && result == 0 && (target == "F" || st.capture.PrinterConfigured)) {
+    if (st.archive.ArchiveLevel >= 1) {
+      if (st.view.DbaseMode) result = -126;
+      else result = cfg::PrintTextFile(s, st.capture.Printer, s.WorkDir1 + st.file.FileName, st.capture.Printer.Port);
+    } else if (st.view.DbaseMode) {
+      const std::string form = WithoutLastThree(st.file.FileName) + "frm";
       if (target == "P") {
-        result = dbase::PrintDbfForm(st.Dbf, form, st.Printer.Port, ScreenProgress(s));
+        result = dbase::PrintDbfForm(st.view.Dbf, form, st.capture.Printer.Port, ScreenProgress(s));
         if (result == dos::kCriticalErrorNumber) result = -112;
       } else {
-        result = dbase::PrintDbfForm(st.Dbf, form, reportName, ScreenProgress(s));
+        result = dbase::PrintDbfForm(st.view.Dbf, form, reportName, ScreenProgress(s));
       }
     } else {
-      result = cfg::PrintTextFile(s, st.Printer, st.FileName, st.Printer.Port);
+      result = cfg::PrintTextFile(s, st.capture.Printer, st.file.FileName, st.capture.Printer.Port);
     }
   }
   if (result != 0) ShowMessage(s, result);
@@ -215,21 +215,21 @@ void PrintCommand(ProgramState& st) {
 }
 
 void ConfigPrnCommand(ProgramState& st) {
-  const int rc = cfg::PrinterConfiguration(st.cfg, st.Printer, st.cfg.ConfigPath, cfg::kConfigPrn);
+  const int rc = cfg::PrinterConfiguration(st.cfg, st.capture.Printer, st.cfg.ConfigPath, cfg::kConfigPrn);
   if (rc != 0) ShowMessage(st.cfg, rc);
-  else st.PrinterConfigured = true;
+  else st.capture.PrinterConfigured = true;
   DrawStatusLine(st);
 }
 
 void SetConfigDefaultCommand(ProgramState& st) {
-  const int rc = cfg::PrinterConfiguration(st.cfg, st.Printer, st.cfg.ConfigPath, cfg::kSetConfigDefault);
+  const int rc = cfg::PrinterConfiguration(st.cfg, st.capture.Printer, st.cfg.ConfigPath, cfg::kSetConfigDefault);
   if (rc != 0) ShowMessage(st.cfg, rc);
   DrawStatusLine(st);
 }
 
 void EditCommand(ProgramState& st) {
   const cfg::Settings& s = st.cfg;
-  if (st.ReadOnly) {
+  if (st.view.ReadOnly) {
     ShowMessage(s, 75);
     DrawStatusLine(st);
     return;
@@ -244,30 +244,30 @@ void EditCommand(ProgramState& st) {
   // name relative to them.
   const CurrentPlace place;
   bool changed = false;
-  const bool inArchive = st.ArchiveLevel >= 1;
-  if (st.DbaseMode) {
+  const bool inArchive = st.archive.ArchiveLevel >= 1;
+  if (st.view.DbaseMode) {
     const std::string recordFile = s.WorkDir2 + "dbfrec";
     // The record shown is the one edited; an append moves the view to the new record.
-    st.Dbf.currentRecord = static_cast<uint32_t>(std::max(st.RecordNo, 1));
-    if (dbase::WriteRecordFile(st.Dbf, recordFile) == 0) {
+    st.view.Dbf.currentRecord = static_cast<uint32_t>(std::max(st.view.RecordNo, 1));
+    if (dbase::WriteRecordFile(st.view.Dbf, recordFile) == 0) {
       dos::SetAttributes(recordFile, 0);
       RunExternal(s, s.Editor + " " + recordFile, kRunModeInteractive, "");
       uint8_t attributes = 0;
       if (dos::GetAttributes(recordFile, &attributes) == 0 && (attributes & dos::kAttrArchive)) {
         ShowRow25Text(s, " Updating DBF File....");
         con::Active().Present();
-        dbase::ReadRecordFile(&st.Dbf, recordFile);
-        st.RecordNo = static_cast<int32_t>(st.Dbf.currentRecord);
+        dbase::ReadRecordFile(&st.view.Dbf, recordFile);
+        st.view.RecordNo = static_cast<int32_t>(st.view.Dbf.currentRecord);
         changed = true;
       }
     }
-    st.KeepRecord = true;
+    st.view.KeepRecord = true;
     CloseViewFile(st);
   } else {
     CloseViewFile(st);
-    std::string path = st.FileName;
+    std::string path = st.file.FileName;
     if (inArchive) {
-      path = s.WorkDir1 + st.FileName;
+      path = s.WorkDir1 + st.file.FileName;
       uint8_t attributes = 0;
       if (dos::GetAttributes(path, &attributes) == 0 && (attributes & dos::kAttrArchive))
         dos::SetAttributes(path, attributes & ~dos::kAttrArchive);
@@ -284,20 +284,20 @@ void EditCommand(ProgramState& st) {
 }
 
 void PackDbfCommand(ProgramState& st) {
-  if (!st.DbaseMode) return;
+  if (!st.view.DbaseMode) return;
   const cfg::Settings& s = st.cfg;
-  st.KeepRecord = false;
+  st.view.KeepRecord = false;
   CloseViewFile(st);
-  const bool inArchive = st.ArchiveLevel >= 1;
-  const std::string path = inArchive ? s.WorkDir1 + st.FileName : st.FileName;
-  if (st.ReadOnly) {
+  const bool inArchive = st.archive.ArchiveLevel >= 1;
+  const std::string path = inArchive ? s.WorkDir1 + st.file.FileName : st.file.FileName;
+  if (st.view.ReadOnly) {
     ShowMessage(s, 75);
   } else {
     const int rc = dbase::PackTable(path, s.DBFPackBackup, ScreenProgress(s));
     if (rc != 0) ShowMessage(s, rc);
     else if (inArchive) OfferArchiveUpdate(st);
   }
-  st.RecordDeleted = false;
+  st.view.RecordDeleted = false;
   OpenViewFile(st);
   DrawStatusLine(st);
 }

@@ -30,35 +30,35 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
-bool IsMulti(const ProgramState& st) { return !st.SingleBlock; }
+bool IsMulti(const ProgramState& st) { return !st.view.SingleBlock; }
 
-void TopToLast(ProgramState& st) { st.Top = std::max(st.LinesInBlock - R + 1, 1); }
+void TopToLast(ProgramState& st) { st.view.Top = std::max(st.view.LinesInBlock - R + 1, 1); }
 
 void StartCapture(ProgramState& st) {
-  if (!st.CaptureOn) return;
-  st.CaptureNext = st.BottomLine;
+  if (!st.capture.CaptureOn) return;
+  st.capture.CaptureNext = st.view.BottomLine;
   const std::string rule = std::string(80, static_cast<char>(223)) + "\r\n";
   uint32_t done = 0;
-  dos::Write(st.CaptureFileNo, rule.data(), static_cast<uint32_t>(rule.size()), &done);
+  dos::Write(st.capture.CaptureFileNo, rule.data(), static_cast<uint32_t>(rule.size()), &done);
 }
 
 // dBASE mode; false when the file is no table this view can show (it is then shown
 // as text).
 bool OpenDbaseView(ProgramState& st, const std::string& path) {
-  if (dbase::OpenDbf(path, &st.Dbf) != 0) return false;
-  st.ReadOnly = st.Dbf.readOnly;
-  st.ViewFileNo = st.Dbf.handle;
-  st.RecordCount = Clamp32(st.Dbf.recordCount);
-  st.FieldCount = static_cast<int16_t>(std::min<size_t>(st.Dbf.fieldCount, st.Dbf.fields.size()));
-  if (!st.KeepRecord) st.RecordNo = 1;
-  st.RecordNo = std::clamp(st.RecordNo, 1, std::max(st.RecordCount, 1));
-  st.KeepRecord = false;
+  if (dbase::OpenDbf(path, &st.view.Dbf) != 0) return false;
+  st.view.ReadOnly = st.view.Dbf.readOnly;
+  st.view.ViewFileNo = st.view.Dbf.handle;
+  st.view.RecordCount = Clamp32(st.view.Dbf.recordCount);
+  st.view.FieldCount = static_cast<int16_t>(std::min<size_t>(st.view.Dbf.fieldCount, st.view.Dbf.fields.size()));
+  if (!st.view.KeepRecord) st.view.RecordNo = 1;
+  st.view.RecordNo = std::clamp(st.view.RecordNo, 1, std::max(st.view.RecordCount, 1));
+  st.view.KeepRecord = false;
   int64_t size = 0;
-  dos::FileSize(st.Dbf.handle, &size);
-  st.FileSize = size;
-  st.TotalLines = st.FieldCount;
-  st.SingleBlock = true;
-  st.WordWrap = 0;
+  dos::FileSize(st.view.Dbf.handle, &size);
+  st.view.FileSize = size;
+  st.view.TotalLines = st.view.FieldCount;
+  st.view.SingleBlock = true;
+  st.view.WordWrap = 0;
   ClearRect(2, 2, 23, 79, st.cfg.TextColor);
   DrawStatusLine(st);
   LoadBlock(st);
@@ -66,86 +66,86 @@ bool OpenDbaseView(ProgramState& st, const std::string& path) {
 }
 
 void TextDown(ProgramState& st, int step) {
-  if (st.BottomLine >= st.TotalLines) return;
-  st.BottomLine += step;
-  st.Top += step;
-  if (st.BottomLine >= st.TotalLines) {
+  if (st.view.BottomLine >= st.view.TotalLines) return;
+  st.view.BottomLine += step;
+  st.view.Top += step;
+  if (st.view.BottomLine >= st.view.TotalLines) {
     if (IsMulti(st)) LoadLastBlock(st);
     if (IsMulti(st) || step > 1) {
       TopToLast(st);
-      st.BottomLine = st.TotalLines;
+      st.view.BottomLine = st.view.TotalLines;
     }
-  } else if (IsMulti(st) && st.Top > st.LinesInBlock - R + 1) {
+  } else if (IsMulti(st) && st.view.Top > st.view.LinesInBlock - R + 1) {
     AdvanceBlock(st);
     LoadBlock(st);
-    st.Top = 1;
+    st.view.Top = 1;
   }
 }
 
 void TextUp(ProgramState& st, int step) {
-  if (st.BottomLine <= R) {
-    if (step == 1) st.Top = 1;
+  if (st.view.BottomLine <= R) {
+    if (step == 1) st.view.Top = 1;
     return;
   }
-  st.BottomLine -= step;
-  st.Top -= step;
-  if (st.Top < 2) {
+  st.view.BottomLine -= step;
+  st.view.Top -= step;
+  if (st.view.Top < 2) {
     if (IsMulti(st)) {
       BackBlock(st);
     } else if (step > 1) {
-      st.Top = 1;
-      st.BottomLine = R;
+      st.view.Top = 1;
+      st.view.BottomLine = R;
     }
   }
 }
 
 void TextHome(ProgramState& st) {
-  if (st.BottomLine > R) {
+  if (st.view.BottomLine > R) {
     if (IsMulti(st)) {
-      st.BlockOffset = 1;
+      st.view.BlockOffset = 1;
       LoadBlock(st);
     }
-    st.Top = 1;
-    st.BottomLine = R;
+    st.view.Top = 1;
+    st.view.BottomLine = R;
   }
-  st.HorizOffset = 1;
+  st.view.HorizOffset = 1;
 }
 
 void TextEnd(ProgramState& st) {
-  if (st.BottomLine == st.TotalLines) return;
+  if (st.view.BottomLine == st.view.TotalLines) return;
   if (IsMulti(st)) LoadLastBlock(st);
   TopToLast(st);
-  st.BottomLine = st.TotalLines;
+  st.view.BottomLine = st.view.TotalLines;
 }
 
 void DbaseRecord(ProgramState& st, int32_t record) {
-  st.RecordNo = record;
+  st.view.RecordNo = record;
   LoadBlock(st);
 }
 
 void NavigateDbase(ProgramState& st, int command) {
   switch (command) {
     case kDown:
-      if (st.BottomLine < st.TotalLines) ++st.BottomLine, ++st.Top;
+      if (st.view.BottomLine < st.view.TotalLines) ++st.view.BottomLine, ++st.view.Top;
       break;
     case kUp:
-      if (st.BottomLine > R) --st.BottomLine, --st.Top;
+      if (st.view.BottomLine > R) --st.view.BottomLine, --st.view.Top;
       break;
     case kPgDn:
-      if (st.RecordNo < st.RecordCount) DbaseRecord(st, st.RecordNo + 1);
-      else st.SearchLine = 1, st.SearchColumn = 13;
+      if (st.view.RecordNo < st.view.RecordCount) DbaseRecord(st, st.view.RecordNo + 1);
+      else st.find.SearchLine = 1, st.find.SearchColumn = 13;
       break;
     case kPgUp:
-      if (st.RecordNo > 1) DbaseRecord(st, st.RecordNo - 1);
-      else st.SearchLine = 1, st.SearchColumn = 13;
+      if (st.view.RecordNo > 1) DbaseRecord(st, st.view.RecordNo - 1);
+      else st.find.SearchLine = 1, st.find.SearchColumn = 13;
       break;
     case kHome:
-      st.SearchColumn = 13;
+      st.find.SearchColumn = 13;
       DbaseRecord(st, 1);
       break;
     case kEnd:
-      st.SearchColumn = 13;
-      DbaseRecord(st, std::max(st.RecordCount, 1));
+      st.find.SearchColumn = 13;
+      DbaseRecord(st, std::max(st.view.RecordCount, 1));
       break;
     default:
       break;
@@ -153,9 +153,9 @@ void NavigateDbase(ProgramState& st, int command) {
 }
 
 void ToggleWordWrap(ProgramState& st) {
-  if (st.DbaseMode) return;
+  if (st.view.DbaseMode) return;
   CloseViewFile(st);
-  st.WordWrap = st.WordWrap ? 0 : 1;
+  st.view.WordWrap = st.view.WordWrap ? 0 : 1;
   OpenViewFile(st);
 }
 
@@ -176,55 +176,55 @@ int EolCharFor(std::string_view fileEolChar, std::string_view extension) {
 }
 
 void OpenViewFile(ProgramState& st) {
-  st.BottomLine = R;
-  st.HorizOffset = 1;
-  st.Top = 1;
-  st.BlockOffset = 1;
-  st.BlockSize = kBlockBytes;
-  st.BlockBytes = 0;
-  st.SingleBlock = false;
-  st.EolChar = 13;
-  st.PendingTopShift = 0;
-  st.LinesInBlock = 0;
-  const std::string ext = FileExtension(st.FileName);
+  st.view.BottomLine = R;
+  st.view.HorizOffset = 1;
+  st.view.Top = 1;
+  st.view.BlockOffset = 1;
+  st.view.BlockSize = kBlockBytes;
+  st.view.BlockBytes = 0;
+  st.view.SingleBlock = false;
+  st.view.EolChar = 13;
+  st.view.PendingTopShift = 0;
+  st.view.LinesInBlock = 0;
+  const std::string ext = FileExtension(st.file.FileName);
   const int mapped = EolCharFor(st.cfg.FileEOLChar, ext);
-  st.DbaseMode = Lower(ext) == "dbf";
-  if (!st.DbaseMode && mapped >= 0) st.EolChar = static_cast<uint8_t>(mapped);
+  st.view.DbaseMode = Lower(ext) == "dbf";
+  if (!st.view.DbaseMode && mapped >= 0) st.view.EolChar = static_cast<uint8_t>(mapped);
 
-  std::string path = st.FileName, attributeFile = st.FileName;
-  if (st.ExtractedToSecond) {
-    path = attributeFile = st.cfg.WorkDir2 + st.FileName;
-  } else if (st.ArchiveLevel >= 1) {
-    path = st.cfg.WorkDir1 + st.FileName;
-    attributeFile = st.ChosenPath;
+  std::string path = st.file.FileName, attributeFile = st.file.FileName;
+  if (st.archive.ExtractedToSecond) {
+    path = attributeFile = st.cfg.WorkDir2 + st.file.FileName;
+  } else if (st.archive.ArchiveLevel >= 1) {
+    path = st.cfg.WorkDir1 + st.file.FileName;
+    attributeFile = st.file.ChosenPath;
   }
   StartCapture(st);
 
-  if (st.DbaseMode) {
+  if (st.view.DbaseMode) {
     if (OpenDbaseView(st, path)) {
-      st.HaveFile = 1;
+      st.file.HaveFile = 1;
       return;
     }
-    st.DbaseMode = false;
+    st.view.DbaseMode = false;
   }
 
   ShowRow25Text(st.cfg, " Scanning File....");
   con::Active().Present();
   uint8_t attributes = 0;
-  st.ReadOnly = dos::GetAttributes(attributeFile, &attributes) == 0 && (attributes & dos::kAttrReadOnly);
+  st.view.ReadOnly = dos::GetAttributes(attributeFile, &attributes) == 0 && (attributes & dos::kAttrReadOnly);
   dos::Handle h = -1;
   if (const int err = dos::Open(path, dos::kRead, &h); err != 0) {
     ShowMessage(st.cfg, dos::RuntimeErrorNumber(err));
-    st.HaveFile = -27;
+    st.file.HaveFile = -27;
     return;
   }
-  st.ViewFileNo = h;
+  st.view.ViewFileNo = h;
   int64_t size = 0;
   dos::FileSize(h, &size);
-  st.FileSize = size;
+  st.view.FileSize = size;
   if (size <= kBlockBytes) {
-    st.BlockSize = static_cast<int32_t>(size);
-    st.SingleBlock = true;
+    st.view.BlockSize = static_cast<int32_t>(size);
+    st.view.SingleBlock = true;
   }
 
   // A file of this system ends its lines with LF alone: shown with LF as its
@@ -232,81 +232,81 @@ void OpenViewFile(ProgramState& st) {
   // holds LF but no CR.
   if (mapped < 0 && size > 0) {
     ReadBlockBytes(st);
-    const std::string_view head(st.Block.data(), static_cast<size_t>(st.BlockBytes));
+    const std::string_view head(st.view.Block.data(), static_cast<size_t>(st.view.BlockBytes));
     if (head.find('\n') != std::string_view::npos && head.find('\r') == std::string_view::npos)
-      st.EolChar = 10;
+      st.view.EolChar = 10;
   }
 
   int64_t count;
-  if (st.EolChar == 13 && !st.WordWrap) count = FastCrCount(h);
-  else if (st.EolChar == 13) count = CountFileLines(path, W, st.cfg.TabSpaces, "\r\n");
-  else count = CountFileLines(path, st.WordWrap ? W : 0, st.cfg.TabSpaces,
-                              std::string(1, static_cast<char>(st.EolChar)));
+  if (st.view.EolChar == 13 && !st.view.WordWrap) count = FastCrCount(h);
+  else if (st.view.EolChar == 13) count = CountFileLines(path, W, st.cfg.TabSpaces, "\r\n");
+  else count = CountFileLines(path, st.view.WordWrap ? W : 0, st.cfg.TabSpaces,
+                              std::string(1, static_cast<char>(st.view.EolChar)));
   if (count < 0) {
     ShowMessage(st.cfg, 70);
     count = 0;
   }
-  st.TotalLines = Clamp32(count);
+  st.view.TotalLines = Clamp32(count);
 
-  st.Block.assign(static_cast<size_t>(st.BlockSize), ' ');
+  st.view.Block.assign(static_cast<size_t>(st.view.BlockSize), ' ');
   DrawStatusLine(st);
   ClearRect(2, 2, 23, 79, st.cfg.TextColor);
   LoadBlock(st);
-  st.HaveFile = 1;
+  st.file.HaveFile = 1;
 }
 
 void CloseViewFile(ProgramState& st) {
-  if (st.DbaseMode || st.Dbf.IsOpen()) {
-    dbase::CloseDbf(&st.Dbf);
-    if (st.ViewFileNo == st.Dbf.handle) st.ViewFileNo = -1;
+  if (st.view.DbaseMode || st.view.Dbf.IsOpen()) {
+    dbase::CloseDbf(&st.view.Dbf);
+    if (st.view.ViewFileNo == st.view.Dbf.handle) st.view.ViewFileNo = -1;
   }
-  if (st.ViewFileNo >= 0) dos::Close(st.ViewFileNo);
-  st.ViewFileNo = -1;
-  st.DbaseMode = false;
-  st.Lines.assign(1, std::string());
-  st.WrapMarks.assign(1, 0);
-  st.Block.clear();
-  st.BlockBytes = 0;
-  st.LinesInBlock = 0;
+  if (st.view.ViewFileNo >= 0) dos::Close(st.view.ViewFileNo);
+  st.view.ViewFileNo = -1;
+  st.view.DbaseMode = false;
+  st.view.Lines.assign(1, std::string());
+  st.view.WrapMarks.assign(1, 0);
+  st.view.Block.clear();
+  st.view.BlockBytes = 0;
+  st.view.LinesInBlock = 0;
 }
 
 void ApplyPendingTopShift(ProgramState& st) {
-  st.Top += st.PendingTopShift;
-  st.PendingTopShift = 0;
+  st.view.Top += st.view.PendingTopShift;
+  st.view.PendingTopShift = 0;
 }
 
 void DrawViewWindow(ProgramState& st) {
   con::Active().SetCursor(2, 2);
-  if (st.Top >= 1 && static_cast<size_t>(st.Top) + R - 1 <= st.Lines.size()) {
-    ShowRows(&st.Lines[static_cast<size_t>(st.Top) - 1], R, st.HorizOffset, W, st.cfg.TextColor);
+  if (st.view.Top >= 1 && static_cast<size_t>(st.view.Top) + R - 1 <= st.view.Lines.size()) {
+    ShowRows(&st.view.Lines[static_cast<size_t>(st.view.Top) - 1], R, st.view.HorizOffset, W, st.cfg.TextColor);
     return;
   }
   std::vector<std::string> rows(R);
-  for (int i = 0; i < R; ++i) rows[static_cast<size_t>(i)] = ViewRow(st, int64_t{st.Top} + i);
-  ShowRows(rows.data(), R, st.HorizOffset, W, st.cfg.TextColor);
+  for (int i = 0; i < R; ++i) rows[static_cast<size_t>(i)] = ViewRow(st, int64_t{st.view.Top} + i);
+  ShowRows(rows.data(), R, st.view.HorizOffset, W, st.cfg.TextColor);
 }
 
 void NavigateView(ProgramState& st, int command) {
   switch (command) {
     case kLeft:
-      if (st.HorizOffset >= 2) --st.HorizOffset;
+      if (st.view.HorizOffset >= 2) --st.view.HorizOffset;
       return;
     case kRight:
-      st.HorizOffset = ClampOffset(int64_t{st.HorizOffset} + 1);
+      st.view.HorizOffset = ClampOffset(int64_t{st.view.HorizOffset} + 1);
       return;
     case kCtrlHome:
-      st.HorizOffset = 1;
+      st.view.HorizOffset = 1;
       return;
     case kCtrlLeft:
-      st.HorizOffset = ClampOffset(int64_t{st.HorizOffset} - W);
+      st.view.HorizOffset = ClampOffset(int64_t{st.view.HorizOffset} - W);
       return;
     case kCtrlRight:
-      st.HorizOffset = ClampOffset(int64_t{st.HorizOffset} + W);
+      st.view.HorizOffset = ClampOffset(int64_t{st.view.HorizOffset} + W);
       return;
     case kCtrlEnd: {
       size_t longest = 0;
-      for (int i = 0; i < R; ++i) longest = std::max(longest, ViewRow(st, int64_t{st.Top} + i).size());
-      if (longest > static_cast<size_t>(W)) st.HorizOffset = ClampOffset(static_cast<int64_t>(longest) - W + 1);
+      for (int i = 0; i < R; ++i) longest = std::max(longest, ViewRow(st, int64_t{st.view.Top} + i).size());
+      if (longest > static_cast<size_t>(W)) st.view.HorizOffset = ClampOffset(static_cast<int64_t>(longest) - W + 1);
       return;
     }
     case kWordWrap:
@@ -315,7 +315,7 @@ void NavigateView(ProgramState& st, int command) {
     default:
       break;
   }
-  if (st.DbaseMode) {
+  if (st.view.DbaseMode) {
     NavigateDbase(st, command);
     return;
   }

@@ -27,7 +27,7 @@ TEST_F(MainLoop, EventsBecomeCommands) {
       {3, 0, 0, false, 3},       {8, 0, 0, false, 8},
   };
   for (const Case& c : cases) {
-    st.CaptureOn = c.capture;
+    st.capture.CaptureOn = c.capture;
     EXPECT_EQ(CommandForEvent(st, c.event, c.row, c.col), c.want) << c.event << " " << c.row << "," << c.col;
   }
 }
@@ -62,37 +62,37 @@ TEST_F(MainLoop, MenuOpensForMRightClickMenuCtrlSAndCtrlM) {
 }
 
 TEST_F(MainLoop, IndicatorsOfTextAndDbaseViews) {
-  st.HaveFile = 1;
-  st.FileName = "a.txt";
-  st.FileSize = 123456;
-  st.BottomLine = 22;
-  st.TotalLines = 88;
-  st.HorizOffset = 12;
+  st.file.HaveFile = 1;
+  st.file.FileName = "a.txt";
+  st.view.FileSize = 123456;
+  st.view.BottomLine = 22;
+  st.view.TotalLines = 88;
+  st.view.HorizOffset = 12;
   console.Type("x");
   ASSERT_TRUE(MainLoopPass(st));
   EXPECT_TRUE(ScreenCells(console, 25, 65, "Col:12     ", 27));  // six blanks, the last under 76
   EXPECT_TRUE(ScreenCells(console, 25, 76, "25%  ", 27));
-  st.TotalLines = 0;  // an empty file
+  st.view.TotalLines = 0;  // an empty file
   console.Type("x");
   ASSERT_TRUE(MainLoopPass(st));
   EXPECT_TRUE(ScreenText(console, 25, 76, "100% "));
 
-  st.DbaseMode = true;
-  st.RecordNo = 3;
-  st.RecordCount = 12;
-  st.RecordDeleted = true;
+  st.view.DbaseMode = true;
+  st.view.RecordNo = 3;
+  st.view.RecordCount = 12;
+  st.view.RecordDeleted = true;
   console.Type("x");
   ASSERT_TRUE(MainLoopPass(st));
   EXPECT_TRUE(ScreenCells(console, 1, 64, " [DELETED] 3/12 ", 27));
   EXPECT_TRUE(ScreenUtf8(console, 1, 80, "┐"));
   EXPECT_TRUE(ScreenText(console, 25, 76, "25%  "));
-  st.RecordDeleted = false;
+  st.view.RecordDeleted = false;
   console.Type("x");
   ASSERT_TRUE(MainLoopPass(st));
   EXPECT_TRUE(ScreenText(console, 1, 74, " 3/12 "));
   EXPECT_TRUE(ScreenUtf8(console, 1, 64, "──"));  // the longer indicator is gone
 
-  st.RecordCount = 0;
+  st.view.RecordCount = 0;
   bool message = false;
   console.Call([&] { message = ScreenText(console, 25, 1, " No DBF Records To Display"); })
       .PressKey(Esc())
@@ -103,7 +103,7 @@ TEST_F(MainLoop, IndicatorsOfTextAndDbaseViews) {
 }
 
 TEST_F(MainLoop, DragScrollsWhileTheLeftButtonIsHeld) {
-  st.HaveFile = 1;
+  st.file.HaveFile = 1;
   st.cfg.MouseSS = 12;
   // Press at row 10, move to row 15 (more than 3 below): DOWN, and the press row
   // follows to 12; holding still keeps DOWN; the release ends it.
@@ -130,7 +130,7 @@ TEST_F(MainLoop, DragScrollsWhileTheLeftButtonIsHeld) {
 }
 
 TEST_F(MainLoop, MiddleButtonAndCtrlQQuitF1ShowsHelp) {
-  st.HaveFile = 1;
+  st.file.HaveFile = 1;
   console.Click(10, 40, con::kMiddleButton);
   EXPECT_FALSE(MainLoopPass(st));
   console.PressCtrl('Q');
@@ -173,10 +173,10 @@ TEST_F(Program, AFileOnTheCommandLineGoesToTheMainLoopAndQuitCleansUp) {
   EXPECT_TRUE(status);
   EXPECT_TRUE(menu);
   EXPECT_NE(console.teletype.find("\r\nDeskROVER v3.01\r\n"), std::string::npos);
-  EXPECT_EQ(st.FileName, "a.txt");
-  EXPECT_EQ(st.ChosenPath, "c:\\docs\\a.txt");
-  EXPECT_EQ(st.CurrentDosPath, "c:\\docs");
-  EXPECT_EQ(st.CaptureFileName, "drover.cap");
+  EXPECT_EQ(st.file.FileName, "a.txt");
+  EXPECT_EQ(st.file.ChosenPath, "c:\\docs\\a.txt");
+  EXPECT_EQ(st.file.CurrentDosPath, "c:\\docs");
+  EXPECT_EQ(st.capture.CaptureFileName, "drover.cap");
   EXPECT_TRUE(drive.HostExists("prog/drover.ini"));
   EXPECT_FALSE(drive.HostExists("prog/)$("));
   EXPECT_EQ(dos::CurrentDir(), "\\");  // back in the start-up directory
@@ -240,9 +240,9 @@ TEST_F(Program, ACommandLineFileMakesItsDirectoryCurrent) {
       ASSERT_EQ(dos::ChangeDir("C:\\"), 0);  // a relative name: from the root
     }
     TakeCommandLineFile(st);
-    EXPECT_EQ(st.HaveFile, 1) << c.arg;
+    EXPECT_EQ(st.file.HaveFile, 1) << c.arg;
     EXPECT_EQ(dos::CurrentDir(), c.dir) << c.arg;
-    EXPECT_EQ(st.FileName, c.fileName) << c.arg;
+    EXPECT_EQ(st.file.FileName, c.fileName) << c.arg;
   }
 }
 

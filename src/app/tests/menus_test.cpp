@@ -55,7 +55,7 @@ TEST(MenuTable, KeysAndMouseColumns) {
 }
 
 TEST_F(Menus, BarsAreDrawnWithHotLettersAndCloseOnNoMatch) {
-  st.FileName = "a.txt";
+  st.file.FileName = "a.txt";
   // Main bar, then Utils by mouse, then 'k'.
   bool mainShown = false, utilsShown = false;
   console.Call([&] {

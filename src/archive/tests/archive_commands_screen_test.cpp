@@ -21,7 +21,7 @@ TEST_F(BrowseTest, ZipInsideZipOpensLevelTwoAndEscBringsTheFirstBack) {
   BrowseArchive(st_);
   EXPECT_EQ(level2Row2, "in       txt ");
   EXPECT_EQ(path, " C:\\OUTER.ZIP\\INNER.ZIP       ");
-  ASSERT_EQ(st_.ArchiveLevel, 2);
+  ASSERT_EQ(st_.archive.ArchiveLevel, 2);
   EXPECT_EQ(Read(")$(/in.txt"), "inner text\n");
   EXPECT_TRUE(Exists(")$(/)$(/1"));  // the outer listing, parked
   // ESC at level 2: the outer list with its listing file back
@@ -29,7 +29,7 @@ TEST_F(BrowseTest, ZipInsideZipOpensLevelTwoAndEscBringsTheFirstBack) {
   console_.PressKey(kEsc).Call([&] { outerRow2 = ListRow(2); }).PressKey(kEsc);
   BrowseArchive(st_);
   EXPECT_EQ(outerRow2, "inner    zip ");
-  EXPECT_EQ(st_.ArchiveLevel, -27);
+  EXPECT_EQ(st_.archive.ArchiveLevel, -27);
   EXPECT_FALSE(Exists(")$(/inner.zip"));
   EXPECT_FALSE(Exists(")$(/)$(/1"));
   EXPECT_TRUE(Exists(")$(/)$(/zipinfo"));
@@ -42,9 +42,9 @@ TEST_F(BrowseTest, HeaderEntryShowsTheListingItself) {
   Open("d.zip");
   console_.PressKey(kEnter);
   BrowseArchive(st_);
-  EXPECT_EQ(st_.ArchiveLevel, 1);
-  EXPECT_TRUE(st_.ExtractedToSecond);
-  EXPECT_EQ(st_.FileName, "ZIPINFO");
+  EXPECT_EQ(st_.archive.ArchiveLevel, 1);
+  EXPECT_TRUE(st_.archive.ExtractedToSecond);
+  EXPECT_EQ(st_.file.FileName, "ZIPINFO");
   EXPECT_NE(Read(")$(/)$(/zipinfo").find(" ------  ------  "), std::string::npos);
 }
 
@@ -67,7 +67,7 @@ TEST_F(BrowseTest, CtrlEnterAndCtrlUExtractTaggedMembers) {
   EXPECT_EQ(Read("out/a.txt"), "a\n");
   EXPECT_EQ(Read("here/b.txt"), "bb\n");
   EXPECT_EQ(Read("here/c.txt"), "ccc\n");
-  EXPECT_EQ(st_.ExtractDir, "c:\\here");
+  EXPECT_EQ(st_.archive.ExtractDir, "c:\\here");
 }
 
 TEST_F(BrowseTest, DeleteAsksRemovesAndTheLastMemberClosesTheBrowser) {
@@ -83,9 +83,9 @@ TEST_F(BrowseTest, DeleteAsksRemovesAndTheLastMemberClosesTheBrowser) {
   BrowseArchive(st_);
   EXPECT_EQ(prompt, " Delete [Y/n]?");
   EXPECT_EQ(rowsAfter, "b        txt              ");
-  EXPECT_EQ(st_.ArchiveLevel, -27);
+  EXPECT_EQ(st_.archive.ArchiveLevel, -27);
   EXPECT_FALSE(Exists("d.zip"));
-  EXPECT_EQ(st_.ArchivePathTail, "");
+  EXPECT_EQ(st_.archive.ArchivePathTail, "");
 }
 
 TEST_F(BrowseTest, EditedMemberGoesBackIntoItsArchive) {
@@ -94,14 +94,14 @@ TEST_F(BrowseTest, EditedMemberGoesBackIntoItsArchive) {
   Open("d.zip");
   console_.PressKey(kDown).PressKey(kEnter);
   BrowseArchive(st_);
-  ASSERT_EQ(st_.FileName, "a.txt");
+  ASSERT_EQ(st_.file.FileName, "a.txt");
   Write(")$(/a.txt", "new text\n");
   UpdateArchiveMember(st_);
   EXPECT_EQ(HostOutput(*drive_, "unzip -p d.zip a.txt"), "new text\n");
   // an archive through OtherArcExt is not updated
   std::string msg;
   console_.Call([&] { msg = Row25(console_).substr(0, 19); }).PressKey(kEsc);
-  UpdateArchiveMember(st_.cfg, st_.ChosenPath, "sdn", "a.txt");
+  UpdateArchiveMember(st_.cfg, st_.file.ChosenPath, "sdn", "a.txt");
   EXPECT_EQ(msg, " Archiver Not Found");
 }
 
@@ -114,20 +114,20 @@ TEST_F(BrowseTest, MemberNamesWithBlanksAndShellCharactersStayNames) {
   std::string names;
   console_.Call([&] { names = ListRow(2) + "|" + ListRow(3); }).PressKey(kDown).PressKey(kEnter);
   BrowseArchive(st_);
-  ASSERT_EQ(st_.ArchiveLevel, 1) << names;
-  EXPECT_EQ(Read(")$(/" + st_.FileName), "odd\n") << names;
+  ASSERT_EQ(st_.archive.ArchiveLevel, 1) << names;
+  EXPECT_EQ(Read(")$(/" + st_.file.FileName), "odd\n") << names;
   EXPECT_FALSE(Exists("x"));
   EXPECT_FALSE(Exists(")$(/x"));
   // an archive whose name looks like an option is still the archive
   console_.PressKey(kEsc);
   BrowseArchive(st_);
-  ASSERT_EQ(st_.ArchiveLevel, -27);
+  ASSERT_EQ(st_.archive.ArchiveLevel, -27);
   Write("a.txt", "plain\n");
   ASSERT_TRUE(Host(*drive_, "zip -q ./-rf.zip a.txt"));
   Open("-rf.zip");
   console_.PressKey(kDown).PressKey(kEnter);
   BrowseArchive(st_);
-  EXPECT_EQ(st_.ArchiveLevel, 1);
+  EXPECT_EQ(st_.archive.ArchiveLevel, 1);
   EXPECT_EQ(Read(")$(/a.txt"), "plain\n");
 }
 
@@ -155,7 +155,7 @@ TEST_F(BrowseTest, MissingOrUnknownArchiversAndOrdinaryPrograms) {
     std::string msg;
     if (*c.message) console_.Call([&] { msg = Row25(console_); }).PressKey(kEsc);
     BrowseArchive(st_);
-    EXPECT_EQ(st_.ArchiveLevel, c.level);
+    EXPECT_EQ(st_.archive.ArchiveLevel, c.level);
     if (*c.message) {
       EXPECT_EQ(msg.substr(0, std::string(c.message).size()), c.message);
     }
@@ -168,7 +168,7 @@ TEST_F(BrowseTest, MissingOrUnknownArchiversAndOrdinaryPrograms) {
   console_.Call([&] { rows = ListRow(1) + ListRow(2); }).PressKey(kEsc);
   BrowseArchive(st_);
   EXPECT_EQ(rows, "ZIPINFO                   ");
-  EXPECT_EQ(st_.ArchiveLevel, -27);
+  EXPECT_EQ(st_.archive.ArchiveLevel, -27);
 }
 
 TEST_F(BrowseTest, ArchiveDeletedWhileBrowsedClosesWithAMessage) {
@@ -182,7 +182,7 @@ TEST_F(BrowseTest, ArchiveDeletedWhileBrowsedClosesWithAMessage) {
       .PressKey(kEsc);
   BrowseArchive(st_);
   EXPECT_EQ(msg, " File Not Found");
-  EXPECT_EQ(st_.ArchiveLevel, -27);
+  EXPECT_EQ(st_.archive.ArchiveLevel, -27);
 }
 
 }  // namespace
@@ -201,8 +201,8 @@ TEST_F(BrowseTest, EmptyMemberIsReportedAndTheListStays) {
       .PressKey(kEsc).PressKey(kDown).PressKey(kEnter);
   BrowseArchive(st_);
   EXPECT_EQ(msg, " Error Extracting (Disk Full Or Bad Archive)");
-  EXPECT_EQ(st_.ArchiveLevel, 1);
-  EXPECT_EQ(st_.FileName, "f.txt");
+  EXPECT_EQ(st_.archive.ArchiveLevel, 1);
+  EXPECT_EQ(st_.file.FileName, "f.txt");
 }
 
 }  // namespace
@@ -217,15 +217,15 @@ TEST_F(BrowseTest, FiveLevelsDeepTheSixthArchiveIsShownAsAFile) {
   Open("z1.zip");
   for (int i = 0; i < 5; ++i) console_.PressKey(kDown).PressKey(kEnter);
   BrowseArchive(st_);
-  EXPECT_EQ(st_.ArchiveLevel, 5);
-  EXPECT_EQ(st_.FileName, "z6.zip");
-  EXPECT_EQ(st_.ArchivePathTail, "\\z1.zip\\z2.zip\\z3.zip\\z4.zip\\z5.zip");
+  EXPECT_EQ(st_.archive.ArchiveLevel, 5);
+  EXPECT_EQ(st_.file.FileName, "z6.zip");
+  EXPECT_EQ(st_.archive.ArchivePathTail, "\\z1.zip\\z2.zip\\z3.zip\\z4.zip\\z5.zip");
   for (int level = 1; level <= 4; ++level) EXPECT_TRUE(Exists(")$(/)$(/" + std::to_string(level))) << level;
   // back from the view, then out level by level
   std::string paths[5];
   for (int i = 0; i < 5; ++i) console_.Call([&, i] { paths[i] = console_.TextAt(24, 1, 40); }).PressKey(kEsc);
   BrowseArchive(st_);
-  EXPECT_EQ(st_.ArchiveLevel, -27);
+  EXPECT_EQ(st_.archive.ArchiveLevel, -27);
   EXPECT_EQ(paths[4], PadRight(" C:\\Z1.ZIP", 40));
   EXPECT_EQ(paths[0], PadRight(" C:\\Z1.ZIP\\Z2.ZIP\\Z3.ZIP\\Z4.ZIP\\Z5.ZIP", 40));
   for (int level = 1; level <= 4; ++level) EXPECT_FALSE(Exists(")$(/)$(/" + std::to_string(level))) << level;

@@ -65,7 +65,7 @@ class BrowseTest : public testing::Test {
     s.LBBorder = 1;
     s.Border = 1;
     s.SFXModel = 2;
-    st_.CurrentDosPath = "C:\\";
+    st_.file.CurrentDosPath = "C:\\";
     con::SetActive(&console_);
   }
   void TearDown() override {
@@ -76,8 +76,8 @@ class BrowseTest : public testing::Test {
   // The list window's entry at a visible row (1-based).
   std::string ListRow(int row) const { return console_.TextAt(3 + row, 63, 13); }
   void Open(const std::string& name) {
-    st_.FileName = name;
-    st_.ChosenPath = "C:\\" + name;
+    st_.file.FileName = name;
+    st_.file.ChosenPath = "C:\\" + name;
   }
   void Write(const std::string& name, const std::string& text) const { drive_->WriteHostFile(name, text); }
   bool Exists(const std::string& name) const { return drive_->HostExists(name); }

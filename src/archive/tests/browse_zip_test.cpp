@@ -17,16 +17,16 @@ TEST_F(BrowseTest, ZipListsRetrievesAndComesBack) {
   EXPECT_EQ(row1, "ZIPINFO      ");
   EXPECT_EQ(row2, "a        txt ");
   EXPECT_EQ(row3, "b        txt ");
-  ASSERT_EQ(st_.ArchiveLevel, 1);
-  EXPECT_EQ(st_.FileName, "b.txt");
+  ASSERT_EQ(st_.archive.ArchiveLevel, 1);
+  EXPECT_EQ(st_.file.FileName, "b.txt");
   EXPECT_EQ(Read(")$(/b.txt"), "bravo\n");
-  EXPECT_EQ(st_.ArchivePathTail, "\\data.zip");
+  EXPECT_EQ(st_.archive.ArchivePathTail, "\\data.zip");
   // back from the view: the same list, the same highlight; ESC leaves
   std::string current;
   console_.Call([&] { current = ListRow(3); }).PressKey(kEsc);
   BrowseArchive(st_);
-  EXPECT_EQ(st_.ArchiveLevel, -27);
-  EXPECT_EQ(st_.ArchivePathTail, "");
+  EXPECT_EQ(st_.archive.ArchiveLevel, -27);
+  EXPECT_EQ(st_.archive.ArchivePathTail, "");
 }
 
 }  // namespace

@@ -53,12 +53,12 @@ TEST_F(BrowseTest, EveryTypeIsCreatedListedAndRetrieved) {
     EXPECT_EQ(rows[0], c.header);
     EXPECT_EQ(rows[1], "a        txt ");
     EXPECT_EQ(rows[2], "b        txt ");
-    EXPECT_EQ(st_.ArchiveLevel, 1);
-    EXPECT_EQ(st_.ArchiveLocked, c.key <= -95);
+    EXPECT_EQ(st_.archive.ArchiveLevel, 1);
+    EXPECT_EQ(st_.archive.ArchiveLocked, c.key <= -95);
     EXPECT_EQ(Read(")$(/b.txt"), "bravo bravo\n");
     console_.PressKey(kEsc);
     BrowseArchive(st_);
-    EXPECT_EQ(st_.ArchiveLevel, -27);
+    EXPECT_EQ(st_.archive.ArchiveLevel, -27);
     Host(*drive_, "rm -rf sfx pack.* ')$(/b.txt'");
   }
 }

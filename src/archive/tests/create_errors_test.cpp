@@ -89,11 +89,11 @@ TEST_F(BrowseTest, ArceListsAndExtractsButDoesNotDeleteAndPakServesZip) {
   BrowseArchive(st_);
   EXPECT_EQ(rows, "a        txt b        txt ");
   EXPECT_EQ(msg, " Defined 'Archiver' Not An Archiver ");
-  EXPECT_EQ(st_.FileName, "b.txt");
+  EXPECT_EQ(st_.file.FileName, "b.txt");
   EXPECT_EQ(Read(")$(/b.txt"), "bravo\n");
   console_.PressKey(kEsc);
   BrowseArchive(st_);
-  ASSERT_EQ(st_.ArchiveLevel, -27);
+  ASSERT_EQ(st_.archive.ArchiveLevel, -27);
 
   st_.cfg.ZIP = "d:\\pak.exe";
   Open("z.zip");

@@ -45,8 +45,8 @@ TEST_F(BrowseTest, FullWorkDriveShowsDiskFullAndClosesTheBrowser) {
   console_.Call([&] { msg = console_.TextAt(25, 1, 11); }).PressKey(kEsc);
   BrowseArchive(st_);
   EXPECT_EQ(msg, " Disk Full ");
-  EXPECT_EQ(st_.ArchiveLevel, -27);
-  EXPECT_EQ(st_.ArchivePathTail, "");
+  EXPECT_EQ(st_.archive.ArchiveLevel, -27);
+  EXPECT_EQ(st_.archive.ArchivePathTail, "");
   EXPECT_TRUE(Exists("d.zip"));
 }
 

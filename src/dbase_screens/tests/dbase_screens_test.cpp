@@ -24,10 +24,10 @@ class DbaseScreens : public ShellTest {
       h += d;
     }
     drive.WriteHostFile("wide.dbf", h + "\r\x1a");
-    ASSERT_EQ(dbase::OpenDbf("wide.dbf", &st.Dbf), 0);
-    text = dbase::BuildDbfInformation(st.Dbf);
+    ASSERT_EQ(dbase::OpenDbf("wide.dbf", &st.view.Dbf), 0);
+    text = dbase::BuildDbfInformation(st.view.Dbf);
   }
-  ~DbaseScreens() override { dbase::CloseDbf(&st.Dbf); }
+  ~DbaseScreens() override { dbase::CloseDbf(&st.view.Dbf); }
   std::vector<std::string> text;
 };
 

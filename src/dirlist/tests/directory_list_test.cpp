@@ -86,7 +86,7 @@ TEST_F(DirectoryList, ShowsParentDirectoriesFilesAndDrives) {
   });
   console.PressKey(Esc());
   RunDirectoryList(st);
-  EXPECT_EQ(st.HaveFile, 0);
+  EXPECT_EQ(st.file.HaveFile, 0);
 }
 
 TEST_F(DirectoryList, EnterOnDirectoryAndFileThenTheSameListComesBack) {
@@ -98,10 +98,10 @@ TEST_F(DirectoryList, EnterOnDirectoryAndFileThenTheSameListComesBack) {
   console.PressKey(Key(' ', 57));                              // tag it
   console.PressKey(Down()).PressKey(Enter());                  // choose b.c
   RunDirectoryList(st);
-  EXPECT_EQ(st.HaveFile, 1);
-  EXPECT_EQ(st.FileName, "b.c");
-  EXPECT_EQ(st.ChosenPath, "C:\\B.C");
-  EXPECT_EQ(st.CurrentDosPath, "C:\\");
+  EXPECT_EQ(st.file.HaveFile, 1);
+  EXPECT_EQ(st.file.FileName, "b.c");
+  EXPECT_EQ(st.file.ChosenPath, "C:\\B.C");
+  EXPECT_EQ(st.file.CurrentDosPath, "C:\\");
 
   // The disk changes, but coming back shows the saved list, highlight and tag.
   drive.WriteHostFile("new.txt", "n");
@@ -111,9 +111,9 @@ TEST_F(DirectoryList, EnterOnDirectoryAndFileThenTheSameListComesBack) {
     EXPECT_TRUE(ScreenText(console, 25, 1, " Enter Archive, Delete, Or Slide-Show Command (Or ESC To Quit)"));
   });
   console.PressKey(Esc());
-  st.HaveFile = 0;
+  st.file.HaveFile = 0;
   RunDirectoryList(st);
-  EXPECT_EQ(st.HaveFile, 0);
+  EXPECT_EQ(st.file.HaveFile, 0);
 }
 
 TEST_F(DirectoryList, TagAllAndDeleteTaggedFilesIncludingReadOnly) {
@@ -153,14 +153,14 @@ TEST_F(DirectoryList, DriveEntrySwitchesDrivesAndRemembersThePath) {
   console.PressKey({0, 79, 0}).PressKey(Enter());  // [-D-], the last entry
   console.Call([&] {
     EXPECT_EQ(dos::CurrentDrive(), 'D');
-    EXPECT_EQ(st.RememberedPath, "C:\\SUB");
+    EXPECT_EQ(st.list.RememberedPath, "C:\\SUB");
     EXPECT_TRUE(ScreenText(console, 24, 1, " D:\\ "));
   });
   console.PressKey({0, 79, 0}).PressKey(Enter());  // [-C-]: the work directories' drive
   console.Call([&] {
     EXPECT_EQ(dos::CurrentDrive(), 'C');
-    EXPECT_EQ(st.CurrentDosPath, "C:\\SUB");
-    EXPECT_TRUE(st.RememberedPath.empty());
+    EXPECT_EQ(st.file.CurrentDosPath, "C:\\SUB");
+    EXPECT_TRUE(st.list.RememberedPath.empty());
   });
   console.PressKey(Esc());
   RunDirectoryList(st);
@@ -183,7 +183,7 @@ TEST_F(DirectoryList, AFolderDeletedWhileListedIsReportedAndItsParentListed) {
   console.Type(" ").Call([&] { EXPECT_TRUE(ScreenText(console, 25, 1, " Path Not Found")); });
   console.PressKey(Esc());
   console.Call([&] {
-    EXPECT_EQ(st.CurrentDosPath, "C:\\");
+    EXPECT_EQ(st.file.CurrentDosPath, "C:\\");
     EXPECT_TRUE(ScreenText(console, 4, 63, "OLD.DIR      "));
   });
   console.PressKey(Esc());

@@ -99,12 +99,12 @@ TEST_F(ImageHandoff, RequestLines) {
   EXPECT_EQ(l[33], "1");
   EXPECT_EQ(l[34], "\xff");
   // An archive member in the first work directory: measured there, prefixed with it.
-  st.ArchiveLevel = 1;
+  st.archive.ArchiveLevel = 1;
   drive.WriteHostFile(")$(/m.gif", "12345");
   l = ImageRequestLines(st, 2, "m.gif");
   EXPECT_EQ(l[29], "5");
   EXPECT_EQ(l[30], "C:\\)$(\\");
-  st.ArchiveLevel = 0;
+  st.archive.ArchiveLevel = 0;
   l = ImageRequestLines(st, -3, "none.gif");
   EXPECT_EQ(l[0], "-3");
   EXPECT_EQ(l[1], "");
@@ -132,26 +132,26 @@ TEST_F(ImageHandoff, Replies) {
 }
 
 TEST_F(ImageHandoff, NotAnImageAndViewerMissing) {
-  st.FileName = "readme.txt";
+  st.file.FileName = "readme.txt";
   ViewImageFile(st);
-  EXPECT_EQ(st.ImageResult, 0);
-  st.FileName = "sun.gif";
+  EXPECT_EQ(st.image.ImageResult, 0);
+  st.file.FileName = "sun.gif";
   st.cfg.ProgramDir = "C:\\PICS\\";
   console.PressKey({27, 1, 0});
   ViewImageFile(st);
-  EXPECT_EQ(st.ImageResult, 27);
+  EXPECT_EQ(st.image.ImageResult, 27);
   EXPECT_TRUE(ScreenRow(console, 25, " DROVERI.EXE Not Found"));
 }
 
 TEST_F(ImageHandoff, RunsTheViewerAndTakesItsReply) {
   if (!ViewerBuilt()) GTEST_SKIP() << "droveri.exe or command.com not built";
   WriteGif("sun.gif");
-  st.FileName = "sun.gif";
+  st.file.FileName = "sun.gif";
   // Save as PCX into C:\NEW\, then leave with ESC.
   drive.MakeHostDir("new");
   setenv("DROVER_KEYS", "f4 enter shift+del 'C:\\NEW\\SUN.PCX' enter esc", 1);
   ViewImageFile(st);
-  EXPECT_EQ(st.ImageResult, 1);
+  EXPECT_EQ(st.image.ImageResult, 1);
   EXPECT_EQ(st.cfg.WorkDir, "C:\\NEW\\");
   EXPECT_TRUE(drive.HostExists("new/sun.pcx"));
   // The screen the viewer was started from: the frame and the progress text.
@@ -168,10 +168,10 @@ TEST_F(ImageHandoff, RunsTheViewerAndTakesItsReply) {
 
   // A damaged image: the viewer shows its message and comes back; nothing to show here.
   drive.WriteHostFile("bad.gif", "GIF87a");
-  st.FileName = "bad.gif";
+  st.file.FileName = "bad.gif";
   setenv("DROVER_KEYS", "esc", 1);
   ViewImageFile(st);
-  EXPECT_EQ(st.ImageResult, 1);
+  EXPECT_EQ(st.image.ImageResult, 1);
   EXPECT_EQ(st.cfg.WorkDir, "C:\\NEW\\");
 }
 
@@ -187,10 +187,10 @@ TEST_F(ImageHandoff, NoReplyLeavesWorkDirAlone) {
     deep += "ABCDEFGH\\";
   }
   st.cfg.WorkDir2 = deep;
-  st.FileName = "sun.gif";
+  st.file.FileName = "sun.gif";
   console.PressKey({27, 1, 0});
   ViewImageFile(st);
-  EXPECT_EQ(st.ImageResult, 1);
+  EXPECT_EQ(st.image.ImageResult, 1);
   EXPECT_EQ(st.cfg.WorkDir, "C:\\PICS\\");
   EXPECT_TRUE(ScreenRow(console, 25, " Command Line Overflow"));
 }
@@ -217,7 +217,7 @@ TEST_F(ImageHandoff, SlideShowFileAndCommand) {
   EXPECT_TRUE(ScreenRow(console, 25, " No Tagged Image Files"));
   EXPECT_EQ(list.TagCount, 0);
   for (const std::string& e : list.entries) EXPECT_NE(e[12], dirlist::kTagMark);
-  EXPECT_EQ(st.SlideCount, 0);
+  EXPECT_EQ(st.image.SlideCount, 0);
 
   if (!ViewerBuilt()) GTEST_SKIP() << "droveri.exe or command.com not built";
   WriteGif("one.gif");
@@ -225,8 +225,8 @@ TEST_F(ImageHandoff, SlideShowFileAndCommand) {
   list = tagged({"ONE.GIF", "TWO.GIF"});
   setenv("DROVER_KEYS", "enter enter ctrl+w", 1);
   dirlist::ListSlideShow(st, list);
-  EXPECT_EQ(st.SlideCount, 0);
-  EXPECT_EQ(st.ImageResult, 1);
+  EXPECT_EQ(st.image.SlideCount, 0);
+  EXPECT_EQ(st.image.ImageResult, 1);
   const std::string transfer = drive.ReadHostFile(")$(/)$(/droveri.ini");
   EXPECT_EQ(transfer, "0\r\n\r\n");
   EXPECT_TRUE(ScreenRow(console, 25, " Creating Slide-Show File...."));

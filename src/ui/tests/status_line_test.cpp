@@ -9,8 +9,8 @@ using StatusLine = ShellTest;
 
 TEST_F(StatusLine, Layout) {
   PutText("junk", 23, 10, 0x4F);
-  st.FileName = "readme.txt";
-  st.FileSize = 1234;
+  st.file.FileName = "readme.txt";
+  st.view.FileSize = 1234;
   st.DragButtons = 1;
   DrawStatusLine(st);
   EXPECT_TRUE(ScreenCells(console, 25, 1, " ", 27));
@@ -27,9 +27,9 @@ TEST_F(StatusLine, Layout) {
   EXPECT_TRUE(ScreenAttr(console, 24, 1, 14, 80));
   EXPECT_EQ(st.DragButtons, 0);
 
-  st.CaptureOn = true;
-  st.WordWrap = 1;
-  st.FileSize = 0;
+  st.capture.CaptureOn = true;
+  st.view.WordWrap = 1;
+  st.view.FileSize = 0;
   DrawStatusLine(st);
   EXPECT_TRUE(ScreenCells(console, 25, 34, "CAPTURE", 27));
   EXPECT_TRUE(ScreenCells(console, 25, 43, "WW", 27));

@@ -43,12 +43,12 @@ TEST_F(FindTest, TermsFromTheSearchText) {
       {"<<>>", {""}, {true}},
   };
   for (const Case& c : cases) {
-    st.SearchText = c.text;
+    st.find.SearchText = c.text;
     ParseSearchTerms(st);
-    EXPECT_EQ(st.Terms, c.terms) << c.text;
-    EXPECT_EQ(st.WholeWord, c.whole) << c.text;
-    EXPECT_EQ(st.TermCount, static_cast<int>(c.terms.size()));
-    for (size_t i = 0; i < c.terms.size(); ++i) EXPECT_EQ(st.TermLen[i], static_cast<int>(c.terms[i].size()));
+    EXPECT_EQ(st.find.Terms, c.terms) << c.text;
+    EXPECT_EQ(st.find.WholeWord, c.whole) << c.text;
+    EXPECT_EQ(st.find.TermCount, static_cast<int>(c.terms.size()));
+    for (size_t i = 0; i < c.terms.size(); ++i) EXPECT_EQ(st.find.TermLen[i], static_cast<int>(c.terms[i].size()));
   }
 }
 
@@ -78,11 +78,11 @@ TEST_F(FindTest, EitherTermThenFindNextThenNotFound) {
   for (int i = 1; i <= 800; ++i)
     text += i == 50 ? "the Cat sat, a cat\r\n" : i == 700 ? "hot DOG\r\n" : "a longer filler line " + std::to_string(i) + "\r\n";
   Open("pets.txt", text);
-  ASSERT_FALSE(st.SingleBlock);
+  ASSERT_FALSE(st.view.SingleBlock);
   Search("cat, dog");
-  EXPECT_EQ(st.Terms, (std::vector<std::string>{"CAT", "DOG"}));
-  EXPECT_EQ(ViewRow(st, st.Top), "the Cat sat, a cat");
-  EXPECT_EQ(st.BottomLine, 50 + 21);
+  EXPECT_EQ(st.find.Terms, (std::vector<std::string>{"CAT", "DOG"}));
+  EXPECT_EQ(ViewRow(st, st.view.Top), "the Cat sat, a cat");
+  EXPECT_EQ(st.view.BottomLine, 50 + 21);
   Pass();
   EXPECT_TRUE(Lit(2, 6, 3));  // window row 1, column 5
   EXPECT_TRUE(ScreenText(console, 2, 2, "the Cat"));
@@ -90,15 +90,15 @@ TEST_F(FindTest, EitherTermThenFindNextThenNotFound) {
   Pass();
   EXPECT_TRUE(Lit(2, 17, 3));
   Search("", 14);  // CTRL+N: on to the other term, blocks further on
-  EXPECT_EQ(ViewRow(st, st.Top), "hot DOG");
-  EXPECT_EQ(st.BottomLine, 700 + 21);
+  EXPECT_EQ(ViewRow(st, st.view.Top), "hot DOG");
+  EXPECT_EQ(st.view.BottomLine, 700 + 21);
   Pass();
   EXPECT_TRUE(Lit(2, 6, 3));
   bool shown = false;
   console.Call([&] { shown = ScreenText(console, 25, 1, " Match Not Found"); }).PressKey(Esc());
   Search("", 9);
   EXPECT_TRUE(shown);
-  EXPECT_EQ(st.BottomLine, 800);
+  EXPECT_EQ(st.view.BottomLine, 800);
   EXPECT_EQ(Window(), Expected(ReferenceLines(text, '\r'), 800));
 }
 
@@ -108,8 +108,8 @@ TEST_F(FindTest, WholeWordsAcrossManyBlocks) {
     text += i == 29000 ? "x abc.x (abc) y\r\n" : i % 7 ? "abcd xabc line\r\n" : "\tTabbed abcabc\r\n";
   Open("words.txt", text);
   Search("<<abc>>");
-  EXPECT_EQ(ViewRow(st, st.Top), "x abc.x (abc) y");
-  EXPECT_EQ(st.BottomLine, 29000 + 21);
+  EXPECT_EQ(ViewRow(st, st.view.Top), "x abc.x (abc) y");
+  EXPECT_EQ(st.view.BottomLine, 29000 + 21);
   Pass();
   EXPECT_TRUE(Lit(2, 11, 3));
   EXPECT_TRUE(ScreenText(console, 2, 2, "x abc.x (abc) y"));
@@ -118,7 +118,7 @@ TEST_F(FindTest, WholeWordsAcrossManyBlocks) {
 TEST_F(FindTest, AMatchBeyondColumn79ScrollsItToTheRightEdge) {
   Open("far.txt", std::string(100, '-') + "needle\r\nnext\r\n");
   Search("NEEDLE");
-  EXPECT_EQ(st.HorizOffset, 101 + 6 - 78);
+  EXPECT_EQ(st.view.HorizOffset, 101 + 6 - 78);
   Pass();
   EXPECT_TRUE(ScreenText(console, 2, 74, "needle"));
   EXPECT_TRUE(Lit(2, 74, 6));
@@ -130,7 +130,7 @@ TEST_F(FindTest, AtTheEndOfTheFileTheMatchIsHighlightedLowerInTheWindow) {
   Open("tail.txt", text);
   Key(kEnd);
   Search("mark");
-  EXPECT_EQ(st.BottomLine, 60);
+  EXPECT_EQ(st.view.BottomLine, 60);
   Pass();
   EXPECT_TRUE(ScreenText(console, 2 + 16, 2, "mark55"));
   EXPECT_TRUE(Lit(2 + 16, 2, 4));
@@ -142,24 +142,24 @@ TEST_F(FindTest, EscAtThePromptLeavesTextAndViewAsTheyWere) {
   Open("esc.txt", text);
   Key(kPgDn);
   const std::vector<std::string> before = Window();
-  st.SearchText = "old";
+  st.find.SearchText = "old";
   bool prompt = false;
   console.Call([&] { prompt = ScreenText(console, 25, 1, " Find:"); }).Type("new").PressKey(Esc());
   Find(st, 6);
   EXPECT_TRUE(prompt);
   EXPECT_TRUE(console.ScriptDone());
-  EXPECT_EQ(st.SearchText, "old");
-  EXPECT_EQ(st.Terms, std::vector<std::string>{"OLD"});
+  EXPECT_EQ(st.find.SearchText, "old");
+  EXPECT_EQ(st.find.Terms, std::vector<std::string>{"OLD"});
   EXPECT_EQ(Window(), before);
   EXPECT_TRUE(ScreenText(console, 25, 27, "Menu"));
   // With no text, Find next asks for one too.
-  st.SearchText.clear();
+  st.find.SearchText.clear();
   prompt = false;
   console.Call([&] { prompt = ScreenText(console, 25, 1, " Find:"); });
   Search("line 90", 9);
   EXPECT_TRUE(prompt);
-  EXPECT_EQ(st.SearchText, "line 90");
-  EXPECT_EQ(ViewRow(st, st.Top + st.HighlightRow - 2), "line 90");  // near the end: lower down
+  EXPECT_EQ(st.find.SearchText, "line 90");
+  EXPECT_EQ(ViewRow(st, st.view.Top + st.find.HighlightRow - 2), "line 90");  // near the end: lower down
 }
 
 TEST_F(FindTest, EscDuringTheSearchStopsWhereItIs) {
@@ -169,9 +169,9 @@ TEST_F(FindTest, EscDuringTheSearchStopsWhereItIs) {
   console.Type("zebra").PressKey(con::KeyForChar(13)).PressKey(Esc());
   Find(st, 6);
   EXPECT_TRUE(console.ScriptDone());
-  EXPECT_GT(st.BottomLine, 22);
-  EXPECT_LT(st.BottomLine, 22 + 5000);  // stopped after a few thousand rows
-  EXPECT_EQ(Window(), Expected(ReferenceLines(text, '\r'), st.BottomLine));
+  EXPECT_GT(st.view.BottomLine, 22);
+  EXPECT_LT(st.view.BottomLine, 22 + 5000);  // stopped after a few thousand rows
+  EXPECT_EQ(Window(), Expected(ReferenceLines(text, '\r'), st.view.BottomLine));
 }
 
 TEST_F(FindTest, LongLinesAndBinaryFilesAreSearchedToTheirEnd) {
@@ -191,19 +191,19 @@ TEST_F(FindTest, LongLinesAndBinaryFilesAreSearchedToTheirEnd) {
   int n = 0;
   for (const Case& c : cases) {
     Open("bin" + std::to_string(n++) + ".txt", c.text);
-    st.SearchText.clear();
+    st.find.SearchText.clear();
     console.Type(c.term).PressKey(con::KeyForChar(13));
     if (!c.found) console.PressKey(Esc());  // for the message
     Find(st, 6);
     EXPECT_TRUE(console.ScriptDone()) << n;
-    EXPECT_EQ(st.HighlightPending, c.found) << n;
+    EXPECT_EQ(st.find.HighlightPending, c.found) << n;
     if (!c.found) {
-      EXPECT_EQ(st.BottomLine, st.TotalLines) << n;
+      EXPECT_EQ(st.view.BottomLine, st.view.TotalLines) << n;
     }
     if (c.found) {
-      EXPECT_NE(ViewRow(st, st.Top + st.HighlightRow - 2).find(c.term), std::string::npos) << n;
+      EXPECT_NE(ViewRow(st, st.view.Top + st.find.HighlightRow - 2).find(c.term), std::string::npos) << n;
     }
-    st.HighlightPending = false;
+    st.find.HighlightPending = false;
     CloseViewFile(st);
   }
 }
@@ -223,22 +223,22 @@ TEST_F(FindTest, DbaseSearchRunsThroughTheRecords) {
   table += " Paris     *Oslo cityx Rome  city ";
   table += "\x1a";
   Open("towns.dbf", table);
-  ASSERT_TRUE(st.DbaseMode);
+  ASSERT_TRUE(st.view.DbaseMode);
   Search("city");  // the first search also looks at the names of its first row
-  EXPECT_EQ(st.RecordNo, 1);
-  EXPECT_EQ(st.HighlightCol, 2);
+  EXPECT_EQ(st.view.RecordNo, 1);
+  EXPECT_EQ(st.find.HighlightCol, 2);
   Search("", 9);  // later ones only at the values, from record to record
-  EXPECT_EQ(st.RecordNo, 2);
-  EXPECT_EQ(st.HighlightRow, 3);
-  EXPECT_EQ(st.HighlightCol, 14);
+  EXPECT_EQ(st.view.RecordNo, 2);
+  EXPECT_EQ(st.find.HighlightRow, 3);
+  EXPECT_EQ(st.find.HighlightCol, 14);
   Search("", 9);
-  EXPECT_EQ(st.RecordNo, 3);
+  EXPECT_EQ(st.view.RecordNo, 3);
   bool shown = false;
   console.Call([&] { shown = ScreenText(console, 25, 1, " Match Not Found"); }).PressKey(Esc());
   Search("", 9);
   EXPECT_TRUE(shown);
-  EXPECT_EQ(st.RecordNo, 3);
-  EXPECT_EQ(st.SearchColumn, 13);
+  EXPECT_EQ(st.view.RecordNo, 3);
+  EXPECT_EQ(st.find.SearchColumn, 13);
 }
 
 }  // namespace

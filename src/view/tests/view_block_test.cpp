@@ -24,8 +24,8 @@ TEST_F(ViewBlocks, EveryStepShowsTheExpectedLinesInRandomFiles) {
       const std::vector<std::string> lines = ReferenceLines(text, k.splitAt);
       Open("f" + std::to_string(files) + ".txt", text);
       const int64_t total = static_cast<int64_t>(lines.size());
-      ASSERT_EQ(st.TotalLines, total);
-      ASSERT_FALSE(st.SingleBlock);
+      ASSERT_EQ(st.view.TotalLines, total);
+      ASSERT_FALSE(st.view.SingleBlock);
       SCOPED_TRACE("file " + std::to_string(files));
       // Down to the last line one at a time, then back up, then a random walk.
       std::vector<int> steps(static_cast<size_t>(total), kDown);
@@ -35,8 +35,8 @@ TEST_F(ViewBlocks, EveryStepShowsTheExpectedLinesInRandomFiles) {
       int64_t want = 22;
       for (size_t i = 0; i < steps.size(); ++i) {
         const int c = steps[i];
-        const int32_t prevTop = st.Top;
-        const int64_t prevOffset = st.BlockOffset;
+        const int32_t prevTop = st.view.Top;
+        const int64_t prevOffset = st.view.BlockOffset;
         Key(c);
         if (c == kDown) want = std::min(want + 1, total);
         if (c == kPgDn) want = std::min(want + 22, total);
@@ -44,9 +44,9 @@ TEST_F(ViewBlocks, EveryStepShowsTheExpectedLinesInRandomFiles) {
         if (c == kPgUp) want = std::max<int64_t>(want - 22, 22);
         if (c == kHome) want = 22;
         if (c == kEnd) want = total;
-        ASSERT_EQ(st.BottomLine, want) << "step " << i;
-        ASSERT_EQ(Window(), Expected(lines, want)) << "step " << i << " command " << c << " top " << st.Top
-            << " n " << st.LinesInBlock << " offset " << st.BlockOffset << " size " << st.FileSize << " prev " << steps[i - 1] << " prevTop " << prevTop << " prevOffset " << prevOffset;
+        ASSERT_EQ(st.view.BottomLine, want) << "step " << i;
+        ASSERT_EQ(Window(), Expected(lines, want)) << "step " << i << " command " << c << " top " << st.view.Top
+            << " n " << st.view.LinesInBlock << " offset " << st.view.BlockOffset << " size " << st.view.FileSize << " prev " << steps[i - 1] << " prevTop " << prevTop << " prevOffset " << prevOffset;
       }
       CloseViewFile(st);
     }
@@ -57,13 +57,13 @@ TEST_F(ViewBlocks, AFileOf60000LinesReachesItsLastLineAndComesBackThroughTheSame
   std::string text;
   for (int i = 1; i <= 60000; ++i) text += "line " + std::to_string(i) + "\r\n";
   Open("big.txt", text);
-  EXPECT_EQ(st.TotalLines, 60000);
+  EXPECT_EQ(st.view.TotalLines, 60000);
   // The window is checked wherever the block just moved, and now and then between.
   auto check = [&](int i) {
-    if (st.Top > 2 && st.Top < st.LinesInBlock - 22 && i % 101 != 0) return;
+    if (st.view.Top > 2 && st.view.Top < st.view.LinesInBlock - 22 && i % 101 != 0) return;
     const std::vector<std::string> w = Window();
-    ASSERT_EQ(w.front(), PadRight("line " + std::to_string(st.BottomLine - 21), 78)) << st.BottomLine;
-    ASSERT_EQ(w.back(), PadRight("line " + std::to_string(st.BottomLine), 78));
+    ASSERT_EQ(w.front(), PadRight("line " + std::to_string(st.view.BottomLine - 21), 78)) << st.view.BottomLine;
+    ASSERT_EQ(w.back(), PadRight("line " + std::to_string(st.view.BottomLine), 78));
   };
   for (int i = 0; i < 60000 - 22; ++i) {
     Key(kDown);
@@ -78,7 +78,7 @@ TEST_F(ViewBlocks, AFileOf60000LinesReachesItsLastLineAndComesBackThroughTheSame
     Key(kUp);
     check(i);
   }
-  EXPECT_EQ(st.BottomLine, 22);
+  EXPECT_EQ(st.view.BottomLine, 22);
   EXPECT_EQ(Window().front(), PadRight("line 1", 78));
 }
 
@@ -93,7 +93,7 @@ TEST_F(ViewBlocks, WordWrapRowsFollowEachOtherAcrossBlocks) {
     lines.push_back(line);
     text += line + "\r\n";
   }
-  st.WordWrap = 1;
+  st.view.WordWrap = 1;
   Open("wrap.txt", text);
   // The rows a reader expects: each line broken after its last blank within 78 columns.
   std::vector<std::string> want;
@@ -111,7 +111,7 @@ TEST_F(ViewBlocks, WordWrapRowsFollowEachOtherAcrossBlocks) {
   for (int i = 0; i < 22; ++i) ASSERT_EQ(w[i], PadRight(want[i], 78));
   // The count of rows is an estimate (it cuts lines anywhere, the window at blanks),
   // so the walk stops short of the end, where the view jumps to the last block.
-  while (st.BottomLine + 1 < st.TotalLines && shown + 22 < want.size()) {
+  while (st.view.BottomLine + 1 < st.view.TotalLines && shown + 22 < want.size()) {
     Key(kDown);
     ++shown;
     w = Window();
@@ -119,7 +119,7 @@ TEST_F(ViewBlocks, WordWrapRowsFollowEachOtherAcrossBlocks) {
   }
   EXPECT_GT(shown, 500u);
   // Going back up shows the same rows again.
-  while (st.BottomLine > 22 && shown > 0) {
+  while (st.view.BottomLine > 22 && shown > 0) {
     Key(kUp);
     --shown;
     w = Window();
@@ -139,15 +139,15 @@ TEST_F(ViewBlocks, LinesLongerThanABlockNeitherHangNorLeaveTheFile) {
   int n = 0;
   for (const Case& c : cases) {
     Open("long" + std::to_string(n++) + ".txt", c.text);
-    for (int i = 0; i < 2000 && st.BottomLine < st.TotalLines; ++i) Key(i % 3 ? kDown : kPgDn);
-    EXPECT_EQ(st.BottomLine, st.TotalLines);
+    for (int i = 0; i < 2000 && st.view.BottomLine < st.view.TotalLines; ++i) Key(i % 3 ? kDown : kPgDn);
+    EXPECT_EQ(st.view.BottomLine, st.view.TotalLines);
     Window();
-    for (int i = 0; i < 2000 && st.BottomLine > 22; ++i) Key(i % 3 ? kUp : kPgUp);
+    for (int i = 0; i < 2000 && st.view.BottomLine > 22; ++i) Key(i % 3 ? kUp : kPgUp);
     Key(kHome);
     Key(kEnd);
     Window();
-    EXPECT_GE(st.BlockOffset, 1);
-    EXPECT_LE(st.BlockOffset, st.FileSize);
+    EXPECT_GE(st.view.BlockOffset, 1);
+    EXPECT_LE(st.view.BlockOffset, st.view.FileSize);
     CloseViewFile(st);
   }
 }
@@ -170,16 +170,16 @@ TEST_F(ViewBlocks, RandomCommandsOnAwkwardFilesStayInsideTheFile) {
       else text += pieces[rng() % 8];
     }
     Open("awk" + std::to_string(f) + ".txt", text);
-    st.SearchText = f % 2 ? "cat, <<ab>>" : "ab cat";
+    st.find.SearchText = f % 2 ? "cat, <<ab>>" : "ab cat";
     ParseSearchTerms(st);
     for (int i = 0; i < 150; ++i) {
       const int c = commands[rng() % 10];
       if (c == 9) Find(st, 9);
       else Key(c);
-      ASSERT_EQ(st.HaveFile, 1);
-      ASSERT_GE(st.BlockOffset, 1) << f << " " << i;
-      ASSERT_LE(st.BlockOffset, std::max<int64_t>(st.FileSize, 1)) << f << " " << i;
-      ASSERT_LE(st.BlockBytes, st.BlockSize);
+      ASSERT_EQ(st.file.HaveFile, 1);
+      ASSERT_GE(st.view.BlockOffset, 1) << f << " " << i;
+      ASSERT_LE(st.view.BlockOffset, std::max<int64_t>(st.view.FileSize, 1)) << f << " " << i;
+      ASSERT_LE(st.view.BlockBytes, st.view.BlockSize);
       Window();
     }
     CloseViewFile(st);

@@ -14,7 +14,7 @@ class ViewCommands : public ShellTest {
     std::string text;
     for (int i = 1; i <= 100; ++i) text += "line " + std::to_string(i) + "\r\n";
     drive.WriteHostFile("doc.txt", text);
-    st.FileName = "doc.txt";
+    st.file.FileName = "doc.txt";
     st.cfg.ConfigPath = "C:\\DROVER.INI";
     st.cfg.ProgramDir = "C:\\";
     st.cfg.PrnSetupDefault = "LASER";
@@ -32,11 +32,11 @@ class ViewCommands : public ShellTest {
 };
 
 TEST_F(ViewCommands, CaptureWritesOnlyRowsNotCapturedYet) {
-  ASSERT_EQ(st.HaveFile, 1);
-  st.CaptureFileName = "cap.txt";
+  ASSERT_EQ(st.file.HaveFile, 1);
+  st.capture.CaptureFileName = "cap.txt";
   console.PressKey({13, 28, 0});  // accept the offered name
   CaptureOnOff(st);
-  ASSERT_TRUE(st.CaptureOn);
+  ASSERT_TRUE(st.capture.CaptureOn);
   EXPECT_TRUE(ScreenText(console, 25, 34, "CAPTURE"));
   CaptureWindow(st);
   CaptureWindow(st);  // nothing new
@@ -45,25 +45,25 @@ TEST_F(ViewCommands, CaptureWritesOnlyRowsNotCapturedYet) {
   NavigateView(st, -79);
   CaptureWindow(st);  // a jump: a new section
   CaptureOnOff(st);
-  EXPECT_FALSE(st.CaptureOn);
+  EXPECT_FALSE(st.capture.CaptureOn);
   EXPECT_EQ(drive.ReadHostFile("cap.txt"),
             separator + Rows(1, 22) + Rows(23, 44) + separator + Rows(79, 100));
 }
 
 TEST_F(ViewCommands, CaptureNameThatCannotBeWrittenIsAskedAgain) {
-  st.CaptureFileName = "nodir\\cap.txt";
+  st.capture.CaptureFileName = "nodir\\cap.txt";
   console.PressKey({13, 28, 0}).Type(" ");  // the blank is read and ignored by the message
   console.Call([&] { EXPECT_TRUE(ScreenText(console, 25, 1, " Path Not Found")); });
   console.PressKey({27, 1, 0});   // the message
   console.Call([&] { EXPECT_TRUE(ScreenText(console, 25, 1, " Capture File:")); });
   console.PressKey({27, 1, 0});   // the prompt
   CaptureOnOff(st);
-  EXPECT_FALSE(st.CaptureOn);
+  EXPECT_FALSE(st.capture.CaptureOn);
 }
 
 TEST_F(ViewCommands, PrintSendsTheDefaultConfigurationOnceThenTheFile) {
   PrintCommand(st);
-  EXPECT_TRUE(st.PrinterConfigured);
+  EXPECT_TRUE(st.capture.PrinterConfigured);
   EXPECT_EQ(drive.ReadHostFile("lpt1.out"), std::string("\x1b\x45") + "SETUP\r\n" + Rows(1, 100));
   PrintCommand(st);  // configured: no setup bytes this time
   EXPECT_EQ(drive.ReadHostFile("lpt1.out"),
@@ -75,11 +75,11 @@ TEST_F(ViewCommands, PrintToAPortThatIsNotReady) {
   console.Type(" ").Call([&] { EXPECT_TRUE(ScreenText(console, 25, 1, " Printer Not Ready")); });
   console.PressKey({27, 1, 0});
   PrintCommand(st);
-  EXPECT_FALSE(st.PrinterConfigured);
+  EXPECT_FALSE(st.capture.PrinterConfigured);
 }
 
 TEST_F(ViewCommands, EditOfAReadOnlyFileIsRefused) {
-  st.ReadOnly = true;
+  st.view.ReadOnly = true;
   console.Type(" ").Call([&] { EXPECT_TRUE(ScreenText(console, 25, 1, " Access Denied")); });
   console.PressKey({27, 1, 0});
   EditCommand(st);

@@ -67,9 +67,9 @@ class ViewTest : public ShellTest {
  protected:
   void Open(const std::string& name, const std::string& content) {
     drive.WriteHostFile(name, content);
-    st.FileName = name;
+    st.file.FileName = name;
     OpenViewFile(st);
-    ASSERT_EQ(st.HaveFile, 1);
+    ASSERT_EQ(st.file.HaveFile, 1);
   }
   // The 22 window rows as drawn.
   std::vector<std::string> Window() {

@@ -59,10 +59,10 @@ TEST_F(ViewWindow, LinesEndOfLineAndRowsOfSmallFiles) {
   for (const Case& c : cases) {
     st.cfg.FileEOLChar = c.fileEol;
     Open(c.name, c.content);
-    EXPECT_EQ(st.TotalLines, c.lines) << c.name;
-    EXPECT_EQ(st.EolChar, c.eol) << c.name;
-    EXPECT_TRUE(st.SingleBlock) << c.name;
-    EXPECT_EQ(st.FileSize, static_cast<int64_t>(c.content.size()));
+    EXPECT_EQ(st.view.TotalLines, c.lines) << c.name;
+    EXPECT_EQ(st.view.EolChar, c.eol) << c.name;
+    EXPECT_TRUE(st.view.SingleBlock) << c.name;
+    EXPECT_EQ(st.view.FileSize, static_cast<int64_t>(c.content.size()));
     for (size_t i = 0; i < c.rows.size(); ++i) EXPECT_EQ(ViewRow(st, i + 1), c.rows[i]) << c.name << " row " << i + 1;
     CloseViewFile(st);
   }
@@ -70,8 +70,8 @@ TEST_F(ViewWindow, LinesEndOfLineAndRowsOfSmallFiles) {
 
 TEST_F(ViewWindow, AnEmptyFileShowsAnEmptyWindowAt100Percent) {
   Open("empty.txt", "");
-  EXPECT_EQ(st.TotalLines, 22);
-  EXPECT_EQ(st.BottomLine, 22);
+  EXPECT_EQ(st.view.TotalLines, 22);
+  EXPECT_EQ(st.view.BottomLine, 22);
   console.Type("x");
   ASSERT_TRUE(MainLoopPass(st));
   EXPECT_TRUE(ScreenText(console, 25, 48, "0 Bytes"));
@@ -97,9 +97,9 @@ TEST_F(ViewWindow, LineCountsOfLargerFiles) {
     std::string text;
     const std::string line = c.wordWrap ? std::string(100, 'w') : "x";
     for (int i = 0; i < c.lines; ++i) text += line + c.eol;
-    st.WordWrap = static_cast<int16_t>(c.wordWrap);
+    st.view.WordWrap = static_cast<int16_t>(c.wordWrap);
     Open("count" + std::to_string(n++) + ".txt", text);
-    EXPECT_EQ(st.TotalLines, c.want) << n;
+    EXPECT_EQ(st.view.TotalLines, c.want) << n;
     CloseViewFile(st);
   }
 }
@@ -112,11 +112,11 @@ TEST_F(ViewWindow, OpenErrorsAreShownAndTheFileStaysClosed) {
   for (const Case& c : cases) {
     bool shown = false;
     console.Call([&] { shown = ScreenText(console, 25, 1, c.message); }).PressKey(Esc());
-    st.FileName = c.name;
+    st.file.FileName = c.name;
     OpenViewFile(st);
-    EXPECT_EQ(st.HaveFile, -27) << c.name;
+    EXPECT_EQ(st.file.HaveFile, -27) << c.name;
     EXPECT_TRUE(shown) << c.name;
-    EXPECT_EQ(st.ViewFileNo, -1);
+    EXPECT_EQ(st.view.ViewFileNo, -1);
   }
 }
 
@@ -127,10 +127,10 @@ TEST_F(ViewWindow, ViewingNeverWritesTheFile) {
   const std::string host = drive.Host("keep.txt");
   chmod(host.c_str(), 0444);
   const auto before = std::filesystem::last_write_time(host);
-  st.FileName = "keep.txt";
+  st.file.FileName = "keep.txt";
   OpenViewFile(st);
-  ASSERT_EQ(st.HaveFile, 1);
-  EXPECT_TRUE(st.ReadOnly);
+  ASSERT_EQ(st.file.HaveFile, 1);
+  EXPECT_TRUE(st.view.ReadOnly);
   for (int c : {kEnd, kPgUp, kHome, kPgDn, kDown, kUp, 8, 8}) Key(c);
   CloseViewFile(st);
   EXPECT_EQ(drive.ReadHostFile("keep.txt"), text);
@@ -143,15 +143,15 @@ TEST_F(ViewWindow, WordWrapBreaksAfterTheLastBlankAndToggles) {
   Open("wrap.txt", words + "\r\n" + longWord + "\r\nshort\r\n");
   EXPECT_EQ(ViewRow(st, 1), words);  // no wrap yet
   Key(8);  // BACKSPACE
-  EXPECT_EQ(st.WordWrap, 1);
+  EXPECT_EQ(st.view.WordWrap, 1);
   EXPECT_TRUE(ScreenText(console, 25, 43, "WW"));
   const std::vector<std::string> want = {std::string(70, 'a') + " ", std::string(20, 'b') + " end",
                                          std::string(78, 'c'), std::string(22, 'c'), "short"};
   for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(ViewRow(st, i + 1), want[i]) << i + 1;
   const std::vector<int32_t> marks = {2, 1, -1, 3, -3, 0};
-  EXPECT_EQ(std::vector<int32_t>(st.WrapMarks.begin(), st.WrapMarks.begin() + 6), marks);
+  EXPECT_EQ(std::vector<int32_t>(st.view.WrapMarks.begin(), st.view.WrapMarks.begin() + 6), marks);
   Key(8);
-  EXPECT_EQ(st.WordWrap, 0);
+  EXPECT_EQ(st.view.WordWrap, 0);
   EXPECT_EQ(ViewRow(st, 2), longWord);
   EXPECT_FALSE(ScreenText(console, 25, 43, "WW"));
 }
@@ -165,14 +165,14 @@ TEST_F(ViewWindow, SidewaysMoves) {
                {-117, 23}, {-119, 1},  {-116, 79}, {kHome, 1}, {-117, 23}};
   for (const Step& s : steps) {
     Key(s.command);
-    EXPECT_EQ(st.HorizOffset, s.want) << s.command;
+    EXPECT_EQ(st.view.HorizOffset, s.want) << s.command;
   }
   Window();
   EXPECT_TRUE(ScreenText(console, 2, 2, std::string(78, 'w')));
   CloseViewFile(st);
   Open("narrow.txt", std::string(78, 'n') + "\r\n");
   Key(-117);  // CTRL+END: every row fits, no move
-  EXPECT_EQ(st.HorizOffset, 1);
+  EXPECT_EQ(st.view.HorizOffset, 1);
 }
 
 TEST_F(ViewWindow, SmallFileEndsAndPages) {
@@ -187,7 +187,7 @@ TEST_F(ViewWindow, SmallFileEndsAndPages) {
                {kUp, 29},  {kHome, 22}, {kDown, 23}, {kPgUp, 22}, {kPgDn, 30}};
   for (const Step& s : steps) {
     Key(s.command);
-    EXPECT_EQ(st.BottomLine, s.bottom) << s.command;
+    EXPECT_EQ(st.view.BottomLine, s.bottom) << s.command;
     EXPECT_EQ(Window(), Expected(lines, s.bottom)) << s.command;
   }
 }
@@ -213,7 +213,7 @@ TEST_F(ViewWindow, AFileThatShrinksGrowsOrVanishesWhileViewed) {
       Key(cmd);
       Window();
     }
-    EXPECT_GE(st.BlockOffset, 1);
+    EXPECT_GE(st.view.BlockOffset, 1);
     CloseViewFile(st);
   }
 }
@@ -222,9 +222,9 @@ TEST_F(ViewWindow, DbaseFilesShowOneRecordPerScreen) {
   const std::string table =
       MakeDbf({{"NAME", 'C', 10}, {"AGE", 'N', 3}}, {" Alice      31", "*Bob        42", " Carol      27"});
   Open("people.dbf", table);
-  ASSERT_TRUE(st.DbaseMode);
-  EXPECT_EQ(st.RecordCount, 3);
-  EXPECT_EQ(st.FieldCount, 2);
+  ASSERT_TRUE(st.view.DbaseMode);
+  EXPECT_EQ(st.view.RecordCount, 3);
+  EXPECT_EQ(st.view.FieldCount, 2);
   EXPECT_EQ(ViewRow(st, 1), "NAME      : Alice     ");
   EXPECT_EQ(ViewRow(st, 2), "AGE       :  31");
   struct Step {
@@ -239,15 +239,15 @@ TEST_F(ViewWindow, DbaseFilesShowOneRecordPerScreen) {
   };
   for (const Step& s : steps) {
     Key(s.command);
-    EXPECT_EQ(st.RecordNo, s.record) << s.command;
-    EXPECT_EQ(st.RecordDeleted, s.deleted) << s.command;
+    EXPECT_EQ(st.view.RecordNo, s.record) << s.command;
+    EXPECT_EQ(st.view.RecordDeleted, s.deleted) << s.command;
     console.Type("x");
     ASSERT_TRUE(MainLoopPass(st));
     EXPECT_TRUE(ScreenText(console, 1, 80 - static_cast<int>(s.indicator.size()), s.indicator)) << s.record;
-    EXPECT_TRUE(ScreenText(console, 2, 2, st.RecordNo == 2 ? "NAME      : Bob" : "NAME      : ")) << s.record;
+    EXPECT_TRUE(ScreenText(console, 2, 2, st.view.RecordNo == 2 ? "NAME      : Bob" : "NAME      : ")) << s.record;
   }
   Key(8);  // no word wrap for a table
-  EXPECT_EQ(st.WordWrap, 0);
+  EXPECT_EQ(st.view.WordWrap, 0);
 }
 
 TEST_F(ViewWindow, DamagedTablesAreShownAsText) {
@@ -266,17 +266,17 @@ TEST_F(ViewWindow, DamagedTablesAreShownAsText) {
     std::string bytes = c.bytes;
     if (n == 2) bytes[10] = 0, bytes[11] = 0;  // record size 0
     Open("bad" + std::to_string(n++) + ".dbf", bytes);
-    EXPECT_FALSE(st.DbaseMode) << n;
-    EXPECT_EQ(st.ViewFileNo >= 0, true);
+    EXPECT_FALSE(st.view.DbaseMode) << n;
+    EXPECT_EQ(st.view.ViewFileNo >= 0, true);
     Window();
     CloseViewFile(st);
-    EXPECT_FALSE(st.Dbf.IsOpen());
+    EXPECT_FALSE(st.view.Dbf.IsOpen());
   }
 }
 
 TEST_F(ViewWindow, ATableWithoutRecordsSaysSoOnEveryRedraw) {
   Open("none.dbf", MakeDbf({{"NAME", 'C', 5}}, {}));
-  ASSERT_TRUE(st.DbaseMode);
+  ASSERT_TRUE(st.view.DbaseMode);
   bool shown = false;
   console.Call([&] { shown = ScreenText(console, 25, 1, " No DBF Records To Display"); }).PressKey(Esc()).Type("x");
   ASSERT_TRUE(MainLoopPass(st));
