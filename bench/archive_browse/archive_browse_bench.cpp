@@ -15,7 +15,7 @@
 #include "platform/terminal_console.h"
 #include "platform/virtual_console.h"
 #include "app/program_state.h"
-#include "app/seam_archive.h"
+#include "archive/archive_browser.h"
 #include "view/view_window.h"
 
 namespace {
@@ -62,8 +62,8 @@ int main(int argc, char** argv) {
       .Call([&] { entered = Clock::now(); })
       .PressKey({13, 28, 0});
   start = Clock::now();
-  BrowseArchive(st);
-  OpenViewFile(st);
+  arch::BrowseArchive(st);
+  view::OpenViewFile(st);
   con::RenderDiff(console.Screen(), console, false, 0, 0, &rs, true);
   shown = Clock::now();
   const bool ok = st.archive.ArchiveLevel == 1;

@@ -53,9 +53,9 @@ int main(int argc, char** argv) {
   st.file.FileName = DosPath(argv[1]);
 
   auto t = std::chrono::steady_clock::now();
-  OpenViewFile(st);
-  ApplyPendingTopShift(st);
-  DrawViewWindow(st);
+  view::OpenViewFile(st);
+  view::ApplyPendingTopShift(st);
+  view::DrawViewWindow(st);
   console.Present();
   const double open = Ms(t);
   if (st.file.HaveFile != 1) {
@@ -66,14 +66,14 @@ int main(int argc, char** argv) {
   // The same count again through the open handle: the open's cost less the name
   // lookup of the DOS layer (which lists and checks every directory on the path).
   t = std::chrono::steady_clock::now();
-  const int64_t again = FastCrCount(st.view.ViewFileNo);
+  const int64_t again = view::FastCrCount(st.view.ViewFileNo);
   std::printf("count_only_ms %.3f (%lld lines)\n", Ms(t), static_cast<long long>(again));
 
   auto timeOne = [&](int command) {
     const auto a = std::chrono::steady_clock::now();
-    NavigateView(st, command);
-    ApplyPendingTopShift(st);
-    DrawViewWindow(st);
+    view::NavigateView(st, command);
+    view::ApplyPendingTopShift(st);
+    view::DrawViewWindow(st);
     return Ms(a);
   };
   std::vector<double> times[6];  // DOWN, PGDN, UP, PGUP, HOME, END
@@ -101,14 +101,14 @@ int main(int argc, char** argv) {
   timeOne(-71);
   console.Type("qzxjvkwqp").PressKey(con::KeyForChar(13));
   t = std::chrono::steady_clock::now();
-  Find(st, 6);
+  view::Find(st, 6);
   const double find = Ms(t);
   std::printf("find_no_match_ms %.3f\nfind_end_bottom_line %d of %d\n", find, st.view.BottomLine, st.view.TotalLines);
 
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
   std::printf("peak_rss_kb %ld\n", ru.ru_maxrss);
-  CloseViewFile(st);
+  view::CloseViewFile(st);
   con::SetActive(nullptr);
   return 0;
 }

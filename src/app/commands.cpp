@@ -7,7 +7,8 @@
 #include "app/file_choice.h"
 #include "view/find.h"
 #include "ui/help.h"
-#include "ui/status_line.h"
+#include "ui/row25.h"
+#include "view/status_line.h"
 #include "view/view_commands.h"
 #include "view/view_window.h"
 
@@ -16,55 +17,55 @@ bool DispatchCommand(ProgramState& st, int command) {
     case -80: case -81: case -72: case -73: case -71: case -79:     // lines, pages, ends
     case -75: case -77: case -119: case -117: case -115: case -116:  // horizontal
     case kCmdWordWrap:
-      NavigateView(st, command);
+      view::NavigateView(st, command);
       return true;
     case kCmdFind:
     case kCmdFindNext:
     case kCmdFindNextCtrlN:
-      Find(st, command);
+      view::Find(st, command);
       return true;
     case kCmdOpen:
       return OpenAnotherFile(st);
     case kCmdHelp:
       ShowHelp(st.cfg);
-      DrawStatusLine(st);
+      view::DrawStatusLine(st);
       return true;
     case kCmdQuit:
     case kCmdQuitMiddle:
       return !Quit(st);
     case kCmdEdit:
-      EditCommand(st);
+      view::EditCommand(st);
       return true;
     case kCmdCapture:
-      CaptureOnOff(st);
+      view::CaptureOnOff(st);
       return true;
     case kCmdCaptureWindow:
-      CaptureWindow(st);
+      view::CaptureWindow(st);
       return true;
     case kCmdPrint:
-      PrintCommand(st);
+      view::PrintCommand(st);
       return true;
     case kCmdDosShell:
-      DosCommand(st);
+      view::DosCommand(st);
       return true;
     case kCmdConfigPrn:
-      ConfigPrnCommand(st);
+      view::ConfigPrnCommand(st);
       return true;
     case kCmdSetConfigDefault:
-      SetConfigDefaultCommand(st);
+      view::SetConfigDefaultCommand(st);
       return true;
     case kCmdPackDBF:
-      PackDbfCommand(st);
+      view::PackDbfCommand(st);
       return true;
     case kCmdCreateDBF:
-      CreateDbfCommand(st);
-      DrawStatusLine(st);
+      dbscreens::CreateDbfCommand(st.cfg);
+      view::DrawStatusLine(st);
       return true;
     case kCmdDbaseInfo:
-      if (st.view.DbaseMode) ShowDbfInformation(st);
-      DrawStatusLine(st);
+      if (st.view.DbaseMode) dbscreens::ShowDbfInformation(st.cfg, st.view.Dbf);
+      view::DrawStatusLine(st);
       return true;
-      DrawStatusLine(st);
+      view::DrawStatusLine(st);
       return true;
     default:
       return true;

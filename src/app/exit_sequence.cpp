@@ -10,13 +10,14 @@
 #include "ui/messages.h"
 #include "run/path_helpers.h"
 #include "ui/screen.h"
-#include "ui/status_line.h"
+#include "ui/row25.h"
+#include "view/status_line.h"
 
 bool Quit(ProgramState& st) {
   const int err = dos::TestDrive(dos::CurrentDrive());
   if (err == 0 || dos::RuntimeErrorNumber(err) != dos::kCriticalErrorNumber) return true;
   ShowMessage(st.cfg, dos::kCriticalErrorNumber);
-  DrawStatusLine(st);
+  view::DrawStatusLine(st);
   return false;
 }
 

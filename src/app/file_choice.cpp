@@ -4,10 +4,11 @@
 
 #include "platform/dos_files.h"
 #include "ui/screen.h"
-#include "app/seam_archive.h"
-#include "app/seam_directory_list.h"
-#include "app/seam_image.h"
-#include "ui/status_line.h"
+#include "archive/archive_browser.h"
+#include "dirlist/directory_list.h"
+#include "image_handoff/image_handoff.h"
+#include "ui/row25.h"
+#include "view/status_line.h"
 #include "view/view_window.h"
 
 namespace {
@@ -15,9 +16,9 @@ namespace {
 // A member of the current archive is in FileName: the image viewer or the view.
 // True when it is open for viewing.
 bool ShowMember(ProgramState& st) {
-  ViewImageFile(st);
+  handoff::ViewImageFile(st);
   if (st.image.ImageResult != 0) return false;
-  OpenViewFile(st);
+  view::OpenViewFile(st);
   return st.file.HaveFile == 1;
 }
 
@@ -26,17 +27,17 @@ bool ShowMember(ProgramState& st) {
 bool ChooseFirstFile(ProgramState& st) {
   for (;;) {
     if (st.file.HaveFile != 1) {
-      RunDirectoryList(st);
+      dirlist::RunDirectoryList(st);
       if (st.file.HaveFile != 1) return false;
     }
-    BrowseArchive(st);
+    arch::BrowseArchive(st);
     if (st.archive.ArchiveLevel == -27) {
       st.file.HaveFile = 0;
       continue;
     }
-    ViewImageFile(st);
+    handoff::ViewImageFile(st);
     if (st.image.ImageResult == 0) {
-      OpenViewFile(st);
+      view::OpenViewFile(st);
       if (st.file.HaveFile == 1) return true;
       continue;  // the open error was shown; back to the list
     }
@@ -45,34 +46,34 @@ bool ChooseFirstFile(ProgramState& st) {
 }
 
 bool OpenAnotherFile(ProgramState& st) {
-  CloseViewFile(st);
+  view::CloseViewFile(st);
   ClearRect(2, 2, 23, 79, st.cfg.TextColor);
   if (st.archive.ArchiveLevel >= 1 && !st.archive.ExtractedToSecond) dos::Delete(st.cfg.WorkDir1 + st.file.FileName);
   st.file.HaveFile = 0;
   while (st.file.HaveFile != 1) {
     if (st.archive.ArchiveLevel >= 1) {
-      BrowseArchive(st);
+      arch::BrowseArchive(st);
       if (st.archive.ArchiveLevel >= 1) {
         ShowMember(st);
         continue;
       }
     }
     st.file.HaveFile = 0;
-    RunDirectoryList(st);
+    dirlist::RunDirectoryList(st);
     if (st.file.HaveFile != 1) return false;
-    BrowseArchive(st);
+    arch::BrowseArchive(st);
     if (st.archive.ArchiveLevel == -27) continue;
     if (st.archive.ArchiveLevel >= 1) {
       ShowMember(st);
       continue;
     }
-    ViewImageFile(st);
+    handoff::ViewImageFile(st);
     if (st.image.ImageResult != 0) {
       st.file.HaveFile = 0;
       continue;
     }
-    OpenViewFile(st);
+    view::OpenViewFile(st);
   }
-  DrawStatusLine(st);
+  view::DrawStatusLine(st);
   return true;
 }

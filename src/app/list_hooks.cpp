@@ -1,14 +1,18 @@
-// The list's commands carried out by other modules. The slide show lives with the
-// image hand-off (shell/slide_show_command.cpp).
-#include "dirlist/list_hooks.h"
+// The directory list's commands that other modules carry out, handed to the list with
+// the records it works on.
+#include "app/program_state.h"
 
-#include "run/run_external.h"
-#include "printing/printer_config.h"
+#include "archive/create_archive_command.h"
 #include "dbase_screens/dbase_screens.h"
+#include "image_handoff/image_handoff.h"
+#include "printing/printer_config.h"
+#include "run/run_external.h"
 #include "ui/messages.h"
 #include "ui/screen.h"
 
-namespace dirlist {
+namespace {
+
+using dirlist::AfterCommand;
 
 // The screen comes back exactly as it was, so the list needs no redraw.
 AfterCommand ListDosShell(ProgramState& st) {
@@ -25,8 +29,19 @@ AfterCommand ListPrinterConfiguration(ProgramState& st, int mode) {
   return AfterCommand::kRedraw;
 }
 AfterCommand ListCreateDbfStructure(ProgramState& st) {
-  CreateDbfCommand(st);
+  dbscreens::CreateDbfCommand(st.cfg);
   return AfterCommand::kReread;  // the new table belongs in the list
 }
 
-}  // namespace dirlist
+}  // namespace
+
+ProgramState::operator dirlist::Context() {
+  listHooks.dosShell = [this] { return ListDosShell(*this); };
+  listHooks.printerConfiguration = [this](int mode) { return ListPrinterConfiguration(*this, mode); };
+  listHooks.createDbfStructure = [this] { return ListCreateDbfStructure(*this); };
+  listHooks.slideShow = [this](dirlist::DirListState& list) { return handoff::SlideShowCommand(*this, list); };
+  listHooks.createArchive = [this](dirlist::DirListState& list, int key, std::string& commentFile) {
+    return arch::CreateArchiveCommand(cfg, this->list.ArchiveName, list, key, commentFile);
+  };
+  return {cfg, file, list, listHooks};
+}

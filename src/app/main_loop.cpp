@@ -9,7 +9,8 @@
 #include "app/menus.h"
 #include "ui/messages.h"
 #include "ui/screen.h"
-#include "ui/status_line.h"
+#include "ui/row25.h"
+#include "view/status_line.h"
 #include "view/view_window.h"
 
 namespace {
@@ -26,7 +27,7 @@ void DrawIndicators(ProgramState& st) {
   } else if (st.view.RecordCount <= 0) {
     con::Active().ShowPointer();
     ShowMessage(s, -127);
-    DrawStatusLine(st);
+    view::DrawStatusLine(st);
     con::Active().HidePointer();
   } else {
     DrawFrame(s);
@@ -64,9 +65,9 @@ bool MainLoopPass(ProgramState& st) {
   con::Console& c = con::Active();
   c.HidePointer();
   DrawIndicators(st);
-  ApplyPendingTopShift(st);
+  view::ApplyPendingTopShift(st);
   c.SetCursor(2, 2);
-  DrawViewWindow(st);
+  view::DrawViewWindow(st);
   if (st.find.HighlightPending) {
     PaintRect(st.find.HighlightRow, st.find.HighlightCol, st.find.HighlightRow,
               st.find.HighlightCol + st.find.HighlightLength - 1, st.cfg.HMBarColor);

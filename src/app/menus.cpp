@@ -3,7 +3,8 @@
 #include "platform/console.h"
 #include "ui/input.h"
 #include "ui/screen.h"
-#include "ui/status_line.h"
+#include "ui/row25.h"
+#include "view/status_line.h"
 
 namespace {
 constexpr int Ctrl(char c) { return c - 'A' + 1; }
@@ -70,6 +71,6 @@ int RunMenu(ProgramState& st, bool utilsDirect) {
     WaitRelease();
     command = MatchMenu(UtilsMenuBar(), e, row, col);
   }
-  if (command == 0) DrawStatusLine(st);
+  if (command == 0) view::DrawStatusLine(st);
   return command;
 }

@@ -5,12 +5,16 @@
 #include <cstdint>
 #include <string>
 
+#include "archive/archive_context.h"
 #include "archive/archive_state.h"
 #include "config/chosen_file.h"
 #include "config/settings.h"
+#include "dirlist/list_context.h"
 #include "dirlist/list_memory.h"
+#include "image_handoff/handoff_context.h"
 #include "image_handoff/image_state.h"
 #include "printing/capture_state.h"
+#include "view/view_context.h"
 #include "view/view_state.h"
 
 struct ProgramState {
@@ -30,4 +34,13 @@ struct ProgramState {
   dirlist::ListMemory list;
   arch::ArchiveState archive;
   handoff::ImageState image;
+
+  // The records each feature works on, lent for one call.
+  operator view::Context() { return {cfg, file, view, find, capture, archive, DragButtons}; }
+  operator arch::Context() { return {cfg, file, archive}; }
+  operator handoff::Context() { return {cfg, file, archive, image}; }
+  // The list's hooks act on this state; they are made afresh at each lending
+  // (app/list_hooks.cpp), so a copied state never calls into its original.
+  operator dirlist::Context();
+  dirlist::Hooks listHooks;
 };

@@ -1,5 +1,9 @@
 #include "app/startup.h"
 
+#include <cstdlib>
+
+#include "image_handoff/image_handoff.h"
+
 #include "config/default_file.h"
 #include "config/load_configuration.h"
 #include "platform/console.h"
@@ -11,7 +15,7 @@
 #include "ui/mouse.h"
 #include "run/path_helpers.h"
 #include "ui/screen.h"
-#include "ui/status_line.h"
+#include "ui/row25.h"
 
 std::string BuildCommandLine(const std::vector<std::string>& args) {
   std::string tail;
@@ -63,6 +67,11 @@ int RunDroverWith(ProgramState& st, const std::vector<std::string>& args,
   // CTRL+C and CTRL+BREAK only set the break flag from here on; the DOS layer answers
   // critical errors with error 71 by itself.
   c.SetBreakHandling(true);
+  // The image viewer's quit reply ends the program the way its own Quit does.
+  handoff::SetImageQuitAction([&st] {
+    RunExitSequence(st);
+    std::exit(0);
+  });
   st.find.SearchLine = st.find.SearchColumn = 1;
   st.capture.CaptureFileName = st.cfg.WorkDir + "drover.cap";
   TakeCommandLineFile(st);
@@ -74,5 +83,6 @@ int RunDroverWith(ProgramState& st, const std::vector<std::string>& args,
   c.ShowPointer();
   if (ChooseFirstFile(st)) RunMainLoop(st);
   RunExitSequence(st);
+  handoff::SetImageQuitAction([] { std::exit(0); });
   return 0;
 }

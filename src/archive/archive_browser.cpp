@@ -19,8 +19,7 @@
 #include "ui/messages.h"
 #include "run/path_helpers.h"
 #include "ui/screen.h"
-#include "app/seam_archive.h"
-#include "ui/status_line.h"
+#include "ui/row25.h"
 #include "ui/list_chooser.h"
 
 namespace arch {
@@ -67,17 +66,17 @@ void RemoveLastTailPart(std::string& tail) {
   tail.erase(slash == std::string::npos ? 0 : slash);
 }
 
-std::vector<std::string>& Column(ProgramState& st, int level) {
+std::vector<std::string>& Column(const Context& st, int level) {
   if (st.archive.ArchiveLevels.size() < static_cast<size_t>(kMaxLevels)) st.archive.ArchiveLevels.resize(kMaxLevels);
   return st.archive.ArchiveLevels[static_cast<size_t>(level - 1)];
 }
 
-void SaveLevel(ProgramState& st, const LevelState& level) {
+void SaveLevel(const Context& st, const LevelState& level) {
   Column(st, st.archive.ArchiveLevel) = SaveLevelColumn(level);
 }
 
 // Restores the current level's saved column into `level` and the program-wide values.
-bool RestoreLevel(ProgramState& st, LevelState* level) {
+bool RestoreLevel(const Context& st, LevelState* level) {
   if (!LoadLevelColumn(Column(st, st.archive.ArchiveLevel), level)) return false;
   st.archive.ArchiveLocked = level->locked;
   st.archive.ArchiveExt = FileExtension(level->archiveName);
@@ -86,14 +85,14 @@ bool RestoreLevel(ProgramState& st, LevelState* level) {
 }
 
 // Closes the browser from any level: the directory list comes back.
-void CloseBrowser(ProgramState& st) {
+void CloseBrowser(const Context& st) {
   if (st.archive.ArchiveLevel > 1 && !st.archive.ReturnDir.empty()) ChangeToDir(st.archive.ReturnDir);
   st.archive.ArchiveLevel = kLeft;
   st.archive.ArchivePathTail.clear();
 }
 
 // A new level for a file that passed the archive check.
-void OpenLevel(ProgramState& st, const ArchiveCheck& check, const std::string& name, LevelState* level) {
+void OpenLevel(const Context& st, const ArchiveCheck& check, const std::string& name, LevelState* level) {
   ++st.archive.ArchiveLevel;
   st.archive.ArchiveExt = check.extension;
   st.archive.ArchiveLocked = check.selfExtracting;
@@ -107,7 +106,7 @@ void OpenLevel(ProgramState& st, const ArchiveCheck& check, const std::string& n
 }
 
 // ESC: back one level. False when the browser closes (level 1 left).
-bool LeaveLevel(ProgramState& st, LevelState* level) {
+bool LeaveLevel(const Context& st, LevelState* level) {
   RemoveLastTailPart(st.archive.ArchivePathTail);
   if (st.archive.ArchiveLevel <= 1) {
     st.archive.ArchiveLevel = kLeft;
@@ -161,7 +160,7 @@ void ScrollDown(LevelState& l) {
 }
 
 // The list loop: returns the code of the command that leaves it.
-int ListLoop(ProgramState& st, LevelState& level) {
+int ListLoop(const Context& st, LevelState& level) {
   const cfg::Settings& s = st.cfg;
   for (;;) {
     ShowRow25Text(s, level.TagCount != 0 ? " Enter Extract Or Delete Command (Or ESC To Exit Archive)"
@@ -220,7 +219,7 @@ int ListLoop(ProgramState& st, LevelState& level) {
 }
 
 // CTRL+U: the extract directory; false when the user gave up with ESC.
-bool AskExtractDir(ProgramState& st) {
+bool AskExtractDir(const Context& st) {
   const cfg::Settings& s = st.cfg;
   for (;;) {
     ShowRow25Text(s, " Work Directory:");
@@ -238,7 +237,7 @@ bool AskExtractDir(ProgramState& st) {
   }
 }
 
-void Extract(ProgramState& st, LevelState& level, bool ask) {
+void Extract(const Context& st, LevelState& level, bool ask) {
   if (!st.archive.ExtractDirSet) {
     st.archive.ExtractDir = st.cfg.WorkDirNoSlash;
     st.archive.ExtractDirSet = true;
@@ -255,7 +254,7 @@ bool AskDelete(const cfg::Settings& s) { return AskYesNo(s, " Delete [Y/n]?", 16
 
 enum class After { kStay, kRelist, kClosed, kShow, kNewLevel };
 
-After Delete(ProgramState& st, LevelState& level) {
+After Delete(const Context& st, LevelState& level) {
   const cfg::Settings& s = st.cfg;
   if (level.TagCount == 0 && level.Current <= 1) return After::kStay;
   if (st.archive.ArchiveLevel > 1) {
@@ -292,7 +291,7 @@ After Delete(ProgramState& st, LevelState& level) {
 
 // ENTER: the listing itself, or the current member retrieved for viewing (or opened
 // as the next level).
-After Retrieve(ProgramState& st, LevelState& level) {
+After Retrieve(const Context& st, LevelState& level) {
   const cfg::Settings& s = st.cfg;
   if (level.Current <= 1) {
     st.archive.ExtractedToSecond = true;
@@ -332,7 +331,7 @@ After Retrieve(ProgramState& st, LevelState& level) {
 
 bool ArchiveGone(const LevelState& level) { return !FileInfo(level.archiveName, nullptr); }
 
-void RunBrowser(ProgramState& st, LevelState& level, bool needListing) {
+void RunBrowser(const Context& st, LevelState& level, bool needListing) {
   for (;;) {
     if (needListing) {
       if (!ListArchive(st, level)) return;
@@ -385,7 +384,7 @@ std::string ListingFile(const cfg::Settings& s, const std::string& type) { retur
 
 std::string ResponseFile(const cfg::Settings& s) { return s.WorkDir2 + "rsp"; }
 
-bool ListArchive(ProgramState& st, LevelState& level) {
+bool ListArchive(const Context& st, LevelState& level) {
   const cfg::Settings& s = st.cfg;
   const std::string listing = ListingFile(s, level.type);
   // a listing left by another archive of the same type must not stand in for this one
@@ -412,7 +411,7 @@ std::string ArchivePathLine(const std::string& currentDosPath, const std::string
   return PadRight(" " + path, 80);
 }
 
-void DrawArchiveWindow(const ProgramState& st) {
+void DrawArchiveWindow(const Context& st) {
   const cfg::Settings& s = st.cfg;
   con::Console& console = con::Active();
   console.HidePointer();
@@ -461,9 +460,7 @@ int ExtractMembers(const cfg::Settings& s, const LevelState& level, const std::s
   return 0;
 }
 
-}  // namespace arch
-
-void BrowseArchive(ProgramState& st) {
+void BrowseArchive(const Context& st) {
   st.archive.ExtractedToSecond = false;
   arch::LevelState level;
   if (st.archive.ArchiveLevel < 1) {
@@ -486,3 +483,5 @@ void BrowseArchive(ProgramState& st) {
   }
   arch::RunBrowser(st, level, false);
 }
+
+}  // namespace arch

@@ -4,7 +4,7 @@
 
 #include "platform/dos_files.h"
 #include "run/path_helpers.h"
-#include "ui/status_line.h"
+#include "ui/row25.h"
 
 namespace arch {
 

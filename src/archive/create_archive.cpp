@@ -7,7 +7,7 @@
 #include "platform/dos_files.h"
 #include "ui/messages.h"
 #include "run/path_helpers.h"
-#include "ui/status_line.h"
+#include "ui/row25.h"
 
 namespace arch {
 

@@ -1,13 +1,14 @@
 // F2-F6 and CTRL+F2-CTRL+F6 in the directory list: the archive name and comment-file
 // prompts, then the archive is built from the tagged files or the current one.
+#include "archive/create_archive_command.h"
+
 #include "archive/create_archive.h"
 #include "config/write_test.h"
-#include "dirlist/list_hooks.h"
 #include "ui/line_input.h"
 #include "ui/messages.h"
-#include "ui/status_line.h"
+#include "ui/row25.h"
 
-namespace dirlist {
+namespace arch {
 
 namespace {
 
@@ -38,31 +39,31 @@ bool AskName(const cfg::Settings& s, const std::string& prompt, int column, bool
 
 }  // namespace
 
-AfterCommand ListCreateArchive(ProgramState& st, DirListState& list, int key, std::string& commentFile) {
-  const cfg::Settings& s = st.cfg;
-  if (!((key >= -64 && key <= -60) || (key >= -99 && key <= -95))) return AfterCommand::kNothing;
+dirlist::AfterCommand CreateArchiveCommand(const cfg::Settings& s, std::string& archiveName,
+                                           dirlist::DirListState& list, int key, std::string& commentFile) {
+  if (!((key >= -64 && key <= -60) || (key >= -99 && key <= -95))) return dirlist::AfterCommand::kNothing;
   const std::string prompt = NamePrompt(key);
-  if (!AskName(s, prompt, static_cast<int>(prompt.size()), false, st.list.ArchiveName)) return AfterCommand::kNothing;
-  if (!AskName(s, " Comment File:", 16, true, commentFile)) return AfterCommand::kNothing;
+  if (!AskName(s, prompt, static_cast<int>(prompt.size()), false, archiveName)) return dirlist::AfterCommand::kNothing;
+  if (!AskName(s, " Comment File:", 16, true, commentFile)) return dirlist::AfterCommand::kNothing;
   std::vector<std::string> files;
   for (int i = 1; i <= list.Count; ++i) {
     std::string& e = list.entries[static_cast<size_t>(i - 1)];
-    if (KindAt(list, i) == EntryKind::kFile && e.size() >= 13 && e[12] == kTagMark) {
+    if (dirlist::KindAt(list, i) == dirlist::EntryKind::kFile && e.size() >= 13 && e[12] == dirlist::kTagMark) {
       e[12] = ' ';
-      files.push_back(EntryFileName(e));
+      files.push_back(dirlist::EntryFileName(e));
     }
   }
   if (files.empty() && list.Current >= 1 && list.Current <= list.Count &&
-      KindAt(list, list.Current) == EntryKind::kFile)
-    files.push_back(EntryFileName(list.entries[static_cast<size_t>(list.Current - 1)]));
+      dirlist::KindAt(list, list.Current) == dirlist::EntryKind::kFile)
+    files.push_back(dirlist::EntryFileName(list.entries[static_cast<size_t>(list.Current - 1)]));
   list.TagCount = 0;
-  if (files.empty()) return AfterCommand::kNothing;
-  CreateArchive(s, st.list.ArchiveName, commentFile, files, key);
+  if (files.empty()) return dirlist::AfterCommand::kNothing;
+  CreateArchive(s, archiveName, commentFile, files, key);
   if (s.MoveFiles != 0) {
     ShowRow25Text(s, " Refreshing DOS Directory....");
-    return AfterCommand::kReread;
+    return dirlist::AfterCommand::kReread;
   }
-  return AfterCommand::kNothing;
+  return dirlist::AfterCommand::kNothing;
 }
 
-}  // namespace dirlist
+}  // namespace arch

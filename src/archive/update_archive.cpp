@@ -4,7 +4,9 @@
 #include "run/run_external.h"
 #include "platform/dos_files.h"
 #include "ui/messages.h"
-#include "ui/status_line.h"
+#include "ui/row25.h"
+
+namespace arch {
 
 void UpdateArchiveMember(const cfg::Settings& s, const std::string& archive, const std::string& archiveExt,
                          const std::string& member) {
@@ -27,6 +29,8 @@ void UpdateArchiveMember(const cfg::Settings& s, const std::string& archive, con
   }
 }
 
-void UpdateArchiveMember(const ProgramState& st) {
+void UpdateArchiveMember(const arch::Context& st) {
   UpdateArchiveMember(st.cfg, st.file.ChosenPath, st.archive.ArchiveExt, st.file.FileName);
 }
+
+}  // namespace arch

@@ -14,8 +14,10 @@
 #include "ui/line_input.h"
 #include "ui/messages.h"
 #include "ui/screen.h"
-#include "ui/status_line.h"
+#include "ui/row25.h"
 #include "ui/yes_no_prompt.h"
+
+namespace dbscreens {
 
 namespace {
 
@@ -28,8 +30,7 @@ bool FileExists(const std::string& name) {
 
 }  // namespace
 
-void ShowDbfInformation(ProgramState& st) {
-  const cfg::Settings& s = st.cfg;
+void ShowDbfInformation(const cfg::Settings& s, const dbase::DbfTable& dbf) {
   con::Console& console = con::Active();
   ScreenBuffer saved;
   SaveRect(1, 1, 25, 80, &saved);
@@ -43,8 +44,8 @@ void ShowDbfInformation(ProgramState& st) {
   PutText(PadRight(" Press ESC To Cancel", 80), 25, 1, s.HMBarColor);
   console.ShowPointer();
 
-  const std::vector<std::string> text = dbase::BuildDbfInformation(st.view.Dbf);
-  const int last = dbase::InfoLastLine(static_cast<int>(st.view.Dbf.fields.size()));
+  const std::vector<std::string> text = dbase::BuildDbfInformation(dbf);
+  const int last = dbase::InfoLastLine(static_cast<int>(dbf.fields.size()));
   static const std::string kBlank(70, ' ');
   int top = 1;
   int reference = 0;  // the row a held left button drags from: its press, then each step
@@ -92,8 +93,7 @@ void ShowDbfInformation(ProgramState& st) {
   console.Present();
 }
 
-void CreateDbfCommand(ProgramState& st) {
-  const cfg::Settings& s = st.cfg;
+void CreateDbfCommand(const cfg::Settings& s) {
   uint8_t attributes = 0;
   if (s.Editor.empty() || dos::GetAttributes(s.Editor, &attributes) != 0) {
     ShowMessage(s, -124);
@@ -136,3 +136,5 @@ void CreateDbfCommand(ProgramState& st) {
   dos::ChangeDir(std::string(1, drive) + ":" + dir);
   con::Active().ShowPointer();
 }
+
+}  // namespace dbscreens

@@ -6,7 +6,7 @@
 #include "platform/dos_drives.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
-#include "ui/status_line.h"
+#include "ui/row25.h"
 #include "ui/list_sort.h"
 
 namespace dirlist {

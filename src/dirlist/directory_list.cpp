@@ -4,6 +4,8 @@
 #include "platform/dos_drives.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
+#include "dirlist/directory_list.h"
+
 #include "dirlist/dir_entries.h"
 #include "dirlist/dir_read.h"
 #include "dirlist/list_commands.h"
@@ -13,9 +15,10 @@
 #include "ui/help.h"
 #include "ui/input.h"
 #include "ui/messages.h"
-#include "app/seam_directory_list.h"
-#include "ui/status_line.h"
+#include "ui/row25.h"
 #include "ui/list_chooser.h"
+
+namespace dirlist {
 
 namespace {
 
@@ -44,7 +47,7 @@ void ScrollDown(DirListState& list) {
 }
 
 // ENTER on a drive entry.
-void ChooseDrive(ProgramState& st, char letter) {
+void ChooseDrive(const Context& st, char letter) {
   if (dos::TestDrive(letter) != 0) {
     ShowMessage(st.cfg, dos::kCriticalErrorNumber);
     return;
@@ -62,7 +65,7 @@ void ChooseDrive(ProgramState& st, char letter) {
 
 // Reads the current directory; one that cannot be read any more (deleted while it was
 // listed, say) is reported, and its parent is listed instead.
-void ReadListedDirectory(ProgramState& st, DirListState& list) {
+void ReadListedDirectory(const Context& st, DirListState& list) {
   for (;;) {
     const int rc = dirlist::ReadDirectory(st.cfg, &list, &st.file.CurrentDosPath);
     if (rc == 0) return;
@@ -73,7 +76,7 @@ void ReadListedDirectory(ProgramState& st, DirListState& list) {
 
 }  // namespace
 
-void RunDirectoryList(ProgramState& st) {
+void RunDirectoryList(const Context& st) {
   const cfg::Settings& s = st.cfg;
   DirListState list = dirlist::LoadRecord(st.list.SavedDirList);
   std::string commentFile;
@@ -122,23 +125,23 @@ void RunDirectoryList(ProgramState& st) {
         else dirlist::ToggleTag(list);
         break;
       case 4:
-        redraw = dirlist::ListDosShell(st) != dirlist::AfterCommand::kNothing;
+        redraw = st.hooks.dosShell() != dirlist::AfterCommand::kNothing;
         break;
       case 7:
       case 20: {
-        const auto after = dirlist::ListPrinterConfiguration(st, code == 7 ? 1 : 2);
+        const auto after = st.hooks.printerConfiguration(code == 7 ? 1 : 2);
         redraw = after != dirlist::AfterCommand::kNothing;
         break;
       }
       case 2: {
-        const auto after = dirlist::ListCreateDbfStructure(st);
+        const auto after = st.hooks.createDbfStructure();
         reread = after == dirlist::AfterCommand::kReread;
         redraw = after == dirlist::AfterCommand::kRedraw;
         break;
       }
       default:
         if ((code >= -64 && code <= -60) || (code >= -99 && code <= -95)) {
-          const auto after = dirlist::ListCreateArchive(st, list, code, commentFile);
+          const auto after = st.hooks.createArchive(list, code, commentFile);
           reread = after == dirlist::AfterCommand::kReread;
           redraw = after == dirlist::AfterCommand::kRedraw;
         }
@@ -164,7 +167,7 @@ void RunDirectoryList(ProgramState& st) {
       } else if (code == -83) {
         reread = dirlist::DeleteFiles(s, list);
       } else if (code == 23) {
-        const auto after = dirlist::ListSlideShow(st, list);
+        const auto after = st.hooks.slideShow(list);
         reread = after == dirlist::AfterCommand::kReread;
         redraw = after == dirlist::AfterCommand::kRedraw;
       } else {
@@ -211,3 +214,5 @@ void RunDirectoryList(ProgramState& st) {
     Delay(s.MouseLBSS);
   }
 }
+
+}  // namespace dirlist

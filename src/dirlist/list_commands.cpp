@@ -5,7 +5,7 @@
 #include "platform/dos_files.h"
 #include "ui/input.h"
 #include "ui/messages.h"
-#include "ui/status_line.h"
+#include "ui/row25.h"
 #include "ui/yes_no_prompt.h"
 
 namespace dirlist {

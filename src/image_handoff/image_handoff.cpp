@@ -6,11 +6,12 @@
 #include "run/run_external.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
-#include "app/exit_sequence.h"
 #include "ui/messages.h"
 #include "run/path_helpers.h"
 #include "ui/screen.h"
-#include "ui/status_line.h"
+#include "ui/row25.h"
+
+namespace handoff {
 
 namespace {
 
@@ -21,11 +22,9 @@ constexpr int kTransferFileFailed = -141;
 constexpr int kSlideFileFailed = -143;
 constexpr int kQuitReply = -117;
 
-std::function<void(ProgramState&)>& QuitAction() {
-  static std::function<void(ProgramState&)> action = [](ProgramState& st) {
-    RunExitSequence(st);
-    std::exit(0);
-  };
+// The program sets it at start-up to its exit sequence.
+std::function<void()>& QuitAction() {
+  static std::function<void()> action = [] { std::exit(0); };
   return action;
 }
 
@@ -87,7 +86,7 @@ int ImageTypeCode(std::string_view fileName) {
   return 0;
 }
 
-std::vector<std::string> ImageRequestLines(const ProgramState& st, int firstLine,
+std::vector<std::string> ImageRequestLines(const Context& st, int firstLine,
                                            const std::string& fileName) {
   const cfg::Settings& s = st.cfg;
   const bool slides = firstLine < 0;
@@ -127,11 +126,11 @@ bool ParseImageReply(const std::string& fileText, int* exitCode, std::string* di
   return true;
 }
 
-void SetImageQuitAction(std::function<void(ProgramState&)> action) {
+void SetImageQuitAction(std::function<void()> action) {
   QuitAction() = std::move(action);
 }
 
-void ViewImageFile(ProgramState& st) {
+void ViewImageFile(const Context& st) {
   const cfg::Settings& s = st.cfg;
   const bool slides = st.image.SlideCount > 0;
   const int type = ImageTypeCode(st.file.FileName);
@@ -180,11 +179,11 @@ void ViewImageFile(ProgramState& st) {
   int code = 0;
   if (!ReadWhole(transfer, &reply) || !ParseImageReply(reply, &code, &directory)) return;
   if (!slides) st.cfg.WorkDir = directory;
-  if (code == kQuitReply) QuitAction()(st);
+  if (code == kQuitReply) QuitAction()();
   else if (code == kNoVga || code == kViewerInitFailed) ShowMessage(s, code);
 }
 
-int WriteSlideShowFile(const ProgramState& st, const std::vector<std::string>& taggedNames) {
+int WriteSlideShowFile(const Context& st, const std::vector<std::string>& taggedNames) {
   dos::Handle h = 0;
   if (dos::Create(st.cfg.WorkDir2 + "ssf", 0, &h) != 0) return kSlideFileFailed;
   int count = 0;
@@ -200,3 +199,5 @@ int WriteSlideShowFile(const ProgramState& st, const std::vector<std::string>& t
   dos::Close(h);
   return count;
 }
+
+}  // namespace handoff

@@ -7,7 +7,7 @@
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "ui/screen.h"
-#include "ui/status_line.h"
+#include "ui/row25.h"
 
 namespace cfg {
 

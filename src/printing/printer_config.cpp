@@ -12,7 +12,7 @@
 #include "ui/delay_sound.h"
 #include "ui/input.h"
 #include "ui/screen.h"
-#include "ui/status_line.h"
+#include "ui/row25.h"
 #include "ui/list_chooser.h"
 #include "ui/list_sort.h"
 

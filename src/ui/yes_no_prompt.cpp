@@ -2,7 +2,7 @@
 
 #include "platform/console.h"
 #include "ui/input.h"
-#include "ui/status_line.h"
+#include "ui/row25.h"
 
 bool AskYesNo(const cfg::Settings& s, std::string_view prompt, int cursorCol, int yesFrom,
               int yesTo, bool leftOnly) {

@@ -6,11 +6,15 @@
 #include "platform/console.h"
 #include "ui/line_input.h"
 #include "ui/messages.h"
-#include "ui/status_line.h"
+#include "ui/row25.h"
+#include "view/status_line.h"
 #include "view/text_block.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+
+namespace view {
+
 #endif
 
 namespace {
@@ -45,7 +49,7 @@ bool EqualFolded(const char* p, std::string_view term) {
   return true;
 }
 
-bool Prompt(ProgramState& st) {
+bool Prompt(const Context& st) {
   const cfg::Settings& s = st.cfg;
   int exitKey = 0;
   ShowRow25Text(s, " Find:");
@@ -68,7 +72,7 @@ bool EscWaiting() {
   return con::Active().PollKey(&key) && key.ascii == 27;
 }
 
-bool BlockMayMatch(const ProgramState& st) {
+bool BlockMayMatch(const Context& st) {
   const std::string_view bytes(st.view.Block.data(), static_cast<size_t>(st.view.BlockBytes));
   const bool tabs = bytes.find('\t') != std::string_view::npos;
   for (const std::string& term : st.find.Terms) {
@@ -78,7 +82,7 @@ bool BlockMayMatch(const ProgramState& st) {
   return false;
 }
 
-void ShowMatch(ProgramState& st, int64_t r, int p, int len) {
+void ShowMatch(const Context& st, int64_t r, int p, int len) {
   constexpr int R = kViewRows, W = kViewWidth;
   st.find.MatchLen = static_cast<int16_t>(len);
   int64_t row;
@@ -109,7 +113,7 @@ void ShowMatch(ProgramState& st, int64_t r, int p, int len) {
   DrawStatusLine(st);
 }
 
-void Search(ProgramState& st) {
+void Search(const Context& st) {
   constexpr int R = kViewRows;
   if (st.find.TermCount <= 0) return;
   st.find.CurrentTerm = static_cast<int16_t>(std::clamp<int>(st.find.CurrentTerm, 1, st.find.TermCount));
@@ -250,7 +254,7 @@ bool BytesMayHoldTerm(std::string_view bytes, std::string_view term) {
   return false;
 }
 
-void ParseSearchTerms(ProgramState& st) {
+void ParseSearchTerms(const Context& st) {
   const std::string_view text = st.find.SearchText;
   const size_t commas = static_cast<size_t>(std::count(text.begin(), text.end(), ','));
   const bool single = commas == 0 || StartsWith(text, ",") ||
@@ -278,7 +282,7 @@ void ParseSearchTerms(ProgramState& st) {
   st.find.TermCount = static_cast<int16_t>(st.find.Terms.size());
 }
 
-void Find(ProgramState& st, int command) {
+void Find(const Context& st, int command) {
   if (command == kFindCmd || st.find.SearchText.empty()) {
     if (!Prompt(st)) return;
   } else if (st.find.TermCount == 0) {
@@ -286,3 +290,5 @@ void Find(ProgramState& st, int command) {
   }
   Search(st);
 }
+
+}  // namespace view

@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/program_state.h"
+#include "view/view_context.h"
 
-void Find(ProgramState& st, int command);
+namespace view {
+
+void Find(const Context& st, int command);
 
 // SearchText into Terms, WholeWord, TermLen and TermCount.
-void ParseSearchTerms(ProgramState& st);
+void ParseSearchTerms(const Context& st);
 // Letters, digits, "." and the codes 128 to 168; every other character separates words.
 bool IsWordChar(uint8_t c);
 // The 1-based column at or after startCol where the upper-case term occurs in the
@@ -22,3 +24,5 @@ int FindTermInRow(std::string_view row, std::string_view upperTerm, bool wholeWo
 // keep the bytes' order; the caller makes sure no TAB turns into blanks for a term
 // that holds one).
 bool BytesMayHoldTerm(std::string_view bytes, std::string_view upperTerm);
+
+}  // namespace view

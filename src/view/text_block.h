@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/program_state.h"
+#include "view/view_context.h"
+
+namespace view {
 
 constexpr int kViewRows = 22;     // R
 constexpr int kViewWidth = 78;    // W
@@ -18,11 +20,11 @@ constexpr int kBlockBytes = 8192;
 std::string ExpandTabs(std::string_view text, int tabSpaces);
 
 // Row i (1-based) of the block; the empty text outside the rows.
-const std::string& ViewRow(const ProgramState& st, int64_t row);
+const std::string& ViewRow(const Context& st, int64_t row);
 
 // Reads the block at BlockOffset (text) or the record RecordNo (dBASE) and makes
 // the rows.
-void LoadBlock(ProgramState& st);
+void LoadBlock(const Context& st);
 // The text-mode halves of LoadBlock: the bytes, then the rows. With keepText false
 // only LinesInBlock is found (no wrap mode), for blocks a search passes through.
 // A search reads block after block: through `ahead`, they come from one large read
@@ -34,16 +36,18 @@ struct ReadAhead {
   int64_t size = 0;
   bool atEnd = false;  // the read reached the end of the file
 };
-void ReadBlockBytes(ProgramState& st, ReadAhead* ahead = nullptr);
-void SplitBlock(ProgramState& st, bool keepText);
+void ReadBlockBytes(const Context& st, ReadAhead* ahead = nullptr);
+void SplitBlock(const Context& st, bool keepText);
 
 // The window ran past the block's end: the block moves so that it begins with the
 // line at the window's top. The caller loads it and sets Top to 1.
-void AdvanceBlock(ProgramState& st);
+void AdvanceBlock(const Context& st);
 // The window reached the block's first row going up: the block moves so that it
 // ends with the window's last line, and is loaded.
-void BackBlock(ProgramState& st);
+void BackBlock(const Context& st);
 // The block that ends with the file's last byte, loaded.
-void LoadLastBlock(ProgramState& st);
+void LoadLastBlock(const Context& st);
 // The block holds the file's last byte (always true for a single block).
-bool BlockHoldsEnd(const ProgramState& st);
+bool BlockHoldsEnd(const Context& st);
+
+}  // namespace view

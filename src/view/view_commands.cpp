@@ -20,10 +20,13 @@
 #include "ui/line_input.h"
 #include "ui/messages.h"
 #include "ui/screen.h"
-#include "ui/status_line.h"
+#include "ui/row25.h"
+#include "view/status_line.h"
 #include "view/text_block.h"
 #include "view/view_window.h"
 #include "ui/yes_no_prompt.h"
+
+namespace view {
 
 namespace {
 
@@ -77,7 +80,7 @@ std::string WithoutLastThree(const std::string& name) {
 }
 
 // The Y/n question of the archive update and the update itself (or -122 / 75).
-void OfferArchiveUpdate(ProgramState& st) {
+void OfferArchiveUpdate(const Context& st) {
   const cfg::Settings& s = st.cfg;
   if (st.archive.ArchiveLevel != 1 || st.archive.ArchiveLocked) {
     ShowMessage(s, -122);
@@ -89,7 +92,7 @@ void OfferArchiveUpdate(ProgramState& st) {
     ShowMessage(s, 75);
     return;
   }
-  if (yes) UpdateArchiveMember(st);
+  if (yes) arch::UpdateArchiveMember(st.cfg, st.file.ChosenPath, st.archive.ArchiveExt, st.file.FileName);
 }
 
 bool EditorExists(const std::string& editor) {
@@ -111,7 +114,7 @@ struct CurrentPlace {
 
 }  // namespace
 
-void CaptureOnOff(ProgramState& st) {
+void CaptureOnOff(const Context& st) {
   const cfg::Settings& s = st.cfg;
   if (st.capture.CaptureOn) {
     dos::Close(st.capture.CaptureFileNo);
@@ -138,7 +141,7 @@ void CaptureOnOff(ProgramState& st) {
   DrawStatusLine(st);
 }
 
-void CaptureWindow(ProgramState& st) {
+void CaptureWindow(const Context& st) {
   const cfg::Settings& s = st.cfg;
   const std::string& name = st.capture.CaptureFileName;
   const char drive = name.find(':') != std::string::npos ? name[0] : dos::CurrentDrive();
@@ -170,7 +173,7 @@ void CaptureWindow(ProgramState& st) {
   DrawStatusLine(st);
 }
 
-void PrintCommand(ProgramState& st) {
+void PrintCommand(const Context& st) {
   cfg::Settings& s = st.cfg;
   int result = 0;
   bool enter = true;
@@ -214,20 +217,20 @@ void PrintCommand(ProgramState& st) {
   DrawStatusLine(st);
 }
 
-void ConfigPrnCommand(ProgramState& st) {
+void ConfigPrnCommand(const Context& st) {
   const int rc = cfg::PrinterConfiguration(st.cfg, st.capture.Printer, st.cfg.ConfigPath, cfg::kConfigPrn);
   if (rc != 0) ShowMessage(st.cfg, rc);
   else st.capture.PrinterConfigured = true;
   DrawStatusLine(st);
 }
 
-void SetConfigDefaultCommand(ProgramState& st) {
+void SetConfigDefaultCommand(const Context& st) {
   const int rc = cfg::PrinterConfiguration(st.cfg, st.capture.Printer, st.cfg.ConfigPath, cfg::kSetConfigDefault);
   if (rc != 0) ShowMessage(st.cfg, rc);
   DrawStatusLine(st);
 }
 
-void EditCommand(ProgramState& st) {
+void EditCommand(const Context& st) {
   const cfg::Settings& s = st.cfg;
   if (st.view.ReadOnly) {
     ShowMessage(s, 75);
@@ -283,7 +286,7 @@ void EditCommand(ProgramState& st) {
   DrawStatusLine(st);
 }
 
-void PackDbfCommand(ProgramState& st) {
+void PackDbfCommand(const Context& st) {
   if (!st.view.DbaseMode) return;
   const cfg::Settings& s = st.cfg;
   st.view.KeepRecord = false;
@@ -302,7 +305,9 @@ void PackDbfCommand(ProgramState& st) {
   DrawStatusLine(st);
 }
 
-void DosCommand(ProgramState& st) {
+void DosCommand(const Context& st) {
   RunExternal(st.cfg, "", kRunModeInteractive, "Type EXIT to return to DeskROVER.");
   DrawStatusLine(st);
 }
+
+}  // namespace view

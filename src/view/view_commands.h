@@ -2,13 +2,17 @@
 // print, the printer configurations, edit, pack and the DOS shell.
 #pragma once
 
-#include "app/program_state.h"
+#include "view/view_context.h"
 
-void CaptureOnOff(ProgramState& st);           // 3
-void CaptureWindow(ProgramState& st);          // 13: ENTER while capture is on
-void PrintCommand(ProgramState& st);           // 16
-void ConfigPrnCommand(ProgramState& st);       // 7
-void SetConfigDefaultCommand(ProgramState& st);  // 20
-void EditCommand(ProgramState& st);            // 5
-void PackDbfCommand(ProgramState& st);         // 11
-void DosCommand(ProgramState& st);             // 4
+namespace view {
+
+void CaptureOnOff(const Context& st);           // 3
+void CaptureWindow(const Context& st);          // 13: ENTER while capture is on
+void PrintCommand(const Context& st);           // 16
+void ConfigPrnCommand(const Context& st);       // 7
+void SetConfigDefaultCommand(const Context& st);  // 20
+void EditCommand(const Context& st);            // 5
+void PackDbfCommand(const Context& st);         // 11
+void DosCommand(const Context& st);             // 4
+
+}  // namespace view

@@ -5,6 +5,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+
+namespace view {
+
 #endif
 
 namespace {
@@ -145,3 +148,5 @@ int64_t CountFileLines(std::string_view name, int width, int tabSpacing, std::st
   }
   return count;
 }
+
+}  // namespace view

@@ -8,6 +8,8 @@
 
 #include "platform/dos_files.h"
 
+namespace view {
+
 // How many bytes of data[0, n) equal c.
 size_t CountByte(const char* data, size_t n, char c);
 
@@ -19,3 +21,5 @@ int64_t FastCrCount(dos::Handle h);
 // Lines (width 0) or rows wrapped at `width` columns (each TAB taken as tabSpacing
 // columns) of a file whose lines end with `eol`; -1 when it cannot be opened or read.
 int64_t CountFileLines(std::string_view name, int width, int tabSpacing, std::string_view eol);
+
+}  // namespace view

@@ -10,9 +10,12 @@
 #include "ui/messages.h"
 #include "run/path_helpers.h"
 #include "ui/screen.h"
-#include "ui/status_line.h"
+#include "ui/row25.h"
+#include "view/status_line.h"
 #include "view/text_block.h"
 #include "view/view_count.h"
+
+namespace view {
 
 namespace {
 
@@ -30,11 +33,11 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
-bool IsMulti(const ProgramState& st) { return !st.view.SingleBlock; }
+bool IsMulti(const Context& st) { return !st.view.SingleBlock; }
 
-void TopToLast(ProgramState& st) { st.view.Top = std::max(st.view.LinesInBlock - R + 1, 1); }
+void TopToLast(const Context& st) { st.view.Top = std::max(st.view.LinesInBlock - R + 1, 1); }
 
-void StartCapture(ProgramState& st) {
+void StartCapture(const Context& st) {
   if (!st.capture.CaptureOn) return;
   st.capture.CaptureNext = st.view.BottomLine;
   const std::string rule = std::string(80, static_cast<char>(223)) + "\r\n";
@@ -44,7 +47,7 @@ void StartCapture(ProgramState& st) {
 
 // dBASE mode; false when the file is no table this view can show (it is then shown
 // as text).
-bool OpenDbaseView(ProgramState& st, const std::string& path) {
+bool OpenDbaseView(const Context& st, const std::string& path) {
   if (dbase::OpenDbf(path, &st.view.Dbf) != 0) return false;
   st.view.ReadOnly = st.view.Dbf.readOnly;
   st.view.ViewFileNo = st.view.Dbf.handle;
@@ -65,7 +68,7 @@ bool OpenDbaseView(ProgramState& st, const std::string& path) {
   return true;
 }
 
-void TextDown(ProgramState& st, int step) {
+void TextDown(const Context& st, int step) {
   if (st.view.BottomLine >= st.view.TotalLines) return;
   st.view.BottomLine += step;
   st.view.Top += step;
@@ -82,7 +85,7 @@ void TextDown(ProgramState& st, int step) {
   }
 }
 
-void TextUp(ProgramState& st, int step) {
+void TextUp(const Context& st, int step) {
   if (st.view.BottomLine <= R) {
     if (step == 1) st.view.Top = 1;
     return;
@@ -99,7 +102,7 @@ void TextUp(ProgramState& st, int step) {
   }
 }
 
-void TextHome(ProgramState& st) {
+void TextHome(const Context& st) {
   if (st.view.BottomLine > R) {
     if (IsMulti(st)) {
       st.view.BlockOffset = 1;
@@ -111,19 +114,19 @@ void TextHome(ProgramState& st) {
   st.view.HorizOffset = 1;
 }
 
-void TextEnd(ProgramState& st) {
+void TextEnd(const Context& st) {
   if (st.view.BottomLine == st.view.TotalLines) return;
   if (IsMulti(st)) LoadLastBlock(st);
   TopToLast(st);
   st.view.BottomLine = st.view.TotalLines;
 }
 
-void DbaseRecord(ProgramState& st, int32_t record) {
+void DbaseRecord(const Context& st, int32_t record) {
   st.view.RecordNo = record;
   LoadBlock(st);
 }
 
-void NavigateDbase(ProgramState& st, int command) {
+void NavigateDbase(const Context& st, int command) {
   switch (command) {
     case kDown:
       if (st.view.BottomLine < st.view.TotalLines) ++st.view.BottomLine, ++st.view.Top;
@@ -152,7 +155,7 @@ void NavigateDbase(ProgramState& st, int command) {
   }
 }
 
-void ToggleWordWrap(ProgramState& st) {
+void ToggleWordWrap(const Context& st) {
   if (st.view.DbaseMode) return;
   CloseViewFile(st);
   st.view.WordWrap = st.view.WordWrap ? 0 : 1;
@@ -175,7 +178,7 @@ int EolCharFor(std::string_view fileEolChar, std::string_view extension) {
   return value;
 }
 
-void OpenViewFile(ProgramState& st) {
+void OpenViewFile(const Context& st) {
   st.view.BottomLine = R;
   st.view.HorizOffset = 1;
   st.view.Top = 1;
@@ -255,7 +258,7 @@ void OpenViewFile(ProgramState& st) {
   st.file.HaveFile = 1;
 }
 
-void CloseViewFile(ProgramState& st) {
+void CloseViewFile(const Context& st) {
   if (st.view.DbaseMode || st.view.Dbf.IsOpen()) {
     dbase::CloseDbf(&st.view.Dbf);
     if (st.view.ViewFileNo == st.view.Dbf.handle) st.view.ViewFileNo = -1;
@@ -270,12 +273,12 @@ void CloseViewFile(ProgramState& st) {
   st.view.LinesInBlock = 0;
 }
 
-void ApplyPendingTopShift(ProgramState& st) {
+void ApplyPendingTopShift(const Context& st) {
   st.view.Top += st.view.PendingTopShift;
   st.view.PendingTopShift = 0;
 }
 
-void DrawViewWindow(ProgramState& st) {
+void DrawViewWindow(const Context& st) {
   con::Active().SetCursor(2, 2);
   if (st.view.Top >= 1 && static_cast<size_t>(st.view.Top) + R - 1 <= st.view.Lines.size()) {
     ShowRows(&st.view.Lines[static_cast<size_t>(st.view.Top) - 1], R, st.view.HorizOffset, W, st.cfg.TextColor);
@@ -286,7 +289,7 @@ void DrawViewWindow(ProgramState& st) {
   ShowRows(rows.data(), R, st.view.HorizOffset, W, st.cfg.TextColor);
 }
 
-void NavigateView(ProgramState& st, int command) {
+void NavigateView(const Context& st, int command) {
   switch (command) {
     case kLeft:
       if (st.view.HorizOffset >= 2) --st.view.HorizOffset;
@@ -329,3 +332,5 @@ void NavigateView(ProgramState& st, int command) {
     default: break;
   }
 }
+
+}  // namespace view

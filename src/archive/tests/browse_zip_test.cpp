@@ -1,6 +1,6 @@
 // The archive list over real archives: ENTER, ESC, nesting, extract, delete.
 #include "archive/tests/browse_fixture.h"
-#include "app/seam_archive.h"
+#include "archive/archive_browser.h"
 
 namespace archive_test {
 namespace {
@@ -13,7 +13,7 @@ TEST_F(BrowseTest, ZipListsRetrievesAndComesBack) {
   std::string row1, row2, row3;
   console_.Call([&] { row1 = ListRow(1); row2 = ListRow(2); row3 = ListRow(3); })
       .PressKey(kDown).PressKey(kDown).PressKey(kEnter);
-  BrowseArchive(st_);
+  arch::BrowseArchive(st_);
   EXPECT_EQ(row1, "ZIPINFO      ");
   EXPECT_EQ(row2, "a        txt ");
   EXPECT_EQ(row3, "b        txt ");
@@ -24,7 +24,7 @@ TEST_F(BrowseTest, ZipListsRetrievesAndComesBack) {
   // back from the view: the same list, the same highlight; ESC leaves
   std::string current;
   console_.Call([&] { current = ListRow(3); }).PressKey(kEsc);
-  BrowseArchive(st_);
+  arch::BrowseArchive(st_);
   EXPECT_EQ(st_.archive.ArchiveLevel, -27);
   EXPECT_EQ(st_.archive.ArchivePathTail, "");
 }

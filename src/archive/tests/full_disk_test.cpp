@@ -6,7 +6,7 @@
 
 #include "archive/tests/browse_fixture.h"
 #include "platform/dos_drives.h"
-#include "app/seam_archive.h"
+#include "archive/archive_browser.h"
 
 namespace archive_test {
 namespace {
@@ -43,7 +43,7 @@ TEST_F(BrowseTest, FullWorkDriveShowsDiskFullAndClosesTheBrowser) {
   Open("d.zip");
   std::string msg;
   console_.Call([&] { msg = console_.TextAt(25, 1, 11); }).PressKey(kEsc);
-  BrowseArchive(st_);
+  arch::BrowseArchive(st_);
   EXPECT_EQ(msg, " Disk Full ");
   EXPECT_EQ(st_.archive.ArchiveLevel, -27);
   EXPECT_EQ(st_.archive.ArchivePathTail, "");

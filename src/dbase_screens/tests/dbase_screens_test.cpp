@@ -44,7 +44,7 @@ TEST_F(DbaseScreens, PressAndDragScrollsFromThePress) {
   // A click on the top edge: one line up.
   console.MouseMove(3, 40).Click(3, 40).Call([&] { afterEdge = ScreenText(console, 5, 6, text[0]); });
   console.PressKey(Esc());
-  ShowDbfInformation(st);
+  dbscreens::ShowDbfInformation(st.cfg, st.view.Dbf);
   EXPECT_TRUE(afterDrag);
   EXPECT_TRUE(afterHold);
   EXPECT_TRUE(afterEdge);

@@ -8,7 +8,7 @@
 #include "platform/sound.h"
 #include "platform/virtual_console.h"
 #include "app/program_state.h"
-#include "app/seam_directory_list.h"
+#include "dirlist/directory_list.h"
 #include "support/screen_check.h"
 #include "support/temp_drive.h"
 
@@ -85,7 +85,7 @@ TEST_F(DirectoryList, ShowsParentDirectoriesFilesAndDrives) {
     EXPECT_TRUE(ScreenText(console, 12, 63, "[-D-]        "));
   });
   console.PressKey(Esc());
-  RunDirectoryList(st);
+  dirlist::RunDirectoryList(st);
   EXPECT_EQ(st.file.HaveFile, 0);
 }
 
@@ -97,7 +97,7 @@ TEST_F(DirectoryList, EnterOnDirectoryAndFileThenTheSameListComesBack) {
   for (int i = 0; i < 4; ++i) console.PressKey(Down());        // z.bat
   console.PressKey(Key(' ', 57));                              // tag it
   console.PressKey(Down()).PressKey(Enter());                  // choose b.c
-  RunDirectoryList(st);
+  dirlist::RunDirectoryList(st);
   EXPECT_EQ(st.file.HaveFile, 1);
   EXPECT_EQ(st.file.FileName, "b.c");
   EXPECT_EQ(st.file.ChosenPath, "C:\\B.C");
@@ -112,7 +112,7 @@ TEST_F(DirectoryList, EnterOnDirectoryAndFileThenTheSameListComesBack) {
   });
   console.PressKey(Esc());
   st.file.HaveFile = 0;
-  RunDirectoryList(st);
+  dirlist::RunDirectoryList(st);
   EXPECT_EQ(st.file.HaveFile, 0);
 }
 
@@ -126,7 +126,7 @@ TEST_F(DirectoryList, TagAllAndDeleteTaggedFilesIncludingReadOnly) {
     EXPECT_TRUE(drive.HostExists("sub"));
   });
   console.PressKey(Esc());
-  RunDirectoryList(st);
+  dirlist::RunDirectoryList(st);
 }
 
 TEST_F(DirectoryList, DeleteOfALoneReadOnlyFileIsRefused) {
@@ -136,7 +136,7 @@ TEST_F(DirectoryList, DeleteOfALoneReadOnlyFileIsRefused) {
   console.Call([&] { EXPECT_TRUE(ScreenText(console, 25, 1, " Access Denied")); });
   console.PressKey(Esc());  // acknowledges the message
   console.PressKey(Esc());
-  RunDirectoryList(st);
+  dirlist::RunDirectoryList(st);
   EXPECT_TRUE(drive.HostExists("ro.txt"));
 }
 
@@ -144,7 +144,7 @@ TEST_F(DirectoryList, DeleteAnsweredNoKeepsTheFileAndReadsAgain) {
   console.PressKey(Down()).PressKey(Down()).PressKey({0, 83, 0}).PressKey(Key('n', 49));
   console.Call([&] { EXPECT_TRUE(ScreenCells(console, 4, 63, "OLD.DIR      ", static_cast<uint8_t>(st.cfg.LBCsrColor))); });
   console.PressKey(Esc());
-  RunDirectoryList(st);
+  dirlist::RunDirectoryList(st);
   EXPECT_TRUE(drive.HostExists("readme"));
 }
 
@@ -163,7 +163,7 @@ TEST_F(DirectoryList, DriveEntrySwitchesDrivesAndRemembersThePath) {
     EXPECT_TRUE(st.list.RememberedPath.empty());
   });
   console.PressKey(Esc());
-  RunDirectoryList(st);
+  dirlist::RunDirectoryList(st);
 }
 
 TEST_F(DirectoryList, DriveThatDoesNotAnswerShowsDriveNotReady) {
@@ -172,7 +172,7 @@ TEST_F(DirectoryList, DriveThatDoesNotAnswerShowsDriveNotReady) {
   console.PressKey({0, 79, 0}).PressKey(Enter());
   console.Call([&] { EXPECT_TRUE(ScreenText(console, 25, 1, " Drive Not Ready")); });
   console.PressKey(Esc()).PressKey(Esc());
-  RunDirectoryList(st);
+  dirlist::RunDirectoryList(st);
   EXPECT_EQ(dos::CurrentDrive(), 'C');
 }
 
@@ -187,7 +187,7 @@ TEST_F(DirectoryList, AFolderDeletedWhileListedIsReportedAndItsParentListed) {
     EXPECT_TRUE(ScreenText(console, 4, 63, "OLD.DIR      "));
   });
   console.PressKey(Esc());
-  RunDirectoryList(st);
+  dirlist::RunDirectoryList(st);
 }
 
 }  // namespace

@@ -28,10 +28,10 @@ class ImageHandoff : public ShellTest {
     st.cfg.WorkDir1 = "C:\\)$(\\";
     st.cfg.WorkDir2 = "C:\\)$(\\)$(\\";
     st.cfg.WorkDir = "C:\\PICS\\";
-    SetImageQuitAction([this](ProgramState&) { ++quits; });
+    handoff::SetImageQuitAction([this] { ++quits; });
   }
   ~ImageHandoff() override {
-    SetImageQuitAction([](ProgramState&) {});
+    handoff::SetImageQuitAction([] {});
     for (const char* v : {"DROVER_DRIVES", "COMSPEC", "DROVER_DISPLAY", "DROVER_KEYS"}) unsetenv(v);
   }
   bool ViewerBuilt() const {
@@ -77,14 +77,14 @@ TEST_F(ImageHandoff, TypeCodes) {
   const struct { const char* name; int code; } cases[] = {
       {"a.bif", 1}, {"a.gif", 2}, {"a.pcx", 3}, {"a.tga", 4}, {"a.tif", 5},
       {"photo.GIF", 0}, {"a.b.gif", 0}, {"readme", 0}, {"a.tiff", 0}, {"a.txt", 0}};
-  for (const auto& c : cases) EXPECT_EQ(ImageTypeCode(c.name), c.code) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(handoff::ImageTypeCode(c.name), c.code) << c.name;
 }
 
 TEST_F(ImageHandoff, RequestLines) {
   drive.WriteHostFile("sun.gif", std::string(321, 'x'));
   st.cfg.ImageLPT = 2, st.cfg.ImagePrtMode = 1, st.cfg.MouseLBSS = 9;
   st.cfg.MousePointerFg = 112, st.cfg.MousePointerBg = -2, st.cfg.BeepSound = 1;
-  std::vector<std::string> l = ImageRequestLines(st, 2, "sun.gif");
+  std::vector<std::string> l = handoff::ImageRequestLines(st, 2, "sun.gif");
   ASSERT_EQ(l.size(), 35u);
   EXPECT_EQ(l[0], "2");
   EXPECT_EQ(l[1], "sun.gif");
@@ -101,11 +101,11 @@ TEST_F(ImageHandoff, RequestLines) {
   // An archive member in the first work directory: measured there, prefixed with it.
   st.archive.ArchiveLevel = 1;
   drive.WriteHostFile(")$(/m.gif", "12345");
-  l = ImageRequestLines(st, 2, "m.gif");
+  l = handoff::ImageRequestLines(st, 2, "m.gif");
   EXPECT_EQ(l[29], "5");
   EXPECT_EQ(l[30], "C:\\)$(\\");
   st.archive.ArchiveLevel = 0;
-  l = ImageRequestLines(st, -3, "none.gif");
+  l = handoff::ImageRequestLines(st, -3, "none.gif");
   EXPECT_EQ(l[0], "-3");
   EXPECT_EQ(l[1], "");
   EXPECT_EQ(l[2], "");
@@ -124,7 +124,7 @@ TEST_F(ImageHandoff, Replies) {
   for (const auto& c : cases) {
     int code = 99;
     std::string dir = "?";
-    EXPECT_EQ(ParseImageReply(c.text, &code, &dir), c.reply) << c.text;
+    EXPECT_EQ(handoff::ParseImageReply(c.text, &code, &dir), c.reply) << c.text;
     if (!c.reply) continue;
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(dir, c.dir);
@@ -133,12 +133,12 @@ TEST_F(ImageHandoff, Replies) {
 
 TEST_F(ImageHandoff, NotAnImageAndViewerMissing) {
   st.file.FileName = "readme.txt";
-  ViewImageFile(st);
+  handoff::ViewImageFile(st);
   EXPECT_EQ(st.image.ImageResult, 0);
   st.file.FileName = "sun.gif";
   st.cfg.ProgramDir = "C:\\PICS\\";
   console.PressKey({27, 1, 0});
-  ViewImageFile(st);
+  handoff::ViewImageFile(st);
   EXPECT_EQ(st.image.ImageResult, 27);
   EXPECT_TRUE(ScreenRow(console, 25, " DROVERI.EXE Not Found"));
 }
@@ -150,7 +150,7 @@ TEST_F(ImageHandoff, RunsTheViewerAndTakesItsReply) {
   // Save as PCX into C:\NEW\, then leave with ESC.
   drive.MakeHostDir("new");
   setenv("DROVER_KEYS", "f4 enter shift+del 'C:\\NEW\\SUN.PCX' enter esc", 1);
-  ViewImageFile(st);
+  handoff::ViewImageFile(st);
   EXPECT_EQ(st.image.ImageResult, 1);
   EXPECT_EQ(st.cfg.WorkDir, "C:\\NEW\\");
   EXPECT_TRUE(drive.HostExists("new/sun.pcx"));
@@ -160,17 +160,17 @@ TEST_F(ImageHandoff, RunsTheViewerAndTakesItsReply) {
   EXPECT_TRUE(ScreenUtf8(console, 24, 1, "\u2514"));
   EXPECT_EQ(quits, 0);
   // The next request starts from the new directory.
-  EXPECT_EQ(ImageRequestLines(st, 2, "sun.gif")[2], "C:\\NEW\\sun");
+  EXPECT_EQ(handoff::ImageRequestLines(st, 2, "sun.gif")[2], "C:\\NEW\\sun");
 
   setenv("DROVER_KEYS", "ctrl+q", 1);
-  ViewImageFile(st);
+  handoff::ViewImageFile(st);
   EXPECT_EQ(quits, 1);
 
   // A damaged image: the viewer shows its message and comes back; nothing to show here.
   drive.WriteHostFile("bad.gif", "GIF87a");
   st.file.FileName = "bad.gif";
   setenv("DROVER_KEYS", "esc", 1);
-  ViewImageFile(st);
+  handoff::ViewImageFile(st);
   EXPECT_EQ(st.image.ImageResult, 1);
   EXPECT_EQ(st.cfg.WorkDir, "C:\\NEW\\");
 }
@@ -189,7 +189,7 @@ TEST_F(ImageHandoff, NoReplyLeavesWorkDirAlone) {
   st.cfg.WorkDir2 = deep;
   st.file.FileName = "sun.gif";
   console.PressKey({27, 1, 0});
-  ViewImageFile(st);
+  handoff::ViewImageFile(st);
   EXPECT_EQ(st.image.ImageResult, 1);
   EXPECT_EQ(st.cfg.WorkDir, "C:\\PICS\\");
   EXPECT_TRUE(ScreenRow(console, 25, " Command Line Overflow"));
@@ -197,7 +197,7 @@ TEST_F(ImageHandoff, NoReplyLeavesWorkDirAlone) {
 
 TEST_F(ImageHandoff, SlideShowFileAndCommand) {
   const std::vector<std::string> names = {"a.gif", "b.bif", "c.pcx", "d.txt", "e.tga", "f.tif"};
-  EXPECT_EQ(WriteSlideShowFile(st, names), 4);
+  EXPECT_EQ(handoff::WriteSlideShowFile(st, names), 4);
   EXPECT_EQ(drive.ReadHostFile(")$(/)$(/ssf"), "2 a.gif\r\n3 c.pcx\r\n4 e.tga\r\n5 f.tif\r\n");
 
   auto tagged = [](const std::vector<std::string>& files) {
@@ -213,7 +213,7 @@ TEST_F(ImageHandoff, SlideShowFileAndCommand) {
   // Only BIF and text files tagged: nothing to show, tags gone.
   dirlist::DirListState list = tagged({"A.BIF", "B.TXT"});
   console.PressKey({27, 1, 0});
-  dirlist::ListSlideShow(st, list);
+  handoff::SlideShowCommand(st, list);
   EXPECT_TRUE(ScreenRow(console, 25, " No Tagged Image Files"));
   EXPECT_EQ(list.TagCount, 0);
   for (const std::string& e : list.entries) EXPECT_NE(e[12], dirlist::kTagMark);
@@ -224,7 +224,7 @@ TEST_F(ImageHandoff, SlideShowFileAndCommand) {
   WriteGif("two.gif");
   list = tagged({"ONE.GIF", "TWO.GIF"});
   setenv("DROVER_KEYS", "enter enter ctrl+w", 1);
-  dirlist::ListSlideShow(st, list);
+  handoff::SlideShowCommand(st, list);
   EXPECT_EQ(st.image.SlideCount, 0);
   EXPECT_EQ(st.image.ImageResult, 1);
   const std::string transfer = drive.ReadHostFile(")$(/)$(/droveri.ini");

@@ -12,7 +12,7 @@ class FindTest : public ViewTest {
   // Runs Find with a typed text (ENTER), or Find next when text is empty.
   void Search(const std::string& text, int command = 6) {
     if (!text.empty()) console.Type(text).PressKey(con::KeyForChar(13));
-    Find(st, command);
+    view::Find(st, command);
   }
   // Draws the window as the main loop does (highlight included).
   void Pass() {
@@ -44,7 +44,7 @@ TEST_F(FindTest, TermsFromTheSearchText) {
   };
   for (const Case& c : cases) {
     st.find.SearchText = c.text;
-    ParseSearchTerms(st);
+    view::ParseSearchTerms(st);
     EXPECT_EQ(st.find.Terms, c.terms) << c.text;
     EXPECT_EQ(st.find.WholeWord, c.whole) << c.text;
     EXPECT_EQ(st.find.TermCount, static_cast<int>(c.terms.size()));
@@ -66,10 +66,10 @@ TEST_F(FindTest, RowMatching) {
       {"ab", "ABC", false, 1, 0},      {"a , b", ",", true, 1, 3},     {"a,b", ",", true, 1, 0},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(FindTermInRow(c.row, c.term, c.whole, c.from), c.want) << c.row << " / " << c.term;
+    EXPECT_EQ(view::FindTermInRow(c.row, c.term, c.whole, c.from), c.want) << c.row << " / " << c.term;
   for (int c = 0; c < 256; ++c) {
     const bool word = c == '.' || std::isalnum(c) || (c >= 128 && c <= 168);
-    EXPECT_EQ(IsWordChar(static_cast<uint8_t>(c)), word) << c;
+    EXPECT_EQ(view::IsWordChar(static_cast<uint8_t>(c)), word) << c;
   }
 }
 
@@ -81,7 +81,7 @@ TEST_F(FindTest, EitherTermThenFindNextThenNotFound) {
   ASSERT_FALSE(st.view.SingleBlock);
   Search("cat, dog");
   EXPECT_EQ(st.find.Terms, (std::vector<std::string>{"CAT", "DOG"}));
-  EXPECT_EQ(ViewRow(st, st.view.Top), "the Cat sat, a cat");
+  EXPECT_EQ(view::ViewRow(st, st.view.Top), "the Cat sat, a cat");
   EXPECT_EQ(st.view.BottomLine, 50 + 21);
   Pass();
   EXPECT_TRUE(Lit(2, 6, 3));  // window row 1, column 5
@@ -90,7 +90,7 @@ TEST_F(FindTest, EitherTermThenFindNextThenNotFound) {
   Pass();
   EXPECT_TRUE(Lit(2, 17, 3));
   Search("", 14);  // CTRL+N: on to the other term, blocks further on
-  EXPECT_EQ(ViewRow(st, st.view.Top), "hot DOG");
+  EXPECT_EQ(view::ViewRow(st, st.view.Top), "hot DOG");
   EXPECT_EQ(st.view.BottomLine, 700 + 21);
   Pass();
   EXPECT_TRUE(Lit(2, 6, 3));
@@ -108,7 +108,7 @@ TEST_F(FindTest, WholeWordsAcrossManyBlocks) {
     text += i == 29000 ? "x abc.x (abc) y\r\n" : i % 7 ? "abcd xabc line\r\n" : "\tTabbed abcabc\r\n";
   Open("words.txt", text);
   Search("<<abc>>");
-  EXPECT_EQ(ViewRow(st, st.view.Top), "x abc.x (abc) y");
+  EXPECT_EQ(view::ViewRow(st, st.view.Top), "x abc.x (abc) y");
   EXPECT_EQ(st.view.BottomLine, 29000 + 21);
   Pass();
   EXPECT_TRUE(Lit(2, 11, 3));
@@ -145,7 +145,7 @@ TEST_F(FindTest, EscAtThePromptLeavesTextAndViewAsTheyWere) {
   st.find.SearchText = "old";
   bool prompt = false;
   console.Call([&] { prompt = ScreenText(console, 25, 1, " Find:"); }).Type("new").PressKey(Esc());
-  Find(st, 6);
+  view::Find(st, 6);
   EXPECT_TRUE(prompt);
   EXPECT_TRUE(console.ScriptDone());
   EXPECT_EQ(st.find.SearchText, "old");
@@ -159,7 +159,7 @@ TEST_F(FindTest, EscAtThePromptLeavesTextAndViewAsTheyWere) {
   Search("line 90", 9);
   EXPECT_TRUE(prompt);
   EXPECT_EQ(st.find.SearchText, "line 90");
-  EXPECT_EQ(ViewRow(st, st.view.Top + st.find.HighlightRow - 2), "line 90");  // near the end: lower down
+  EXPECT_EQ(view::ViewRow(st, st.view.Top + st.find.HighlightRow - 2), "line 90");  // near the end: lower down
 }
 
 TEST_F(FindTest, EscDuringTheSearchStopsWhereItIs) {
@@ -167,7 +167,7 @@ TEST_F(FindTest, EscDuringTheSearchStopsWhereItIs) {
   for (int i = 1; i <= 50000; ++i) text += "nothing here " + std::to_string(i) + "\r\n";
   Open("long.txt", text);
   console.Type("zebra").PressKey(con::KeyForChar(13)).PressKey(Esc());
-  Find(st, 6);
+  view::Find(st, 6);
   EXPECT_TRUE(console.ScriptDone());
   EXPECT_GT(st.view.BottomLine, 22);
   EXPECT_LT(st.view.BottomLine, 22 + 5000);  // stopped after a few thousand rows
@@ -194,17 +194,17 @@ TEST_F(FindTest, LongLinesAndBinaryFilesAreSearchedToTheirEnd) {
     st.find.SearchText.clear();
     console.Type(c.term).PressKey(con::KeyForChar(13));
     if (!c.found) console.PressKey(Esc());  // for the message
-    Find(st, 6);
+    view::Find(st, 6);
     EXPECT_TRUE(console.ScriptDone()) << n;
     EXPECT_EQ(st.find.HighlightPending, c.found) << n;
     if (!c.found) {
       EXPECT_EQ(st.view.BottomLine, st.view.TotalLines) << n;
     }
     if (c.found) {
-      EXPECT_NE(ViewRow(st, st.view.Top + st.find.HighlightRow - 2).find(c.term), std::string::npos) << n;
+      EXPECT_NE(view::ViewRow(st, st.view.Top + st.find.HighlightRow - 2).find(c.term), std::string::npos) << n;
     }
     st.find.HighlightPending = false;
-    CloseViewFile(st);
+    view::CloseViewFile(st);
   }
 }
 

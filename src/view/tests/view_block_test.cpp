@@ -48,7 +48,7 @@ TEST_F(ViewBlocks, EveryStepShowsTheExpectedLinesInRandomFiles) {
         ASSERT_EQ(Window(), Expected(lines, want)) << "step " << i << " command " << c << " top " << st.view.Top
             << " n " << st.view.LinesInBlock << " offset " << st.view.BlockOffset << " size " << st.view.FileSize << " prev " << steps[i - 1] << " prevTop " << prevTop << " prevOffset " << prevOffset;
       }
-      CloseViewFile(st);
+      view::CloseViewFile(st);
     }
   }
 }
@@ -148,7 +148,7 @@ TEST_F(ViewBlocks, LinesLongerThanABlockNeitherHangNorLeaveTheFile) {
     Window();
     EXPECT_GE(st.view.BlockOffset, 1);
     EXPECT_LE(st.view.BlockOffset, st.view.FileSize);
-    CloseViewFile(st);
+    view::CloseViewFile(st);
   }
 }
 
@@ -171,10 +171,10 @@ TEST_F(ViewBlocks, RandomCommandsOnAwkwardFilesStayInsideTheFile) {
     }
     Open("awk" + std::to_string(f) + ".txt", text);
     st.find.SearchText = f % 2 ? "cat, <<ab>>" : "ab cat";
-    ParseSearchTerms(st);
+    view::ParseSearchTerms(st);
     for (int i = 0; i < 150; ++i) {
       const int c = commands[rng() % 10];
-      if (c == 9) Find(st, 9);
+      if (c == 9) view::Find(st, 9);
       else Key(c);
       ASSERT_EQ(st.file.HaveFile, 1);
       ASSERT_GE(st.view.BlockOffset, 1) << f << " " << i;
@@ -182,7 +182,7 @@ TEST_F(ViewBlocks, RandomCommandsOnAwkwardFilesStayInsideTheFile) {
       ASSERT_LE(st.view.BlockBytes, st.view.BlockSize);
       Window();
     }
-    CloseViewFile(st);
+    view::CloseViewFile(st);
   }
 }
 

@@ -20,7 +20,7 @@ class ViewCommands : public ShellTest {
     st.cfg.PrnSetupDefault = "LASER";
     drive.WriteHostFile("drover.ini", "[PRINTER]\r\nPrnSetupDefault=LASER\r\n@LASER:LPT1\r\nInit=27,69\r\nT=\"SETUP\"\r\n");
     setenv("DROVER_LPT1", drive.Host("lpt1.out").c_str(), 1);
-    OpenViewFile(st);
+    view::OpenViewFile(st);
   }
   ~ViewCommands() override { unsetenv("DROVER_LPT1"); }
   static std::string Rows(int from, int to) {
@@ -35,16 +35,16 @@ TEST_F(ViewCommands, CaptureWritesOnlyRowsNotCapturedYet) {
   ASSERT_EQ(st.file.HaveFile, 1);
   st.capture.CaptureFileName = "cap.txt";
   console.PressKey({13, 28, 0});  // accept the offered name
-  CaptureOnOff(st);
+  view::CaptureOnOff(st);
   ASSERT_TRUE(st.capture.CaptureOn);
   EXPECT_TRUE(ScreenText(console, 25, 34, "CAPTURE"));
-  CaptureWindow(st);
-  CaptureWindow(st);  // nothing new
-  NavigateView(st, -81);
-  CaptureWindow(st);  // exactly the next 22 rows
-  NavigateView(st, -79);
-  CaptureWindow(st);  // a jump: a new section
-  CaptureOnOff(st);
+  view::CaptureWindow(st);
+  view::CaptureWindow(st);  // nothing new
+  view::NavigateView(st, -81);
+  view::CaptureWindow(st);  // exactly the next 22 rows
+  view::NavigateView(st, -79);
+  view::CaptureWindow(st);  // a jump: a new section
+  view::CaptureOnOff(st);
   EXPECT_FALSE(st.capture.CaptureOn);
   EXPECT_EQ(drive.ReadHostFile("cap.txt"),
             separator + Rows(1, 22) + Rows(23, 44) + separator + Rows(79, 100));
@@ -57,15 +57,15 @@ TEST_F(ViewCommands, CaptureNameThatCannotBeWrittenIsAskedAgain) {
   console.PressKey({27, 1, 0});   // the message
   console.Call([&] { EXPECT_TRUE(ScreenText(console, 25, 1, " Capture File:")); });
   console.PressKey({27, 1, 0});   // the prompt
-  CaptureOnOff(st);
+  view::CaptureOnOff(st);
   EXPECT_FALSE(st.capture.CaptureOn);
 }
 
 TEST_F(ViewCommands, PrintSendsTheDefaultConfigurationOnceThenTheFile) {
-  PrintCommand(st);
+  view::PrintCommand(st);
   EXPECT_TRUE(st.capture.PrinterConfigured);
   EXPECT_EQ(drive.ReadHostFile("lpt1.out"), std::string("\x1b\x45") + "SETUP\r\n" + Rows(1, 100));
-  PrintCommand(st);  // configured: no setup bytes this time
+  view::PrintCommand(st);  // configured: no setup bytes this time
   EXPECT_EQ(drive.ReadHostFile("lpt1.out"),
             std::string("\x1b\x45") + "SETUP\r\n" + Rows(1, 100) + "SETUP\r\n" + Rows(1, 100));
 }
@@ -74,7 +74,7 @@ TEST_F(ViewCommands, PrintToAPortThatIsNotReady) {
   setenv("DROVER_LPT1", drive.Host("no/dir/lpt1").c_str(), 1);
   console.Type(" ").Call([&] { EXPECT_TRUE(ScreenText(console, 25, 1, " Printer Not Ready")); });
   console.PressKey({27, 1, 0});
-  PrintCommand(st);
+  view::PrintCommand(st);
   EXPECT_FALSE(st.capture.PrinterConfigured);
 }
 
@@ -82,14 +82,14 @@ TEST_F(ViewCommands, EditOfAReadOnlyFileIsRefused) {
   st.view.ReadOnly = true;
   console.Type(" ").Call([&] { EXPECT_TRUE(ScreenText(console, 25, 1, " Access Denied")); });
   console.PressKey({27, 1, 0});
-  EditCommand(st);
+  view::EditCommand(st);
 }
 
 TEST_F(ViewCommands, EditWithoutTheEditorProgram) {
   st.cfg.Editor = "C:\\NOPE\\EDIT.EXE";
   console.Type(" ").Call([&] { EXPECT_TRUE(ScreenText(console, 25, 1, " Editor Not Found")); });
   console.PressKey({27, 1, 0});
-  EditCommand(st);
+  view::EditCommand(st);
 }
 
 }  // namespace

@@ -20,10 +20,10 @@ inline std::vector<std::string> ReferenceLines(const std::string& bytes, char eo
   while (at < bytes.size()) {
     const size_t e = bytes.find(eol, at);
     if (e == std::string::npos) {
-      lines.push_back(ExpandTabs(bytes.substr(at), tabs));
+      lines.push_back(view::ExpandTabs(bytes.substr(at), tabs));
       break;
     }
-    lines.push_back(ExpandTabs(bytes.substr(at, e - at), tabs));
+    lines.push_back(view::ExpandTabs(bytes.substr(at, e - at), tabs));
     at = e + 1;
     if (eol == '\r' && at < bytes.size() && bytes[at] == '\n') ++at;
   }
@@ -68,13 +68,13 @@ class ViewTest : public ShellTest {
   void Open(const std::string& name, const std::string& content) {
     drive.WriteHostFile(name, content);
     st.file.FileName = name;
-    OpenViewFile(st);
+    view::OpenViewFile(st);
     ASSERT_EQ(st.file.HaveFile, 1);
   }
   // The 22 window rows as drawn.
   std::vector<std::string> Window() {
-    ApplyPendingTopShift(st);
-    DrawViewWindow(st);
+    view::ApplyPendingTopShift(st);
+    view::DrawViewWindow(st);
     std::vector<std::string> rows;
     for (int r = 2; r <= 23; ++r) rows.push_back(console.TextAt(r, 2, 78));
     return rows;
@@ -89,8 +89,8 @@ class ViewTest : public ShellTest {
     }
     return rows;
   }
-  void Key(int command) { NavigateView(st, command); }
-  ~ViewTest() override { CloseViewFile(st); }
+  void Key(int command) { view::NavigateView(st, command); }
+  ~ViewTest() override { view::CloseViewFile(st); }
 };
 
 constexpr int kDown = -80, kUp = -72, kPgDn = -81, kPgUp = -73, kHome = -71, kEnd = -79;

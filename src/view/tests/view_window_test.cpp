@@ -63,8 +63,8 @@ TEST_F(ViewWindow, LinesEndOfLineAndRowsOfSmallFiles) {
     EXPECT_EQ(st.view.EolChar, c.eol) << c.name;
     EXPECT_TRUE(st.view.SingleBlock) << c.name;
     EXPECT_EQ(st.view.FileSize, static_cast<int64_t>(c.content.size()));
-    for (size_t i = 0; i < c.rows.size(); ++i) EXPECT_EQ(ViewRow(st, i + 1), c.rows[i]) << c.name << " row " << i + 1;
-    CloseViewFile(st);
+    for (size_t i = 0; i < c.rows.size(); ++i) EXPECT_EQ(view::ViewRow(st, i + 1), c.rows[i]) << c.name << " row " << i + 1;
+    view::CloseViewFile(st);
   }
 }
 
@@ -100,7 +100,7 @@ TEST_F(ViewWindow, LineCountsOfLargerFiles) {
     st.view.WordWrap = static_cast<int16_t>(c.wordWrap);
     Open("count" + std::to_string(n++) + ".txt", text);
     EXPECT_EQ(st.view.TotalLines, c.want) << n;
-    CloseViewFile(st);
+    view::CloseViewFile(st);
   }
 }
 
@@ -113,7 +113,7 @@ TEST_F(ViewWindow, OpenErrorsAreShownAndTheFileStaysClosed) {
     bool shown = false;
     console.Call([&] { shown = ScreenText(console, 25, 1, c.message); }).PressKey(Esc());
     st.file.FileName = c.name;
-    OpenViewFile(st);
+    view::OpenViewFile(st);
     EXPECT_EQ(st.file.HaveFile, -27) << c.name;
     EXPECT_TRUE(shown) << c.name;
     EXPECT_EQ(st.view.ViewFileNo, -1);
@@ -128,11 +128,11 @@ TEST_F(ViewWindow, ViewingNeverWritesTheFile) {
   chmod(host.c_str(), 0444);
   const auto before = std::filesystem::last_write_time(host);
   st.file.FileName = "keep.txt";
-  OpenViewFile(st);
+  view::OpenViewFile(st);
   ASSERT_EQ(st.file.HaveFile, 1);
   EXPECT_TRUE(st.view.ReadOnly);
   for (int c : {kEnd, kPgUp, kHome, kPgDn, kDown, kUp, 8, 8}) Key(c);
-  CloseViewFile(st);
+  view::CloseViewFile(st);
   EXPECT_EQ(drive.ReadHostFile("keep.txt"), text);
   EXPECT_EQ(std::filesystem::last_write_time(host), before);
 }
@@ -141,18 +141,18 @@ TEST_F(ViewWindow, WordWrapBreaksAfterTheLastBlankAndToggles) {
   const std::string words = std::string(70, 'a') + " " + std::string(20, 'b') + " end";
   const std::string longWord = std::string(100, 'c');
   Open("wrap.txt", words + "\r\n" + longWord + "\r\nshort\r\n");
-  EXPECT_EQ(ViewRow(st, 1), words);  // no wrap yet
+  EXPECT_EQ(view::ViewRow(st, 1), words);  // no wrap yet
   Key(8);  // BACKSPACE
   EXPECT_EQ(st.view.WordWrap, 1);
   EXPECT_TRUE(ScreenText(console, 25, 43, "WW"));
   const std::vector<std::string> want = {std::string(70, 'a') + " ", std::string(20, 'b') + " end",
                                          std::string(78, 'c'), std::string(22, 'c'), "short"};
-  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(ViewRow(st, i + 1), want[i]) << i + 1;
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(view::ViewRow(st, i + 1), want[i]) << i + 1;
   const std::vector<int32_t> marks = {2, 1, -1, 3, -3, 0};
   EXPECT_EQ(std::vector<int32_t>(st.view.WrapMarks.begin(), st.view.WrapMarks.begin() + 6), marks);
   Key(8);
   EXPECT_EQ(st.view.WordWrap, 0);
-  EXPECT_EQ(ViewRow(st, 2), longWord);
+  EXPECT_EQ(view::ViewRow(st, 2), longWord);
   EXPECT_FALSE(ScreenText(console, 25, 43, "WW"));
 }
 
@@ -169,7 +169,7 @@ TEST_F(ViewWindow, SidewaysMoves) {
   }
   Window();
   EXPECT_TRUE(ScreenText(console, 2, 2, std::string(78, 'w')));
-  CloseViewFile(st);
+  view::CloseViewFile(st);
   Open("narrow.txt", std::string(78, 'n') + "\r\n");
   Key(-117);  // CTRL+END: every row fits, no move
   EXPECT_EQ(st.view.HorizOffset, 1);
@@ -214,7 +214,7 @@ TEST_F(ViewWindow, AFileThatShrinksGrowsOrVanishesWhileViewed) {
       Window();
     }
     EXPECT_GE(st.view.BlockOffset, 1);
-    CloseViewFile(st);
+    view::CloseViewFile(st);
   }
 }
 
@@ -225,8 +225,8 @@ TEST_F(ViewWindow, DbaseFilesShowOneRecordPerScreen) {
   ASSERT_TRUE(st.view.DbaseMode);
   EXPECT_EQ(st.view.RecordCount, 3);
   EXPECT_EQ(st.view.FieldCount, 2);
-  EXPECT_EQ(ViewRow(st, 1), "NAME      : Alice     ");
-  EXPECT_EQ(ViewRow(st, 2), "AGE       :  31");
+  EXPECT_EQ(view::ViewRow(st, 1), "NAME      : Alice     ");
+  EXPECT_EQ(view::ViewRow(st, 2), "AGE       :  31");
   struct Step {
     int command;
     int record;
@@ -269,7 +269,7 @@ TEST_F(ViewWindow, DamagedTablesAreShownAsText) {
     EXPECT_FALSE(st.view.DbaseMode) << n;
     EXPECT_EQ(st.view.ViewFileNo >= 0, true);
     Window();
-    CloseViewFile(st);
+    view::CloseViewFile(st);
     EXPECT_FALSE(st.view.Dbf.IsOpen());
   }
 }
@@ -289,7 +289,7 @@ TEST_F(ViewWindow, FileEolCharLookup) {
     int want;
   } cases[] = {{"", "txt", -1},          {"txt:10", "txt", 10},     {"dat:0,txt:10", "TXT", 10},
                {"ext:13,txt:30", "tx", -1}, {"txt:abc", "txt", -1}, {"a:1,txt:300", "txt", -1}};
-  for (const Case& c : cases) EXPECT_EQ(EolCharFor(c.list, c.ext), c.want) << c.list << " " << c.ext;
+  for (const Case& c : cases) EXPECT_EQ(view::EolCharFor(c.list, c.ext), c.want) << c.list << " " << c.ext;
 }
 
 TEST_F(ViewWindow, ExpandTabsStopsEveryTabSpacesColumns) {
@@ -299,7 +299,7 @@ TEST_F(ViewWindow, ExpandTabsStopsEveryTabSpacesColumns) {
     std::string want;
   } cases[] = {{"\tx", 8, "        x"}, {"ab\tx", 4, "ab  x"}, {"abcd\tx", 4, "abcd    x"},
                {"\t\t", 3, "      "},   {"a\tb", 1, "a b"},     {"plain", 8, "plain"}};
-  for (const Case& c : cases) EXPECT_EQ(ExpandTabs(c.in, c.tabs), c.want) << c.in;
+  for (const Case& c : cases) EXPECT_EQ(view::ExpandTabs(c.in, c.tabs), c.want) << c.in;
 }
 
 }  // namespace

@@ -1,17 +1,14 @@
-#include "ui/status_line.h"
+#include "view/status_line.h"
 
 #include <string>
 
 #include "platform/console.h"
+#include "ui/row25.h"
 #include "ui/screen.h"
 
-void DrawFrame(const cfg::Settings& s) { DrawBox(1, 1, 24, 80, s.Border, s.BorderColor); }
+namespace view {
 
-void ShowRow25Text(const cfg::Settings& s, std::string_view text) {
-  PutTextHidden(PadRight(text, 80), 25, 1, s.HMBarColor);
-}
-
-void DrawStatusLine(ProgramState& st) {
+void DrawStatusLine(const Context& st) {
   const cfg::Settings& s = st.cfg;
   con::Console& c = con::Active();
   c.HidePointer();
@@ -27,3 +24,5 @@ void DrawStatusLine(ProgramState& st) {
   st.DragButtons = 0;
   c.ShowPointer();
 }
+
+}  // namespace view

@@ -1,4 +1,6 @@
-#include "ui/status_line.h"
+#include "view/status_line.h"
+
+#include "ui/row25.h"
 
 #include "ui/screen.h"
 #include "app/tests/shell_fixture.h"
@@ -12,7 +14,7 @@ TEST_F(StatusLine, Layout) {
   st.file.FileName = "readme.txt";
   st.view.FileSize = 1234;
   st.DragButtons = 1;
-  DrawStatusLine(st);
+  view::DrawStatusLine(st);
   EXPECT_TRUE(ScreenCells(console, 25, 1, " ", 27));
   EXPECT_TRUE(ScreenCells(console, 25, 2, "readme.txt", 31));
   EXPECT_TRUE(ScreenCells(console, 25, 27, "M", 30));
@@ -30,7 +32,7 @@ TEST_F(StatusLine, Layout) {
   st.capture.CaptureOn = true;
   st.view.WordWrap = 1;
   st.view.FileSize = 0;
-  DrawStatusLine(st);
+  view::DrawStatusLine(st);
   EXPECT_TRUE(ScreenCells(console, 25, 34, "CAPTURE", 27));
   EXPECT_TRUE(ScreenCells(console, 25, 43, "WW", 27));
   EXPECT_TRUE(ScreenText(console, 25, 48, "0 Bytes "));
