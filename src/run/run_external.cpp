@@ -25,7 +25,7 @@ void WriteBatchFile(const std::string& path, const std::string& commandLine) {
 
 }  // namespace
 
-std::string CommandInterpreterPath(const cfg::Settings& s) {
+std::string CommandInterpreterPath(const run::Setup& s) {
   const char* comspec = std::getenv("COMSPEC");
   std::string host;
   if (comspec && *comspec) {
@@ -36,7 +36,7 @@ std::string CommandInterpreterPath(const cfg::Settings& s) {
   return std::string();
 }
 
-int RunExternal(const cfg::Settings& s, const std::string& commandLine, int mode,
+int RunExternal(const run::Setup& s, const std::string& commandLine, int mode,
                 const std::string& message) {
   if (commandLine.size() > static_cast<size_t>(kMaxCommandLine)) {
     ShowMessage(s, kCommandLineOverflow);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "config/settings.h"
+#include "run/run_setup.h"
 
 constexpr int kMaxCommandLine = 128;
 constexpr int kRunModeInteractive = 1;  // the shell, the editor: cursor shown
@@ -16,9 +16,9 @@ constexpr int kRunModeQuiet = 2;        // archivers, converters, the image view
 // `message` when it is not empty. The screen, the cursor and the break handling are put
 // back afterwards. Returns 0, or -144 (shown here) when the line is longer than 128
 // characters and nothing ran. No exit code of the child is read.
-int RunExternal(const cfg::Settings& s, const std::string& commandLine, int mode,
+int RunExternal(const run::Setup& s, const std::string& commandLine, int mode,
                 const std::string& message);
 
 // The interpreter RunExternal starts, as a host path: COMSPEC (a DOS or a host path),
 // else the project's command.com in the program directory.
-std::string CommandInterpreterPath(const cfg::Settings& s);
+std::string CommandInterpreterPath(const run::Setup& s);

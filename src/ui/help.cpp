@@ -114,7 +114,7 @@ int HelpScroll(int f, int event) {
   }
 }
 
-void ShowHelp(const cfg::Settings& s) {
+void ShowHelp(const ui::Look& s) {
   con::Console& c = con::Active();
   ScreenBuffer saved;
   SaveRect(1, 1, 25, 80, &saved);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
+#include "ui/look.h"
 
 constexpr int kHelpLineCount = 123;
 constexpr int kHelpRows = 16;                                // text rows 5 to 20
@@ -15,4 +15,4 @@ constexpr int kHelpLastFirst = kHelpLineCount - kHelpRows + 1;  // 108
 const std::vector<std::string>& HelpLines();
 // The first shown line after a key or a scroll action, from the first shown line f.
 int HelpScroll(int f, int event);
-void ShowHelp(const cfg::Settings& s);
+void ShowHelp(const ui::Look& s);

@@ -49,7 +49,7 @@ std::string MessageText(int code) {
   }
 }
 
-void ShowMessage(const cfg::Settings& s, int code) {
+void ShowMessage(const ui::Look& s, int code) {
   PutTextHidden(PadRight(MessageText(code), 80), 25, 1, s.HMBarColor);
   PlaySound(s.BeepSound);
   int row = 0, col = 0;

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "config/settings.h"
+#include "ui/look.h"
 
 // Positive codes are run-time error numbers (53 file not found ...), negative codes
 // the program's own (-100 to -144). Unknown codes read " Undefined Error <n>".
 std::string MessageText(int code);
-void ShowMessage(const cfg::Settings& s, int code);
+void ShowMessage(const ui::Look& s, int code);

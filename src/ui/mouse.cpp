@@ -9,7 +9,7 @@ PointerMasks MousePointerMasks(int c) {
   return {0x00FF, static_cast<uint16_t>(fg * 256 + bg * 4096)};
 }
 
-bool InstallMouse(const cfg::Settings& s) {
+bool InstallMouse(const ui::Look& s) {
   con::Console& c = con::Active();
   if (!c.MousePresent()) return false;
   // A terminal reports cells, not mickeys: the sensitivity ratio has nothing to set.

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "config/settings.h"
+#include "ui/look.h"
 
 struct PointerMasks {
   uint16_t screenMask;
@@ -13,4 +13,4 @@ struct PointerMasks {
 // MouseCsrColor.
 PointerMasks MousePointerMasks(int mouseCsrColor);
 // Resets the mouse (when there is one) and sets its text pointer; true when present.
-bool InstallMouse(const cfg::Settings& s);
+bool InstallMouse(const ui::Look& s);

@@ -3,9 +3,9 @@
 
 #include <string_view>
 
-#include "config/settings.h"
+#include "ui/look.h"
 
 // A prompt, progress text or notice on row 25, padded to 80 columns, in HMBarColor.
-void ShowRow25Text(const cfg::Settings& s, std::string_view text);
+void ShowRow25Text(const ui::Look& s, std::string_view text);
 // The main frame (1,1)-(24,80) in Border and BorderColor.
-void DrawFrame(const cfg::Settings& s);
+void DrawFrame(const ui::Look& s);

@@ -4,7 +4,7 @@
 #include "ui/input.h"
 #include "ui/row25.h"
 
-bool AskYesNo(const cfg::Settings& s, std::string_view prompt, int cursorCol, int yesFrom,
+bool AskYesNo(const ui::Look& s, std::string_view prompt, int cursorCol, int yesFrom,
               int yesTo, bool leftOnly) {
   con::Console& console = con::Active();
   ShowRow25Text(s, prompt);

@@ -5,9 +5,9 @@
 
 #include <string_view>
 
-#include "config/settings.h"
+#include "ui/look.h"
 
 // A press of any button on row 25, columns yesFrom to yesTo, counts as yes; with
 // leftOnly only the left button does.
-bool AskYesNo(const cfg::Settings& s, std::string_view prompt, int cursorCol, int yesFrom,
+bool AskYesNo(const ui::Look& s, std::string_view prompt, int cursorCol, int yesFrom,
               int yesTo, bool leftOnly = false);

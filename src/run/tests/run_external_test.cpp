@@ -23,7 +23,6 @@ class RunExternalTest : public testing::Test {
     drive_->MakeHostDir(")$(");
     drive_->MakeHostDir(")$(/)$(");
     s_.ProgramDir = "C:\\";
-    s_.WorkDir1 = "C:\\)$(\\";
     s_.WorkDir2 = "C:\\)$(\\)$(\\";
     s_.HMBarColor = 27;
     s_.MouseCsrColor = 71;
@@ -43,7 +42,7 @@ class RunExternalTest : public testing::Test {
     return b;
   }
   std::unique_ptr<testing_support::TempDrive> drive_;
-  cfg::Settings s_;
+  run::Setup s_;
   con::VirtualConsole console_;
 };
 
