@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   con::SetActive(&console);
   console.mousePresent = false;
 
-  ProgramState st;
+  app::ProgramState st;
   st.cfg = cfg::DefaultSettings();
   cfg::Settings& s = st.cfg;
   s.WorkDir1 = "C:\\)$(\\";

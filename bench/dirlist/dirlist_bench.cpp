@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   std::string path;
   dirlist::ReadDirectory(s, &list, &path);
   dirlist::DrawListWindow(s, path);
-  for (int i = 0; i < 17 && i < list.Count; ++i) PutText(list.entries[static_cast<size_t>(i)], 4 + i, 63, s.LBTextColor);
+  for (int i = 0; i < 17 && i < list.Count; ++i) ui::PutText(list.entries[static_cast<size_t>(i)], 4 + i, 63, s.LBTextColor);
   con::RenderState shown;
   const std::string bytes = con::RenderDiff(console.Screen(), console, false, 0, 0, &shown, true);
   std::printf("%d entries, %zu bytes to draw\n", list.Count, bytes.size());

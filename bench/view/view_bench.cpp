@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     c.PressKey(con::KeyForChar(27));
     return true;
   };
-  ProgramState st;
+  app::ProgramState st;
   st.cfg = cfg::DefaultSettings();
   st.file.FileName = DosPath(argv[1]);
 

@@ -12,6 +12,8 @@
 #include "view/view_commands.h"
 #include "view/view_window.h"
 
+namespace app {
+
 bool DispatchCommand(ProgramState& st, int command) {
   switch (command) {
     case -80: case -81: case -72: case -73: case -71: case -79:     // lines, pages, ends
@@ -27,7 +29,7 @@ bool DispatchCommand(ProgramState& st, int command) {
     case kCmdOpen:
       return OpenAnotherFile(st);
     case kCmdHelp:
-      ShowHelp(st.cfg);
+      ui::ShowHelp(st.cfg);
       view::DrawStatusLine(st);
       return true;
     case kCmdQuit:
@@ -71,3 +73,5 @@ bool DispatchCommand(ProgramState& st, int command) {
       return true;
   }
 }
+
+}  // namespace app

@@ -3,6 +3,8 @@
 
 #include "app/program_state.h"
 
+namespace app {
+
 // Command codes besides the navigation keys (which are their event codes).
 enum Command : int {
   kCmdNothing = 0,
@@ -29,3 +31,5 @@ enum Command : int {
 // Runs the command; false when the program must end (Quit, or Open left the first
 // directory list without a file).
 bool DispatchCommand(ProgramState& st, int command);
+
+}  // namespace app

@@ -13,10 +13,12 @@
 #include "ui/row25.h"
 #include "view/status_line.h"
 
+namespace app {
+
 bool Quit(ProgramState& st) {
   const int err = dos::TestDrive(dos::CurrentDrive());
   if (err == 0 || dos::RuntimeErrorNumber(err) != dos::kCriticalErrorNumber) return true;
-  ShowMessage(st.cfg, dos::kCriticalErrorNumber);
+  ui::ShowMessage(st.cfg, dos::kCriticalErrorNumber);
   view::DrawStatusLine(st);
   return false;
 }
@@ -24,7 +26,7 @@ bool Quit(ProgramState& st) {
 void RemoveWorkDirectory(const std::string& dir, bool clearAttributes) {
   if (dir.empty()) return;
   const std::string pattern = dir + "\\*.*";
-  if (clearAttributes) SetAttributesAll(pattern, 0);
+  if (clearAttributes) run::SetAttributesAll(pattern, 0);
   std::vector<std::string> names;
   dos::FindData fd;
   int err = dos::FindFirst(pattern, 0x27, &fd);
@@ -39,27 +41,29 @@ void RemoveWorkDirectory(const std::string& dir, bool clearAttributes) {
 
 void RunExitSequence(ProgramState& st) {
   con::Console& c = con::Active();
-  ShowRow25Text(st.cfg, " Cleaning Up Work Space....");
+  ui::ShowRow25Text(st.cfg, " Cleaning Up Work Space....");
   c.Present();
   bool end = false;
   cfg::CloseTextLine(&end);
   dos::CloseAll();
-  ChangeToDir(st.cfg.StartupDir);
+  run::ChangeToDir(st.cfg.StartupDir);
   std::string second = st.cfg.WorkDir2, first = st.cfg.WorkDir1;
-  StripTrailingBackslash(&second);
-  StripTrailingBackslash(&first);
+  run::StripTrailingBackslash(&second);
+  run::StripTrailingBackslash(&first);
   RemoveWorkDirectory(second, false);
   RemoveWorkDirectory(first, true);
   if (!st.cfg.InstanceDir.empty()) {
     std::string own = st.cfg.InstanceDir;
-    StripTrailingBackslash(&own);
+    run::StripTrailingBackslash(&own);
     dos::RemoveDir(own);
   }
   c.HidePointer();
-  ClearRect(1, 1, 25, 80, 7);
+  ui::ClearRect(1, 1, 25, 80, 7);
   c.SetCursor(1, 1);
   c.ShowCursor(true);
   c.SetCursorShape(6, 7);
   c.SetBreakHandling(false);
   c.Present();
 }
+
+}  // namespace app

@@ -3,6 +3,8 @@
 
 #include "app/program_state.h"
 
+namespace app {
+
 // True when the current drive answers (the caller then runs the exit sequence);
 // otherwise message 71 was shown and the program goes on.
 bool Quit(ProgramState& st);
@@ -13,3 +15,5 @@ void RunExitSequence(ProgramState& st);
 // Deletes every file in the directory (no trailing backslash) and removes it; with
 // clearAttributes the files are made deletable first.
 void RemoveWorkDirectory(const std::string& dir, bool clearAttributes);
+
+}  // namespace app

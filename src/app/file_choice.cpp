@@ -11,6 +11,8 @@
 #include "view/status_line.h"
 #include "view/view_window.h"
 
+namespace app {
+
 namespace {
 
 // A member of the current archive is in FileName: the image viewer or the view.
@@ -47,7 +49,7 @@ bool ChooseFirstFile(ProgramState& st) {
 
 bool OpenAnotherFile(ProgramState& st) {
   view::CloseViewFile(st);
-  ClearRect(2, 2, 23, 79, st.cfg.TextColor);
+  ui::ClearRect(2, 2, 23, 79, st.cfg.TextColor);
   if (st.archive.ArchiveLevel >= 1 && !st.archive.ExtractedToSecond) dos::Delete(st.cfg.WorkDir1 + st.file.FileName);
   st.file.HaveFile = 0;
   while (st.file.HaveFile != 1) {
@@ -77,3 +79,5 @@ bool OpenAnotherFile(ProgramState& st) {
   view::DrawStatusLine(st);
   return true;
 }
+
+}  // namespace app

@@ -10,22 +10,24 @@
 #include "ui/messages.h"
 #include "ui/screen.h"
 
+namespace app {
+
 namespace {
 
 using dirlist::AfterCommand;
 
 // The screen comes back exactly as it was, so the list needs no redraw.
 AfterCommand ListDosShell(ProgramState& st) {
-  RunExternal(st.cfg, "", kRunModeInteractive, "Type EXIT to return to DeskROVER.");
+  run::RunExternal(st.cfg, "", run::kRunModeInteractive, "Type EXIT to return to DeskROVER.");
   return AfterCommand::kNothing;
 }
 // The list's screen is drawn over by the configuration list: clear the window and
 // draw the list again.
 AfterCommand ListPrinterConfiguration(ProgramState& st, int mode) {
-  const int rc = cfg::PrinterConfiguration(st.cfg, st.capture.Printer, st.cfg.ConfigPath, mode);
-  if (rc != 0) ShowMessage(st.cfg, rc);
-  else if (mode == cfg::kConfigPrn) st.capture.PrinterConfigured = true;
-  ClearRect(2, 2, 23, 79, st.cfg.TextColor);
+  const int rc = printing::PrinterConfiguration(st.cfg, st.capture.Printer, st.cfg.ConfigPath, mode);
+  if (rc != 0) ui::ShowMessage(st.cfg, rc);
+  else if (mode == printing::kConfigPrn) st.capture.PrinterConfigured = true;
+  ui::ClearRect(2, 2, 23, 79, st.cfg.TextColor);
   return AfterCommand::kRedraw;
 }
 AfterCommand ListCreateDbfStructure(ProgramState& st) {
@@ -45,3 +47,5 @@ ProgramState::operator dirlist::Context() {
   };
   return {cfg, file, list, listHooks};
 }
+
+}  // namespace app

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   con::SetActive(console.get());
-  const int status = RunDrover(args);
+  const int status = app::RunDrover(args);
   con::SetActive(nullptr);
   console.reset();
   return status;

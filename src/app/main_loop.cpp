@@ -13,47 +13,49 @@
 #include "view/status_line.h"
 #include "view/view_window.h"
 
+namespace app {
+
 namespace {
 
 constexpr int kUp = -72, kDown = -80, kLeft = -75, kRight = -77;
 
 void DrawIndicators(ProgramState& st) {
   const cfg::Settings& s = st.cfg;
-  PutText("Col:" + std::to_string(st.view.HorizOffset) + "      ", 25, 65, s.HMBarColor);
+  ui::PutText("Col:" + std::to_string(st.view.HorizOffset) + "      ", 25, 65, s.HMBarColor);
   if (!st.view.DbaseMode) {
     // An empty file has no lines: show it as seen to the end instead of dividing by 0.
     const int64_t pct = st.view.TotalLines > 0 ? int64_t{st.view.BottomLine} * 100 / st.view.TotalLines : 100;
-    PutText(std::to_string(pct) + "%  ", 25, 76, s.HMBarColor);
+    ui::PutText(std::to_string(pct) + "%  ", 25, 76, s.HMBarColor);
   } else if (st.view.RecordCount <= 0) {
     con::Active().ShowPointer();
-    ShowMessage(s, -127);
+    ui::ShowMessage(s, -127);
     view::DrawStatusLine(st);
     con::Active().HidePointer();
   } else {
-    DrawFrame(s);
+    ui::DrawFrame(s);
     const std::string text = std::string(st.view.RecordDeleted ? " [DELETED] " : " ") +
                              std::to_string(st.view.RecordNo) + "/" + std::to_string(st.view.RecordCount) + " ";
-    PutText(text, 1, 80 - static_cast<int>(text.size()), s.HMBarColor);
+    ui::PutText(text, 1, 80 - static_cast<int>(text.size()), s.HMBarColor);
     const int64_t pct = int64_t{st.view.RecordNo} * 100 / st.view.RecordCount;
-    PutText(std::to_string(pct) + "%  ", 25, 76, s.HMBarColor);
+    ui::PutText(std::to_string(pct) + "%  ", 25, 76, s.HMBarColor);
   }
 }
 
 }  // namespace
 
 int CommandForEvent(ProgramState& st, int e, int row, int col) {
-  if (MouseInBox(25, 27, 25, 30, row, col, e) || e == 'M' || e == 'm' || e == 19 ||
-      (e == 13 && CtrlHeld()) || e == kEventRight)
+  if (ui::MouseInBox(25, 27, 25, 30, row, col, e) || e == 'M' || e == 'm' || e == 19 ||
+      (e == 13 && ui::CtrlHeld()) || e == ui::kEventRight)
     return RunMenu(st, e == 19);
   if (e == 27) return kCmdOpen;
-  if (e == kEventLeft || e == kEventMiddle) {
+  if (e == ui::kEventLeft || e == ui::kEventMiddle) {
     int scroll = 0;
-    if (MouseInBox(1, 1, 1, 80, row, col, e)) scroll = kUp;
-    else if (MouseInBox(24, 1, 24, 80, row, col, e)) scroll = kDown;
-    else if (MouseInBox(1, 1, 24, 1, row, col, e)) scroll = kLeft;
-    else if (MouseInBox(1, 80, 24, 80, row, col, e)) scroll = kRight;
+    if (ui::MouseInBox(1, 1, 1, 80, row, col, e)) scroll = kUp;
+    else if (ui::MouseInBox(24, 1, 24, 80, row, col, e)) scroll = kDown;
+    else if (ui::MouseInBox(1, 1, 24, 1, row, col, e)) scroll = kLeft;
+    else if (ui::MouseInBox(1, 80, 24, 80, row, col, e)) scroll = kRight;
     if (scroll != 0) {
-      WaitRelease();
+      ui::WaitRelease();
       return scroll;
     }
   }
@@ -69,7 +71,7 @@ bool MainLoopPass(ProgramState& st) {
   c.SetCursor(2, 2);
   view::DrawViewWindow(st);
   if (st.find.HighlightPending) {
-    PaintRect(st.find.HighlightRow, st.find.HighlightCol, st.find.HighlightRow,
+    ui::PaintRect(st.find.HighlightRow, st.find.HighlightCol, st.find.HighlightRow,
               st.find.HighlightCol + st.find.HighlightLength - 1, st.cfg.HMBarColor);
     st.find.HighlightPending = false;
   }
@@ -80,7 +82,7 @@ bool MainLoopPass(ProgramState& st) {
   if (dragging) c.Present();
   if (!dragging) {
     int row = st.MouseRow, col = st.MouseCol;
-    st.Event = static_cast<int16_t>(WaitEvent(&row, &col));
+    st.Event = static_cast<int16_t>(ui::WaitEvent(&row, &col));
     st.MouseRow = static_cast<int16_t>(row);
     st.MouseCol = static_cast<int16_t>(col);
     st.Command = static_cast<int16_t>(CommandForEvent(st, st.Event, row, col));
@@ -91,8 +93,8 @@ bool MainLoopPass(ProgramState& st) {
   // Only a button seen held can still be held; otherwise the mouse is not read here,
   // so that a press coming next is taken as the next event.
   st.DragButtons = 0;
-  if (c.MousePresent() && LastMouse().buttons != 0) {
-    const con::MouseState m = ReadMouse();
+  if (c.MousePresent() && ui::LastMouse().buttons != 0) {
+    const con::MouseState m = ui::ReadMouse();
     st.DragRow = static_cast<int16_t>(m.row);
     st.DragCol = static_cast<int16_t>(m.col);
     st.DragButtons = m.buttons;
@@ -110,7 +112,7 @@ bool MainLoopPass(ProgramState& st) {
         st.MouseCol = st.DragCol + 7;
         st.Command = kLeft;
       }
-      Delay(st.cfg.MouseSS);
+      ui::Delay(st.cfg.MouseSS);
     }
   }
   return DispatchCommand(st, st.Command);
@@ -120,3 +122,5 @@ void RunMainLoop(ProgramState& st) {
   while (MainLoopPass(st)) {
   }
 }
+
+}  // namespace app

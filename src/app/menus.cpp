@@ -6,6 +6,8 @@
 #include "ui/row25.h"
 #include "view/status_line.h"
 
+namespace app {
+
 namespace {
 constexpr int Ctrl(char c) { return c - 'A' + 1; }
 }  // namespace
@@ -41,7 +43,7 @@ const MenuBar& UtilsMenuBar() {
 
 int MatchMenu(const MenuBar& bar, int event, int row, int col) {
   for (const MenuItem& item : bar.items) {
-    if (MouseInBox(25, item.firstCol, 25, item.lastCol, row, col, event)) return item.command;
+    if (ui::MouseInBox(25, item.firstCol, 25, item.lastCol, row, col, event)) return item.command;
     for (int k : item.keys)
       if (k == event) return item.command;
   }
@@ -50,8 +52,8 @@ int MatchMenu(const MenuBar& bar, int event, int row, int col) {
 
 void DrawMenuBar(const cfg::Settings& s, const MenuBar& bar) {
   con::Active().HidePointer();
-  PutText(PadRight(bar.text, 80), 25, 1, s.HMBarColor);
-  for (const MenuItem& item : bar.items) PutText(item.hot, 25, item.hotCol, s.HiLiteColor);
+  ui::PutText(ui::PadRight(bar.text, 80), 25, 1, s.HMBarColor);
+  for (const MenuItem& item : bar.items) ui::PutText(item.hot, 25, item.hotCol, s.HiLiteColor);
   con::Active().ShowPointer();
 }
 
@@ -60,17 +62,19 @@ int RunMenu(ProgramState& st, bool utilsDirect) {
   int row = 0, col = 0;
   if (!utilsDirect) {
     DrawMenuBar(st.cfg, MainMenuBar());
-    const int e = WaitKeyOrClick(&row, &col);
-    WaitRelease();
+    const int e = ui::WaitKeyOrClick(&row, &col);
+    ui::WaitRelease();
     command = MatchMenu(MainMenuBar(), e, row, col);
   }
   if (command == kOpenUtilsBar) {
     DrawMenuBar(st.cfg, UtilsMenuBar());
     row = col = 0;
-    const int e = WaitKeyOrClick(&row, &col);
-    WaitRelease();
+    const int e = ui::WaitKeyOrClick(&row, &col);
+    ui::WaitRelease();
     command = MatchMenu(UtilsMenuBar(), e, row, col);
   }
   if (command == 0) view::DrawStatusLine(st);
   return command;
 }
+
+}  // namespace app

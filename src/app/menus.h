@@ -7,6 +7,8 @@
 
 #include "app/program_state.h"
 
+namespace app {
+
 constexpr int kOpenUtilsBar = -1000;  // the Utils item opens the second bar
 
 struct MenuItem {
@@ -34,3 +36,5 @@ void DrawMenuBar(const cfg::Settings& s, const MenuBar& bar);
 // Opens the main bar (or the Utils bar straight away) and returns the chosen command;
 // 0 after the status line was redrawn for an event that chose nothing.
 int RunMenu(ProgramState& st, bool utilsDirect);
+
+}  // namespace app

@@ -17,6 +17,8 @@
 #include "view/view_context.h"
 #include "view/view_state.h"
 
+namespace app {
+
 struct ProgramState {
   cfg::Settings cfg;  // every configuration key and derived path
   cfg::ChosenFile file;
@@ -44,3 +46,5 @@ struct ProgramState {
   operator dirlist::Context();
   dirlist::Hooks listHooks;
 };
+
+}  // namespace app

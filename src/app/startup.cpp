@@ -17,6 +17,8 @@
 #include "ui/screen.h"
 #include "ui/row25.h"
 
+namespace app {
+
 std::string BuildCommandLine(const std::vector<std::string>& args) {
   std::string tail;
   for (size_t i = 0; i < args.size(); ++i) (i ? tail += " " : tail) += args[i];
@@ -36,13 +38,13 @@ void TakeCommandLineFile(ProgramState& st) {
   dos::FindClose(&fd);
   if (!found) return;
   std::string dir, file;
-  SplitPath(name, &dir, &file);
+  run::SplitPath(name, &dir, &file);
   // A file in a root ("C:\\A.TXT", "\\A.TXT") splits into "C:" or "": change to the
   // root itself, or the name would be opened in the drive's current directory.
   std::string changeTo = dir;
   if (name.size() > dir.size() && name[dir.size()] == '\\' && (dir.empty() || dir.back() == ':'))
     changeTo += '\\';
-  if (!changeTo.empty()) ChangeToDir(changeTo);
+  if (!changeTo.empty()) run::ChangeToDir(changeTo);
   st.file.FileName = dos::LowerAscii(file);
   st.file.ChosenPath = name;
   st.file.CurrentDosPath = dir;
@@ -75,14 +77,16 @@ int RunDroverWith(ProgramState& st, const std::vector<std::string>& args,
   st.find.SearchLine = st.find.SearchColumn = 1;
   st.capture.CaptureFileName = st.cfg.WorkDir + "drover.cap";
   TakeCommandLineFile(st);
-  InstallMouse(st.cfg);
+  ui::InstallMouse(st.cfg);
   c.SetCursor(1, 2);
   c.ShowCursor(false);
-  DrawFrame(st.cfg);
-  ClearRect(2, 2, 23, 79, st.cfg.TextColor);
+  ui::DrawFrame(st.cfg);
+  ui::ClearRect(2, 2, 23, 79, st.cfg.TextColor);
   c.ShowPointer();
   if (ChooseFirstFile(st)) RunMainLoop(st);
   RunExitSequence(st);
   handoff::SetImageQuitAction([] { std::exit(0); });
   return 0;
 }
+
+}  // namespace app

@@ -7,6 +7,8 @@
 
 #include "app/program_state.h"
 
+namespace app {
+
 // The command-line tail (the arguments joined by blanks) without leading blanks and
 // tabs and trailing blanks, in lower case.
 std::string BuildCommandLine(const std::vector<std::string>& args);
@@ -21,3 +23,5 @@ int RunDroverWith(ProgramState& st, const std::vector<std::string>& args,
 
 constexpr const char* kBanner = "DeskROVER v3.01";
 constexpr const char* kBannerSecondLine = "Text, dBASE, archive and image viewer for the terminal";
+
+}  // namespace app

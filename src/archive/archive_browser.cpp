@@ -79,14 +79,14 @@ void SaveLevel(const Context& st, const LevelState& level) {
 bool RestoreLevel(const Context& st, LevelState* level) {
   if (!LoadLevelColumn(Column(st, st.archive.ArchiveLevel), level)) return false;
   st.archive.ArchiveLocked = level->locked;
-  st.archive.ArchiveExt = FileExtension(level->archiveName);
+  st.archive.ArchiveExt = run::FileExtension(level->archiveName);
   st.file.FileName = level->archiveName;
   return true;
 }
 
 // Closes the browser from any level: the directory list comes back.
 void CloseBrowser(const Context& st) {
-  if (st.archive.ArchiveLevel > 1 && !st.archive.ReturnDir.empty()) ChangeToDir(st.archive.ReturnDir);
+  if (st.archive.ArchiveLevel > 1 && !st.archive.ReturnDir.empty()) run::ChangeToDir(st.archive.ReturnDir);
   st.archive.ArchiveLevel = kLeft;
   st.archive.ArchivePathTail.clear();
 }
@@ -102,7 +102,7 @@ void OpenLevel(const Context& st, const ArchiveCheck& check, const std::string& 
   level->kind = check.kind;
   level->locked = check.selfExtracting;
   st.archive.ArchivePathTail += "\\" + name;
-  ShowRow25Text(st.cfg, " Reading Archive Directory....");
+  ui::ShowRow25Text(st.cfg, " Reading Archive Directory....");
 }
 
 // ESC: back one level. False when the browser closes (level 1 left).
@@ -124,7 +124,7 @@ bool LeaveLevel(const Context& st, LevelState* level) {
   const std::string outerListing = s.WorkDir2 + HeaderName(*level);
   dos::Delete(outerListing);
   dos::Rename(s.WorkDir2 + std::to_string(st.archive.ArchiveLevel), outerListing);
-  if (st.archive.ArchiveLevel == 1) ChangeToDir(st.archive.ReturnDir);
+  if (st.archive.ArchiveLevel == 1) run::ChangeToDir(st.archive.ReturnDir);
   return true;
 }
 
@@ -163,58 +163,58 @@ void ScrollDown(LevelState& l) {
 int ListLoop(const Context& st, LevelState& level) {
   const cfg::Settings& s = st.cfg;
   for (;;) {
-    ShowRow25Text(s, level.TagCount != 0 ? " Enter Extract Or Delete Command (Or ESC To Exit Archive)"
+    ui::ShowRow25Text(s, level.TagCount != 0 ? " Enter Extract Or Delete Command (Or ESC To Exit Archive)"
                                          : " Press ENTER To Select File (Or ESC To Exit Archive)");
     int count = level.Count;
     int row = kListTop, col = kListLeft;
-    const int code = ChooseFromList(level.entries.data(), level.Current, level.Top, count, s.LBTextColor,
+    const int code = ui::ChooseFromList(level.entries.data(), level.Current, level.Top, count, s.LBTextColor,
                                     s.LBCsrColor, kListRows, row, col);
     switch (code) {
-      case kListLeftClick:
-        if (MouseInBox(4, 76, 4, 76, row, col, code)) {
+      case ui::kListLeftClick:
+        if (ui::MouseInBox(4, 76, 4, 76, row, col, code)) {
           ScrollUp(level);
-          WaitRelease();
-        } else if (MouseInBox(20, 76, 20, 76, row, col, code)) {
+          ui::WaitRelease();
+        } else if (ui::MouseInBox(20, 76, 20, 76, row, col, code)) {
           ScrollDown(level);
-          WaitRelease();
-        } else if (MouseInBox(1, 62, 3, 76, row, col, code)) {
+          ui::WaitRelease();
+        } else if (ui::MouseInBox(1, 62, 3, 76, row, col, code)) {
           ScrollUp(level);
-        } else if (MouseInBox(21, 62, 25, 76, row, col, code)) {
+        } else if (ui::MouseInBox(21, 62, 25, 76, row, col, code)) {
           ScrollDown(level);
         }
         break;
       case -59:
-        ShowHelp(s);
+        ui::ShowHelp(s);
         break;
       case 32:
-        if (CtrlHeld()) ToggleAllTags(level);
+        if (ui::CtrlHeld()) ToggleAllTags(level);
         else ToggleTag(level);
         break;
       case 21:
         return code;
       case 10:
-        return CtrlHeld() ? kCodeCtrlEnter : 13;
+        return ui::CtrlHeld() ? kCodeCtrlEnter : 13;
       case 18:
         if (st.archive.ArchiveLevel > 1) break;
         [[fallthrough]];
       case 13:
-      case kListDoubleClick:
+      case ui::kListDoubleClick:
       case 27:
-      case kListRightClick:
+      case ui::kListRightClick:
       case -83:
-        if (code == kListDoubleClick && CtrlHeld()) {
+        if (code == ui::kListDoubleClick && ui::CtrlHeld()) {
           ToggleTag(level);
           break;
         }
         if (!DrivesAnswer(s)) {
-          ShowMessage(s, dos::kCriticalErrorNumber);
+          ui::ShowMessage(s, dos::kCriticalErrorNumber);
           break;
         }
         return code;
       default:
         break;
     }
-    Delay(s.MouseLBSS);
+    ui::Delay(s.MouseLBSS);
   }
 }
 
@@ -222,18 +222,18 @@ int ListLoop(const Context& st, LevelState& level) {
 bool AskExtractDir(const Context& st) {
   const cfg::Settings& s = st.cfg;
   for (;;) {
-    ShowRow25Text(s, " Work Directory:");
+    ui::ShowRow25Text(s, " Work Directory:");
     std::string dir = st.archive.ExtractDir;
     int exitKey = 0, column = 18;
-    EditField(dir, 62, 64, 0, exitKey, 25, column, s.HMBarColor, s.HMBarColor);
+    ui::EditField(dir, 62, 64, 0, exitKey, 25, column, s.HMBarColor, s.HMBarColor);
     if (exitKey == 27) return false;
     if (dir.empty()) dir = Lower(st.file.CurrentDosPath);
-    StripTrailingBackslash(&dir);
+    run::StripTrailingBackslash(&dir);
     if (cfg::TestWritable(dir.empty() ? "\\" : dir, false)) {
       st.archive.ExtractDir = dir;
       return true;
     }
-    ShowMessage(s, 76);
+    ui::ShowMessage(s, 76);
   }
 }
 
@@ -245,12 +245,12 @@ void Extract(const Context& st, LevelState& level, bool ask) {
   if (ask && !AskExtractDir(st)) return;
   const std::vector<std::string> members = TakeMembers(level);
   if (members.empty()) return;
-  ShowRow25Text(st.cfg, members.size() > 1 ? " Extracting Files...." : " Extracting File....");
-  if (ExtractMembers(st.cfg, level, st.archive.ExtractDir + "\\", members) != 0) ShowMessage(st.cfg, -123);
+  ui::ShowRow25Text(st.cfg, members.size() > 1 ? " Extracting Files...." : " Extracting File....");
+  if (ExtractMembers(st.cfg, level, st.archive.ExtractDir + "\\", members) != 0) ui::ShowMessage(st.cfg, -123);
   level.TagCount = 0;
 }
 
-bool AskDelete(const cfg::Settings& s) { return AskYesNo(s, " Delete [Y/n]?", 16, 9, 10); }
+bool AskDelete(const cfg::Settings& s) { return ui::AskYesNo(s, " Delete [Y/n]?", 16, 9, 10); }
 
 enum class After { kStay, kRelist, kClosed, kShow, kNewLevel };
 
@@ -258,7 +258,7 @@ After Delete(const Context& st, LevelState& level) {
   const cfg::Settings& s = st.cfg;
   if (level.TagCount == 0 && level.Current <= 1) return After::kStay;
   if (st.archive.ArchiveLevel > 1) {
-    ShowMessage(s, -136);
+    ui::ShowMessage(s, -136);
     return After::kRelist;
   }
   if (!AskDelete(s)) return After::kStay;
@@ -266,26 +266,26 @@ After Delete(const Context& st, LevelState& level) {
   const std::vector<std::string> members = TakeMembers(level);
   level.TagCount = 0;
   if (members.empty()) return After::kStay;
-  ShowRow25Text(s, tagged > 1 ? " Deleting Files...." : " Deleting File....");
+  ui::ShowRow25Text(s, tagged > 1 ? " Deleting Files...." : " Deleting File....");
   int error = 0;
   const std::string command = DeleteCommand(s, level.kind, level.type, level.archiveName, ResponseFile(s), &error);
   if (error != 0) {
-    ShowMessage(s, error);
+    ui::ShowMessage(s, error);
     return After::kRelist;
   }
-  if (WriteResponseFile(ResponseFile(s), "", members) != 0) {
-    ShowMessage(s, -142);
+  if (run::WriteResponseFile(ResponseFile(s), "", members) != 0) {
+    ui::ShowMessage(s, -142);
     return After::kRelist;
   }
   int64_t before = -1, after = -1;
   FileInfo(level.archiveName, &before);
-  if (!command.empty()) RunExternal(s, command, kRunModeQuiet, "");
+  if (!command.empty()) run::RunExternal(s, command, run::kRunModeQuiet, "");
   if (!FileInfo(level.archiveName, &after)) {
     RemoveLastTailPart(st.archive.ArchivePathTail);
     st.archive.ArchiveLevel = kLeft;
     return After::kClosed;
   }
-  if (after == before) ShowMessage(s, -137);
+  if (after == before) ui::ShowMessage(s, -137);
   return After::kRelist;
 }
 
@@ -300,12 +300,12 @@ After Retrieve(const Context& st, LevelState& level) {
     return After::kShow;
   }
   const std::string member = EntryMemberName(level.entries[static_cast<size_t>(level.Current - 1)]);
-  ShowRow25Text(s, " Retrieving Archived File....");
+  ui::ShowRow25Text(s, " Retrieving Archived File....");
   // an old copy must not pass for the new one
   dos::SetAttributes(s.WorkDir1 + member, 0);
   dos::Delete(s.WorkDir1 + member);
   if (ExtractMembers(s, level, s.WorkDir1, {member}) != 0) {
-    ShowMessage(s, -123);
+    ui::ShowMessage(s, -123);
     return After::kStay;
   }
   st.file.FileName = member;
@@ -313,7 +313,7 @@ After Retrieve(const Context& st, LevelState& level) {
   if (st.archive.ArchiveLevel >= kMaxLevels) return After::kShow;
   if (st.archive.ArchiveLevel == 1) {
     st.archive.ReturnDir = CurrentDriveAndDir();
-    ChangeToDir(s.WorkDir1);
+    run::ChangeToDir(s.WorkDir1);
   }
   const std::string listing = s.WorkDir2 + HeaderName(level);
   const std::string parked = s.WorkDir2 + std::to_string(st.archive.ArchiveLevel);
@@ -325,7 +325,7 @@ After Retrieve(const Context& st, LevelState& level) {
     return After::kNewLevel;
   }
   dos::Rename(parked, listing);
-  if (st.archive.ArchiveLevel == 1) ChangeToDir(st.archive.ReturnDir);
+  if (st.archive.ArchiveLevel == 1) run::ChangeToDir(st.archive.ReturnDir);
   return After::kShow;
 }
 
@@ -339,19 +339,19 @@ void RunBrowser(const Context& st, LevelState& level, bool needListing) {
     }
     DrawArchiveWindow(st);
     const int code = ListLoop(st, level);
-    if (code != 27 && code != kListRightClick && ArchiveGone(level)) {
+    if (code != 27 && code != ui::kListRightClick && ArchiveGone(level)) {
       // deleted or moved behind the program's back: nothing to work on at this level
-      ShowMessage(st.cfg, 53);
+      ui::ShowMessage(st.cfg, 53);
       if (!LeaveLevel(st, &level)) return;
       continue;
     }
     switch (code) {
       case 27:
-      case kListRightClick:
+      case ui::kListRightClick:
         if (!LeaveLevel(st, &level)) return;
         break;
       case 18:
-        ShowRow25Text(st.cfg, " Refreshing Archive Directory....");
+        ui::ShowRow25Text(st.cfg, " Refreshing Archive Directory....");
         UntagAll(level);
         needListing = true;
         break;
@@ -363,7 +363,7 @@ void RunBrowser(const Context& st, LevelState& level, bool needListing) {
         const After a = Delete(st, level);
         if (a == After::kClosed) return;
         if (a == After::kRelist) {
-          ShowRow25Text(st.cfg, " Refreshing Archive Directory....");
+          ui::ShowRow25Text(st.cfg, " Refreshing Archive Directory....");
           needListing = true;
         }
         break;
@@ -390,10 +390,10 @@ bool ListArchive(const Context& st, LevelState& level) {
   // a listing left by another archive of the same type must not stand in for this one
   dos::Delete(listing);
   const std::string command = ListCommand(s, level.kind, level.type, level.archiveName, listing);
-  if (!command.empty()) RunExternal(s, command, kRunModeQuiet, "");
+  if (!command.empty()) run::RunExternal(s, command, run::kRunModeQuiet, "");
   uint64_t free = 1;
   if (!s.WorkDir1.empty() && dos::FreeSpace(s.WorkDir1[0], &free) == 0 && free == 0) {
-    ShowMessage(s, 61);
+    ui::ShowMessage(s, 61);
     CloseBrowser(st);
     return false;
   }
@@ -408,23 +408,23 @@ std::string ArchivePathLine(const std::string& currentDosPath, const std::string
   std::string path = currentDosPath.size() == 3 ? currentDosPath.substr(0, 2) : currentDosPath;
   path = Upper(path + pathTail);
   if (path.size() > 76) path = ".." + path.substr(path.size() - 76);
-  return PadRight(" " + path, 80);
+  return ui::PadRight(" " + path, 80);
 }
 
 void DrawArchiveWindow(const Context& st) {
   const cfg::Settings& s = st.cfg;
   con::Console& console = con::Active();
   console.HidePointer();
-  if (s.Shadow != 0) PaintRect(4, 64, 22, 78, 8);
-  DrawBox(3, 62, 21, 76, s.LBBorder, s.LBBorderColor);
-  PutText(" ARCHIVE ", 3, 65, s.LBBorderColor);
-  ClearRect(4, 63, 20, 75, s.LBTextColor);
-  PutText("\x1e", 4, 76, s.LBBorderColor);
-  PutText("\x1f", 20, 76, s.LBBorderColor);
-  DrawBox(1, 1, 23, 80, s.Border, s.BorderColor);
-  PutText(ArchivePathLine(st.file.CurrentDosPath, st.archive.ArchivePathTail), 24, 1, s.LBCsrColor);
+  if (s.Shadow != 0) ui::PaintRect(4, 64, 22, 78, 8);
+  ui::DrawBox(3, 62, 21, 76, s.LBBorder, s.LBBorderColor);
+  ui::PutText(" ARCHIVE ", 3, 65, s.LBBorderColor);
+  ui::ClearRect(4, 63, 20, 75, s.LBTextColor);
+  ui::PutText("\x1e", 4, 76, s.LBBorderColor);
+  ui::PutText("\x1f", 20, 76, s.LBBorderColor);
+  ui::DrawBox(1, 1, 23, 80, s.Border, s.BorderColor);
+  ui::PutText(ArchivePathLine(st.file.CurrentDosPath, st.archive.ArchivePathTail), 24, 1, s.LBCsrColor);
   console.ShowPointer();
-  WaitRelease();
+  ui::WaitRelease();
 }
 
 std::vector<std::string> TakeMembers(LevelState& level) {
@@ -451,8 +451,8 @@ int ExtractMembers(const cfg::Settings& s, const LevelState& level, const std::s
   const std::string rsp = ResponseFile(s);
   const ExtractPlan plan = ExtractCommands(s, level.kind, level.type, level.archiveName, target, rsp, members);
   if (plan.commands.empty()) return -123;
-  if (plan.usesResponse && WriteResponseFile(rsp, plan.responsePrefix, members) != 0) return -123;
-  for (const std::string& c : plan.commands) RunExternal(s, c, kRunModeQuiet, "");
+  if (plan.usesResponse && run::WriteResponseFile(rsp, plan.responsePrefix, members) != 0) return -123;
+  for (const std::string& c : plan.commands) run::RunExternal(s, c, run::kRunModeQuiet, "");
   for (const std::string& m : members) {
     int64_t size = 0;
     if (!FileInfo(target + m, &size) || size < 1) return -123;
@@ -469,7 +469,7 @@ void BrowseArchive(const Context& st) {
     st.archive.ArchivePathTail.clear();
     const arch::ArchiveCheck check = arch::CheckArchive(st.cfg, st.file.FileName);
     if (check.type.empty() || check.error != 0) {
-      if (check.error != 0) ShowMessage(st.cfg, check.error);
+      if (check.error != 0) ui::ShowMessage(st.cfg, check.error);
       st.archive.ArchiveLevel = 0;
       return;
     }

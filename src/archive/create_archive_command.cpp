@@ -22,10 +22,10 @@ std::string NamePrompt(int key) {
 // One prompt loop; false for ESC. An empty answer is asked again unless `emptyOk`.
 bool AskName(const cfg::Settings& s, const std::string& prompt, int column, bool emptyOk, std::string& name) {
   for (;;) {
-    ShowRow25Text(s, prompt);
+    ui::ShowRow25Text(s, prompt);
     int exitKey = 0, col = column;
     std::string text = name;
-    EditField(text, 64, 64, 0, exitKey, 25, col, s.HMBarColor, s.HMBarColor);
+    ui::EditField(text, 64, 64, 0, exitKey, 25, col, s.HMBarColor, s.HMBarColor);
     if (exitKey == 27) return false;
     name = text;
     if (text.empty()) {
@@ -33,7 +33,7 @@ bool AskName(const cfg::Settings& s, const std::string& prompt, int column, bool
       continue;
     }
     if (cfg::TestWritable(text, true)) return true;
-    ShowMessage(s, 76);
+    ui::ShowMessage(s, 76);
   }
 }
 
@@ -60,7 +60,7 @@ dirlist::AfterCommand CreateArchiveCommand(const cfg::Settings& s, std::string& 
   if (files.empty()) return dirlist::AfterCommand::kNothing;
   CreateArchive(s, archiveName, commentFile, files, key);
   if (s.MoveFiles != 0) {
-    ShowRow25Text(s, " Refreshing DOS Directory....");
+    ui::ShowRow25Text(s, " Refreshing DOS Directory....");
     return dirlist::AfterCommand::kReread;
   }
   return dirlist::AfterCommand::kNothing;

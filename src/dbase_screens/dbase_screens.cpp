@@ -32,16 +32,16 @@ bool FileExists(const std::string& name) {
 
 void ShowDbfInformation(const cfg::Settings& s, const dbase::DbfTable& dbf) {
   con::Console& console = con::Active();
-  ScreenBuffer saved;
-  SaveRect(1, 1, 25, 80, &saved);
+  ui::ScreenBuffer saved;
+  ui::SaveRect(1, 1, 25, 80, &saved);
   console.HidePointer();
-  if (s.Shadow != 0) PaintRect(4, 7, 23, 78, 8);
-  ClearRect(4, 6, 21, 75, s.HMBarColor);
-  DrawBox(3, 5, 22, 76, s.LBBorder, s.HMBarColor);
-  PutText("\x1e", 4, 76, s.HMBarColor);
-  PutText("\x1f", 21, 76, s.HMBarColor);
-  PutText(" dBASE Information ", 3, 31, s.HMBarColor);
-  PutText(PadRight(" Press ESC To Cancel", 80), 25, 1, s.HMBarColor);
+  if (s.Shadow != 0) ui::PaintRect(4, 7, 23, 78, 8);
+  ui::ClearRect(4, 6, 21, 75, s.HMBarColor);
+  ui::DrawBox(3, 5, 22, 76, s.LBBorder, s.HMBarColor);
+  ui::PutText("\x1e", 4, 76, s.HMBarColor);
+  ui::PutText("\x1f", 21, 76, s.HMBarColor);
+  ui::PutText(" dBASE Information ", 3, 31, s.HMBarColor);
+  ui::PutText(ui::PadRight(" Press ESC To Cancel", 80), 25, 1, s.HMBarColor);
   console.ShowPointer();
 
   const std::vector<std::string> text = dbase::BuildDbfInformation(dbf);
@@ -53,12 +53,12 @@ void ShowDbfInformation(const cfg::Settings& s, const dbase::DbfTable& dbf) {
     console.HidePointer();
     for (int i = 0; i < kInfoRows; ++i) {
       const size_t line = static_cast<size_t>(top - 1 + i);
-      PutText(line < text.size() ? text[line] : kBlank, 5 + i, 6, s.HMBarColor);
+      ui::PutText(line < text.size() ? text[line] : kBlank, 5 + i, 6, s.HMBarColor);
     }
     console.ShowPointer();
 
     int key = 0;
-    con::MouseState m = ReadMouse();
+    con::MouseState m = ui::ReadMouse();
     if (m.buttons == con::kLeftButton) {
       // A held button drags the text: more than 3 rows from the reference row is a step.
       if (reference == 0) reference = m.row;
@@ -73,61 +73,61 @@ void ShowDbfInformation(const cfg::Settings& s, const dbase::DbfTable& dbf) {
         console.WaitForInput(10);
         continue;
       }
-      Delay(s.MouseLBSS);
+      ui::Delay(s.MouseLBSS);
     } else {
       int row = 0, col = 0;
-      const int event = WaitKeyOrClick(&row, &col);
-      if (event == kEventLeft) reference = row;
-      if (event == kEventRight) key = 27;
-      else if (event == kEventLeft && col >= 5 && col <= 76 && (row == 3 || row == 4)) key = -72;
-      else if (event == kEventLeft && col >= 5 && col <= 76 && (row == 21 || row == 22)) key = -80;
-      else if (event < kEventLeft) key = event;
+      const int event = ui::WaitKeyOrClick(&row, &col);
+      if (event == ui::kEventLeft) reference = row;
+      if (event == ui::kEventRight) key = 27;
+      else if (event == ui::kEventLeft && col >= 5 && col <= 76 && (row == 3 || row == 4)) key = -72;
+      else if (event == ui::kEventLeft && col >= 5 && col <= 76 && (row == 21 || row == 22)) key = -80;
+      else if (event < ui::kEventLeft) key = event;
       // Only the edge clicks wait for the release: a press in the text may become a drag.
-      if (key == -72 || key == -80) WaitRelease();
+      if (key == -72 || key == -80) ui::WaitRelease();
     }
     if (key == 27) break;
     top = dbase::ScrollInformation(top, key, last);
   }
-  WaitRelease();
-  RestoreRect(1, 1, 25, 80, saved);
+  ui::WaitRelease();
+  ui::RestoreRect(1, 1, 25, 80, saved);
   console.Present();
 }
 
 void CreateDbfCommand(const cfg::Settings& s) {
   uint8_t attributes = 0;
   if (s.Editor.empty() || dos::GetAttributes(s.Editor, &attributes) != 0) {
-    ShowMessage(s, -124);
+    ui::ShowMessage(s, -124);
     return;
   }
   std::string name;
   for (;;) {
-    ShowRow25Text(s, " DBF Name:");
+    ui::ShowRow25Text(s, " DBF Name:");
     int exitKey = 0, col = 12;
-    EditField(name, 64, 64, kFilterAny, exitKey, 25, col, s.HMBarColor, s.HMBarColor);
+    ui::EditField(name, 64, 64, ui::kFilterAny, exitKey, 25, col, s.HMBarColor, s.HMBarColor);
     if (name.find(".dbf") == std::string::npos) name += ".dbf";
     if (FileExists(name)) {
-      if (!AskYesNo(s, " File Exists.  Overwrite [Y/n]?", 33, 26, 27, true)) return;
+      if (!ui::AskYesNo(s, " File Exists.  Overwrite [Y/n]?", 33, 26, 27, true)) return;
       dos::SetAttributes(name, 0);
       dos::Delete(name);
     }
     if (exitKey == 27) return;
     if (exitKey != 13) continue;
     if (cfg::TestWritable(name, true)) break;
-    ShowMessage(s, 76);
+    ui::ShowMessage(s, 76);
   }
 
   const std::string structure = s.WorkDir2 + "dbfstruc";
   dos::Handle h = -1;
   if (dos::Create(structure, 0, &h) == 0) dos::Close(h);
-  ShowRow25Text(s, " Loading Editor....");
+  ui::ShowRow25Text(s, " Loading Editor....");
   const char drive = dos::CurrentDrive();
   const std::string dir = dos::CurrentDir();
-  RunExternal(s, s.Editor + " " + structure, kRunModeInteractive, "");
+  run::RunExternal(s, s.Editor + " " + structure, run::kRunModeInteractive, "");
   dos::FindData fd;
   const bool written = dos::FindFirst(structure, 0x27, &fd) == 0 && fd.size64 > 2;
   dos::FindClose(&fd);
-  if (written && AskYesNo(s, " Create DBF Structure [Y/n]?", 30, 23, 24, true)) {
-    ShowRow25Text(s, " Creating DBF File....");
+  if (written && ui::AskYesNo(s, " Create DBF Structure [Y/n]?", 30, 23, 24, true)) {
+    ui::ShowRow25Text(s, " Creating DBF File....");
     con::Active().Present();
     dbase::BuildDbfFromStructure(name, structure);
   }

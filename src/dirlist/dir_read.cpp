@@ -24,7 +24,7 @@ struct RawFile {
 }  // namespace
 
 int ReadDirectory(const cfg::Settings& s, DirListState* st, std::string* currentDosPath) {
-  ShowRow25Text(s, " Reading DOS Directory....");
+  ui::ShowRow25Text(s, " Reading DOS Directory....");
   con::Active().Present();
 
   // One search serves both lists: the file mask 0x27 and the directory mask 0x13
@@ -58,7 +58,7 @@ int ReadDirectory(const cfg::Settings& s, DirListState* st, std::string* current
     sorted.push_back(f.name);
   }
   SortFileNames(&sorted, s.FileSort);
-  if (s.FileSort != 0 && dirs.size() > 1) SortStrings(dirs.data(), static_cast<int>(dirs.size()), 0);
+  if (s.FileSort != 0 && dirs.size() > 1) ui::SortStrings(dirs.data(), static_cast<int>(dirs.size()), 0);
 
   DirListState out;
   out.HasParent = hasParent;

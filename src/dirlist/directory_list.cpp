@@ -49,7 +49,7 @@ void ScrollDown(DirListState& list) {
 // ENTER on a drive entry.
 void ChooseDrive(const Context& st, char letter) {
   if (dos::TestDrive(letter) != 0) {
-    ShowMessage(st.cfg, dos::kCriticalErrorNumber);
+    ui::ShowMessage(st.cfg, dos::kCriticalErrorNumber);
     return;
   }
   const bool workDrive = !st.cfg.WorkDir1.empty() && letter == st.cfg.WorkDir1[0];
@@ -69,7 +69,7 @@ void ReadListedDirectory(const Context& st, DirListState& list) {
   for (;;) {
     const int rc = dirlist::ReadDirectory(st.cfg, &list, &st.file.CurrentDosPath);
     if (rc == 0) return;
-    ShowMessage(st.cfg, dos::RuntimeErrorNumber(rc));
+    ui::ShowMessage(st.cfg, dos::RuntimeErrorNumber(rc));
     if (dos::CurrentDir() == "\\" || dos::ChangeDir("..") != 0) return;
   }
 }
@@ -84,44 +84,44 @@ void RunDirectoryList(const Context& st) {
   dirlist::DrawListWindow(s, st.file.CurrentDosPath);
 
   for (;;) {
-    ShowRow25Text(s, dirlist::ListPrompt(s, list.TagCount));
+    ui::ShowRow25Text(s, dirlist::ListPrompt(s, list.TagCount));
     int count = list.Count;
     int row = dirlist::kListTop, col = dirlist::kListLeft;
-    const int code = ChooseFromList(list.entries.data(), list.Current, list.Top, count, s.LBTextColor,
+    const int code = ui::ChooseFromList(list.entries.data(), list.Current, list.Top, count, s.LBTextColor,
                                     s.LBCsrColor, dirlist::kListRows, row, col);
 
     bool reread = false;
     bool redraw = false;
     bool leave = false;
     switch (code) {
-      case kListLeftClick:
-        if (MouseInBox(4, 76, 4, 76, row, col, code)) {
+      case ui::kListLeftClick:
+        if (ui::MouseInBox(4, 76, 4, 76, row, col, code)) {
           ScrollUp(list);
-          WaitRelease();
-        } else if (MouseInBox(20, 76, 20, 76, row, col, code)) {
+          ui::WaitRelease();
+        } else if (ui::MouseInBox(20, 76, 20, 76, row, col, code)) {
           ScrollDown(list);
-          WaitRelease();
-        } else if (MouseInBox(1, 62, 3, 76, row, col, code)) {
+          ui::WaitRelease();
+        } else if (ui::MouseInBox(1, 62, 3, 76, row, col, code)) {
           ScrollUp(list);
-        } else if (MouseInBox(21, 62, 25, 76, row, col, code)) {
+        } else if (ui::MouseInBox(21, 62, 25, 76, row, col, code)) {
           ScrollDown(list);
         }
         break;
       case -59:
-        ShowHelp(s);
+        ui::ShowHelp(s);
         break;
       case 17:
-      case kListMiddleClick:
+      case ui::kListMiddleClick:
         st.file.HaveFile = 0;
         return;  // the caller ends the program
       case 27:
         if (s.ExitOnEsc != 0) leave = true;
         break;
-      case kListRightClick:
+      case ui::kListRightClick:
         leave = true;
         break;
       case 32:
-        if (CtrlHeld()) dirlist::ToggleAllTags(list);
+        if (ui::CtrlHeld()) dirlist::ToggleAllTags(list);
         else dirlist::ToggleTag(list);
         break;
       case 4:
@@ -152,17 +152,17 @@ void RunDirectoryList(const Context& st) {
       return;
     }
 
-    if (code == 13 || code == kListDoubleClick || code == 18 || code == 23 || code == -83) {
-      if (code == kListDoubleClick && CtrlHeld()) {
+    if (code == 13 || code == ui::kListDoubleClick || code == 18 || code == 23 || code == -83) {
+      if (code == ui::kListDoubleClick && ui::CtrlHeld()) {
         dirlist::ToggleTag(list);
         continue;
       }
       if (!DrivesAnswer(s)) {
-        ShowMessage(s, dos::kCriticalErrorNumber);
+        ui::ShowMessage(s, dos::kCriticalErrorNumber);
         continue;
       }
       if (code == 18) {
-        ShowRow25Text(s, " Refreshing DOS Directory....");
+        ui::ShowRow25Text(s, " Refreshing DOS Directory....");
         reread = true;
       } else if (code == -83) {
         reread = dirlist::DeleteFiles(s, list);
@@ -182,7 +182,7 @@ void RunDirectoryList(const Context& st) {
             std::string dir = entry;
             dir.erase(dir.find_last_not_of(' ') + 1);
             const int rc = dos::ChangeDir(dir);
-            if (rc != 0) ShowMessage(s, dos::RuntimeErrorNumber(rc));
+            if (rc != 0) ui::ShowMessage(s, dos::RuntimeErrorNumber(rc));
             reread = true;
             break;
           }
@@ -193,7 +193,7 @@ void RunDirectoryList(const Context& st) {
             dos::FindClose(&fd);
             std::string qualified;
             if (rc != 0 || dos::Qualify(name, &qualified) != 0) {
-              ShowMessage(s, 53);
+              ui::ShowMessage(s, 53);
               break;
             }
             st.file.FileName = name;
@@ -211,7 +211,7 @@ void RunDirectoryList(const Context& st) {
       redraw = true;
     }
     if (redraw) dirlist::DrawListWindow(s, st.file.CurrentDosPath);
-    Delay(s.MouseLBSS);
+    ui::Delay(s.MouseLBSS);
   }
 }
 

@@ -79,7 +79,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }  // namespace
 
 int ImageTypeCode(std::string_view fileName) {
-  const std::string ext = FileExtension(fileName);
+  const std::string ext = run::FileExtension(fileName);
   static const char* const kExts[] = {"bif", "gif", "pcx", "tga", "tif"};
   for (int i = 0; i < 5; ++i)
     if (ext == kExts[i]) return i + 1;
@@ -141,27 +141,27 @@ void ViewImageFile(const Context& st) {
   const std::string viewer = s.ProgramDir + "droveri.exe";
   const std::string transfer = s.WorkDir2 + "droveri.ini";
   if (SizeOf(viewer) < 0) {
-    ShowMessage(s, kViewerMissing);
+    ui::ShowMessage(s, kViewerMissing);
     st.image.ImageResult = 27;
     return;
   }
   st.image.ImageResult = 1;
   con::Console& c = con::Active();
   c.HidePointer();
-  ClearRect(23, 1, 25, 80, s.TextColor);
-  DrawBox(1, 1, 24, 80, s.Border, s.BorderColor);
-  ShowRow25Text(s, slides ? " Creating Slide-Show File...." : " Loading Image File....");
+  ui::ClearRect(23, 1, 25, 80, s.TextColor);
+  ui::DrawBox(1, 1, 24, 80, s.Border, s.BorderColor);
+  ui::ShowRow25Text(s, slides ? " Creating Slide-Show File...." : " Loading Image File....");
   c.ShowPointer();
   c.Present();
 
   dos::Handle out = 0;
   if (dos::Create(transfer, 0, &out) != 0) {
-    ShowMessage(s, kTransferFileFailed);
+    ui::ShowMessage(s, kTransferFileFailed);
     return;
   }
   if (!WriteLines(out, ImageRequestLines(st, slides ? -st.image.SlideCount : type, st.file.FileName))) {
     dos::Close(out);
-    ShowMessage(s, kTransferFileFailed);
+    ui::ShowMessage(s, kTransferFileFailed);
     return;
   }
   if (slides) {
@@ -173,14 +173,14 @@ void ViewImageFile(const Context& st) {
   }
   dos::Close(out);
 
-  RunExternal(s, viewer + " " + transfer, kRunModeQuiet, "");
+  run::RunExternal(s, viewer + " " + transfer, run::kRunModeQuiet, "");
 
   std::string reply, directory;
   int code = 0;
   if (!ReadWhole(transfer, &reply) || !ParseImageReply(reply, &code, &directory)) return;
   if (!slides) st.cfg.WorkDir = directory;
   if (code == kQuitReply) QuitAction()();
-  else if (code == kNoVga || code == kViewerInitFailed) ShowMessage(s, code);
+  else if (code == kNoVga || code == kViewerInitFailed) ui::ShowMessage(s, code);
 }
 
 int WriteSlideShowFile(const Context& st, const std::vector<std::string>& taggedNames) {

@@ -7,7 +7,7 @@ namespace handoff {
 dirlist::AfterCommand SlideShowCommand(const Context& st, dirlist::DirListState& list) {
   constexpr int kNoTaggedImages = -133;
   if (list.TagCount == 0) {
-    ShowMessage(st.cfg, kNoTaggedImages);
+    ui::ShowMessage(st.cfg, kNoTaggedImages);
     return dirlist::AfterCommand::kNothing;
   }
   std::vector<std::string> names;
@@ -20,7 +20,7 @@ dirlist::AfterCommand SlideShowCommand(const Context& st, dirlist::DirListState&
   const int count = WriteSlideShowFile(st, names);
   if (count <= 0) {
     st.image.SlideCount = 0;
-    ShowMessage(st.cfg, count < 0 ? count : kNoTaggedImages);
+    ui::ShowMessage(st.cfg, count < 0 ? count : kNoTaggedImages);
     return dirlist::AfterCommand::kRedraw;
   }
   st.image.SlideCount = static_cast<int16_t>(count);

@@ -9,7 +9,10 @@
 #include "ui/screen.h"
 #include "ui/row25.h"
 
-namespace cfg {
+namespace printing {
+
+using cfg::PrinterState;
+using cfg::Settings;
 
 namespace {
 
@@ -73,7 +76,7 @@ bool WriteAll(dos::Handle h, const std::string& text) {
 int PrintTextFile(const Settings& s, const PrinterState& printer, const std::string& sourcePath,
                   const std::string& destination) {
   con::Console& console = con::Active();
-  ShowRow25Text(s, " Printing File....");
+  ui::ShowRow25Text(s, " Printing File....");
   console.Present();
   dos::Handle in = -1, out = -1;
   if (dos::Open(sourcePath, dos::kRead, &in) != 0) return -112;
@@ -102,11 +105,11 @@ int PrintTextFile(const Settings& s, const PrinterState& printer, const std::str
       break;
     }
     const int32_t percent = length > 0 ? static_cast<int32_t>(source.Position() * 100 / length) : 100;
-    PutTextHidden(std::to_string(percent) + " %", 25, 19, s.HMBarColor);
+    ui::PutTextHidden(std::to_string(percent) + " %", 25, 19, s.HMBarColor);
   }
   dos::Close(in);
   if (dos::Close(out) != 0 && result == 0) result = -112;
   return result;
 }
 
-}  // namespace cfg
+}  // namespace printing

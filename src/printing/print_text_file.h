@@ -6,13 +6,13 @@
 #include "printing/printer_config.h"
 #include "config/settings.h"
 
-namespace cfg {
+namespace printing {
 
 // Writes the setup text lines, then every line of the source (up to each CR; an LF
 // after it is skipped) followed by CR LF, showing the per cent done on row 25. ESC
 // stops after the current line. Returns 0, or -112 when a write (or the open of the
 // port) failed.
-int PrintTextFile(const Settings& s, const PrinterState& printer, const std::string& sourcePath,
+int PrintTextFile(const cfg::Settings& s, const cfg::PrinterState& printer, const std::string& sourcePath,
                   const std::string& destination);
 
-}  // namespace cfg
+}  // namespace printing

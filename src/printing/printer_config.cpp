@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/ini_lookup.h"
+#include "config/printer_entries.h"
 #include "config/text_line_reader.h"
 #include "platform/console.h"
 #include "platform/dos_drives.h"
@@ -16,18 +17,21 @@
 #include "ui/list_chooser.h"
 #include "ui/list_sort.h"
 
-namespace cfg {
+namespace printing {
+
+using cfg::CloseTextLine;
+using cfg::CollectItems;
+using cfg::EntryKeyText;
+using cfg::EntryPort;
+using cfg::IniNumberValue;
+using cfg::PrinterState;
+using cfg::ReadTextLine;
+using cfg::Settings;
+using cfg::TrimRight;
 
 namespace {
 
-constexpr int kItemWidth = 17;
-constexpr size_t kMaxItems = 100;
 constexpr size_t kMaxSetupLines = 10;
-
-std::string TrimRight(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
 
 std::string Trim(const std::string& s) {
   const size_t b = s.find_first_not_of(' ');
@@ -35,16 +39,8 @@ std::string Trim(const std::string& s) {
   return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
-// The text from the first "@" up to the first ":" of the line (or its end).
-std::string EntryKeyText(const std::string& line) {
-  const size_t at = line.find('@');
-  const size_t colon = line.find(':');
-  if (colon == std::string::npos || colon < at) return line.substr(at);
-  return line.substr(at, colon - at);
-}
-
 void ShowText(const Settings& s, const char* text) {
-  ShowRow25Text(s, text);
+  ui::ShowRow25Text(s, text);
   con::Active().Present();
 }
 
@@ -75,23 +71,11 @@ bool ProcessValue(const std::string& value, PrinterState& printer, dos::Handle p
          done == bytes.size();
 }
 
-std::vector<std::string> CollectItems(const std::string& configPath, bool withDefault) {
-  std::vector<std::string> items;
-  if (withDefault) items.push_back(std::string("DEFAULT").append(kItemWidth - 7, ' '));
-  bool end = false;
-  while (!end && items.size() < kMaxItems) {
-    const std::string line = ReadTextLine(configPath, &end);
-    if (line.find('@') != std::string::npos) items.push_back(EntryItem(line));
-  }
-  if (!end) CloseTextLine(&end);
-  return items;
-}
-
 void DrawListScreen(const Settings& s, int mode) {
   con::Active().HidePointer();
-  DrawBox(1, 1, 23, 80, s.Border, s.BorderColor);
-  PutText(PadRight(" Current DEFAULT Configuration: " + s.PrnSetupDefault, 80), 24, 1, s.LBCsrColor);
-  PutText(PadRight(mode == kConfigPrn ? " Press ENTER To Select Printer Configuration (Or ESC To Cancel)"
+  ui::DrawBox(1, 1, 23, 80, s.Border, s.BorderColor);
+  ui::PutText(ui::PadRight(" Current DEFAULT Configuration: " + s.PrnSetupDefault, 80), 24, 1, s.LBCsrColor);
+  ui::PutText(ui::PadRight(mode == kConfigPrn ? " Press ENTER To Select Printer Configuration (Or ESC To Cancel)"
                                       : " Press ENTER To Select New DEFAULT Configuration (Or ESC To Cancel)",
                    80),
           25, 1, s.HMBarColor);
@@ -100,11 +84,11 @@ void DrawListScreen(const Settings& s, int mode) {
 
 void DrawListBox(const Settings& s) {
   con::Active().HidePointer();
-  if (s.Shadow != 0) PaintRect(4, 60, 22, 78, 8);
-  ClearRect(4, 59, 20, 75, s.LBTextColor);
-  DrawBox(3, 58, 21, 76, s.LBBorder, s.LBBorderColor);
-  PutText("\x1e", 4, 76, s.LBBorderColor);
-  PutText("\x1f", 20, 76, s.LBBorderColor);
+  if (s.Shadow != 0) ui::PaintRect(4, 60, 22, 78, 8);
+  ui::ClearRect(4, 59, 20, 75, s.LBTextColor);
+  ui::DrawBox(3, 58, 21, 76, s.LBBorder, s.LBBorderColor);
+  ui::PutText("\x1e", 4, 76, s.LBBorderColor);
+  ui::PutText("\x1f", 20, 76, s.LBBorderColor);
   con::Active().ShowPointer();
 }
 
@@ -114,47 +98,28 @@ bool ChooseItem(const Settings& s, const std::vector<std::string>& items, std::s
   const int n = static_cast<int>(items.size());
   for (;;) {
     int count = n, row = 4, col = 59;
-    const int code = ChooseFromList(items.data(), current, top, count, s.LBTextColor, s.LBCsrColor, 17, row, col);
-    Delay(s.MouseLBSS);
-    if (code == 13 || code == kListDoubleClick) {
+    const int code = ui::ChooseFromList(items.data(), current, top, count, s.LBTextColor, s.LBCsrColor, 17, row, col);
+    ui::Delay(s.MouseLBSS);
+    if (code == 13 || code == ui::kListDoubleClick) {
       *name = Trim(items[static_cast<size_t>(current - 1)].substr(0, 12));
       return true;
     }
-    if (code == 27 || code == kListRightClick) return false;
-    if (code != kListLeftClick) continue;
-    const bool upArrow = MouseInBox(4, 76, 4, 76, row, col, code) != 0;
-    const bool downArrow = MouseInBox(20, 76, 20, 76, row, col, code) != 0;
-    if (upArrow || MouseInBox(1, 58, 3, 76, row, col, code)) {
+    if (code == 27 || code == ui::kListRightClick) return false;
+    if (code != ui::kListLeftClick) continue;
+    const bool upArrow = ui::MouseInBox(4, 76, 4, 76, row, col, code) != 0;
+    const bool downArrow = ui::MouseInBox(20, 76, 20, 76, row, col, code) != 0;
+    if (upArrow || ui::MouseInBox(1, 58, 3, 76, row, col, code)) {
       --current;
       if (current < top && top > 1) --top;
-    } else if (downArrow || MouseInBox(21, 58, 25, 76, row, col, code)) {
+    } else if (downArrow || ui::MouseInBox(21, 58, 25, 76, row, col, code)) {
       ++current;
       if (current >= top + 17 && n - top >= 17) ++top;
     }
-    if (upArrow || downArrow) WaitRelease();
+    if (upArrow || downArrow) ui::WaitRelease();
   }
 }
 
 }  // namespace
-
-std::string EntryPort(const std::string& entryLine) {
-  const size_t colon = entryLine.find(':');
-  if (colon == std::string::npos) return "LPT1";
-  const std::string port = dos::UpperAscii(TrimRight(entryLine.substr(colon + 1)));
-  if (port == "PRN" || port == "LPT2" || port == "LPT3") return port;
-  return "LPT1";
-}
-
-std::string EntryItem(const std::string& entryLine) {
-  const std::string up = dos::UpperAscii(entryLine);
-  std::string name = EntryKeyText(up).substr(1);
-  name.resize(12, ' ');
-  const size_t colon = up.find(':');
-  std::string port = colon == std::string::npos ? "lpt1" : dos::LowerAscii(up.substr(colon + 1, 4));
-  std::string item = name + " " + port;
-  item.resize(kItemWidth, ' ');
-  return item;
-}
 
 int SendPrinterConfiguration(const Settings& s, PrinterState& printer, const std::string& configPath,
                              const std::string& requested) {
@@ -251,7 +216,7 @@ int PrinterConfiguration(Settings& s, PrinterState& printer, const std::string& 
   DrawListScreen(s, mode);
   if (items.size() <= first) return -109;
   if (s.PrnConfigSort != 0 && items.size() - first > 1)
-    SortStrings(items.data() + first, static_cast<int>(items.size() - first), 0);
+    ui::SortStrings(items.data() + first, static_cast<int>(items.size() - first), 0);
   DrawListBox(s);
   std::string name;
   const bool chosen = ChooseItem(s, items, &name);
@@ -261,4 +226,4 @@ int PrinterConfiguration(Settings& s, PrinterState& printer, const std::string& 
   return SaveDefaultConfiguration(s, configPath, name);
 }
 
-}  // namespace cfg
+}  // namespace printing

@@ -5,33 +5,23 @@
 #include <string>
 #include <vector>
 
+#include "config/printer_entries.h"
 #include "config/settings.h"
 
-namespace cfg {
-
-// What the last configuration found for sending left behind, for the printouts.
-struct PrinterState {
-  std::string Port = "LPT1";              // PRN, LPT1, LPT2 or LPT3
-  std::vector<std::string> SetupLines;    // at most 10
-};
+namespace printing {
 
 enum PrinterMode : int { kConfigPrn = 1, kSetConfigDefault = 2, kSendDefault = 3 };
 
 // Returns 0 (done or cancelled), 71, -109, -111, -112, or the error number of a failed
 // save. Mode 2 changes s.PrnSetupDefault and the file.
-int PrinterConfiguration(Settings& s, PrinterState& printer, const std::string& configPath, int mode);
+int PrinterConfiguration(cfg::Settings& s, cfg::PrinterState& printer, const std::string& configPath, int mode);
 
 // Pieces, for the callers and the tests.
-// The port of an entry line: the text after ":", upper case; anything but PRN, LPT2
-// and LPT3 (and no ":") gives LPT1.
-std::string EntryPort(const std::string& entryLine);
-// The 17-character list item of an entry line.
-std::string EntryItem(const std::string& entryLine);
 // Sends the configuration whose name begins with `name` ("DEFAULT": PrnSetupDefault).
-int SendPrinterConfiguration(const Settings& s, PrinterState& printer, const std::string& configPath,
+int SendPrinterConfiguration(const cfg::Settings& s, cfg::PrinterState& printer, const std::string& configPath,
                              const std::string& name);
 // Writes the configuration file again with the new DEFAULT; the old file stays as it
 // was when anything fails.
-int SaveDefaultConfiguration(Settings& s, const std::string& configPath, const std::string& name);
+int SaveDefaultConfiguration(cfg::Settings& s, const std::string& configPath, const std::string& name);
 
-}  // namespace cfg
+}  // namespace printing

@@ -7,6 +7,8 @@
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
 
+namespace run {
+
 namespace {
 int lastFileOpCode = 0;  // run-time error number of the last recorded operation
 }
@@ -73,3 +75,5 @@ void SetAttributesAll(std::string_view pattern, uint8_t attributes) {
   if (!dir.empty() && dir.back() != '\\') dir += '\\';
   for (const std::string& n : names) RecordFileOp(dos::SetAttributes(dir + n, attributes));
 }
+
+}  // namespace run

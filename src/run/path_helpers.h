@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace run {
+
 // The text after the first "." ("a.b.c" gives "b.c"); empty without a dot.
 std::string FileExtension(std::string_view name);
 // Removes one trailing backslash.
@@ -24,3 +26,5 @@ bool LastFileOpFailed(int* code);
 void RecordFileOp(int dosError);
 // ... or an error number of the caller's own (directory and copy operations).
 void RecordFileOpCode(int code);
+
+}  // namespace run

@@ -2,6 +2,8 @@
 
 #include "platform/dos_files.h"
 
+namespace run {
+
 int WriteResponseFile(const std::string& fileName, const std::string& prefix,
                       const std::vector<std::string>& names) {
   constexpr int kResponseFileError = -142;
@@ -20,3 +22,5 @@ int WriteResponseFile(const std::string& fileName, const std::string& prefix,
   if (dos::Close(h) != 0) result = kResponseFileError;
   return result;
 }
+
+}  // namespace run

@@ -10,6 +10,8 @@
 #include "ui/mouse.h"
 #include "ui/screen.h"
 
+namespace run {
+
 namespace {
 
 constexpr int kCommandLineOverflow = -144;
@@ -39,13 +41,13 @@ std::string CommandInterpreterPath(const run::Setup& s) {
 int RunExternal(const run::Setup& s, const std::string& commandLine, int mode,
                 const std::string& message) {
   if (commandLine.size() > static_cast<size_t>(kMaxCommandLine)) {
-    ShowMessage(s, kCommandLineOverflow);
+    ui::ShowMessage(s, kCommandLineOverflow);
     return kCommandLineOverflow;
   }
   con::Console& c = con::Active();
-  ScreenBuffer saved;
+  ui::ScreenBuffer saved;
   c.HidePointer();
-  SaveRect(1, 1, 25, 80, &saved);
+  ui::SaveRect(1, 1, 25, 80, &saved);
   c.ShowPointer();
   c.SetCursor(2, 2);
   if (mode == kRunModeInteractive) {
@@ -71,14 +73,16 @@ int RunExternal(const run::Setup& s, const std::string& commandLine, int mode,
   c.Resume();
   c.ShowCursor(false);
   if (mode == kRunModeInteractive) {
-    PointerMasks m = MousePointerMasks(s.MouseCsrColor);
+    ui::PointerMasks m = ui::MousePointerMasks(s.MouseCsrColor);
     c.SetPointerMasks(m.screenMask, m.pointerMask);
     c.ShowPointer();  // balances the hide above, so the pointer comes back
   }
   c.HidePointer();
-  RestoreRect(1, 1, 25, 80, saved);
+  ui::RestoreRect(1, 1, 25, 80, saved);
   c.ShowPointer();
   c.SetBreakHandling(true);
   c.Present();
   return 0;
 }
+
+}  // namespace run

@@ -6,6 +6,8 @@
 
 #include "run/run_setup.h"
 
+namespace run {
+
 constexpr int kMaxCommandLine = 128;
 constexpr int kRunModeInteractive = 1;  // the shell, the editor: cursor shown
 constexpr int kRunModeQuiet = 2;        // archivers, converters, the image viewer
@@ -22,3 +24,5 @@ int RunExternal(const run::Setup& s, const std::string& commandLine, int mode,
 // The interpreter RunExternal starts, as a host path: COMSPEC (a DOS or a host path),
 // else the project's command.com in the program directory.
 std::string CommandInterpreterPath(const run::Setup& s);
+
+}  // namespace run

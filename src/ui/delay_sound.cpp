@@ -5,6 +5,8 @@
 #include "platform/bios_clock.h"
 #include "platform/console.h"
 
+namespace ui {
+
 void Delay(int units) {
   if (units <= 0) return;
   bios::SleepMicroseconds(static_cast<uint64_t>(units) * kDelayUnitMicroseconds);
@@ -42,3 +44,5 @@ void PlaySound(int n) {
 }
 
 bool CtrlHeld() { return (con::Active().ShiftFlags() & con::kCtrl) != 0; }
+
+}  // namespace ui

@@ -5,6 +5,8 @@
 
 #include "platform/sound.h"
 
+namespace ui {
+
 // Spends n delay units; n <= 0 gives no pause. Sleeps instead of spinning.
 void Delay(int units);
 constexpr int kDelayUnitMicroseconds = static_cast<int>(1e6 / 18.2065 / 44 + 0.5);
@@ -16,3 +18,5 @@ void PlaySound(int n);
 
 // True while a CTRL key is down (tells CTRL+M from ENTER).
 bool CtrlHeld();
+
+}  // namespace ui

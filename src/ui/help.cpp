@@ -7,6 +7,8 @@
 #include "ui/input.h"
 #include "ui/screen.h"
 
+namespace ui {
+
 namespace {
 
 constexpr int kUp = -72, kDown = -80, kPgUp = -73, kPgDn = -81, kHome = -71, kEnd = -79;
@@ -173,3 +175,5 @@ void ShowHelp(const ui::Look& s) {
   RestoreRect(1, 1, 25, 80, saved);
   c.ShowPointer();
 }
+
+}  // namespace ui

@@ -7,6 +7,8 @@
 
 #include "ui/look.h"
 
+namespace ui {
+
 constexpr int kHelpLineCount = 123;
 constexpr int kHelpRows = 16;                                // text rows 5 to 20
 constexpr int kHelpLastFirst = kHelpLineCount - kHelpRows + 1;  // 108
@@ -16,3 +18,5 @@ const std::vector<std::string>& HelpLines();
 // The first shown line after a key or a scroll action, from the first shown line f.
 int HelpScroll(int f, int event);
 void ShowHelp(const ui::Look& s);
+
+}  // namespace ui

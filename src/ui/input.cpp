@@ -1,5 +1,7 @@
 #include "ui/input.h"
 
+namespace ui {
+
 namespace {
 constexpr int kPollMs = 50;
 con::MouseState lastMouse;  // what the last read of the mouse showed
@@ -79,3 +81,5 @@ int MouseInBox(int top, int left, int bottom, int right, int row, int col, int e
   if (event > 999 && row >= top && row <= bottom && col >= left && col <= right) return event;
   return 0;
 }
+
+}  // namespace ui

@@ -5,6 +5,8 @@
 
 #include "platform/console.h"
 
+namespace ui {
+
 constexpr int kEventBreak = 3;
 constexpr int kEventLeft = 1000, kEventRight = 1001, kEventMiddle = 1002;
 
@@ -25,3 +27,5 @@ int WaitKeyOrClick(int* row, int* col);
 void WaitRelease();
 // The event when it is a mouse code and (row, col) lies in the rectangle, else 0.
 int MouseInBox(int top, int left, int bottom, int right, int row, int col, int event);
+
+}  // namespace ui

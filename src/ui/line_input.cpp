@@ -6,6 +6,8 @@
 #include "platform/bios_clock.h"
 #include "platform/console.h"
 
+namespace ui {
+
 namespace {
 
 constexpr int kIdleWaitMs = 10;
@@ -247,3 +249,5 @@ void EditField(std::string& text, int width, int maxLength, int filter, int& exi
   exitKey = code;
   column = cursor;
 }
+
+}  // namespace ui

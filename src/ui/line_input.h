@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace ui {
+
 // Character filters of EditField.
 enum FieldFilter : int {
   kFilterAny = 0,
@@ -18,3 +20,5 @@ enum FieldFilter : int {
 // it was). `column` returns the last cursor column.
 void EditField(std::string& text, int width, int maxLength, int filter, int& exitKey, int row,
                int& column, int editAttr, int exitAttr, const std::string& filterSet = {});
+
+}  // namespace ui

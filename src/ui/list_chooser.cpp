@@ -5,6 +5,8 @@
 #include "platform/bios_clock.h"
 #include "platform/console.h"
 
+namespace ui {
+
 namespace {
 
 // Scan codes the chooser moves by itself.
@@ -151,3 +153,5 @@ int ChooseFromList(const std::string* first, int& current, int& top, int& count,
     }
   }
 }
+
+}  // namespace ui

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace ui {
+
 // Return codes besides keys (1..255) and extended keys (minus the scan code).
 constexpr int kListLeftClick = 1000;
 constexpr int kListRightClick = 1001;
@@ -17,3 +19,5 @@ constexpr int kListDoubleClick = 1003;
 // and the mouse cell on return with 1000-1002. Returns the code as well.
 int ChooseFromList(const std::string* first, int& current, int& top, int& count, const int& normalAttr,
                    const int& highlightAttr, const int& visibleRows, int& row, int& column);
+
+}  // namespace ui

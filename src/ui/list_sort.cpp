@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+namespace ui {
+
 namespace {
 
 // <0, 0, >0 like memcmp, over unsigned bytes; the shorter text first when it is a prefix.
@@ -52,3 +54,5 @@ void SortStrings(std::string* first, int count, int descending) {
     pending.pop_back();
   }
 }
+
+}  // namespace ui

@@ -6,6 +6,8 @@
 #include "ui/input.h"
 #include "ui/screen.h"
 
+namespace ui {
+
 std::string MessageText(int code) {
   switch (code) {
     case 53: return " File Not Found";
@@ -64,3 +66,5 @@ void ShowMessage(const ui::Look& s, int code) {
     }
   }
 }
+
+}  // namespace ui

@@ -6,7 +6,11 @@
 
 #include "ui/look.h"
 
+namespace ui {
+
 // Positive codes are run-time error numbers (53 file not found ...), negative codes
 // the program's own (-100 to -144). Unknown codes read " Undefined Error <n>".
 std::string MessageText(int code);
 void ShowMessage(const ui::Look& s, int code);
+
+}  // namespace ui

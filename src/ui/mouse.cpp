@@ -2,6 +2,8 @@
 
 #include "platform/console.h"
 
+namespace ui {
+
 PointerMasks MousePointerMasks(int c) {
   if (c < 0) return {0x70FF, 0x7000};
   const int fg = (c & 15) + ((c & 128) ? 16 : 0);
@@ -17,3 +19,5 @@ bool InstallMouse(const ui::Look& s) {
   c.SetPointerMasks(m.screenMask, m.pointerMask);
   return true;
 }
+
+}  // namespace ui

@@ -5,6 +5,8 @@
 
 #include "ui/look.h"
 
+namespace ui {
+
 struct PointerMasks {
   uint16_t screenMask;
   uint16_t pointerMask;
@@ -14,3 +16,5 @@ struct PointerMasks {
 PointerMasks MousePointerMasks(int mouseCsrColor);
 // Resets the mouse (when there is one) and sets its text pointer; true when present.
 bool InstallMouse(const ui::Look& s);
+
+}  // namespace ui

@@ -2,6 +2,8 @@
 
 #include "platform/console.h"
 
+namespace ui {
+
 namespace {
 
 con::TextScreen& Scr() { return con::Active().Screen(); }
@@ -110,3 +112,5 @@ void DrawPopupWindow(int top, int left, int height, int width, int style, int fr
   DrawBox(top, left, top + height + 1, left + width + 1, style, frameAttr);
   if (!title.empty()) PutText(title, top, left + 3, frameAttr);
 }
+
+}  // namespace ui

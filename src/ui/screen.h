@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace ui {
+
 constexpr int kKeepAttr = 255;
 
 void PutText(std::string_view text, int row, int col, int attr);
@@ -35,3 +37,5 @@ std::string PadRight(std::string_view text, int width);
 // shadow (when shadow is not 0), the cleared inside, the frame and the title.
 void DrawPopupWindow(int top, int left, int height, int width, int style, int frameAttr,
                      int textAttr, int shadow, std::string_view title);
+
+}  // namespace ui

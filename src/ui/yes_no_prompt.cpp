@@ -4,6 +4,8 @@
 #include "ui/input.h"
 #include "ui/row25.h"
 
+namespace ui {
+
 bool AskYesNo(const ui::Look& s, std::string_view prompt, int cursorCol, int yesFrom,
               int yesTo, bool leftOnly) {
   con::Console& console = con::Active();
@@ -18,3 +20,5 @@ bool AskYesNo(const ui::Look& s, std::string_view prompt, int cursorCol, int yes
   const bool press = leftOnly ? answer == kEventLeft : answer >= kEventLeft;
   return press && row == 25 && col >= yesFrom && col <= yesTo;
 }
+
+}  // namespace ui

@@ -7,7 +7,11 @@
 
 #include "ui/look.h"
 
+namespace ui {
+
 // A press of any button on row 25, columns yesFrom to yesTo, counts as yes; with
 // leftOnly only the left button does.
 bool AskYesNo(const ui::Look& s, std::string_view prompt, int cursorCol, int yesFrom,
               int yesTo, bool leftOnly = false);
+
+}  // namespace ui

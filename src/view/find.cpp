@@ -52,10 +52,10 @@ bool EqualFolded(const char* p, std::string_view term) {
 bool Prompt(const Context& st) {
   const cfg::Settings& s = st.cfg;
   int exitKey = 0;
-  ShowRow25Text(s, " Find:");
+  ui::ShowRow25Text(s, " Find:");
   for (;;) {
     int column = 8;
-    EditField(st.find.SearchText, 72, 100, kFilterAny, exitKey, 25, column, s.HMBarColor, s.HMBarColor);
+    ui::EditField(st.find.SearchText, 72, 100, ui::kFilterAny, exitKey, 25, column, s.HMBarColor, s.HMBarColor);
     if (exitKey == 27 || (exitKey == 13 && !st.find.SearchText.empty())) break;
   }
   ParseSearchTerms(st);
@@ -121,7 +121,7 @@ void Search(const Context& st) {
   st.find.MatchLen = st.find.TermLen[static_cast<size_t>(st.find.CurrentTerm) - 1];
   int64_t startRow =
       st.view.BottomLine == st.view.TotalLines && st.view.Top <= st.find.SearchLine ? st.find.SearchLine : st.view.Top;
-  ShowRow25Text(st.cfg, " Searching....");
+  ui::ShowRow25Text(st.cfg, " Searching....");
   con::Active().Present();
   const int firstColumn = st.view.DbaseMode ? 13 : 1;
   bool rowsMade = true;  // false while a passed-through block has no rows made
@@ -175,7 +175,7 @@ void Search(const Context& st) {
         st.view.BottomLine = R;
         continue;
       }
-      ShowMessage(st.cfg, -115);
+      ui::ShowMessage(st.cfg, -115);
       st.find.SearchColumn = 13;
       st.find.SearchLine = 1;
       st.view.Top = 1;
@@ -184,7 +184,7 @@ void Search(const Context& st) {
       return;
     }
     if (BlockHoldsEnd(st)) {
-      ShowMessage(st.cfg, -115);
+      ui::ShowMessage(st.cfg, -115);
       if (!st.view.SingleBlock) LoadLastBlock(st);
       else if (!rowsMade) SplitBlock(st, true);
       st.view.Top = std::max(st.view.LinesInBlock - (R - 1), 1);

@@ -139,7 +139,7 @@ void LoadRecord(const Context& st) {
     int number = i;
     const std::string value = dbase::GetField(st.view.Dbf, record, &name, &number);
     const std::string& stored = st.view.Dbf.fields[static_cast<size_t>(i) - 1].storedName;
-    RowAt(st, i) = PadRight(stored, 10) + ": " + value;
+    RowAt(st, i) = ui::PadRight(stored, 10) + ": " + value;
   }
 }
 

@@ -48,26 +48,26 @@ bool WriteText(int handle, const std::string& text) { return WriteTextError(hand
 // given (true) or ESC (false).
 bool AskFileName(const cfg::Settings& s, const char* prompt, int column, std::string* name) {
   for (;;) {
-    ShowRow25Text(s, prompt);
+    ui::ShowRow25Text(s, prompt);
     int exitKey = 0, col = column;
     std::string text = *name;
-    EditField(text, 64, 64, kFilterAny, exitKey, 25, col, s.HMBarColor, s.HMBarColor);
+    ui::EditField(text, 64, 64, ui::kFilterAny, exitKey, 25, col, s.HMBarColor, s.HMBarColor);
     if (exitKey == 27) return false;
     if (exitKey != 13) continue;
     if (text.empty()) continue;
     *name = text;
     if (cfg::TestWritable(text, true)) return true;
-    ShowMessage(s, 76);
+    ui::ShowMessage(s, 76);
   }
 }
 
 dbase::DbfProgress ScreenProgress(const cfg::Settings& s) {
   dbase::DbfProgress p;
   p.status = [&s](std::string_view text) {
-    ShowRow25Text(s, text);
+    ui::ShowRow25Text(s, text);
     con::Active().Present();
   };
-  p.percent = [&s](int column, std::string_view text) { PutTextHidden(text, 25, column, s.HMBarColor); };
+  p.percent = [&s](int column, std::string_view text) { ui::PutTextHidden(text, 25, column, s.HMBarColor); };
   p.escape = [] {
     con::Key key;
     return con::Active().PollKey(&key) && key.ascii == 27;
@@ -83,13 +83,13 @@ std::string WithoutLastThree(const std::string& name) {
 void OfferArchiveUpdate(const Context& st) {
   const cfg::Settings& s = st.cfg;
   if (st.archive.ArchiveLevel != 1 || st.archive.ArchiveLocked) {
-    ShowMessage(s, -122);
+    ui::ShowMessage(s, -122);
     return;
   }
-  const bool yes = AskYesNo(s, " Update Archive File [Y/n]?", 29, 22, 23);
+  const bool yes = ui::AskYesNo(s, " Update Archive File [Y/n]?", 29, 22, 23);
   uint8_t attributes = 0;
   if (dos::GetAttributes(st.file.ChosenPath, &attributes) == 0 && (attributes & dos::kAttrReadOnly)) {
-    ShowMessage(s, 75);
+    ui::ShowMessage(s, 75);
     return;
   }
   if (yes) arch::UpdateArchiveMember(st.cfg, st.file.ChosenPath, st.archive.ArchiveExt, st.file.FileName);
@@ -131,7 +131,7 @@ void CaptureOnOff(const Context& st) {
     if (rc == 0 && !WriteText(h, SeparatorLine())) rc = dos::kHandleDiskFull;
     if (rc != 0) {
       if (h >= 0) dos::Close(h);
-      ShowMessage(s, dos::RuntimeErrorNumber(rc));
+      ui::ShowMessage(s, dos::RuntimeErrorNumber(rc));
     } else {
       st.capture.CaptureFileNo = h;
       st.capture.CaptureOn = true;
@@ -146,8 +146,8 @@ void CaptureWindow(const Context& st) {
   const std::string& name = st.capture.CaptureFileName;
   const char drive = name.find(':') != std::string::npos ? name[0] : dos::CurrentDrive();
   const bool answers = dos::TestDrive(static_cast<char>(drive >= 'a' && drive <= 'z' ? drive - 32 : drive)) == 0;
-  if (!answers) ShowMessage(s, dos::kCriticalErrorNumber);
-  PaintRect(2, 2, 23, 79, s.HMBarColor);
+  if (!answers) ui::ShowMessage(s, dos::kCriticalErrorNumber);
+  ui::PaintRect(2, 2, 23, 79, s.HMBarColor);
   con::Active().Present();
   if (answers) {
     std::string text;
@@ -163,13 +163,13 @@ void CaptureWindow(const Context& st) {
       for (int32_t r = st.view.Top + k; r <= st.view.Top + kWindowRows - 1; ++r) text += ViewRow(st, r) + "\r\n";
     }
     if (const int error = WriteTextError(st.capture.CaptureFileNo, text); error != 0) {
-      ShowMessage(s, error);
+      ui::ShowMessage(s, error);
     } else if (!st.view.DbaseMode) {
       st.capture.CaptureNext = st.view.BottomLine + kWindowRows;
     }
   }
-  Delay(20);
-  PaintRect(2, 2, 23, 79, s.TextColor);
+  ui::Delay(20);
+  ui::PaintRect(2, 2, 23, 79, s.TextColor);
   DrawStatusLine(st);
 }
 
@@ -180,9 +180,9 @@ void PrintCommand(const Context& st) {
   std::string target = "P";
   std::string reportName;
   if (st.view.DbaseMode) {
-    ShowRow25Text(s, " Print To (P=Printer, F=File):");
+    ui::ShowRow25Text(s, " Print To (P=Printer, F=File):");
     int exitKey = 0, col = 32;
-    EditField(target, 5, 5, kFilterAny, exitKey, 25, col, s.HMBarColor, s.HMBarColor);
+    ui::EditField(target, 5, 5, ui::kFilterAny, exitKey, 25, col, s.HMBarColor, s.HMBarColor);
     for (char& c : target) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
     enter = exitKey == 13;
     if (enter) {
@@ -194,13 +194,13 @@ void PrintCommand(const Context& st) {
     }
   }
   if (enter && target == "P" && !st.capture.PrinterConfigured) {
-    result = cfg::PrinterConfiguration(s, st.capture.Printer, s.ConfigPath, cfg::kSendDefault);
+    result = printing::PrinterConfiguration(s, st.capture.Printer, s.ConfigPath, printing::kSendDefault);
     if (result == 0) st.capture.PrinterConfigured = true;
   }
   if (enter && result == 0 && (target == "F" || st.capture.PrinterConfigured)) {
     if (st.archive.ArchiveLevel >= 1) {
       if (st.view.DbaseMode) result = -126;
-      else result = cfg::PrintTextFile(s, st.capture.Printer, s.WorkDir1 + st.file.FileName, st.capture.Printer.Port);
+      else result = printing::PrintTextFile(s, st.capture.Printer, s.WorkDir1 + st.file.FileName, st.capture.Printer.Port);
     } else if (st.view.DbaseMode) {
       const std::string form = WithoutLastThree(st.file.FileName) + "frm";
       if (target == "P") {
@@ -210,39 +210,39 @@ void PrintCommand(const Context& st) {
         result = dbase::PrintDbfForm(st.view.Dbf, form, reportName, ScreenProgress(s));
       }
     } else {
-      result = cfg::PrintTextFile(s, st.capture.Printer, st.file.FileName, st.capture.Printer.Port);
+      result = printing::PrintTextFile(s, st.capture.Printer, st.file.FileName, st.capture.Printer.Port);
     }
   }
-  if (result != 0) ShowMessage(s, result);
+  if (result != 0) ui::ShowMessage(s, result);
   DrawStatusLine(st);
 }
 
 void ConfigPrnCommand(const Context& st) {
-  const int rc = cfg::PrinterConfiguration(st.cfg, st.capture.Printer, st.cfg.ConfigPath, cfg::kConfigPrn);
-  if (rc != 0) ShowMessage(st.cfg, rc);
+  const int rc = printing::PrinterConfiguration(st.cfg, st.capture.Printer, st.cfg.ConfigPath, printing::kConfigPrn);
+  if (rc != 0) ui::ShowMessage(st.cfg, rc);
   else st.capture.PrinterConfigured = true;
   DrawStatusLine(st);
 }
 
 void SetConfigDefaultCommand(const Context& st) {
-  const int rc = cfg::PrinterConfiguration(st.cfg, st.capture.Printer, st.cfg.ConfigPath, cfg::kSetConfigDefault);
-  if (rc != 0) ShowMessage(st.cfg, rc);
+  const int rc = printing::PrinterConfiguration(st.cfg, st.capture.Printer, st.cfg.ConfigPath, printing::kSetConfigDefault);
+  if (rc != 0) ui::ShowMessage(st.cfg, rc);
   DrawStatusLine(st);
 }
 
 void EditCommand(const Context& st) {
   const cfg::Settings& s = st.cfg;
   if (st.view.ReadOnly) {
-    ShowMessage(s, 75);
+    ui::ShowMessage(s, 75);
     DrawStatusLine(st);
     return;
   }
   if (!EditorExists(s.Editor)) {
-    ShowMessage(s, -124);
+    ui::ShowMessage(s, -124);
     DrawStatusLine(st);
     return;
   }
-  ShowRow25Text(s, " Loading Editor....");
+  ui::ShowRow25Text(s, " Loading Editor....");
   // Back to the very drive and directory afterwards: the file is opened again by its
   // name relative to them.
   const CurrentPlace place;
@@ -254,10 +254,10 @@ void EditCommand(const Context& st) {
     st.view.Dbf.currentRecord = static_cast<uint32_t>(std::max(st.view.RecordNo, 1));
     if (dbase::WriteRecordFile(st.view.Dbf, recordFile) == 0) {
       dos::SetAttributes(recordFile, 0);
-      RunExternal(s, s.Editor + " " + recordFile, kRunModeInteractive, "");
+      run::RunExternal(s, s.Editor + " " + recordFile, run::kRunModeInteractive, "");
       uint8_t attributes = 0;
       if (dos::GetAttributes(recordFile, &attributes) == 0 && (attributes & dos::kAttrArchive)) {
-        ShowRow25Text(s, " Updating DBF File....");
+        ui::ShowRow25Text(s, " Updating DBF File....");
         con::Active().Present();
         dbase::ReadRecordFile(&st.view.Dbf, recordFile);
         st.view.RecordNo = static_cast<int32_t>(st.view.Dbf.currentRecord);
@@ -275,7 +275,7 @@ void EditCommand(const Context& st) {
       if (dos::GetAttributes(path, &attributes) == 0 && (attributes & dos::kAttrArchive))
         dos::SetAttributes(path, attributes & ~dos::kAttrArchive);
     }
-    RunExternal(s, s.Editor + " " + path, kRunModeInteractive, "");
+    run::RunExternal(s, s.Editor + " " + path, run::kRunModeInteractive, "");
     uint8_t attributes = 0;
     changed = inArchive && dos::GetAttributes(path, &attributes) == 0 && (attributes & dos::kAttrArchive);
   }
@@ -294,10 +294,10 @@ void PackDbfCommand(const Context& st) {
   const bool inArchive = st.archive.ArchiveLevel >= 1;
   const std::string path = inArchive ? s.WorkDir1 + st.file.FileName : st.file.FileName;
   if (st.view.ReadOnly) {
-    ShowMessage(s, 75);
+    ui::ShowMessage(s, 75);
   } else {
     const int rc = dbase::PackTable(path, s.DBFPackBackup, ScreenProgress(s));
-    if (rc != 0) ShowMessage(s, rc);
+    if (rc != 0) ui::ShowMessage(s, rc);
     else if (inArchive) OfferArchiveUpdate(st);
   }
   st.view.RecordDeleted = false;
@@ -306,7 +306,7 @@ void PackDbfCommand(const Context& st) {
 }
 
 void DosCommand(const Context& st) {
-  RunExternal(st.cfg, "", kRunModeInteractive, "Type EXIT to return to DeskROVER.");
+  run::RunExternal(st.cfg, "", run::kRunModeInteractive, "Type EXIT to return to DeskROVER.");
   DrawStatusLine(st);
 }
 

@@ -62,7 +62,7 @@ bool OpenDbaseView(const Context& st, const std::string& path) {
   st.view.TotalLines = st.view.FieldCount;
   st.view.SingleBlock = true;
   st.view.WordWrap = 0;
-  ClearRect(2, 2, 23, 79, st.cfg.TextColor);
+  ui::ClearRect(2, 2, 23, 79, st.cfg.TextColor);
   DrawStatusLine(st);
   LoadBlock(st);
   return true;
@@ -189,7 +189,7 @@ void OpenViewFile(const Context& st) {
   st.view.EolChar = 13;
   st.view.PendingTopShift = 0;
   st.view.LinesInBlock = 0;
-  const std::string ext = FileExtension(st.file.FileName);
+  const std::string ext = run::FileExtension(st.file.FileName);
   const int mapped = EolCharFor(st.cfg.FileEOLChar, ext);
   st.view.DbaseMode = Lower(ext) == "dbf";
   if (!st.view.DbaseMode && mapped >= 0) st.view.EolChar = static_cast<uint8_t>(mapped);
@@ -211,13 +211,13 @@ void OpenViewFile(const Context& st) {
     st.view.DbaseMode = false;
   }
 
-  ShowRow25Text(st.cfg, " Scanning File....");
+  ui::ShowRow25Text(st.cfg, " Scanning File....");
   con::Active().Present();
   uint8_t attributes = 0;
   st.view.ReadOnly = dos::GetAttributes(attributeFile, &attributes) == 0 && (attributes & dos::kAttrReadOnly);
   dos::Handle h = -1;
   if (const int err = dos::Open(path, dos::kRead, &h); err != 0) {
-    ShowMessage(st.cfg, dos::RuntimeErrorNumber(err));
+    ui::ShowMessage(st.cfg, dos::RuntimeErrorNumber(err));
     st.file.HaveFile = -27;
     return;
   }
@@ -246,14 +246,14 @@ void OpenViewFile(const Context& st) {
   else count = CountFileLines(path, st.view.WordWrap ? W : 0, st.cfg.TabSpaces,
                               std::string(1, static_cast<char>(st.view.EolChar)));
   if (count < 0) {
-    ShowMessage(st.cfg, 70);
+    ui::ShowMessage(st.cfg, 70);
     count = 0;
   }
   st.view.TotalLines = Clamp32(count);
 
   st.view.Block.assign(static_cast<size_t>(st.view.BlockSize), ' ');
   DrawStatusLine(st);
-  ClearRect(2, 2, 23, 79, st.cfg.TextColor);
+  ui::ClearRect(2, 2, 23, 79, st.cfg.TextColor);
   LoadBlock(st);
   st.file.HaveFile = 1;
 }
@@ -281,12 +281,12 @@ void ApplyPendingTopShift(const Context& st) {
 void DrawViewWindow(const Context& st) {
   con::Active().SetCursor(2, 2);
   if (st.view.Top >= 1 && static_cast<size_t>(st.view.Top) + R - 1 <= st.view.Lines.size()) {
-    ShowRows(&st.view.Lines[static_cast<size_t>(st.view.Top) - 1], R, st.view.HorizOffset, W, st.cfg.TextColor);
+    ui::ShowRows(&st.view.Lines[static_cast<size_t>(st.view.Top) - 1], R, st.view.HorizOffset, W, st.cfg.TextColor);
     return;
   }
   std::vector<std::string> rows(R);
   for (int i = 0; i < R; ++i) rows[static_cast<size_t>(i)] = ViewRow(st, int64_t{st.view.Top} + i);
-  ShowRows(rows.data(), R, st.view.HorizOffset, W, st.cfg.TextColor);
+  ui::ShowRows(rows.data(), R, st.view.HorizOffset, W, st.cfg.TextColor);
 }
 
 void NavigateView(const Context& st, int command) {

@@ -28,7 +28,7 @@ TEST_F(MainLoop, EventsBecomeCommands) {
   };
   for (const Case& c : cases) {
     st.capture.CaptureOn = c.capture;
-    EXPECT_EQ(CommandForEvent(st, c.event, c.row, c.col), c.want) << c.event << " " << c.row << "," << c.col;
+    EXPECT_EQ(app::CommandForEvent(st, c.event, c.row, c.col), c.want) << c.event << " " << c.row << "," << c.col;
   }
 }
 
@@ -53,12 +53,12 @@ TEST_F(MainLoop, MenuOpensForMRightClickMenuCtrlSAndCtrlM) {
       ASSERT_TRUE(console.PollKey(&k));
     }
     console.Call([&] { barShown = ScreenText(console, 25, 1, " Open   Edit"); }).Type("q");
-    EXPECT_EQ(CommandForEvent(st, c.event, c.row, c.col), 17) << c.event;
+    EXPECT_EQ(app::CommandForEvent(st, c.event, c.row, c.col), 17) << c.event;
     EXPECT_TRUE(barShown) << c.event;
     console.Hold(0);
   }
   console.PressCtrl('G');
-  EXPECT_EQ(CommandForEvent(st, 19, 0, 0), 7);  // CTRL+S: the Utils bar at once
+  EXPECT_EQ(app::CommandForEvent(st, 19, 0, 0), 7);  // CTRL+S: the Utils bar at once
 }
 
 TEST_F(MainLoop, IndicatorsOfTextAndDbaseViews) {
@@ -69,12 +69,12 @@ TEST_F(MainLoop, IndicatorsOfTextAndDbaseViews) {
   st.view.TotalLines = 88;
   st.view.HorizOffset = 12;
   console.Type("x");
-  ASSERT_TRUE(MainLoopPass(st));
+  ASSERT_TRUE(app::MainLoopPass(st));
   EXPECT_TRUE(ScreenCells(console, 25, 65, "Col:12     ", 27));  // six blanks, the last under 76
   EXPECT_TRUE(ScreenCells(console, 25, 76, "25%  ", 27));
   st.view.TotalLines = 0;  // an empty file
   console.Type("x");
-  ASSERT_TRUE(MainLoopPass(st));
+  ASSERT_TRUE(app::MainLoopPass(st));
   EXPECT_TRUE(ScreenText(console, 25, 76, "100% "));
 
   st.view.DbaseMode = true;
@@ -82,13 +82,13 @@ TEST_F(MainLoop, IndicatorsOfTextAndDbaseViews) {
   st.view.RecordCount = 12;
   st.view.RecordDeleted = true;
   console.Type("x");
-  ASSERT_TRUE(MainLoopPass(st));
+  ASSERT_TRUE(app::MainLoopPass(st));
   EXPECT_TRUE(ScreenCells(console, 1, 64, " [DELETED] 3/12 ", 27));
   EXPECT_TRUE(ScreenUtf8(console, 1, 80, "┐"));
   EXPECT_TRUE(ScreenText(console, 25, 76, "25%  "));
   st.view.RecordDeleted = false;
   console.Type("x");
-  ASSERT_TRUE(MainLoopPass(st));
+  ASSERT_TRUE(app::MainLoopPass(st));
   EXPECT_TRUE(ScreenText(console, 1, 74, " 3/12 "));
   EXPECT_TRUE(ScreenUtf8(console, 1, 64, "──"));  // the longer indicator is gone
 
@@ -97,7 +97,7 @@ TEST_F(MainLoop, IndicatorsOfTextAndDbaseViews) {
   console.Call([&] { message = ScreenText(console, 25, 1, " No DBF Records To Display"); })
       .PressKey(Esc())
       .Type("x");
-  ASSERT_TRUE(MainLoopPass(st));
+  ASSERT_TRUE(app::MainLoopPass(st));
   EXPECT_TRUE(message);
   EXPECT_TRUE(ScreenText(console, 25, 2, "a.txt"));
 }
@@ -108,38 +108,38 @@ TEST_F(MainLoop, DragScrollsWhileTheLeftButtonIsHeld) {
   // Press at row 10, move to row 15 (more than 3 below): DOWN, and the press row
   // follows to 12; holding still keeps DOWN; the release ends it.
   console.MouseDown(10, 40, con::kLeftButton).MouseMove(15, 40).MouseMove(15, 40).MouseUp();
-  ASSERT_TRUE(MainLoopPass(st));
+  ASSERT_TRUE(app::MainLoopPass(st));
   EXPECT_EQ(st.Event, 1000);
   EXPECT_EQ(st.Command, -80);
   EXPECT_EQ(st.MouseRow, 12);
   EXPECT_EQ(st.DragButtons, 1);
-  ASSERT_TRUE(MainLoopPass(st));
+  ASSERT_TRUE(app::MainLoopPass(st));
   EXPECT_EQ(st.Command, -80);
   EXPECT_EQ(st.DragButtons, 1);
-  ASSERT_TRUE(MainLoopPass(st));
+  ASSERT_TRUE(app::MainLoopPass(st));
   EXPECT_EQ(st.DragButtons, 0);
   // Sideways: more than 7 columns.
   console.MouseDown(10, 40, con::kLeftButton).MouseMove(10, 30).MouseUp();
-  ASSERT_TRUE(MainLoopPass(st));
+  ASSERT_TRUE(app::MainLoopPass(st));
   EXPECT_EQ(st.Command, -75);
   EXPECT_EQ(st.MouseCol, 37);
-  ASSERT_TRUE(MainLoopPass(st));
+  ASSERT_TRUE(app::MainLoopPass(st));
   console.Type("x");
-  ASSERT_TRUE(MainLoopPass(st));
+  ASSERT_TRUE(app::MainLoopPass(st));
   EXPECT_TRUE(console.ScriptDone());
 }
 
 TEST_F(MainLoop, MiddleButtonAndCtrlQQuitF1ShowsHelp) {
   st.file.HaveFile = 1;
   console.Click(10, 40, con::kMiddleButton);
-  EXPECT_FALSE(MainLoopPass(st));
+  EXPECT_FALSE(app::MainLoopPass(st));
   console.PressCtrl('Q');
-  EXPECT_FALSE(MainLoopPass(st));
+  EXPECT_FALSE(app::MainLoopPass(st));
   bool help = false;
   console.PressKey(Pad(con::Pad::kF1))
       .Call([&] { help = ScreenText(console, 3, 33, " DeskROVER Help "); })
       .PressKey(Esc());
-  EXPECT_TRUE(MainLoopPass(st));
+  EXPECT_TRUE(app::MainLoopPass(st));
   EXPECT_TRUE(help);
   EXPECT_TRUE(ScreenText(console, 25, 27, "Menu"));
 }
@@ -152,9 +152,9 @@ class Program : public ShellTest {
     drive.WriteHostFile("docs/a.txt", std::string(1234, 'x'));
   }
   int Run(const std::vector<std::string>& args) {
-    ProgramState fresh;
+    app::ProgramState fresh;
     st = fresh;
-    return RunDroverWith(st, args, "C:\\PROG\\DROVER.EXE");
+    return app::RunDroverWith(st, args, "C:\\PROG\\DROVER.EXE");
   }
 };
 
@@ -210,9 +210,9 @@ TEST_F(Program, QuitOnADriveThatDoesNotAnswerStays) {
       .PressKey(Esc())
       .Call([&] { std::filesystem::rename(d + ".gone", d); })
       .PressCtrl('Q');
-  ProgramState fresh;
+  app::ProgramState fresh;
   st = fresh;
-  EXPECT_EQ(RunDroverWith(st, {"D:\\B.TXT"}, "C:\\PROG\\DROVER.EXE"), 0);
+  EXPECT_EQ(app::RunDroverWith(st, {"D:\\B.TXT"}, "C:\\PROG\\DROVER.EXE"), 0);
   EXPECT_TRUE(notReady);
   EXPECT_TRUE(console.ScriptDone());
   testing_support::RemoveTree(d);
@@ -232,14 +232,14 @@ TEST_F(Program, ACommandLineFileMakesItsDirectoryCurrent) {
   };
   for (const Case& c : cases) {
     ASSERT_EQ(dos::ChangeDir("C:\\PROG"), 0);
-    ProgramState fresh;
+    app::ProgramState fresh;
     st = fresh;
     st.cfg = cfg::DefaultSettings();
-    st.CommandLine = BuildCommandLine({c.arg});
+    st.CommandLine = app::BuildCommandLine({c.arg});
     if (std::string(c.arg).rfind("DOCS", 0) == 0) {
       ASSERT_EQ(dos::ChangeDir("C:\\"), 0);  // a relative name: from the root
     }
-    TakeCommandLineFile(st);
+    app::TakeCommandLineFile(st);
     EXPECT_EQ(st.file.HaveFile, 1) << c.arg;
     EXPECT_EQ(dos::CurrentDir(), c.dir) << c.arg;
     EXPECT_EQ(st.file.FileName, c.fileName) << c.arg;
@@ -254,7 +254,7 @@ TEST(CommandLine, TrimmedAndLowerCase) {
       {{}, ""}, {{"  \tREADME.TXT  "}, "readme.txt"}, {{"A.TXT", "/BW"}, "a.txt /bw"},
       {{"\t"}, ""}, {{"x\t"}, "x\t"},
   };
-  for (const Case& c : cases) EXPECT_EQ(BuildCommandLine(c.args), c.want);
+  for (const Case& c : cases) EXPECT_EQ(app::BuildCommandLine(c.args), c.want);
 }
 
 }  // namespace

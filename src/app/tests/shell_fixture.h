@@ -28,5 +28,5 @@ class ShellTest : public ::testing::Test {
 
   con::VirtualConsole console;
   testing_support::TempDrive drive;
-  ProgramState st;
+  app::ProgramState st;
 };

@@ -226,8 +226,8 @@ TEST_F(BrowseTest, FiveLevelsDeepTheSixthArchiveIsShownAsAFile) {
   for (int i = 0; i < 5; ++i) console_.Call([&, i] { paths[i] = console_.TextAt(24, 1, 40); }).PressKey(kEsc);
   arch::BrowseArchive(st_);
   EXPECT_EQ(st_.archive.ArchiveLevel, -27);
-  EXPECT_EQ(paths[4], PadRight(" C:\\Z1.ZIP", 40));
-  EXPECT_EQ(paths[0], PadRight(" C:\\Z1.ZIP\\Z2.ZIP\\Z3.ZIP\\Z4.ZIP\\Z5.ZIP", 40));
+  EXPECT_EQ(paths[4], ui::PadRight(" C:\\Z1.ZIP", 40));
+  EXPECT_EQ(paths[0], ui::PadRight(" C:\\Z1.ZIP\\Z2.ZIP\\Z3.ZIP\\Z4.ZIP\\Z5.ZIP", 40));
   for (int level = 1; level <= 4; ++level) EXPECT_FALSE(Exists(")$(/)$(/" + std::to_string(level))) << level;
   EXPECT_FALSE(Exists(")$(/z2.zip"));
   EXPECT_EQ(dos::CurrentDir(), "\\");

@@ -84,7 +84,7 @@ class BrowseTest : public testing::Test {
   std::string Read(const std::string& name) const { return drive_->ReadHostFile(name); }
 
   std::unique_ptr<testing_support::TempDrive> drive_;
-  ProgramState st_;
+  app::ProgramState st_;
   con::VirtualConsole console_;
 };
 

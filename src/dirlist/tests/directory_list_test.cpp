@@ -53,7 +53,7 @@ class DirectoryList : public ::testing::Test {
   std::string other = testing_support::MakeTempDir();
   testing_support::TempDrive drive;
   con::VirtualConsole console;
-  ProgramState st;
+  app::ProgramState st;
   std::string pendingPrefix;
 };
 

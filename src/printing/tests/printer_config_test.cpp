@@ -80,34 +80,34 @@ TEST(PrinterEntries, PortsAndListItems) {
 }
 
 TEST_F(Printer, SendsBytesUpToTheLineThatEndsTheBody) {
-  EXPECT_EQ(cfg::SendPrinterConfiguration(s, printer, "C:\\DROVER.INI", "LASER"), 0);
+  EXPECT_EQ(printing::SendPrinterConfiguration(s, printer, "C:\\DROVER.INI", "LASER"), 0);
   EXPECT_EQ(printer.Port, "LPT2");
   EXPECT_EQ(Port("LPT2"), std::string("\x1b\x45\x00", 3));  // the "[" line ends it
   EXPECT_EQ(printer.SetupLines, std::vector<std::string>{"Hello [world]"});
 
-  EXPECT_EQ(cfg::SendPrinterConfiguration(s, printer, "C:\\DROVER.INI", "dot"), 0);
+  EXPECT_EQ(printing::SendPrinterConfiguration(s, printer, "C:\\DROVER.INI", "dot"), 0);
   EXPECT_EQ(printer.Port, "PRN");
   EXPECT_EQ(Port("PRN"), std::string("\x07\x00\xff", 3));
 
-  EXPECT_EQ(cfg::SendPrinterConfiguration(s, printer, "C:\\DROVER.INI", "DEFAULT"), 0);  // LASER again
+  EXPECT_EQ(printing::SendPrinterConfiguration(s, printer, "C:\\DROVER.INI", "DEFAULT"), 0);  // LASER again
   EXPECT_EQ(Port("LPT2").size(), 6u);
 }
 
 TEST_F(Printer, NoSetupAndMissingNames) {
-  EXPECT_EQ(cfg::SendPrinterConfiguration(s, printer, "C:\\DROVER.INI", "NOSETUP"), 0);
+  EXPECT_EQ(printing::SendPrinterConfiguration(s, printer, "C:\\DROVER.INI", "NOSETUP"), 0);
   EXPECT_EQ(printer.Port, "LPT1");
   EXPECT_EQ(Port("LPT1"), "");
   printer.Port = "LPT3";
-  EXPECT_EQ(cfg::SendPrinterConfiguration(s, printer, "C:\\DROVER.INI", "NOPE"), -111);
+  EXPECT_EQ(printing::SendPrinterConfiguration(s, printer, "C:\\DROVER.INI", "NOPE"), -111);
   EXPECT_EQ(printer.Port, "LPT3");
   s.PrnSetupDefault = "";  // a lone "@": the first entry
-  EXPECT_EQ(cfg::SendPrinterConfiguration(s, printer, "C:\\DROVER.INI", "DEFAULT"), 0);
+  EXPECT_EQ(printing::SendPrinterConfiguration(s, printer, "C:\\DROVER.INI", "DEFAULT"), 0);
   EXPECT_EQ(printer.Port, "LPT1");
 }
 
 TEST_F(Printer, PortThatCannotBeOpenedIsNotReady) {
   setenv("DROVER_LPT2", drive.Host("no/such/dir/lpt2").c_str(), 1);
-  EXPECT_EQ(cfg::SendPrinterConfiguration(s, printer, "C:\\DROVER.INI", "LASER"), -112);
+  EXPECT_EQ(printing::SendPrinterConfiguration(s, printer, "C:\\DROVER.INI", "LASER"), -112);
 }
 
 TEST_F(Printer, ConfigPrnListsDefaultFirstThenSortedEntries) {
@@ -121,17 +121,17 @@ TEST_F(Printer, ConfigPrnListsDefaultFirstThenSortedEntries) {
     EXPECT_TRUE(ScreenText(console, 8, 59, "NOSETUP      lpt1"));
   });
   console.PressKey({0, 80, 0}).PressKey({13, 28, 0});  // the long name, found by its first 12
-  EXPECT_EQ(cfg::PrinterConfiguration(s, printer, "C:\\DROVER.INI", cfg::kConfigPrn), 0);
+  EXPECT_EQ(printing::PrinterConfiguration(s, printer, "C:\\DROVER.INI", printing::kConfigPrn), 0);
   EXPECT_EQ(printer.Port, "LPT3");
   EXPECT_EQ(printer.SetupLines, std::vector<std::string>{"one"});
 
   console.PressKey({27, 1, 0});
-  EXPECT_EQ(cfg::PrinterConfiguration(s, printer, "C:\\DROVER.INI", cfg::kConfigPrn), 0);
+  EXPECT_EQ(printing::PrinterConfiguration(s, printer, "C:\\DROVER.INI", printing::kConfigPrn), 0);
 }
 
 TEST_F(Printer, SetConfigDefaultRewritesOnlyTheDefaultLine) {
   console.PressKey({0, 80, 0}).PressKey({13, 28, 0});  // DOT (sorted, no DEFAULT item)
-  EXPECT_EQ(cfg::PrinterConfiguration(s, printer, "C:\\DROVER.INI", cfg::kSetConfigDefault), 0);
+  EXPECT_EQ(printing::PrinterConfiguration(s, printer, "C:\\DROVER.INI", printing::kSetConfigDefault), 0);
   EXPECT_EQ(s.PrnSetupDefault, "DOT");
   std::string want = kIni;
   want.replace(want.find("PrnSetupDefault=LASER"), 21, "PrnSetupDefault=DOT");
@@ -141,7 +141,7 @@ TEST_F(Printer, SetConfigDefaultRewritesOnlyTheDefaultLine) {
 
 TEST_F(Printer, NoEntriesAtAll) {
   drive.WriteHostFile("empty.ini", "[PRINTER]\r\nPrnSetupDefault=X\r\n");
-  EXPECT_EQ(cfg::PrinterConfiguration(s, printer, "C:\\EMPTY.INI", cfg::kConfigPrn), -109);
+  EXPECT_EQ(printing::PrinterConfiguration(s, printer, "C:\\EMPTY.INI", printing::kConfigPrn), -109);
 }
 
 TEST_F(Printer, PrintTextFileCopiesLinesAfterTheSetupLines) {
@@ -158,11 +158,11 @@ TEST_F(Printer, PrintTextFileCopiesLinesAfterTheSetupLines) {
   for (const auto& c : cases) {
     drive.WriteHostFile("src.txt", c.content);
     drive.WriteHostFile("LPT1.out", "");
-    EXPECT_EQ(cfg::PrintTextFile(s, printer, "C:\\SRC.TXT", "LPT1"), 0);
+    EXPECT_EQ(printing::PrintTextFile(s, printer, "C:\\SRC.TXT", "LPT1"), 0);
     EXPECT_EQ(Port("LPT1"), c.want) << c.content;
   }
   drive.WriteHostFile("src.txt", std::string(48, 'x') + "\r\n");
-  EXPECT_EQ(cfg::PrintTextFile(s, printer, "C:\\SRC.TXT", "LPT1"), 0);
+  EXPECT_EQ(printing::PrintTextFile(s, printer, "C:\\SRC.TXT", "LPT1"), 0);
   EXPECT_TRUE(ScreenText(console, 25, 1, " Printing File....102 %"));
 }
 
@@ -170,7 +170,7 @@ TEST_F(Printer, EscStopsPrinting) {
   drive.WriteHostFile("src.txt", "1\r\n2\r\n3\r\n");
   drive.WriteHostFile("LPT1.out", "");
   console.PressKey({0, 80, 0}).PressKey({27, 1, 0});
-  EXPECT_EQ(cfg::PrintTextFile(s, printer, "C:\\SRC.TXT", "LPT1"), 0);
+  EXPECT_EQ(printing::PrintTextFile(s, printer, "C:\\SRC.TXT", "LPT1"), 0);
   EXPECT_EQ(Port("LPT1"), "1\r\n");
 }
 

@@ -10,12 +10,12 @@ TEST(PathHelpers, TextResults) {
   for (auto [name, ext] : std::vector<std::pair<const char*, const char*>>{
            {"README", ""}, {".profile", "profile"}, {"A.TAR.Z", "TAR.Z"}, {"a.b.c", "b.c"},
            {"x.", ""}, {"", ""}})
-    EXPECT_EQ(FileExtension(name), ext) << name;
+    EXPECT_EQ(run::FileExtension(name), ext) << name;
 
   for (auto [in, want] : std::vector<std::pair<const char*, const char*>>{
            {"", ""}, {"C:\\A\\\\", "C:\\A\\"}, {"C:\\", "C:"}, {"A", "A"}}) {
     std::string s = in;
-    StripTrailingBackslash(&s);
+    run::StripTrailingBackslash(&s);
     EXPECT_EQ(s, want) << in;
   }
 
@@ -31,7 +31,7 @@ TEST(PathHelpers, TextResults) {
   };
   for (const Case& c : cases) {
     std::string dir = "?", name = "?";
-    SplitPath(c.path, &dir, &name);
+    run::SplitPath(c.path, &dir, &name);
     EXPECT_EQ(dir, c.dir) << c.path;
     EXPECT_EQ(name, c.name) << c.path;
   }
@@ -40,21 +40,21 @@ TEST(PathHelpers, TextResults) {
 TEST(PathHelpers, ChangeToDirAndLastFileOpFailed) {
   testing_support::TempDrive drive('C', "D=" + testing_support::MakeTempDir());
   drive.MakeHostDir("work");
-  ChangeToDir("C:\\WORK\\");
+  run::ChangeToDir("C:\\WORK\\");
   EXPECT_EQ(dos::CurrentDrive(), 'C');
   EXPECT_EQ(dos::CurrentDir(), "\\WORK");
   int code = 0;
-  EXPECT_FALSE(LastFileOpFailed(&code));
-  ChangeToDir("C:\\MISSING");
-  EXPECT_TRUE(LastFileOpFailed(&code));
+  EXPECT_FALSE(run::LastFileOpFailed(&code));
+  run::ChangeToDir("C:\\MISSING");
+  EXPECT_TRUE(run::LastFileOpFailed(&code));
   EXPECT_EQ(code, 76);
   EXPECT_EQ(dos::CurrentDir(), "\\WORK");
-  ChangeToDir("D:\\");
+  run::ChangeToDir("D:\\");
   EXPECT_EQ(dos::CurrentDrive(), 'D');
-  ChangeToDir("C:\\");
+  run::ChangeToDir("C:\\");
   EXPECT_EQ(dos::CurrentDrive(), 'C');
   EXPECT_EQ(dos::CurrentDir(), "\\");  // a root path makes the root current
-  ChangeToDir("WORK");
+  run::ChangeToDir("WORK");
   EXPECT_EQ(dos::CurrentDir(), "\\WORK");
 }
 
@@ -64,17 +64,17 @@ TEST(PathHelpers, SetAttributesAll) {
   drive.WriteHostFile("w/a.txt", "a");
   drive.WriteHostFile("w/b.txt", "b");
   drive.WriteHostFile("w/c.dat", "c");
-  SetAttributesAll("C:\\W\\*.TXT", dos::kAttrReadOnly);
+  run::SetAttributesAll("C:\\W\\*.TXT", dos::kAttrReadOnly);
   uint8_t a = 0;
   for (auto [name, ro] : {std::pair{"C:\\W\\A.TXT", true}, {"C:\\W\\B.TXT", true}, {"C:\\W\\C.DAT", false}}) {
     ASSERT_EQ(dos::GetAttributes(name, &a), 0);
     EXPECT_EQ((a & dos::kAttrReadOnly) != 0, ro) << name;
   }
-  ChangeToDir("C:\\W");
-  SetAttributesAll("*.*", 0);  // the current directory, not the root
+  run::ChangeToDir("C:\\W");
+  run::SetAttributesAll("*.*", 0);  // the current directory, not the root
   ASSERT_EQ(dos::GetAttributes("C:\\W\\A.TXT", &a), 0);
   EXPECT_EQ(a & dos::kAttrReadOnly, 0);
-  SetAttributesAll("C:\\W\\*.NONE", 1);  // nothing matches: nothing happens
+  run::SetAttributesAll("C:\\W\\*.NONE", 1);  // nothing matches: nothing happens
 }
 
 }  // namespace

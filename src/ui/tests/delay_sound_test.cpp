@@ -23,7 +23,7 @@ TEST(SoundPattern, TheTenPatternsAndSilence) {
       {0, {}, 0}, {11, {}, 0}, {-1, {}, 0},
   };
   for (const Case& c : cases) {
-    const std::vector<snd::Tone> tones = SoundPattern(c.n);
+    const std::vector<snd::Tone> tones = ui::SoundPattern(c.n);
     ASSERT_EQ(tones.size(), c.hertz.size()) << c.n;
     for (size_t i = 0; i < tones.size(); ++i) {
       EXPECT_EQ(tones[i].hertz, c.hertz[i]);
@@ -34,18 +34,18 @@ TEST(SoundPattern, TheTenPatternsAndSilence) {
 
 TEST_F(Timing, DelayUnitsAreAFortyFourthOfATick) {
   const uint64_t t0 = bios::Microseconds();
-  Delay(44);
+  ui::Delay(44);
   const double tick = 1e6 / bios::kTicksPerSecond;
   EXPECT_NEAR(static_cast<double>(bios::Microseconds() - t0), tick, 30.0);
   const uint64_t t1 = bios::Microseconds();
-  Delay(0);
-  Delay(-5);
+  ui::Delay(0);
+  ui::Delay(-5);
   EXPECT_EQ(bios::Microseconds(), t1);
 }
 
 TEST_F(Timing, PlaySoundStartsOnATick) {
   bios::AdvanceManualClock(1000);
-  PlaySound(3);
+  ui::PlaySound(3);
   ASSERT_EQ(snd::RecordedTones().size(), 1u);
   const uint64_t tickUs = static_cast<uint64_t>(1e6 / bios::kTicksPerSecond);
   EXPECT_EQ(bios::Microseconds() % tickUs, 0u);
@@ -60,7 +60,7 @@ TEST(MousePointerMasks, InvertingOrColoured) {
       {0x1E, 0x00FF, 0x1E00}, {200, 0x00FF, 0x5800},
   };
   for (const Case& c : cases) {
-    const PointerMasks m = MousePointerMasks(c.colour);
+    const ui::PointerMasks m = ui::MousePointerMasks(c.colour);
     EXPECT_EQ(m.screenMask, c.screen) << c.colour;
     EXPECT_EQ(m.pointerMask, c.pointer) << c.colour;
   }
@@ -70,10 +70,10 @@ TEST_F(Timing, CtrlHeldFollowsTheShiftState) {
   console.PressKey(con::KeyForChar('a'));
   con::Key k;
   ASSERT_TRUE(console.PollKey(&k));
-  EXPECT_FALSE(CtrlHeld());
+  EXPECT_FALSE(ui::CtrlHeld());
   console.PressKey(con::CharKey('M', con::kCtrl));
   ASSERT_TRUE(console.PollKey(&k));
-  EXPECT_TRUE(CtrlHeld());
+  EXPECT_TRUE(ui::CtrlHeld());
 }
 
 }  // namespace

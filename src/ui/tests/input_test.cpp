@@ -18,11 +18,11 @@ TEST(EventFromKey, CharacterCodeElseMinusScan) {
       {con::PadKey(con::Pad::kPgDn, 0), -81}, {con::PadKey(con::Pad::kRight, con::kCtrl), -116},
       {con::CharKey('\r', con::kCtrl), 10}, {{0xE9, 0, 0}, 0xE9},
   };
-  for (const Case& c : cases) EXPECT_EQ(EventFromKey(c.key), c.want);
-  EXPECT_EQ(EventFromButtons(con::kLeftButton | con::kRightButton), 1000);
-  EXPECT_EQ(EventFromButtons(con::kRightButton | con::kMiddleButton), 1001);
-  EXPECT_EQ(EventFromButtons(con::kMiddleButton), 1002);
-  EXPECT_EQ(EventFromButtons(0), 0);
+  for (const Case& c : cases) EXPECT_EQ(ui::EventFromKey(c.key), c.want);
+  EXPECT_EQ(ui::EventFromButtons(con::kLeftButton | con::kRightButton), 1000);
+  EXPECT_EQ(ui::EventFromButtons(con::kRightButton | con::kMiddleButton), 1001);
+  EXPECT_EQ(ui::EventFromButtons(con::kMiddleButton), 1002);
+  EXPECT_EQ(ui::EventFromButtons(0), 0);
 }
 
 TEST(MouseInBox, OnlyMouseEventsInsideTheBoundsIncluded) {
@@ -33,32 +33,32 @@ TEST(MouseInBox, OnlyMouseEventsInsideTheBoundsIncluded) {
       {4, 77, 1002, 0}, {3, 5, 999, 0}, {3, 5, 27, 0}, {3, 5, 1003, 1003},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(MouseInBox(3, 5, 4, 76, c.row, c.col, c.event), c.want) << c.row << "," << c.col;
+    EXPECT_EQ(ui::MouseInBox(3, 5, 4, 76, c.row, c.col, c.event), c.want) << c.row << "," << c.col;
 }
 
 TEST_F(Input, WaitEventReportsKeysBreakAndButtons) {
   console.SetBreakHandling(true);
   int row = 0, col = 0;
   console.Type("x");
-  EXPECT_EQ(WaitEvent(&row, &col), 'x');
+  EXPECT_EQ(ui::WaitEvent(&row, &col), 'x');
   console.Break();
-  EXPECT_EQ(WaitEvent(&row, &col), 3);
+  EXPECT_EQ(ui::WaitEvent(&row, &col), 3);
   console.MouseDown(7, 9, con::kMiddleButton);
-  EXPECT_EQ(WaitEvent(&row, &col), 1002);
+  EXPECT_EQ(ui::WaitEvent(&row, &col), 1002);
   EXPECT_EQ(row, 7);
   EXPECT_EQ(col, 9);
   // Still held: WaitEvent does not wait for the release.
-  EXPECT_EQ(WaitEvent(&row, &col), 1002);
+  EXPECT_EQ(ui::WaitEvent(&row, &col), 1002);
   // WaitKeyOrClick waits for the release first, then for the next press.
   console.MouseUp().Click(2, 3, con::kRightButton);
   row = col = 0;
-  EXPECT_EQ(WaitKeyOrClick(&row, &col), 1001);
+  EXPECT_EQ(ui::WaitKeyOrClick(&row, &col), 1001);
   EXPECT_EQ(row, 2);
   EXPECT_EQ(col, 3);
-  WaitRelease();
+  ui::WaitRelease();
   console.PressKey(Pad(con::Pad::kDown));
   row = col = 0;
-  EXPECT_EQ(WaitKeyOrClick(&row, &col), -80);
+  EXPECT_EQ(ui::WaitKeyOrClick(&row, &col), -80);
   EXPECT_EQ(row, 0);  // no cell for a key
   EXPECT_TRUE(console.ScriptDone());
 }

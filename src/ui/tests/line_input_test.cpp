@@ -19,10 +19,10 @@ struct Field {
   int column = 20;
   Field() { con::SetActive(&vc); }
   ~Field() { con::SetActive(nullptr); }
-  std::string Edit(std::string text, int width, int maxLength, int filter = kFilterAny,
+  std::string Edit(std::string text, int width, int maxLength, int filter = ui::kFilterAny,
                    const std::string& set = {}) {
     column = 20;
-    EditField(text, width, maxLength, filter, exitKey, 25, column, kEdit, kExit, set);
+    ui::EditField(text, width, maxLength, filter, exitKey, 25, column, kEdit, kExit, set);
     return text;
   }
 };
@@ -69,11 +69,11 @@ TEST(EditField, EscLeavesTheTextAsItWas) {
 TEST(EditField, FiltersRefuseCharacters) {
   Field f;
   f.vc.Type("1a-2 ").PressKey({13, 28, 0});
-  EXPECT_EQ(f.Edit("", 10, 20, kFilterInteger), "1-2");
+  EXPECT_EQ(f.Edit("", 10, 20, ui::kFilterInteger), "1-2");
   f.vc.Type("abz").PressKey({13, 28, 0});
-  EXPECT_EQ(f.Edit("", 10, 20, kFilterSet, "az"), "az");
+  EXPECT_EQ(f.Edit("", 10, 20, ui::kFilterSet, "az"), "az");
   f.vc.Type("abC").PressKey({13, 28, 0});
-  EXPECT_EQ(f.Edit("", 10, 20, kFilterUpper), "ABC");
+  EXPECT_EQ(f.Edit("", 10, 20, ui::kFilterUpper), "ABC");
 }
 
 TEST(EditField, LongTextScrollsInTheField) {

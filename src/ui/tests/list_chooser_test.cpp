@@ -25,7 +25,7 @@ struct Chooser {
   int Run() {
     int count = static_cast<int>(items.size());
     row = 4, col = 10;
-    return ChooseFromList(items.data(), current, top, count, kNormal, kHigh, rows, row, col);
+    return ui::ChooseFromList(items.data(), current, top, count, kNormal, kHigh, rows, row, col);
   }
 };
 
@@ -98,21 +98,21 @@ TEST(ChooseFromList, MouseButtons) {
   {
     Chooser ch(4);
     ch.vc.MouseDown(5, 17, con::kLeftButton);  // right of the 7-character item
-    EXPECT_EQ(ch.Run(), kListLeftClick);
+    EXPECT_EQ(ch.Run(), ui::kListLeftClick);
     EXPECT_EQ(ch.row, 5);
     EXPECT_EQ(ch.col, 17);
   }
   {
     Chooser ch(4);
     ch.vc.MouseDown(20, 40, con::kRightButton);
-    EXPECT_EQ(ch.Run(), kListRightClick);
+    EXPECT_EQ(ch.Run(), ui::kListRightClick);
     EXPECT_EQ(ch.row, 20);
     EXPECT_EQ(ch.col, 40);
   }
   {
     Chooser ch(4);
     ch.vc.MouseDown(2, 3, con::kMiddleButton);
-    EXPECT_EQ(ch.Run(), kListMiddleClick);
+    EXPECT_EQ(ch.Run(), ui::kListMiddleClick);
   }
 }
 
@@ -121,7 +121,7 @@ TEST(ChooseFromList, DoubleClickWithinEightTicks) {
   ch.vc.WaitMs(2000).MouseMove(1, 1);
   ch.vc.MouseDown(4, 11, con::kLeftButton).MouseUp().WaitMs(200);
   ch.vc.MouseDown(5, 11, con::kLeftButton).MouseUp();
-  EXPECT_EQ(ch.Run(), kListDoubleClick);
+  EXPECT_EQ(ch.Run(), ui::kListDoubleClick);
   EXPECT_EQ(ch.current, 2);
 }
 

@@ -10,7 +10,7 @@
 namespace {
 
 std::vector<std::string> Sorted(std::vector<std::string> v, int descending) {
-  SortStrings(v.data(), static_cast<int>(v.size()), descending);
+  ui::SortStrings(v.data(), static_cast<int>(v.size()), descending);
   return v;
 }
 
@@ -23,8 +23,8 @@ TEST(SortStrings, OrdersUnsignedBytesWithPrefixesFirst) {
 
 TEST(SortStrings, EmptyAndSingleRangesAreLeftAlone) {
   std::vector<std::string> one{"x"};
-  SortStrings(one.data(), 0, 0);
-  SortStrings(one.data(), 1, 0);
+  ui::SortStrings(one.data(), 0, 0);
+  ui::SortStrings(one.data(), 1, 0);
   EXPECT_EQ(one, std::vector<std::string>{"x"});
 }
 

@@ -29,10 +29,10 @@ TEST(MessageText, EveryCodeGroup) {
       {-108, " Undefined Error 108"}, {-113, " Undefined Error 113"}, {-129, " Undefined Error 129"},
       {-145, " Undefined Error 145"}, {0, " Undefined Error 0"}, {-32768, " Undefined Error 32768"},
   };
-  for (const Case& c : cases) EXPECT_EQ(MessageText(c.code), c.want) << c.code;
+  for (const Case& c : cases) EXPECT_EQ(ui::MessageText(c.code), c.want) << c.code;
   int defined = 0;
   for (int code = -150; code <= 100; ++code)
-    if (MessageText(code).rfind(" Undefined Error ", 0) != 0) ++defined;
+    if (ui::MessageText(code).rfind(" Undefined Error ", 0) != 0) ++defined;
   EXPECT_EQ(defined, 6 + 31);
 }
 
@@ -43,11 +43,11 @@ TEST_F(Messages, WaitsForEscOrTheRightButtonOnly) {
     console.Call([&] { shownDuringWait = ScreenText(console, 25, 1, " Match Not Found   "); });
     if (byEsc) console.PressKey(Esc());
     else console.Click(3, 3, con::kRightButton);
-    ShowMessage(st.cfg, -115);
+    ui::ShowMessage(st.cfg, -115);
     EXPECT_TRUE(console.ScriptDone());  // a right click is waited out to its release
     EXPECT_TRUE(shownDuringWait);
   }
-  EXPECT_TRUE(ScreenCells(console, 25, 1, PadRight(" Match Not Found", 80), 27));
+  EXPECT_TRUE(ScreenCells(console, 25, 1, ui::PadRight(" Match Not Found", 80), 27));
 }
 
 TEST_F(Messages, SoundFollowsBeepSound) {
@@ -60,7 +60,7 @@ TEST_F(Messages, SoundFollowsBeepSound) {
     snd::StartRecording();
     st.cfg.BeepSound = static_cast<int16_t>(c.beep);
     console.PressKey(Esc());
-    ShowMessage(st.cfg, 53);
+    ui::ShowMessage(st.cfg, 53);
     EXPECT_EQ(snd::RecordedTones().size(), c.notes) << c.beep;
   }
 }

@@ -7,21 +7,21 @@ namespace {
 using ScreenPrimitives = ShellTest;
 
 TEST_F(ScreenPrimitives, TextAndRectanglesKeepAttributesWith255) {
-  PutText("abc", 3, 78, 0x1E);  // clipped at the edge, never wraps
+  ui::PutText("abc", 3, 78, 0x1E);  // clipped at the edge, never wraps
   EXPECT_TRUE(ScreenCells(console, 3, 78, "abc", 0x1E));
   EXPECT_TRUE(ScreenText(console, 4, 1, " "));
-  PutText("XY", 3, 78, kKeepAttr);
+  ui::PutText("XY", 3, 78, ui::kKeepAttr);
   EXPECT_TRUE(ScreenCells(console, 3, 78, "XY", 0x1E));
-  PutText("", 3, 78, 0x70);
+  ui::PutText("", 3, 78, 0x70);
   EXPECT_TRUE(ScreenAttr(console, 3, 78, 0x1E));
-  ClearRect(2, 2, 3, 79, 0x17);
+  ui::ClearRect(2, 2, 3, 79, 0x17);
   EXPECT_TRUE(ScreenCells(console, 3, 78, "  ", 0x17));
-  PutText("keep", 5, 10, 0x07);
-  PaintRect(5, 10, 5, 13, 0x4F);
+  ui::PutText("keep", 5, 10, 0x07);
+  ui::PaintRect(5, 10, 5, 13, 0x4F);
   EXPECT_TRUE(ScreenCells(console, 5, 10, "keep", 0x4F));
-  PaintRect(5, 10, 5, 13, kKeepAttr);
+  ui::PaintRect(5, 10, 5, 13, ui::kKeepAttr);
   EXPECT_TRUE(ScreenAttr(console, 5, 10, 0x4F, 4));
-  ClearRect(5, 10, 5, 13, kKeepAttr);
+  ui::ClearRect(5, 10, 5, 13, ui::kKeepAttr);
   EXPECT_TRUE(ScreenCells(console, 5, 10, "    ", 0x4F));
 }
 
@@ -36,9 +36,9 @@ TEST_F(ScreenPrimitives, BoxStylesAndOneCharacterFrames) {
       {4, "╓─╖", "║", "╙─╜"}, {219, "███", "█", "███"},
   };
   for (const Case& c : cases) {
-    ClearRect(1, 1, 25, 80, 7);
-    PutText("in", 3, 3, 0x12);
-    DrawBox(2, 2, 4, 4, c.style, 0x0E);
+    ui::ClearRect(1, 1, 25, 80, 7);
+    ui::PutText("in", 3, 3, 0x12);
+    ui::DrawBox(2, 2, 4, 4, c.style, 0x0E);
     EXPECT_TRUE(ScreenUtf8(console, 2, 2, c.utf8)) << c.style;
     EXPECT_TRUE(ScreenUtf8(console, 3, 2, c.left)) << c.style;
     EXPECT_TRUE(ScreenUtf8(console, 3, 4, c.left)) << c.style;
@@ -46,24 +46,24 @@ TEST_F(ScreenPrimitives, BoxStylesAndOneCharacterFrames) {
     EXPECT_TRUE(ScreenAttr(console, 2, 2, 0x0E, 3));
     EXPECT_TRUE(ScreenCells(console, 3, 3, "i", 0x12)) << "inside untouched";
   }
-  DrawBox(2, 2, 4, 4, 0, 0x0E);
+  ui::DrawBox(2, 2, 4, 4, 0, 0x0E);
   EXPECT_EQ(console.Screen().Get(2, 2).ch, 0);
   EXPECT_EQ(console.Screen().Get(4, 3).ch, 0);
 }
 
 TEST_F(ScreenPrimitives, SaveRestoreShowRowsPadRight) {
-  PutText("hello", 10, 10, 0x1F);
-  ScreenBuffer saved;
-  SaveRect(10, 10, 11, 14, &saved);
+  ui::PutText("hello", 10, 10, 0x1F);
+  ui::ScreenBuffer saved;
+  ui::SaveRect(10, 10, 11, 14, &saved);
   ASSERT_EQ(saved.size(), 10u);
   EXPECT_EQ(saved[0], 0x1F00 | 'h');
-  ClearRect(1, 1, 25, 80, 0x07);
-  RestoreRect(10, 10, 11, 14, saved);
+  ui::ClearRect(1, 1, 25, 80, 0x07);
+  ui::RestoreRect(10, 10, 11, 14, saved);
   EXPECT_TRUE(ScreenCells(console, 10, 10, "hello", 0x1F));
 
   const std::string lines[] = {"abcdef", "xy", ""};
   console.SetCursor(2, 2);
-  ShowRows(lines, 3, 2, 4, 0x07);
+  ui::ShowRows(lines, 3, 2, 4, 0x07);
   EXPECT_TRUE(ScreenText(console, 2, 2, "bcde"));
   EXPECT_TRUE(ScreenText(console, 3, 2, "y   "));
   EXPECT_TRUE(ScreenText(console, 4, 2, "    "));
@@ -71,13 +71,13 @@ TEST_F(ScreenPrimitives, SaveRestoreShowRowsPadRight) {
 
   for (auto [text, width, want] : {std::tuple{"abc", 5, "abc  "}, {"abcdef", 3, "abc"}, {"", 2, "  "},
                                    {"x", 0, ""}})
-    EXPECT_EQ(PadRight(text, width), want);
+    EXPECT_EQ(ui::PadRight(text, width), want);
 }
 
 TEST_F(ScreenPrimitives, PopupWindowShadowOnlyWhenShadowIsNotZero) {
   for (int shadow : {0, 1, 2, -1}) {
-    ClearRect(1, 1, 25, 80, 0x1F);
-    DrawPopupWindow(3, 5, 2, 10, 2, 0x0A, 0x07, shadow, " T ");
+    ui::ClearRect(1, 1, 25, 80, 0x1F);
+    ui::DrawPopupWindow(3, 5, 2, 10, 2, 0x0A, 0x07, shadow, " T ");
     EXPECT_TRUE(ScreenUtf8(console, 3, 5, "╔══ T ═"));
     EXPECT_TRUE(ScreenAttr(console, 3, 8, 0x0A, 3));
     EXPECT_TRUE(ScreenCells(console, 4, 6, std::string(10, ' '), 0x07));

@@ -17,7 +17,7 @@ class FindTest : public ViewTest {
   // Draws the window as the main loop does (highlight included).
   void Pass() {
     console.Type("x");
-    ASSERT_TRUE(MainLoopPass(st));
+    ASSERT_TRUE(app::MainLoopPass(st));
   }
   bool Lit(int row, int col, int len) {
     for (int c = col; c < col + len; ++c)

@@ -10,7 +10,7 @@ namespace {
 using StatusLine = ShellTest;
 
 TEST_F(StatusLine, Layout) {
-  PutText("junk", 23, 10, 0x4F);
+  ui::PutText("junk", 23, 10, 0x4F);
   st.file.FileName = "readme.txt";
   st.view.FileSize = 1234;
   st.DragButtons = 1;
@@ -39,8 +39,8 @@ TEST_F(StatusLine, Layout) {
 }
 
 TEST_F(StatusLine, Row25TextsArePadded) {
-  ShowRow25Text(st.cfg, " Scanning File....");
-  EXPECT_TRUE(ScreenCells(console, 25, 1, PadRight(" Scanning File....", 80), 27));
+  ui::ShowRow25Text(st.cfg, " Scanning File....");
+  EXPECT_TRUE(ScreenCells(console, 25, 1, ui::PadRight(" Scanning File....", 80), 27));
 }
 
 }  // namespace

@@ -62,16 +62,16 @@ TEST_F(ViewBlocks, AFileOf60000LinesReachesItsLastLineAndComesBackThroughTheSame
   auto check = [&](int i) {
     if (st.view.Top > 2 && st.view.Top < st.view.LinesInBlock - 22 && i % 101 != 0) return;
     const std::vector<std::string> w = Window();
-    ASSERT_EQ(w.front(), PadRight("line " + std::to_string(st.view.BottomLine - 21), 78)) << st.view.BottomLine;
-    ASSERT_EQ(w.back(), PadRight("line " + std::to_string(st.view.BottomLine), 78));
+    ASSERT_EQ(w.front(), ui::PadRight("line " + std::to_string(st.view.BottomLine - 21), 78)) << st.view.BottomLine;
+    ASSERT_EQ(w.back(), ui::PadRight("line " + std::to_string(st.view.BottomLine), 78));
   };
   for (int i = 0; i < 60000 - 22; ++i) {
     Key(kDown);
     check(i);
   }
   std::vector<std::string> rows = Window();
-  EXPECT_EQ(rows.back(), PadRight("line 60000", 78));
-  EXPECT_EQ(rows.front(), PadRight("line 59979", 78));
+  EXPECT_EQ(rows.back(), ui::PadRight("line 60000", 78));
+  EXPECT_EQ(rows.front(), ui::PadRight("line 59979", 78));
   Key(kDown);
   EXPECT_EQ(Window(), rows);
   for (int i = 0; i < 60000 - 22; ++i) {
@@ -79,7 +79,7 @@ TEST_F(ViewBlocks, AFileOf60000LinesReachesItsLastLineAndComesBackThroughTheSame
     check(i);
   }
   EXPECT_EQ(st.view.BottomLine, 22);
-  EXPECT_EQ(Window().front(), PadRight("line 1", 78));
+  EXPECT_EQ(Window().front(), ui::PadRight("line 1", 78));
 }
 
 TEST_F(ViewBlocks, WordWrapRowsFollowEachOtherAcrossBlocks) {
@@ -108,14 +108,14 @@ TEST_F(ViewBlocks, WordWrapRowsFollowEachOtherAcrossBlocks) {
   }
   size_t shown = 0;  // index in `want` of the window's first row
   std::vector<std::string> w = Window();
-  for (int i = 0; i < 22; ++i) ASSERT_EQ(w[i], PadRight(want[i], 78));
+  for (int i = 0; i < 22; ++i) ASSERT_EQ(w[i], ui::PadRight(want[i], 78));
   // The count of rows is an estimate (it cuts lines anywhere, the window at blanks),
   // so the walk stops short of the end, where the view jumps to the last block.
   while (st.view.BottomLine + 1 < st.view.TotalLines && shown + 22 < want.size()) {
     Key(kDown);
     ++shown;
     w = Window();
-    for (int i = 0; i < 22; ++i) ASSERT_EQ(w[i], PadRight(want[shown + i], 78)) << "row " << shown;
+    for (int i = 0; i < 22; ++i) ASSERT_EQ(w[i], ui::PadRight(want[shown + i], 78)) << "row " << shown;
   }
   EXPECT_GT(shown, 500u);
   // Going back up shows the same rows again.
@@ -123,7 +123,7 @@ TEST_F(ViewBlocks, WordWrapRowsFollowEachOtherAcrossBlocks) {
     Key(kUp);
     --shown;
     w = Window();
-    ASSERT_EQ(w.back(), PadRight(want[shown + 21], 78)) << "row " << shown;
+    ASSERT_EQ(w.back(), ui::PadRight(want[shown + 21], 78)) << "row " << shown;
   }
 }
 

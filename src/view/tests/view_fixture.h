@@ -85,7 +85,7 @@ class ViewTest : public ShellTest {
     std::vector<std::string> rows;
     for (int64_t n = bottom - 21; n <= bottom; ++n) {
       const std::string line = n >= 1 && n <= static_cast<int64_t>(lines.size()) ? lines[n - 1] : "";
-      rows.push_back(PadRight(line.size() >= static_cast<size_t>(horiz) ? line.substr(horiz - 1) : "", 78));
+      rows.push_back(ui::PadRight(line.size() >= static_cast<size_t>(horiz) ? line.substr(horiz - 1) : "", 78));
     }
     return rows;
   }

@@ -73,7 +73,7 @@ TEST_F(ViewWindow, AnEmptyFileShowsAnEmptyWindowAt100Percent) {
   EXPECT_EQ(st.view.TotalLines, 22);
   EXPECT_EQ(st.view.BottomLine, 22);
   console.Type("x");
-  ASSERT_TRUE(MainLoopPass(st));
+  ASSERT_TRUE(app::MainLoopPass(st));
   EXPECT_TRUE(ScreenText(console, 25, 48, "0 Bytes"));
   EXPECT_TRUE(ScreenText(console, 25, 76, "100%"));
   for (int r = 2; r <= 23; ++r) EXPECT_TRUE(ScreenText(console, r, 2, std::string(78, ' ')));
@@ -242,7 +242,7 @@ TEST_F(ViewWindow, DbaseFilesShowOneRecordPerScreen) {
     EXPECT_EQ(st.view.RecordNo, s.record) << s.command;
     EXPECT_EQ(st.view.RecordDeleted, s.deleted) << s.command;
     console.Type("x");
-    ASSERT_TRUE(MainLoopPass(st));
+    ASSERT_TRUE(app::MainLoopPass(st));
     EXPECT_TRUE(ScreenText(console, 1, 80 - static_cast<int>(s.indicator.size()), s.indicator)) << s.record;
     EXPECT_TRUE(ScreenText(console, 2, 2, st.view.RecordNo == 2 ? "NAME      : Bob" : "NAME      : ")) << s.record;
   }
@@ -279,7 +279,7 @@ TEST_F(ViewWindow, ATableWithoutRecordsSaysSoOnEveryRedraw) {
   ASSERT_TRUE(st.view.DbaseMode);
   bool shown = false;
   console.Call([&] { shown = ScreenText(console, 25, 1, " No DBF Records To Display"); }).PressKey(Esc()).Type("x");
-  ASSERT_TRUE(MainLoopPass(st));
+  ASSERT_TRUE(app::MainLoopPass(st));
   EXPECT_TRUE(shown);
 }
 
