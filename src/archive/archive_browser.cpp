@@ -15,6 +15,7 @@
 #include "ui/delay_sound.h"
 #include "ui/help.h"
 #include "ui/input.h"
+#include "ui/list_frame.h"
 #include "ui/line_input.h"
 #include "ui/messages.h"
 #include "run/path_helpers.h"
@@ -412,19 +413,7 @@ std::string ArchivePathLine(const std::string& currentDosPath, const std::string
 }
 
 void DrawArchiveWindow(const Context& st) {
-  const cfg::Settings& s = st.cfg;
-  con::Console& console = con::Active();
-  console.HidePointer();
-  if (s.Shadow != 0) ui::PaintRect(4, 64, 22, 78, 8);
-  ui::DrawBox(3, 62, 21, 76, s.LBBorder, s.LBBorderColor);
-  ui::PutText(" ARCHIVE ", 3, 65, s.LBBorderColor);
-  ui::ClearRect(4, 63, 20, 75, s.LBTextColor);
-  ui::PutText("\x1e", 4, 76, s.LBBorderColor);
-  ui::PutText("\x1f", 20, 76, s.LBBorderColor);
-  ui::DrawBox(1, 1, 23, 80, s.Border, s.BorderColor);
-  ui::PutText(ArchivePathLine(st.file.CurrentDosPath, st.archive.ArchivePathTail), 24, 1, s.LBCsrColor);
-  console.ShowPointer();
-  ui::WaitRelease();
+  ui::DrawListFrame(st.cfg, " ARCHIVE ", ArchivePathLine(st.file.CurrentDosPath, st.archive.ArchivePathTail));
 }
 
 std::vector<std::string> TakeMembers(LevelState& level) {

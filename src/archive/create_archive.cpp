@@ -1,6 +1,7 @@
 #include "archive/create_archive.h"
 
 #include "archive/archive_commands.h"
+#include "run/command_line.h"
 #include "run/response_list.h"
 #include "run/run_external.h"
 #include "platform/dos_drives.h"
@@ -92,29 +93,10 @@ void RunInWorkDir2(const cfg::Settings& s, const std::string& command) {
   run::ChangeToDir(back);
 }
 
-class Line {
- public:
-  Line& Text(const std::string& t) {
-    line_ += t;
-    return *this;
-  }
-  Line& Name(const std::string& n) {
-    std::string w;
-    if (!CommandWord(n, &w)) ok_ = false;
-    line_ += w;
-    return *this;
-  }
-  std::string Done() const { return ok_ ? line_ : std::string(); }
-
- private:
-  std::string line_;
-  bool ok_ = true;
-};
-
 Plan CreatePlan(const cfg::Settings& s, int type, const std::string& a, const std::string& rsp) {
   Plan p;
   const std::string drive = DriveText(s);
-  Line l;
+  run::CommandLine l;
   switch (type) {
     case 0:
       if (s.ARC.empty()) p.error = -120;
@@ -164,7 +146,7 @@ void RunQuiet(const cfg::Settings& s, const std::string& command) {
 void AddComment(const cfg::Settings& s, int group, const std::string& a, const std::string& comment,
                 const std::string& rsp) {
   if (comment.empty()) return;
-  Line l;
+  run::CommandLine l;
   if (group == 3) {
     RunQuiet(s, l.Text(s.ARJ + " c -z").Name(comment).Text(" ").Name(a).Text(" >NUL").Done());
   } else if (group == 5) {
@@ -182,7 +164,7 @@ int MakeSelfExtracting(const cfg::Settings& s, int group, const std::string& a, 
   ui::ShowRow25Text(s, " Creating Self-Extracting File....");
   const std::string drive = DriveText(s);
   const std::string tempExe = s.WorkDir2 + "temp.exe";
-  Line l;
+  run::CommandLine l;
   switch (group) {
     case 1: {
       const std::string converter = SettingDirectory(s.ARC) + "\\mksarc.exe";
