@@ -68,7 +68,10 @@ int ThresholdCommand(Viewer& v, bool outline) {
   std::string answer;
   if (!Ask(v, modePrompt, 5, "0", &answer)) return kKeepGoing;
   const int mode = ReadNumber(answer);
-  if (mode != 0 && mode != 1) return kKeepGoing;
+  if (mode != 0 && mode != 1) {
+    RefuseAnswer(v);
+    return kKeepGoing;
+  }
   int level = 0;
   if (mode == 1) {
     if (!Ask(v, levelKey, kLevelPrompt, 5, "125", &answer)) return kKeepGoing;
@@ -105,7 +108,10 @@ int BrightenCommand(Viewer& v) {
   const char* processPrompt = " Brighten Process (1=All, 2=Midrange, 3=Histogram, 4=Linear):";
   if (!Ask(v, processPrompt, 5, "1", &answer)) return kKeepGoing;
   const int process = ReadNumber(answer);
-  if (process < 1 || process > 4) return kKeepGoing;
+  if (process < 1 || process > 4) {
+    RefuseAnswer(v);
+    return kKeepGoing;
+  }
   int change = 0;
   if (process == 1) {
     const char* changePrompt = " Brightness Change (-255 to +255):";
@@ -196,7 +202,10 @@ int SharpenCommand(Viewer& v) {
   std::string answer;
   if (!Ask(v, " Sharpen Process (1=Gentle, 2=Coarse):", 5, "1", &answer)) return kKeepGoing;
   const int process = ReadNumber(answer);
-  if (process != 1 && process != 2) return kKeepGoing;
+  if (process != 1 && process != 2) {
+    RefuseAnswer(v);
+    return kKeepGoing;
+  }
   return RunByRoute(v, " Sharpening Image....", Route::kBrightness,
                     process == 1 ? SharpenGentle : SharpenCoarse);
 }
@@ -206,7 +215,10 @@ int PixellizeCommand(Viewer& v) {
   std::string answer;
   if (!Ask(v, " Pixellation Factor (2 to 63):", 5, "4", &answer)) return kKeepGoing;
   const int factor = ReadNumber(answer);
-  if (factor < 2 || factor > 63) return kKeepGoing;
+  if (factor < 2 || factor > 63) {
+    RefuseAnswer(v);
+    return kKeepGoing;
+  }
   return RunByRoute(v, " Pixellizing Image....", Route::kBrightness,
                     [=](ImageRecord& im) { return Pixellize(im, factor); });
 }

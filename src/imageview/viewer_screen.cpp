@@ -7,6 +7,7 @@
 #include "imageview/command_key.h"
 #include "platform/bios_clock.h"
 #include "platform/sound.h"
+#include "ui/line_input.h"
 
 namespace iv {
 namespace {
@@ -86,103 +87,18 @@ void StandardTextScreen(Viewer& v) {
 }
 
 bool EditPromptField(Viewer& v, std::string* text, int width, int row, int col, int colour) {
-  con::Console& c = *v.console;
-  const std::string start = *text;
-  std::string buf = *text;
-  if (static_cast<int>(buf.size()) > width) buf.resize(width);
-  int cursor = 0, scroll = 0;
-  bool insert = true;
-  auto draw = [&] {
-    PointerHidden hidden(v);
-    if (cursor < scroll) scroll = cursor;
-    if (cursor >= scroll + width) scroll = cursor - width + 1;
-    for (int i = 0; i < width; ++i) {
-      const size_t k = static_cast<size_t>(scroll + i);
-      const uint8_t ch = k < buf.size() ? static_cast<uint8_t>(buf[k]) : ' ';
-      Screen(v).Set(row, col + i, {ch, static_cast<uint8_t>(colour)});
-    }
-    c.SetCursor(row, col + cursor - scroll);
-    c.SetCursorShape(insert ? 6 : 0, 7);
-    c.ShowCursor(true);
-  };
-  for (;;) {
-    draw();
-    int key = ReadCommandKey(v, true);
-    if (key == 1001 || key == 27) {
-      buf = start;
-      cursor = 0, scroll = 0;
-      draw();
-      c.ShowCursor(false);
-      return false;
-    }
-    if (key == 1000) {
-      // A press moves the cursor to the clicked column; held on the first or last
-      // column for more than two ticks it scrolls the text a step at a time.
-      const con::MouseState m = v.lastMouse;
-      if (m.row != row || m.col < col || m.col >= col + width) {
-        WaitButtonsReleased(v);
-        continue;
-      }
-      const uint32_t pressed = bios::Ticks();
-      cursor = std::min<int>(scroll + m.col - col, static_cast<int>(buf.size()));
-      const bool edge = m.col == col || m.col == col + width - 1;
-      while (edge && v.lastMouse.buttons == con::kLeftButton) {
-        if (bios::Ticks() - pressed > 2) {
-          if (m.col == col && cursor > 0) --cursor;
-          if (m.col != col && cursor < static_cast<int>(buf.size())) ++cursor;
-          draw();
-        }
-        c.WaitForInput(55);
-        v.lastMouse = c.Mouse();
-      }
-      WaitButtonsReleased(v);
-      continue;
-    }
-    const int plain = key < 0 ? -key : key;
-    if (key == 13 || key == 9 || key == 328 || key == 336 || key == 329 || key == 337) {
-      while (!buf.empty() && buf.back() == ' ') buf.pop_back();
-      *text = buf;
-      c.ShowCursor(false);
-      return true;
-    }
-    if (key >= 32 && key <= 255 && key != 127) {
-      // The field is as wide as the answer may be long.
-      const bool append = insert || cursor >= static_cast<int>(buf.size());
-      if (append && static_cast<int>(buf.size()) >= width) continue;
-      if (append) buf.insert(buf.begin() + cursor, static_cast<char>(key));
-      else buf[cursor] = static_cast<char>(key);
-      ++cursor;
-      continue;
-    }
-    switch (key) {
-      case 338: insert = !insert; break;
-      case 8:
-        if (cursor > 0) buf.erase(static_cast<size_t>(--cursor), 1);
-        break;
-      case 339:
-        if (cursor < static_cast<int>(buf.size())) buf.erase(static_cast<size_t>(cursor), 1);
-        break;
-      case 331: if (cursor > 0) --cursor; break;
-      case 333: if (cursor < static_cast<int>(buf.size())) ++cursor; break;
-      case 327: cursor = 0; break;
-      case 335: {
-        size_t end = buf.find_last_not_of(' ');
-        cursor = end == std::string::npos ? 0 : static_cast<int>(end) + 1;
-        break;
-      }
-      case -371: cursor = std::max(0, cursor - width); break;
-      case -372: cursor = std::min(static_cast<int>(buf.size()), cursor + width); break;
-      case 3380: case 6760:
-        buf = start;
-        cursor = 0;
-        break;
-      case 3390: case 6780:
-        buf.clear();
-        cursor = 0, scroll = 0;
-        break;
-      default: (void)plain; break;
-    }
-  }
+  // The main program's line editor, on the viewer's console for the edit.
+  struct ActiveConsole {
+    explicit ActiveConsole(con::Console* c) : before(con::ActiveOrNull()) { con::SetActive(c); }
+    ~ActiveConsole() { con::SetActive(before); }
+    con::Console* before;
+  } active(v.console);
+  std::string edited = *text;
+  int exitKey = 0, column = col;
+  ui::EditField(edited, width, width, ui::kFilterAny, exitKey, row, column, colour, colour);
+  if (exitKey == 27) return false;
+  *text = edited;
+  return true;
 }
 
 bool AskPrompt(Viewer& v, const std::string& prompt, int width, std::string* text) {
@@ -221,12 +137,18 @@ std::string ErrorText(int code) {
     case -40: return " Memory Lock Error";
     case -110: return " Function Does Not Support 24-Bit Images";
     case -111: return " Insufficient Memory To Resize Image.  Saved With Original Dimensions.";
+    case kAnswerOutOfRange: return " Value Out Of Range";
     default: {
       char text[40];
       std::snprintf(text, sizeof text, " Undefined Error %ld", std::labs(static_cast<long>(code)));
       return text;
     }
   }
+}
+
+void RefuseAnswer(Viewer& v, int code) {
+  v.console->ShowCursor(false);
+  ShowError(v, code);
 }
 
 int ShowError(Viewer& v, int code) {

@@ -33,6 +33,11 @@ bool AskKeptPrompt(Viewer& v, const std::string& prompt, int width, const std::s
 std::string ErrorText(int code);
 int ShowError(Viewer& v, int code);
 
+// A prompt's answer outside the values it accepts: the command ends with a message,
+// this one or the code given (the text cursor goes off first).
+constexpr int kAnswerOutOfRange = -112;
+void RefuseAnswer(Viewer& v, int code = kAnswerOutOfRange);
+
 // Waits until no mouse button is held.
 void WaitButtonsReleased(Viewer& v);
 

@@ -82,9 +82,12 @@ void EditField(std::string& text, int width, int maxLength, int filter, int& exi
   bool insert = true;
   console.SetCursorShape(6, 7);
   console.ShowCursor(true);
+  // The field is on the screen before the wait for the buttons to come up.
+  DrawField(buffer, 1, width, row, lc, editAttr);
+  console.SetCursor(row, cursor);
   WaitButtonsUp(console);
 
-  bool redraw = true;
+  bool redraw = false;
   bool wasHeld = false;
   uint32_t pressTick = 0;
   int code = 0;
@@ -117,7 +120,8 @@ void EditField(std::string& text, int width, int maxLength, int filter, int& exi
     if (console.PollKey(&k)) key = EventCode(k);
 
     bool idle = key == 0;
-    if (console.MousePresent()) {
+    // A key read in this pass is acted on first; a held button is seen again next pass.
+    if (key == 0 && console.MousePresent()) {
       const con::MouseState m = console.Mouse();
       if (m.buttons == con::kLeftButton && m.row == row) {
         idle = false;
