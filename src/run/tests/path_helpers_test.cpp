@@ -2,7 +2,7 @@
 
 #include "platform/dos_drives.h"
 #include "platform/dos_files.h"
-#include "app/tests/shell_fixture.h"
+#include "support/screen_fixture.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include "platform/bios_clock.h"
 #include "ui/mouse.h"
-#include "app/tests/shell_fixture.h"
+#include "support/screen_fixture.h"
 
 namespace {
 
-using Timing = ShellTest;
+using Timing = ScreenTest;
 
 TEST(SoundPattern, TheTenPatternsAndSilence) {
   struct Case {

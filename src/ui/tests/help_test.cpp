@@ -1,11 +1,11 @@
 #include "ui/help.h"
 
 #include "ui/screen.h"
-#include "app/tests/shell_fixture.h"
+#include "support/screen_fixture.h"
 
 namespace {
 
-using Help = ShellTest;
+using Help = ScreenTest;
 
 TEST(HelpText, LinesAsListed) {
   const std::vector<std::string>& lines = ui::HelpLines();
@@ -77,7 +77,7 @@ TEST_F(Help, WindowScrollsAndTheScreenComesBackExactly) {
   console.MouseDown(8, 30, con::kLeftButton).MouseMove(12, 30).MouseMove(12, 30).MouseUp();
   console.Call([&] { ok5 = ScreenText(console, 5, 6, ui::HelpLines()[2]); });
   console.Type("q\r").Click(15, 15, con::kRightButton);
-  ui::ShowHelp(st.cfg);
+  ui::ShowHelp(cfg);
   EXPECT_TRUE(ok1);
   EXPECT_TRUE(ok2);
   EXPECT_TRUE(ok3);
@@ -90,10 +90,10 @@ TEST_F(Help, WindowScrollsAndTheScreenComesBackExactly) {
 }
 
 TEST_F(Help, NoShadowWhenShadowIsZero) {
-  st.cfg.Shadow = 0;
+  cfg.Shadow = 0;
   bool clean = false;
   console.Call([&] { clean = ScreenAttr(console, 23, 7, 7, 72); }).PressKey(Esc());
-  ui::ShowHelp(st.cfg);
+  ui::ShowHelp(cfg);
   EXPECT_TRUE(clean);
 }
 

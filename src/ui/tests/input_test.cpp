@@ -1,10 +1,10 @@
 #include "ui/input.h"
 
-#include "app/tests/shell_fixture.h"
+#include "support/screen_fixture.h"
 
 namespace {
 
-using Input = ShellTest;
+using Input = ScreenTest;
 
 TEST(EventFromKey, CharacterCodeElseMinusScan) {
   struct Case {

@@ -2,11 +2,11 @@
 
 #include "ui/input.h"
 #include "ui/screen.h"
-#include "app/tests/shell_fixture.h"
+#include "support/screen_fixture.h"
 
 namespace {
 
-using Messages = ShellTest;
+using Messages = ScreenTest;
 
 TEST(MessageText, EveryCodeGroup) {
   struct Case {
@@ -43,7 +43,7 @@ TEST_F(Messages, WaitsForEscOrTheRightButtonOnly) {
     console.Call([&] { shownDuringWait = ScreenText(console, 25, 1, " Match Not Found   "); });
     if (byEsc) console.PressKey(Esc());
     else console.Click(3, 3, con::kRightButton);
-    ui::ShowMessage(st.cfg, -115);
+    ui::ShowMessage(cfg, -115);
     EXPECT_TRUE(console.ScriptDone());  // a right click is waited out to its release
     EXPECT_TRUE(shownDuringWait);
   }
@@ -58,9 +58,9 @@ TEST_F(Messages, SoundFollowsBeepSound) {
   for (const Case& c : cases) {
     snd::StopRecording();
     snd::StartRecording();
-    st.cfg.BeepSound = static_cast<int16_t>(c.beep);
+    cfg.BeepSound = static_cast<int16_t>(c.beep);
     console.PressKey(Esc());
-    ui::ShowMessage(st.cfg, 53);
+    ui::ShowMessage(cfg, 53);
     EXPECT_EQ(snd::RecordedTones().size(), c.notes) << c.beep;
   }
 }

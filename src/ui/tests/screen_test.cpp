@@ -1,10 +1,10 @@
 #include "ui/screen.h"
 
-#include "app/tests/shell_fixture.h"
+#include "support/screen_fixture.h"
 
 namespace {
 
-using ScreenPrimitives = ShellTest;
+using ScreenPrimitives = ScreenTest;
 
 TEST_F(ScreenPrimitives, TextAndRectanglesKeepAttributesWith255) {
   ui::PutText("abc", 3, 78, 0x1E);  // clipped at the edge, never wraps
