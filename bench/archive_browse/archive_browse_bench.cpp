@@ -8,14 +8,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/program_state.h"
+#include "archive/archive_browser.h"
 #include "config/default_file.h"
 #include "config/load_configuration.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_files.h"
 #include "platform/terminal_console.h"
 #include "platform/virtual_console.h"
-#include "app/program_state.h"
-#include "archive/archive_browser.h"
 #include "view/view_window.h"
 
 namespace {

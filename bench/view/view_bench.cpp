@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "app/program_state.h"
 #include "config/default_file.h"
 #include "config/load_configuration.h"
 #include "platform/dos_drives.h"
 #include "platform/virtual_console.h"
 #include "view/find.h"
-#include "app/program_state.h"
 #include "view/text_block.h"
 #include "view/view_count.h"
 #include "view/view_window.h"

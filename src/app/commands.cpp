@@ -2,12 +2,12 @@
 // the status line back (a menu bar may be showing); each names what it will call.
 #include "app/commands.h"
 
-#include "dbase_screens/dbase_screens.h"
 #include "app/exit_sequence.h"
 #include "app/file_choice.h"
-#include "view/find.h"
+#include "dbase_screens/dbase_screens.h"
 #include "ui/help.h"
 #include "ui/row25.h"
+#include "view/find.h"
 #include "view/status_line.h"
 #include "view/view_commands.h"
 #include "view/view_window.h"

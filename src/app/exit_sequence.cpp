@@ -7,10 +7,10 @@
 #include "platform/dos_drives.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
-#include "ui/messages.h"
 #include "run/path_helpers.h"
-#include "ui/screen.h"
+#include "ui/messages.h"
 #include "ui/row25.h"
+#include "ui/screen.h"
 #include "view/status_line.h"
 
 namespace app {

@@ -2,12 +2,12 @@
 // directory list, the archive check and browser, the image hand-off and the view.
 #include "app/file_choice.h"
 
-#include "platform/dos_files.h"
-#include "ui/screen.h"
 #include "archive/archive_browser.h"
 #include "dirlist/directory_list.h"
 #include "image_handoff/image_handoff.h"
+#include "platform/dos_files.h"
 #include "ui/row25.h"
+#include "ui/screen.h"
 #include "view/status_line.h"
 #include "view/view_window.h"
 

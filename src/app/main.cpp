@@ -8,10 +8,10 @@
 #include <system_error>
 #include <vector>
 
+#include "app/startup.h"
 #include "platform/console.h"
 #include "platform/dos_drives.h"
 #include "platform/terminal_console.h"
-#include "app/startup.h"
 
 namespace {
 

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "platform/console.h"
 #include "app/commands.h"
+#include "app/menus.h"
+#include "platform/console.h"
 #include "ui/delay_sound.h"
 #include "ui/input.h"
-#include "app/menus.h"
 #include "ui/messages.h"
-#include "ui/screen.h"
 #include "ui/row25.h"
+#include "ui/screen.h"
 #include "view/status_line.h"
 #include "view/view_window.h"
 

@@ -2,8 +2,8 @@
 
 #include "platform/console.h"
 #include "ui/input.h"
-#include "ui/screen.h"
 #include "ui/row25.h"
+#include "ui/screen.h"
 #include "view/status_line.h"
 
 namespace app {

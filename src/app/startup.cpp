@@ -4,18 +4,18 @@
 
 #include "image_handoff/image_handoff.h"
 
+#include "app/exit_sequence.h"
+#include "app/file_choice.h"
+#include "app/main_loop.h"
 #include "config/default_file.h"
 #include "config/load_configuration.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
-#include "app/exit_sequence.h"
-#include "app/file_choice.h"
-#include "app/main_loop.h"
-#include "ui/mouse.h"
 #include "run/path_helpers.h"
-#include "ui/screen.h"
+#include "ui/mouse.h"
 #include "ui/row25.h"
+#include "ui/screen.h"
 
 namespace app {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "archive/archive_levels.h"
 #include "archive/archive_context.h"
+#include "archive/archive_levels.h"
 
 namespace arch {
 

@@ -1,13 +1,13 @@
 #include "archive/create_archive.h"
 
 #include "archive/archive_commands.h"
-#include "run/command_line.h"
-#include "run/response_list.h"
-#include "run/run_external.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_files.h"
-#include "ui/messages.h"
+#include "run/command_line.h"
 #include "run/path_helpers.h"
+#include "run/response_list.h"
+#include "run/run_external.h"
+#include "ui/messages.h"
 #include "ui/row25.h"
 
 namespace arch {

@@ -1,8 +1,8 @@
 #include "archive/update_archive.h"
 
 #include "archive/archive_commands.h"
-#include "run/run_external.h"
 #include "platform/dos_files.h"
+#include "run/run_external.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "config/settings.h"
 #include "archive/archive_context.h"
+#include "config/settings.h"
 
 namespace arch {
 

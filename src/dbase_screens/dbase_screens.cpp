@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
-#include "run/run_external.h"
 #include "config/write_test.h"
 #include "dbase/dbf_info.h"
 #include "dbase/dbf_structure.h"
 #include "platform/console.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_files.h"
+#include "run/run_external.h"
 #include "ui/delay_sound.h"
 #include "ui/input.h"
 #include "ui/line_input.h"
 #include "ui/messages.h"
-#include "ui/screen.h"
 #include "ui/row25.h"
+#include "ui/screen.h"
 #include "ui/yes_no_prompt.h"
 
 namespace dbscreens {

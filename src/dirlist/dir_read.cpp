@@ -6,8 +6,8 @@
 #include "platform/dos_drives.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
-#include "ui/row25.h"
 #include "ui/list_sort.h"
+#include "ui/row25.h"
 
 namespace dirlist {
 

@@ -1,9 +1,5 @@
 // The directory list loop: the user moves through the list, enters directories,
 // changes drives, runs the list commands and finally chooses a file.
-#include "platform/console.h"
-#include "platform/dos_drives.h"
-#include "platform/dos_error.h"
-#include "platform/dos_files.h"
 #include "dirlist/directory_list.h"
 
 #include "dirlist/dir_entries.h"
@@ -11,12 +7,16 @@
 #include "dirlist/list_commands.h"
 #include "dirlist/list_hooks.h"
 #include "dirlist/list_window.h"
+#include "platform/console.h"
+#include "platform/dos_drives.h"
+#include "platform/dos_error.h"
+#include "platform/dos_files.h"
 #include "ui/delay_sound.h"
 #include "ui/help.h"
 #include "ui/input.h"
+#include "ui/list_chooser.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
-#include "ui/list_chooser.h"
 
 namespace dirlist {
 

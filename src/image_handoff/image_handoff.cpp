@@ -3,13 +3,13 @@
 #include <cstdlib>
 #include <utility>
 
-#include "run/run_external.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
-#include "ui/messages.h"
 #include "run/path_helpers.h"
-#include "ui/screen.h"
+#include "run/run_external.h"
+#include "ui/messages.h"
 #include "ui/row25.h"
+#include "ui/screen.h"
 
 namespace handoff {
 

@@ -2,8 +2,8 @@
 // loop, on the region and the crop borders.
 #pragma once
 
-#include "imaging/image_record.h"
 #include "imageview/viewer_state.h"
+#include "imaging/image_record.h"
 
 namespace iv {
 

@@ -6,8 +6,8 @@
 
 #include "platform/console.h"
 #include "platform/dos_files.h"
-#include "ui/screen.h"
 #include "ui/row25.h"
+#include "ui/screen.h"
 
 namespace printing {
 

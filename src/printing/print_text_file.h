@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "printing/printer_config.h"
 #include "config/settings.h"
+#include "printing/printer_config.h"
 
 namespace printing {
 

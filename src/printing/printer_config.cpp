@@ -12,10 +12,10 @@
 #include "platform/dos_names.h"
 #include "ui/delay_sound.h"
 #include "ui/input.h"
-#include "ui/screen.h"
-#include "ui/row25.h"
 #include "ui/list_chooser.h"
 #include "ui/list_sort.h"
+#include "ui/row25.h"
+#include "ui/screen.h"
 
 namespace printing {
 

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "run/run_external.h"
 #include "archive/update_archive.h"
-#include "printing/print_text_file.h"
-#include "printing/printer_config.h"
 #include "config/write_test.h"
 #include "dbase/dbf_pack.h"
 #include "dbase/dbf_print.h"
@@ -15,16 +12,19 @@
 #include "platform/dos_drives.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
+#include "printing/print_text_file.h"
+#include "printing/printer_config.h"
+#include "run/run_external.h"
 #include "ui/delay_sound.h"
 #include "ui/input.h"
 #include "ui/line_input.h"
 #include "ui/messages.h"
-#include "ui/screen.h"
 #include "ui/row25.h"
+#include "ui/screen.h"
+#include "ui/yes_no_prompt.h"
 #include "view/status_line.h"
 #include "view/text_block.h"
 #include "view/view_window.h"
-#include "ui/yes_no_prompt.h"
 
 namespace view {
 

@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/dos_drives.h"
 #include "app/commands.h"
-#include "ui/screen.h"
 #include "app/startup.h"
 #include "app/tests/shell_fixture.h"
+#include "platform/dos_drives.h"
+#include "ui/screen.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "app/menus.h"
 
-#include "ui/screen.h"
 #include "app/tests/shell_fixture.h"
+#include "ui/screen.h"
 
 namespace {
 

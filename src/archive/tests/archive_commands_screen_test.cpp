@@ -1,9 +1,9 @@
 // The commands of the archive list over real archives, and what bad input leaves.
+#include "archive/archive_browser.h"
 #include "archive/tests/browse_fixture.h"
 #include "archive/update_archive.h"
 #include "platform/dos_drives.h"
 #include "ui/screen.h"
-#include "archive/archive_browser.h"
 
 namespace archive_test {
 namespace {

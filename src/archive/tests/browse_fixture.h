@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "app/program_state.h"
 #include "platform/console.h"
 #include "platform/virtual_console.h"
-#include "app/program_state.h"
 #include "support/temp_drive.h"
 
 namespace archive_test {

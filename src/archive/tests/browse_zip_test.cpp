@@ -1,6 +1,6 @@
 // The archive list over real archives: ENTER, ESC, nesting, extract, delete.
-#include "archive/tests/browse_fixture.h"
 #include "archive/archive_browser.h"
+#include "archive/tests/browse_fixture.h"
 
 namespace archive_test {
 namespace {

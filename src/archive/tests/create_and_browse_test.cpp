@@ -1,8 +1,8 @@
 // Each archive type made by its archiver from the F-keys' command lines, checked by the
 // standard tool for the format, then browsed: the members are listed and one retrieved.
+#include "archive/archive_browser.h"
 #include "archive/create_archive.h"
 #include "archive/tests/browse_fixture.h"
-#include "archive/archive_browser.h"
 
 namespace archive_test {
 namespace {

@@ -1,10 +1,10 @@
 // What CreateArchive and UpdateArchiveMember leave when something goes wrong, and the
 // archivers standing in for others (ARCE for ARC, PAK for ZIP).
+#include "archive/archive_browser.h"
 #include "archive/create_archive.h"
 #include "archive/tests/browse_fixture.h"
 #include "archive/update_archive.h"
 #include "platform/dos_files.h"
-#include "archive/archive_browser.h"
 
 namespace archive_test {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <fstream>
 
+#include "archive/archive_browser.h"
 #include "archive/tests/browse_fixture.h"
 #include "platform/dos_drives.h"
-#include "archive/archive_browser.h"
 
 namespace archive_test {
 namespace {

@@ -1,9 +1,9 @@
 // The dBASE information window: scrolling by a held left button.
 #include "dbase_screens/dbase_screens.h"
 
+#include "app/tests/shell_fixture.h"
 #include "dbase/dbf_info.h"
 #include "dbase/dbf_table.h"
-#include "app/tests/shell_fixture.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include <sys/stat.h>
 
+#include "app/program_state.h"
 #include "config/default_file.h"
 #include "config/load_configuration.h"
+#include "dirlist/directory_list.h"
 #include "platform/dos_drives.h"
 #include "platform/sound.h"
 #include "platform/virtual_console.h"
-#include "app/program_state.h"
-#include "dirlist/directory_list.h"
 #include "support/screen_check.h"
 #include "support/temp_drive.h"
 

@@ -6,11 +6,11 @@
 
 #include <cstdlib>
 
+#include "app/tests/shell_fixture.h"
 #include "dirlist/dir_entries.h"
-#include "platform/dos_drives.h"
 #include "dirlist/list_hooks.h"
 #include "image_handoff/image_handoff.h"
-#include "app/tests/shell_fixture.h"
+#include "platform/dos_drives.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "imageview/command_key.h"
-#include "imageview/viewer_screen.h"
 #include "imageview/viewer_help.h"
+#include "imageview/viewer_screen.h"
 #include "platform/input_decoder.h"
 #include "platform/sound.h"
 #include "support/screen_check.h"

@@ -7,9 +7,9 @@
 
 #include "config/default_file.h"
 #include "config/load_configuration.h"
-#include "printing/print_text_file.h"
 #include "platform/sound.h"
 #include "platform/virtual_console.h"
+#include "printing/print_text_file.h"
 #include "support/screen_check.h"
 #include "support/temp_drive.h"
 

@@ -4,12 +4,12 @@
 
 #include <cstdlib>
 
-#include "run/response_list.h"
-#include "run/run_external.h"
 #include "platform/console.h"
 #include "platform/virtual_console.h"
-#include "ui/screen.h"
+#include "run/response_list.h"
+#include "run/run_external.h"
 #include "support/temp_drive.h"
+#include "ui/screen.h"
 
 namespace {
 

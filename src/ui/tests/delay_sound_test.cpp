@@ -1,8 +1,8 @@
 #include "ui/delay_sound.h"
 
 #include "platform/bios_clock.h"
-#include "ui/mouse.h"
 #include "support/screen_fixture.h"
+#include "ui/mouse.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "ui/help.h"
 
-#include "ui/screen.h"
 #include "support/screen_fixture.h"
+#include "ui/screen.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "ui/messages.h"
 
+#include "support/screen_fixture.h"
 #include "ui/input.h"
 #include "ui/screen.h"
-#include "support/screen_fixture.h"
 
 namespace {
 

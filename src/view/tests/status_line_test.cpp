@@ -2,8 +2,8 @@
 
 #include "ui/row25.h"
 
-#include "ui/screen.h"
 #include "app/tests/shell_fixture.h"
+#include "ui/screen.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/screen.h"
 #include "app/tests/shell_fixture.h"
+#include "ui/screen.h"
 #include "view/text_block.h"
 #include "view/view_window.h"
 
