@@ -22,5 +22,5 @@ int main(int argc, char** argv) {
     }
   }
   std::printf("replayed %d corpus files\n", files);
-  return 0;
+  return files > 0 ? 0 : 1;  // a corpus that is missing or empty replays nothing
 }

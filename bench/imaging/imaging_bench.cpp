@@ -59,7 +59,7 @@ int Convert(const std::string& fmt, const std::string& in, const std::string& ou
   ImageRecord img;
   RgbImage rgb;
   int rc = EndsWith(in, ".gif")   ? LoadGif(in, img)
-           : EndsWith(in, ".pcx") ? LoadPcx(in, img)
+           : EndsWith(in, ".pcx") ? LoadPcx(in, img, rgb)
            : EndsWith(in, ".tga") ? LoadTga(in, rgb)
            : EndsWith(in, ".bif") ? LoadBif(in, kW, kH, img)
                                   : LoadTif(in, img, rgb);

@@ -16,8 +16,10 @@ namespace app {
 namespace {
 
 // A member of the current archive is in FileName: the image viewer or the view.
-// True when it is open for viewing.
+// True when it is open for viewing; an image shown instead leaves HaveFile at 0, so
+// that the browser comes back.
 bool ShowMember(ProgramState& st) {
+  st.file.HaveFile = 0;
   handoff::ViewImageFile(st);
   if (st.image.ImageResult != 0) return false;
   view::OpenViewFile(st);
@@ -64,7 +66,10 @@ bool OpenAnotherFile(ProgramState& st) {
     dirlist::RunDirectoryList(st);
     if (st.file.HaveFile != 1) return false;
     arch::BrowseArchive(st);
-    if (st.archive.ArchiveLevel == -27) continue;
+    if (st.archive.ArchiveLevel == -27) {  // the archive was left: the directory list again
+      st.file.HaveFile = 0;
+      continue;
+    }
     if (st.archive.ArchiveLevel >= 1) {
       ShowMember(st);
       continue;

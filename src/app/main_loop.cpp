@@ -94,7 +94,8 @@ bool MainLoopPass(ProgramState& st) {
   // so that a press coming next is taken as the next event.
   st.DragButtons = 0;
   if (c.MousePresent() && ui::LastMouse().buttons != 0) {
-    const con::MouseState m = ui::ReadMouse();
+    con::MouseState m = ui::ReadMouse();
+    if (m.buttons != 0 && ui::KeyEndsPress()) m.buttons = 0;  // a key ends the drag
     st.DragRow = static_cast<int16_t>(m.row);
     st.DragCol = static_cast<int16_t>(m.col);
     st.DragButtons = m.buttons;

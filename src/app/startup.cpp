@@ -9,6 +9,8 @@
 #include "app/main_loop.h"
 #include "config/default_file.h"
 #include "config/load_configuration.h"
+#include "dbase/dbf_code_page.h"
+#include "dbase/dbf_table.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
@@ -74,6 +76,8 @@ int RunDroverWith(ProgramState& st, const std::vector<std::string>& args,
     RunExitSequence(st);
     std::exit(0);
   });
+  // A code page named in the configuration reads every table's text in that page.
+  dbase::SetForcedCodePage(dbase::ParseCodePage(st.cfg.DBFCodePage));
   st.find.SearchLine = st.find.SearchColumn = 1;
   st.capture.CaptureFileName = st.cfg.WorkDir + "drover.cap";
   TakeCommandLineFile(st);

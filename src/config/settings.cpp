@@ -55,6 +55,7 @@ const std::vector<KeySpec>& KeyTable() {
       {"PrnSetupDefault", nullptr, &S::PrnSetupDefault},
       {"Disable32K", &S::Disable32K, nullptr},
       {"TempDir", nullptr, &S::TempDir},
+      {"DBFCodePage", nullptr, &S::DBFCodePage},
   };
   return table;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "dbase/dbf_text.h"
+#include "dbase/dbf_value.h"
 
 namespace dbase {
 
@@ -93,9 +94,9 @@ std::string FillFieldReferences(const DbfTable& t, std::string_view record,
     int index = name.empty() ? -1 : FindFieldContaining(t, name);
     if (index >= 0) {
       const DbfField& f = t.fields[index];
-      std::string_view raw = record.substr(std::min(record.size(), size_t(f.offset - 1)), f.length);
-      std::string value = (f.type == 'N' || f.type == 'F') ? FormatNumber(ReadNumber(raw), false)
-                                                           : Trim(raw);
+      const std::string raw = FieldReportText(
+          t, f, record.substr(std::min(record.size(), size_t(f.offset - 1)), f.length));
+      std::string value = IsNumericField(f) ? FormatNumber(ReadNumber(raw), false) : Trim(raw);
       text.replace(at, quote - at, value);
       pos = at + value.size();
     } else {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "dbase/dbf_code_page.h"
+
 namespace dbase {
 
 namespace {
@@ -23,12 +25,20 @@ std::string RightAligned(int v, size_t width) {
 
 std::string Rule(size_t n) { return std::string(n, '\xC4'); }
 
+// Visual FoxPro field flags, after the decimal count.
+std::string FlagsText(uint8_t flags) {
+  std::string out;
+  if (flags & kFieldSystem) out += " Sys";
+  if (flags & kFieldNullable) out += " Null";
+  if (flags & kFieldBinary) out += " Bin";
+  return out;
+}
+
 }  // namespace
 
 std::vector<std::string> BuildDbfInformation(const DbfTable& t) {
   std::vector<std::string> lines;
-  const char* type = t.memoKind == MemoKind::kDbase4 ? "dBASE IV" : "dBASE III";
-  lines.push_back(Line(std::string(25, ' ') + "dBASE Type: " + type));
+  lines.push_back(Line(std::string(25, ' ') + "dBASE Type: " + FormatName(t)));
   lines.push_back(Line(std::string(23, ' ') + "Last Updated: " + TwoDigits(t.year) + "." +
                        TwoDigits(t.month) + "." + TwoDigits(t.day)));
   lines.push_back(Line(std::string(24, ' ') + "Header Size: " + std::to_string(t.headerSize)));
@@ -45,11 +55,25 @@ std::vector<std::string> BuildDbfInformation(const DbfTable& t) {
     name.resize(10, ' ');
     lines.push_back(Line(std::string(6, ' ') + name + std::string(12, ' ') + f.type +
                          std::string(13, ' ') + RightAligned(f.length, 3) + std::string(13, ' ') +
-                         RightAligned(f.decimals, 3)));
+                         RightAligned(f.decimals, 3) + FlagsText(f.flags)));
   }
   lines.push_back(Line(std::string(5, ' ') + Rule(60)));
-  if (t.fields.size() <= 4)
-    for (int i = 0; i < 5; ++i) lines.push_back(Line(""));
+  // Below the field list, and only what a table has: the lines above stay as they
+  // always were.
+  std::vector<std::string> extras;
+  if (t.codePage != 0)
+    extras.push_back(Line(std::string(26, ' ') + "Code Page: " + CodePageName(t.codePage) +
+                          (ForcedCodePage() ? " (DROVER.INI)" : "")));
+  if (t.memo.missing) {
+    extras.push_back(Line(std::string(26, ' ') + "Memo File: not found"));
+  } else if (!t.memo.path.empty()) {
+    std::string name = t.memo.path.substr(t.memo.path.find_last_of("\\:") + 1);
+    extras.push_back(Line(std::string(26, ' ') + "Memo File: " + name));
+    extras.push_back(Line(std::string(25, ' ') + "Block Size: " + std::to_string(t.memo.blockSize)));
+  }
+  if (!extras.empty()) extras.insert(extras.begin(), Line(""));
+  if (t.fields.size() <= 4) extras.resize(std::max<size_t>(extras.size(), 5), Line(""));
+  lines.insert(lines.end(), extras.begin(), extras.end());
   return lines;
 }
 

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "dbase/dbf_leftovers.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_error.h"
 #include "platform/dos_names.h"
@@ -105,22 +106,8 @@ std::vector<std::string> SplitTextLines(std::string_view text) {
 }
 
 int ReplaceFile(std::string_view from, std::string_view to) {
-  uint8_t attributes = 0;
-  if (dos::GetAttributes(to, &attributes) == 0 && (attributes & dos::kAttrReadOnly))
-    return dos::RuntimeErrorNumber(dos::kAccessDenied);
-  std::string hostFrom, hostTo;
-  int err = dos::ToHostPath(from, &hostFrom);
-  if (err == 0) err = dos::ToHostPath(to, &hostTo);
-  if (err != 0) return dos::RuntimeErrorNumber(err);
-  // The replacement takes over the permissions of the file it replaces.
-  std::error_code ec;
-  auto perms = std::filesystem::status(hostTo, ec).permissions();
-  if (!ec) std::filesystem::permissions(hostFrom, perms, ec);
-  // rename(2) swaps the directory entry in one step: a reader sees the old file or
-  // the new one, never a mixture, and a crash before this point keeps the old one.
-  if (std::rename(hostFrom.c_str(), hostTo.c_str()) != 0)
-    return dos::RuntimeErrorNumber(dos::kAccessDenied);
-  return 0;
+  int err = dos::ReplaceFile(from, to);
+  return err == 0 ? 0 : dos::RuntimeErrorNumber(err);
 }
 
 int LinkFile(std::string_view existing, std::string_view newName) {
@@ -139,7 +126,7 @@ HeldFile HoldFile(std::string_view dosPath) {
   if (dos::ToHostPath(dosPath, &host) != 0) return held;
   std::filesystem::path p(host);
   for (int i = 0; i < 100; ++i) {
-    std::string name = ".~drv-held-" + std::to_string(getpid()) + "-" + std::to_string(i);
+    std::string name = HeldNamePrefix() + std::to_string(getpid()) + "-" + std::to_string(i);
     std::string candidate = (p.parent_path() / name).string();
     std::error_code ec;
     std::filesystem::create_hard_link(p, candidate, ec);
@@ -180,6 +167,7 @@ int BufferedOutput::Flush() {
 
 int ReplacementFile::Begin(std::string_view targetPath) {
   Abandon();
+  RemoveDeadRunLeftovers(targetPath);
   target_ = std::string(targetPath);
   std::string dir = DirectoryOf(targetPath);
   for (int i = 0; i < 4096; ++i) {
@@ -194,6 +182,7 @@ int ReplacementFile::Begin(std::string_view targetPath) {
       return dos::RuntimeErrorNumber(err);
     }
     tempPath_ = candidate;
+    mark_.Set(tempPath_, "tmp");
     return 0;
   }
   return dos::RuntimeErrorNumber(dos::kAccessDenied);
@@ -207,6 +196,8 @@ int ReplacementFile::Commit() {
     Abandon();
     return dos::RuntimeErrorNumber(err);
   }
+  // Unmarked first: a mark left after the file was put in place would name the table.
+  mark_.Clear();
   int result = ReplaceFile(tempPath_, target_);
   if (result != 0) {
     Abandon();
@@ -217,6 +208,7 @@ int ReplacementFile::Commit() {
 }
 
 void ReplacementFile::Abandon() {
+  mark_.Clear();
   if (handle_ >= 0) dos::Close(handle_);
   handle_ = -1;
   if (!tempPath_.empty()) dos::Delete(tempPath_);

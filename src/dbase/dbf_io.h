@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dbase/dbf_leftovers.h"
 #include "platform/dos_files.h"
 
 namespace dbase {
@@ -77,6 +78,7 @@ class BufferedOutput {
 
 // A new version of a file, written under a temporary name in the target's directory
 // and put in place by Commit. Abandon (or destruction without Commit) deletes it.
+// Begin first removes what dead runs left in that directory (dbf_leftovers.h).
 class ReplacementFile {
  public:
   ReplacementFile() = default;
@@ -93,6 +95,7 @@ class ReplacementFile {
  private:
   dos::Handle handle_ = -1;
   std::string target_, tempPath_;
+  LeftoverMark mark_;  // while the temporary exists
 };
 
 }  // namespace dbase

@@ -26,10 +26,12 @@ class Backup {
     if (FileExists(path) && dos::Delete(path) != 0) return;  // a read-only old backup stays
     if (LinkFile(table, path) == 0) {
       linked_ = made_ = true;
+      mark_.Set(path, "bak");
       return;
     }
     if (dos::Create(path, 0, &handle_) != 0) handle_ = -1;
     made_ = handle_ >= 0;
+    if (made_) mark_.Set(path, "bak");
   }
   bool Made() const { return made_; }
   bool Copying() const { return handle_ >= 0; }
@@ -49,11 +51,13 @@ class Backup {
     if (handle_ >= 0) dos::Close(handle_);
     handle_ = -1;
     if (made_) dos::Delete(path_);
+    mark_.Clear();
     made_ = linked_ = false;
   }
 
  private:
   std::string path_;
+  LeftoverMark mark_;  // tells a backup a killed pack left from the user's own
   dos::Handle handle_ = -1;
   bool made_ = false, linked_ = false;
 };
@@ -69,6 +73,8 @@ std::string BackupPath(std::string_view tablePath) {
 }
 
 int PackTable(std::string_view tablePath, int packBackup, const DbfProgress& progress) {
+  // A pack killed before it finished left its backup and temporaries here.
+  RemoveDeadRunLeftovers(tablePath);
   if (packBackup > 0) progress.Status(kCreatingBackupText);
   DbfTable t;
   int err = OpenDbf(tablePath, &t);
@@ -76,6 +82,10 @@ int PackTable(std::string_view tablePath, int packBackup, const DbfProgress& pro
   if (t.readOnly) {
     CloseDbf(&t);
     return dos::RuntimeErrorNumber(dos::kAccessDenied);
+  }
+  if (!IsWritableFormat(t)) {
+    CloseDbf(&t);
+    return kDbfReadOnlyFormat;
   }
   std::string backupPath = BackupPath(tablePath);
   // A table named *.bak would be its own backup: creating that would empty it.

@@ -6,6 +6,7 @@
 #include "dbase/dbf_io.h"
 #include "dbase/dbf_scan.h"
 #include "dbase/dbf_text.h"
+#include "dbase/dbf_value.h"
 #include "platform/dos_error.h"
 
 namespace dbase {
@@ -100,7 +101,9 @@ std::string FillPlaceholders(const DbfTable& t, std::string_view record, std::st
     if (index >= 0) {
       std::string lookup;
       int number = index + 1;
-      value = GetField(t, record, &lookup, &number);
+      value = FieldReportText(t, t.fields[size_t(index)], GetField(t, record, &lookup, &number));
+      // The text of a binary kind may be shorter than its placeholder: it covers it.
+      if (t.format != DbfFormat::kDbase3 && value.size() < end - at) value.resize(end - at, ' ');
     } else {
       value.assign(end - at, ' ');
     }

@@ -82,7 +82,8 @@ std::string ApplyRecordFileText(const DbfTable& t, std::string_view text, std::s
     int number = 0;
     for (size_t f = 0; f < t.fields.size() && number == 0; ++f)
       if (NameOnly(t.fields[f]) == name) number = int(f) + 1;
-    if (number == 0) continue;
+    // A memo field's bytes point into the memo file: an edit never moves them.
+    if (number == 0 || IsMemoField(t, t.fields[size_t(number) - 1])) continue;
     size_t open = line.find('[');
     if (open == std::string::npos) continue;
     size_t close = line.find(']', open + 1);
@@ -95,6 +96,7 @@ std::string ApplyRecordFileText(const DbfTable& t, std::string_view text, std::s
 int ReadRecordFile(DbfTable* t, std::string_view path, RecordFileAction* action) {
   if (action) *action = RecordFileAction::kNothing;
   if (!t->IsOpen()) return kDbfNotOpen;
+  if (!IsWritableFormat(*t)) return kDbfReadOnlyFormat;
   std::string text;
   int err = ReadWholeFile(path, kMaxRecordFile, &text);
   if (err != 0) return err;

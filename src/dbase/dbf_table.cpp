@@ -1,8 +1,12 @@
 #include "dbase/dbf_table.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 
+#include "dbase/dbf_code_page.h"
 #include "dbase/dbf_io.h"
+#include "dbase/dbf_memo.h"
 #include "platform/dos_error.h"
 #include "platform/dos_names.h"
 
@@ -26,10 +30,63 @@ MemoKind MemoKindOf(uint8_t version) {
   return (version & 0x08) ? MemoKind::kDbase4 : MemoKind::kDbase3;
 }
 
+namespace {
+
+std::atomic<int> gForcedCodePage{0};
+
+bool IsLegacy(const DbfTable& t) { return t.format == DbfFormat::kDbase3; }
+
+}  // namespace
+
+void SetForcedCodePage(int page) { gForcedCodePage = page; }
+int ForcedCodePage() { return gForcedCodePage; }
+
+bool FormatOf(uint8_t version, DbfFormat* format) {
+  switch (version) {
+    case 0xFB: *format = DbfFormat::kFoxBase; return true;
+    case 0xF5: *format = DbfFormat::kFoxPro; return true;
+    case 0x30: case 0x31: case 0x32: *format = DbfFormat::kVisualFoxPro; return true;
+    case 0x04: case 0x8C: *format = DbfFormat::kDbase7; return true;
+    default:
+      *format = DbfFormat::kDbase3;
+      return (version & 7) == 3;
+  }
+}
+
+const char* FormatName(const DbfTable& t) {
+  switch (t.format) {
+    case DbfFormat::kFoxBase: return "FoxBASE";
+    case DbfFormat::kFoxPro: return "FoxPro";
+    case DbfFormat::kVisualFoxPro: return "Visual FoxPro";
+    case DbfFormat::kDbase7: return "dBASE 7";
+    default: return t.memoKind == MemoKind::kDbase4 ? "dBASE IV" : "dBASE III";
+  }
+}
+
+bool IsMemoField(const DbfTable& t, const DbfField& f) {
+  switch (f.type) {
+    case 'M': case 'G': case 'P': return true;
+    case 'B': return t.format != DbfFormat::kVisualFoxPro;  // there a double
+    default: return false;
+  }
+}
+
+bool IsWritableFormat(const DbfTable& t) {
+  if (IsLegacy(t)) return true;
+  if (t.format == DbfFormat::kDbase7 || t.version == 0x31 || t.version == 0x32) return false;
+  if (t.tableFlags & 1) return false;  // a structural index would go stale
+  for (const DbfField& f : t.fields) {
+    if (f.flags & (kFieldSystem | kFieldNullable | kFieldBinary)) return false;
+    if (!std::strchr("CNFDLM", f.type)) return false;
+  }
+  return true;
+}
+
 int ParseDbfHeader(std::string_view header, int64_t fileSize, DbfTable* t) {
   if (header.size() < 12) return kDbfBadHeaderSize;
   uint8_t version = uint8_t(header[0]);
-  if ((version & 7) != 3) return kDbfNotDbase;
+  DbfFormat format;
+  if (!FormatOf(version, &format)) return kDbfNotDbase;
   uint16_t headerSize = Le16(header, 8);
   uint16_t recordSize = Le16(header, 10);
   uint32_t count = Le32(header, 4);
@@ -44,21 +101,37 @@ int ParseDbfHeader(std::string_view header, int64_t fileSize, DbfTable* t) {
     return cutLast ? kDbfTruncatedRecord : kDbfRecordsBeyondEnd;
   }
 
-  int fieldCount = (headerSize - 33) / 32;
+  // dBASE 7 has 48-byte descriptors after a 68-byte head; the others 32 after 32. The
+  // descriptors end at the header's last byte or at the terminator (a name cannot
+  // begin with CR or LF), whichever comes first: Visual FoxPro keeps 263 more bytes
+  // after the terminator.
+  const bool d7 = format == DbfFormat::kDbase7;
+  const size_t start = d7 ? 68 : 32, size = d7 ? 48 : 32;
+  const size_t nameBytes = d7 ? 32 : 11, typeAt = d7 ? 32 : 11;
+  const size_t lengthAt = d7 ? 33 : 16, decimalsAt = d7 ? 34 : 17;
+  int fieldCount = headerSize > start ? int((headerSize - start - 1) / size) : 0;
   std::vector<DbfField> fields;
   fields.reserve(fieldCount);
   int offset = 2;
   for (int i = 0; i < fieldCount; ++i) {
-    std::string_view d = header.substr(32 + 32 * size_t(i), 32);
+    std::string_view d = header.substr(start + size * size_t(i), size);
+    if (d[0] == '\r' || d[0] == '\n') break;
     DbfField f;
-    std::string_view raw = d.substr(0, 11);
+    std::string_view raw = d.substr(0, nameBytes);
     raw = raw.substr(0, std::min(raw.find('\0'), raw.size()));
     f.storedName = dos::UpperAscii(raw.substr(0, 10));
     f.name = f.storedName;
     f.name.resize(10, ' ');
-    f.type = d[11];
-    f.length = uint8_t(d[16]);
-    f.decimals = uint8_t(d[17]);
+    f.type = d[typeAt];
+    f.length = uint8_t(d[lengthAt]);
+    f.decimals = uint8_t(d[decimalsAt]);
+    if (!d7) f.flags = uint8_t(d[18]);
+    // A text field longer than 255 keeps the high byte of its length in the decimal
+    // count, where that fits the record.
+    if (f.type == 'C' && f.decimals != 0) {
+      int wide = f.length | f.decimals << 8;
+      if (offset - 1 + wide <= recordSize) f.length = wide, f.decimals = 0;
+    }
     f.offset = offset;
     if (offset - 1 + f.length > recordSize) return kDbfBadFieldTable;
     offset += f.length;
@@ -66,7 +139,11 @@ int ParseDbfHeader(std::string_view header, int64_t fileSize, DbfTable* t) {
   }
 
   t->version = version;
+  t->format = format;
   t->memoKind = MemoKindOf(version);
+  t->tableFlags = uint8_t(header[28]);
+  t->languageDriver = uint8_t(header[29]);
+  t->codePage = ForcedCodePage() ? ForcedCodePage() : CodePageOfDriver(t->languageDriver);
   t->year = uint8_t(header[1]);
   t->month = uint8_t(header[2]);
   t->day = uint8_t(header[3]);
@@ -74,7 +151,7 @@ int ParseDbfHeader(std::string_view header, int64_t fileSize, DbfTable* t) {
   t->headerSize = headerSize;
   t->recordSize = recordSize;
   t->firstRecordPosition = int64_t(headerSize) + 1;
-  t->fieldCount = uint16_t(fieldCount);
+  t->fieldCount = uint16_t(fields.size());
   t->fields = std::move(fields);
   return 0;
 }
@@ -99,7 +176,7 @@ int OpenDbf(std::string_view path, DbfTable* t) {
     result = dos::RuntimeErrorNumber(err);
   } else if (got < 12) {
     result = kDbfBadHeaderSize;
-  } else if ((uint8_t(header[0]) & 7) != 3) {
+  } else if (DbfFormat format; !FormatOf(uint8_t(header[0]), &format)) {
     result = kDbfNotDbase;
   } else {
     uint16_t headerSize = Le16(header, 8);
@@ -124,12 +201,14 @@ int OpenDbf(std::string_view path, DbfTable* t) {
   t->handle = h;
   t->readOnly = readOnly;
   t->currentRecord = 1;
+  OpenMemoFile(path, t);
   return 0;
 }
 
 void CloseDbf(DbfTable* t) {
   if (t->handle >= 0) dos::Close(t->handle);
   t->handle = -1;
+  CloseMemoFile(t);
 }
 
 int ReadRecord(const DbfTable& t, uint32_t n, std::string* bytes) {

@@ -1,6 +1,6 @@
-// dBASE III / IV table files: the layout as read and written, the open table, and
-// the record and field access every dBASE tool shares. Memo files are never touched:
-// a memo field is only the 10 characters it takes in the record.
+// dBASE table files (dBASE III, IV and 7, FoxPro, Visual FoxPro): the layout as read
+// and written, the open table, and the record and field access every dBASE tool
+// shares. The memo file beside a table is opened for reading only (dbf_memo.h).
 #pragma once
 
 #include <cstdint>
@@ -24,7 +24,20 @@ enum DbfStatus : int {
   kDbfBadFieldTable = -205,     // a field reaches past the record size
   kDbfNoSuchRecord = -206,      // record number outside 1 .. count (+1 when appending)
   kDbfNotOpen = -207,
+  kDbfReadOnlyFormat = -208,    // a format the editing and packing tools cannot write
 };
+
+// The table formats, from the version byte.
+enum class DbfFormat {
+  kDbase3,        // (version AND 7) = 3: 0x03, 0x83, 0x8B and their kin
+  kFoxBase,       // 0xFB
+  kFoxPro,        // 0xF5
+  kVisualFoxPro,  // 0x30, 0x31, 0x32
+  kDbase7,        // 0x04, 0x8C
+};
+
+// The memo file beside a table.
+enum class MemoFormat { kNone, kDbt3, kDbt4, kFpt };
 
 enum class MemoKind { kNone, kDbase3, kDbase4 };
 
@@ -35,6 +48,17 @@ struct DbfField {
   int offset = 2;          // 1-based position inside the record; the first field is at 2
   int length = 0;
   int decimals = 0;
+  uint8_t flags = 0;       // Visual FoxPro: 1 system field, 2 may be null, 4 binary
+};
+
+constexpr uint8_t kFieldSystem = 1, kFieldNullable = 2, kFieldBinary = 4;
+
+struct MemoFile {
+  MemoFormat format = MemoFormat::kNone;
+  std::string path;        // DOS path; empty when the table has none
+  dos::Handle handle = -1;
+  uint32_t blockSize = 0;
+  bool missing = false;    // the table has memo fields but no memo file was found
 };
 
 // The one open table (the program keeps a single instance while a table is viewed
@@ -43,7 +67,12 @@ struct DbfTable {
   dos::Handle handle = -1;
   bool readOnly = false;
   uint8_t version = 0;
+  DbfFormat format = DbfFormat::kDbase3;
   MemoKind memoKind = MemoKind::kNone;
+  uint8_t tableFlags = 0;      // byte 28: 1 structural index, 2 memo, 4 database container
+  uint8_t languageDriver = 0;  // byte 29
+  int codePage = 0;            // the page field text is read in (0: shown as stored)
+  MemoFile memo;
   int year = 0, month = 0, day = 0;
   int64_t firstRecordPosition = 0;  // header size + 1
   uint32_t recordCount = 0;
@@ -61,6 +90,19 @@ struct DbfTable {
 };
 
 MemoKind MemoKindOf(uint8_t version);
+// The format of a version byte; false when no format of this program has it.
+bool FormatOf(uint8_t version, DbfFormat* format);
+// "dBASE III", "dBASE IV", "FoxBASE", "FoxPro", "Visual FoxPro", "dBASE 7".
+const char* FormatName(const DbfTable& table);
+// Whether the editing and packing tools can write the table without harm: every
+// field is text the record file shows (C, N, F, D, L, or a memo pointer the edit
+// leaves alone), in a format they know, with no index that a change would leave stale.
+bool IsWritableFormat(const DbfTable& table);
+// A field whose bytes point into the memo file.
+bool IsMemoField(const DbfTable& table, const DbfField& field);
+// The code page setting that overrides every table's language driver (0: none).
+void SetForcedCodePage(int page);
+int ForcedCodePage();
 
 // Fills the table items from a header (at least the bytes the header size names) of
 // a file of the given size. Checks everything a damaged file could get wrong, so
@@ -69,7 +111,8 @@ MemoKind MemoKindOf(uint8_t version);
 int ParseDbfHeader(std::string_view header, int64_t fileSize, DbfTable* table);
 
 // Opens the table (read-only when the file has the read-only attribute, else for
-// reading and writing) and fills the open table. On any failure the file is closed
+// reading and writing) and fills the open table, its memo file included (a missing
+// memo file is noted in table->memo, not a failure). On any failure the file is closed
 // again, table->handle is -1 and the result is a run-time error number or a
 // DbfStatus code.
 int OpenDbf(std::string_view path, DbfTable* table);

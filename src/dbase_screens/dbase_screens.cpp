@@ -45,7 +45,7 @@ void ShowDbfInformation(const cfg::Settings& s, const dbase::DbfTable& dbf) {
   console.ShowPointer();
 
   const std::vector<std::string> text = dbase::BuildDbfInformation(dbf);
-  const int last = dbase::InfoLastLine(static_cast<int>(dbf.fields.size()));
+  const int last = static_cast<int>(text.size());
   static const std::string kBlank(70, ' ');
   int top = 1;
   int reference = 0;  // the row a held left button drags from: its press, then each step
@@ -59,7 +59,7 @@ void ShowDbfInformation(const cfg::Settings& s, const dbase::DbfTable& dbf) {
 
     int key = 0;
     con::MouseState m = ui::ReadMouse();
-    if (m.buttons == con::kLeftButton) {
+    if (m.buttons == con::kLeftButton && !ui::KeyEndsPress()) {
       // A held button drags the text: more than 3 rows from the reference row is a step.
       if (reference == 0) reference = m.row;
       if (m.row > reference + 3) {

@@ -47,7 +47,10 @@ int LoadImage(Viewer& v) {
       break;
     }
     case 2: rc = imaging::LoadGif(host, v.work); break;
-    case 3: rc = imaging::LoadPcx(host, v.work); break;
+    case 3:
+      rc = imaging::LoadPcx(host, v.work, v.planes);
+      if (rc == 0 && !v.planes.Empty()) v.is24 = 1;
+      break;
     case 4:
       rc = imaging::LoadTga(host, v.planes);
       if (rc == 0) v.is24 = 1;
@@ -66,8 +69,9 @@ int LoadImage(Viewer& v) {
     if ((rc = imaging::AllocateImage(v.work, v.planes.red.width, v.planes.red.height))) return rc;
     v.work.area = v.planes.red.area;
     if (!v.inSlideShow) StandardTextScreen(v);
-    ShowStatusMessage(v, v.typeCode == 4 ? " Converting TARGA Image To 256 Colors For Display...."
-                                         : " Converting 24-bit TIF Image To 256 Colors For Display....");
+    ShowStatusMessage(v, v.typeCode == 4   ? " Converting TARGA Image To 256 Colors For Display...."
+                         : v.typeCode == 3 ? " Converting 24-bit PCX Image To 256 Colors For Display...."
+                                           : " Converting 24-bit TIF Image To 256 Colors For Display....");
     ReduceColours(v.planes, v.work);
   }
   if (v.req.ImageRestore > 0) {

@@ -1,5 +1,7 @@
 #include "imageview/save_image.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "imageview/colour_reduce.h"
@@ -140,6 +142,19 @@ int Save24(Format f, int option, const std::string& host, const imaging::RgbImag
   return rc;
 }
 
+// A free name beside `name` (same directory) for the new file until it is complete.
+std::string TempNameBeside(const std::string& name) {
+  const size_t cut = name.find_last_of("\\:");
+  const std::string dir = cut == std::string::npos ? "" : name.substr(0, cut + 1);
+  for (unsigned n = static_cast<unsigned>(getpid()) & 0xFFFFF, tries = 0; tries < 4096; ++n, ++tries) {
+    char stem[16];
+    std::snprintf(stem, sizeof stem, "~DV%05X.TMP", n & 0xFFFFF);
+    uint8_t attributes = 0;
+    if (dos::GetAttributes(dir + stem, &attributes) != 0) return dir + stem;
+  }
+  return dir + "~DV00000.TMP";
+}
+
 }  // namespace
 
 std::string BasePathOf(const std::string& name) {
@@ -181,10 +196,13 @@ int SaveImage(Viewer& v, int code) {
   v.console->ShowCursor(false);
   ShowStatusMessage(v, Progress(f, option));
 
-  std::string host;
+  // The new file is written beside the old one and put in its place in one step: a
+  // failed save (a full disk) leaves the old file as it was.
+  const std::string tempName = TempNameBeside(name);
+  std::string host, target;
   int rc = 0;
   bool original = false;
-  if (dos::ToHostPath(name, &host) != 0) {
+  if (dos::ToHostPath(name, &target) != 0 || dos::ToHostPath(tempName, &host) != 0) {
     rc = imaging::kPathNotFound;
   } else if (info.rgb) {
     if (v.is24 == 1) {
@@ -207,7 +225,9 @@ int SaveImage(Viewer& v, int code) {
     }
     imaging::FreeImage(reduced);
   }
+  if (rc == 0 && dos::ReplaceFile(tempName, name) != 0) rc = imaging::kPathNotFound;
   if (rc != 0) {
+    dos::Delete(tempName);
     ShowError(v, rc);
     return kKeepGoing;
   }

@@ -177,7 +177,8 @@ void ShowViewerHelp(Viewer& v) {
     int referenceRow = m.row;
     uint64_t lastStep = 0;
     const uint64_t pause = static_cast<uint64_t>(std::max(0, v.req.MouseLBSSHalf)) * 1000;
-    while (v.lastMouse.buttons == con::kLeftButton) {
+    // a key ends the drag too: a terminal may never report the release
+    while (v.lastMouse.buttons == con::kLeftButton && !v.console->KeyWaiting()) {
       const int row = v.lastMouse.row;
       const uint64_t now = bios::Microseconds();
       const bool due = lastStep == 0 || now - lastStep >= pause;

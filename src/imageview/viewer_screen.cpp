@@ -172,7 +172,7 @@ int ShowError(Viewer& v, int code) {
 
 void WaitButtonsReleased(Viewer& v) {
   if (!v.console->MousePresent()) return;
-  for (int i = 0; i < 2000 && v.lastMouse.buttons != 0; ++i) {
+  for (int i = 0; i < 2000 && v.lastMouse.buttons != 0 && !v.console->KeyWaiting(); ++i) {
     v.console->WaitForInput(10);
     v.lastMouse = v.console->Mouse();
   }

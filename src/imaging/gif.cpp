@@ -97,7 +97,7 @@ int ReadGif(std::span<const uint8_t> bytes, ImageRecord& image, GifHeader* heade
   int rc = FindFirstImage(bytes, h, img);
   if (headerOut) *headerOut = h;
   if (rc != kImageOk) return rc;
-  if (img.width == 0 || img.height == 0 || img.minCodeSize < 2 || img.minCodeSize > 8)
+  if (img.width == 0 || img.height == 0 || img.minCodeSize < 2 || img.minCodeSize > 11)
     return kUnreadableGif;
 
   // Join the sub-blocks into one code stream.

@@ -45,7 +45,9 @@ class BitSource {
 LzwDecodeResult LzwDecode(LzwFlavour flavour, int minCodeSize, const uint8_t* data,
                           size_t size, uint8_t* out, size_t capacity) {
   LzwDecodeResult r;
-  if (minCodeSize < 1 || minCodeSize > 8) {
+  // Above 8 bits (GIF allows up to 11) the literals beyond 255 name no byte: a
+  // stream that uses one is broken.
+  if (minCodeSize < 1 || minCodeSize > 11) {
     r.broken = true;
     return r;
   }
@@ -94,6 +96,10 @@ LzwDecodeResult LzwDecode(LzwFlavour flavour, int minCodeSize, const uint8_t* da
     }
     if (code == end) {
       r.ended = true;
+      break;
+    }
+    if (code < clear && code > 255) {
+      r.broken = true;
       break;
     }
     if (prev < 0) {

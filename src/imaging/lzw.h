@@ -19,7 +19,8 @@ struct LzwDecodeResult {
 };
 
 // Decodes at most `capacity` bytes into `out`. Data after the end code is ignored; data
-// that ends early gives fewer bytes than asked for. minCodeSize is 8 for TIFF.
+// that ends early gives fewer bytes than asked for. minCodeSize is 8 for TIFF, 2 to 11
+// for GIF (literals above 255 are refused as broken).
 LzwDecodeResult LzwDecode(LzwFlavour flavour, int minCodeSize, const uint8_t* data,
                           size_t size, uint8_t* out, size_t capacity);
 

@@ -24,24 +24,29 @@ int ReadPcxHeader(std::span<const uint8_t> b, PcxHeader& h) {
   return kImageOk;
 }
 
-int ReadPcx(std::span<const uint8_t> b, ImageRecord& image, PcxHeader* headerOut) {
+int ReadPcx(std::span<const uint8_t> b, ImageRecord& image, RgbImage& rgb, PcxHeader* headerOut) {
   PcxHeader h;
   int rc = ReadPcxHeader(b, h);
   if (headerOut) *headerOut = h;
   if (rc != kImageOk) return rc;
-  if ((h.bitsPerPixel != 8 && h.bitsPerPixel != 1) || h.planes != 1 || h.encoding > 1)
-    return kUnreadablePcx;
+  // 8 bits in one plane (palette) or three or four (red, green, blue, alpha left
+  // out); 1 bit in one to four planes, the planes giving the bits of a colour index.
+  const bool truecolour = h.bitsPerPixel == 8 && (h.planes == 3 || h.planes == 4);
+  const bool bitPlanes = h.bitsPerPixel == 1 && h.planes >= 1 && h.planes <= 4;
+  if (!(h.bitsPerPixel == 8 && h.planes == 1) && !truecolour && !bitPlanes) return kUnreadablePcx;
+  if (h.encoding > 1) return kUnreadablePcx;
   const int width = h.Width(), height = h.Height();
   if (width < 1 || height < 1 || h.bytesPerLine < (width * h.bitsPerPixel + 7) / 8)
     return kUnreadablePcx;
 
-  const size_t lineBytes = static_cast<size_t>(h.bytesPerLine);
+  const size_t planeBytes = static_cast<size_t>(h.bytesPerLine);
+  const size_t lineBytes = planeBytes * h.planes;
   const size_t total = lineBytes * height;
   const size_t data = b.size() - 128;
   // A run byte pair gives at most 63 bytes: refuse pictures the file cannot hold.
   if (h.encoding == 1 ? total / 63 > data / 2 + 1 : total > data) return kUnreadablePcx;
 
-  rc = AllocateImage(image, width, height);
+  rc = truecolour ? AllocateRgbImage(rgb, width, height) : AllocateImage(image, width, height);
   if (rc != kImageOk) return rc;
   std::vector<uint8_t> line(lineBytes);
   size_t pos = 128;
@@ -75,16 +80,26 @@ int ReadPcx(std::span<const uint8_t> b, ImageRecord& image, PcxHeader* headerOut
     }
     if (got < lineBytes) {
       FreeImage(image);
+      FreeRgbImage(rgb);
       return kUnreadablePcx;
+    }
+    if (truecolour) {
+      for (int c = 0; c < 3; ++c) std::memcpy(rgb.Plane(c).Row(y), &line[c * planeBytes], width);
+      continue;
     }
     uint8_t* row = image.Row(y);
     if (h.bitsPerPixel == 8) {
       std::memcpy(row, line.data(), width);
     } else {
-      for (int x = 0; x < width; ++x) row[x] = (line[x >> 3] >> (7 - (x & 7))) & 1;
+      for (int x = 0; x < width; ++x) {
+        int v = 0;
+        for (int p = 0; p < h.planes; ++p) v |= ((line[p * planeBytes + (x >> 3)] >> (7 - (x & 7))) & 1) << p;
+        row[x] = static_cast<uint8_t>(v);
+      }
     }
   }
 
+  if (truecolour) return kImageOk;
   if (h.bitsPerPixel == 8) {
     if (b.size() >= 128 + 769 && b[b.size() - 769] == 12) {
       std::memcpy(image.palette.data(), &b[b.size() - 768], 768);
@@ -93,6 +108,9 @@ int ReadPcx(std::span<const uint8_t> b, ImageRecord& image, PcxHeader* headerOut
       std::memcpy(image.palette.data(), &b[16], 48);
       image.paletteLength = 48;
     }  // else grey levels
+  } else if (h.planes > 1) {
+    std::memcpy(image.palette.data(), &b[16], 48);  // the header's 16 colours
+    image.paletteLength = 48;
   } else {
     // Two colours: the header's first two entries, or black and white when they are
     // both black (many writers leave the map empty for bitmaps).
@@ -107,11 +125,18 @@ int ReadPcx(std::span<const uint8_t> b, ImageRecord& image, PcxHeader* headerOut
   return kImageOk;
 }
 
-int LoadPcx(const std::string& path, ImageRecord& image, PcxHeader* header) {
+int ReadPcx(std::span<const uint8_t> b, ImageRecord& image, PcxHeader* header) {
+  RgbImage rgb;
+  int rc = ReadPcx(b, image, rgb, header);
+  if (rc == kImageOk && !rgb.Empty()) return kUnreadablePcx;  // the caller takes no planes
+  return rc;
+}
+
+int LoadPcx(const std::string& path, ImageRecord& image, RgbImage& rgb, PcxHeader* header) {
   ImageFileBytes file;
   int rc = file.Open(path);
   if (rc != kImageOk) return rc;
-  return ReadPcx(file.Bytes(), image, header);
+  return ReadPcx(file.Bytes(), image, rgb, header);
 }
 
 int EncodePcx(const ImageRecord& image, std::vector<uint8_t>& out) {

@@ -8,12 +8,15 @@
 #include "imaging/image_file.h"
 #include "imaging/lzw.h"
 #include "imaging/packbits.h"
+#include "imaging/tiff_samples.h"
 #include "imaging/tiff_tags.h"
 
 namespace imaging {
 namespace {
 
 using namespace tiff;
+
+constexpr int kNotCovered = 1;  // for libtiff to read
 
 class Directory {
  public:
@@ -75,6 +78,7 @@ int OpenDirectory(std::span<const uint8_t> b, TifHeader& h, Directory*& dir,
   else
     return kUnreadableTif;
   storage = Directory(b, h.intel);
+  if (storage.U16(2) == 43) return kNotCovered;  // BigTIFF
   if (storage.U16(2) != 42 || !storage.Parse(storage.U32(4))) return kUnreadableTif;
   dir = &storage;
   h.width = static_cast<int>(std::min<uint32_t>(dir->Value(kImageWidth, 0), 1u << 30));
@@ -101,41 +105,36 @@ int ReadTifHeader(std::span<const uint8_t> bytes, TifHeader& header) {
   return OpenDirectory(bytes, header, dir, storage);
 }
 
-int ReadTif(std::span<const uint8_t> b, ImageRecord& image, RgbImage& rgb,
-            TifHeader* headerOut) {
-  TifHeader h;
-  Directory storage(b, true), *dir = nullptr;
-  int rc = OpenDirectory(b, h, dir, storage);
-  if (headerOut) *headerOut = h;
-  if (rc != kImageOk) return rc;
+namespace {
 
+// Our own reader: strips without compression, LZW or PackBits, bytes in their usual
+// bit order. What it does not cover is kNotCovered, and libtiff gets its turn; a file
+// it covers but finds damaged stays refused.
+int ReadOwnTif(std::span<const uint8_t> b, const TifHeader& h, const Directory& d,
+               TifSamples& s) {
+  const Directory* dir = &d;
   const int bps = h.bitsPerSample, spp = h.samplesPerPixel;
-  const bool rgbImage = h.photometric == 2;
   if (h.width < 1 || h.height < 1 || h.width > kMaxImageSide || h.height > kMaxImageSide)
     return kUnreadableTif;
-  if (h.compression != 1 && h.compression != 5 && h.compression != 32773) return kUnreadableTif;
-  if (dir->Has(kTileWidth) || (h.planarConfig != 1 && h.planarConfig != 2)) return kUnreadableTif;
-  if (rgbImage) {
-    if (spp < 3 || (bps != 8 && bps != 16)) return kUnreadableTif;
-  } else if (h.photometric == 0 || h.photometric == 1) {
-    if (spp < 1 || (bps != 1 && bps != 2 && bps != 4 && bps != 8 && bps != 16))
-      return kUnreadableTif;
-  } else if (h.photometric == 3) {
-    if (spp < 1 || (bps != 1 && bps != 2 && bps != 4 && bps != 8)) return kUnreadableTif;
-  } else {
-    return kUnreadableTif;
-  }
-  if (spp > 16) return kUnreadableTif;
+  if (h.compression != 1 && h.compression != 5 && h.compression != 32773) return kNotCovered;
+  if (dir->Has(kTileWidth) || (h.planarConfig != 1 && h.planarConfig != 2)) return kNotCovered;
+  if (dir->Value(kFillOrder, 1) != 1) return kNotCovered;
+  if (h.photometric < 0 || h.photometric > 3) return kNotCovered;
+  if (spp < 1 || spp > 16 || bps < 1 || bps > 16) return kNotCovered;
   const uint32_t predictor = dir->Value(kPredictor, 1);
-  if (predictor != 1 && !(predictor == 2 && (bps == 8 || bps == 16))) return kUnreadableTif;
+  if (predictor != 1 && !(predictor == 2 && (bps == 8 || bps == 16))) return kNotCovered;
 
-  std::vector<uint32_t> colorMap;
-  if (h.photometric == 3) {
-    if (!dir->Values(kColorMap, colorMap) || colorMap.size() < 3u << bps) return kUnreadableTif;
-  }
+  s = {};
+  s.width = h.width, s.height = h.height;
+  s.bitsPerSample = bps, s.samplesPerPixel = spp, s.photometric = h.photometric;
+  s.sampleFormat = static_cast<int>(dir->Value(kSampleFormat, 1));
+  s.intel = h.intel;
+  s.associatedAlpha = dir->Value(kExtraSamples, 0) == 1;
+  if (h.photometric == 3 && !dir->Values(kColorMap, s.colorMap)) return kUnreadableTif;
 
   // Strip layout.
   const bool planar = h.planarConfig == 2 && spp > 1;
+  s.planar = planar;
   const int planes = planar ? spp : 1;
   const int rowSamples = planar ? 1 : spp;
   const size_t rowBytes = (static_cast<size_t>(h.width) * rowSamples * bps + 7) / 8;
@@ -149,34 +148,35 @@ int ReadTif(std::span<const uint8_t> b, ImageRecord& image, RgbImage& rgb,
   if (!dir->Values(kStripByteCounts, counts)) {
     if (h.compression != 1 && strips > 1) return kUnreadableTif;
     counts.assign(strips, 0);
-    for (size_t s = 0; s < strips; ++s)
-      counts[s] = static_cast<uint32_t>(rowBytes * std::min<size_t>(rps, h.height - (s % stripsPerPlane) * rps));
+    for (size_t st = 0; st < strips; ++st)
+      counts[st] = static_cast<uint32_t>(rowBytes * std::min<size_t>(rps, h.height - (st % stripsPerPlane) * rps));
   }
   if (counts.size() < strips) return kUnreadableTif;
 
   // Refuse sizes the file's data could not fill before allocating for them.
   size_t reachable = 0;
-  for (size_t s = 0; s < strips; ++s) {
-    if (offsets[s] > b.size()) return kUnreadableTif;
-    size_t stored = std::min<size_t>(counts[s], b.size() - offsets[s]);
+  for (size_t st = 0; st < strips; ++st) {
+    if (offsets[st] > b.size()) return kUnreadableTif;
+    size_t stored = std::min<size_t>(counts[st], b.size() - offsets[st]);
     reachable += std::min(MostBytesFrom(stored, h.compression), rowBytes * rps);
   }
   if (reachable < planeBytes * planes) return kUnreadableTif;
 
   // Rows of uncompressed strips are read where they lie in the file; the others are
-  // decoded into `raw`.
+  // decoded into the storage.
   const bool direct = h.compression == 1 && predictor == 1;
   const size_t rawBytes = direct ? 0 : planeBytes * planes;
   if (rawBytes > ImageMemoryLimit()) return kInsufficientMemory;
-  std::vector<uint8_t> raw(rawBytes);
-  std::vector<const uint8_t*> rowAt(static_cast<size_t>(h.height) * planes);
-  for (size_t s = 0; s < strips; ++s) {
-    size_t plane = s / stripsPerPlane;
-    size_t firstRow = (s % stripsPerPlane) * rps;
+  std::vector<uint8_t>& raw = s.storage;
+  raw.resize(rawBytes);
+  s.rowAt.assign(static_cast<size_t>(h.height) * planes, nullptr);
+  for (size_t st = 0; st < strips; ++st) {
+    size_t plane = st / stripsPerPlane;
+    size_t firstRow = (st % stripsPerPlane) * rps;
     size_t rows = std::min<size_t>(rps, h.height - firstRow);
     size_t need = rows * rowBytes;
-    const uint8_t* src = b.data() + offsets[s];
-    size_t stored = std::min<size_t>(counts[s], b.size() - offsets[s]);
+    const uint8_t* src = b.data() + offsets[st];
+    size_t stored = std::min<size_t>(counts[st], b.size() - offsets[st]);
     const uint8_t* rowsStart = src;
     if (direct) {
       if (stored < need) return kUnreadableTif;
@@ -187,6 +187,7 @@ int ReadTif(std::span<const uint8_t> b, ImageRecord& image, RgbImage& rgb,
         got = std::min(stored, need);
         std::memcpy(dst, src, got);
       } else if (h.compression == 5) {
+        if (stored >= 2 && src[0] == 0 && (src[1] & 1)) return kNotCovered;  // the old bit order
         LzwDecodeResult r = LzwDecode(LzwFlavour::kTiff, 8, src, stored, dst, need);
         if (r.broken) return kUnreadableTif;
         got = r.produced;
@@ -213,70 +214,26 @@ int ReadTif(std::span<const uint8_t> b, ImageRecord& image, RgbImage& rgb,
       }
       rowsStart = dst;
     }
-    for (size_t y = 0; y < rows; ++y) rowAt[plane * h.height + firstRow + y] = rowsStart + y * rowBytes;
-  }
-  // Sample i of a row, scaled to 8 bits (16-bit samples keep their high byte).
-  const unsigned maxValue = (1u << std::min(bps, 8)) - 1;
-  auto sample = [&](const uint8_t* row, size_t i) -> unsigned {
-    switch (bps) {
-      case 8: return row[i];
-      case 16: return h.intel ? row[2 * i + 1] : row[2 * i];
-      default: {
-        size_t bit = i * bps;
-        return (row[bit >> 3] >> (8 - bps - (bit & 7))) & maxValue;
-      }
-    }
-  };
-
-  if (rgbImage) {
-    rc = AllocateRgbImage(rgb, h.width, h.height);
-    if (rc != kImageOk) return rc;
-    for (int y = 0; y < h.height; ++y) {
-      for (int p = 0; p < 3; ++p) {
-        uint8_t* out = rgb.Plane(p).Row(y);
-        if (planar) {
-          const uint8_t* row = rowAt[static_cast<size_t>(p) * h.height + y];
-          for (int x = 0; x < h.width; ++x) out[x] = static_cast<uint8_t>(sample(row, x));
-        } else if (bps == 8) {
-          const uint8_t* row = rowAt[y] + p;
-          for (int x = 0; x < h.width; ++x) out[x] = row[static_cast<size_t>(x) * spp];
-        } else {
-          const uint8_t* row = rowAt[y];
-          for (int x = 0; x < h.width; ++x)
-            out[x] = static_cast<uint8_t>(sample(row, static_cast<size_t>(x) * spp + p));
-        }
-      }
-    }
-    return kImageOk;
-  }
-
-  rc = AllocateImage(image, h.width, h.height);
-  if (rc != kImageOk) return rc;
-  const bool palette = h.photometric == 3;
-  const bool whiteIsZero = h.photometric == 0;
-  uint8_t levels[256];
-  for (unsigned v = 0; v <= maxValue; ++v) {
-    unsigned g = palette ? v : v * 255 / maxValue;
-    levels[v] = static_cast<uint8_t>(whiteIsZero && !palette ? 255 - g : g);
-  }
-  for (int y = 0; y < h.height; ++y) {
-    const uint8_t* row = rowAt[y];
-    uint8_t* out = image.Row(y);
-    if (bps == 8 && rowSamples == 1 && !whiteIsZero) {
-      std::memcpy(out, row, h.width);
-    } else {
-      for (int x = 0; x < h.width; ++x)
-        out[x] = levels[sample(row, static_cast<size_t>(x) * rowSamples)];
-    }
-  }
-  if (palette) {
-    const size_t entries = size_t{1} << bps;
-    for (size_t i = 0; i < entries; ++i)
-      for (int c = 0; c < 3; ++c)
-        image.palette[3 * i + c] = static_cast<uint8_t>(colorMap[c * entries + i] >> 8);
-    image.paletteLength = static_cast<int>(3 * entries);
+    for (size_t y = 0; y < rows; ++y) s.rowAt[plane * h.height + firstRow + y] = rowsStart + y * rowBytes;
   }
   return kImageOk;
+}
+
+}  // namespace
+
+int ReadTif(std::span<const uint8_t> b, ImageRecord& image, RgbImage& rgb,
+            TifHeader* headerOut) {
+  TifHeader h;
+  Directory storage(b, true), *dir = nullptr;
+  int rc = OpenDirectory(b, h, dir, storage);
+  if (headerOut) *headerOut = h;
+  TifSamples s;
+  if (rc == kImageOk) rc = ReadOwnTif(b, h, *dir, s);
+  if (rc == kImageOk) return TifSamplesToImage(s, image, rgb);
+  if (rc != kNotCovered) return rc;
+  rc = ReadTifWithLibtiff(b, s);
+  if (rc != kImageOk) return rc;
+  return TifSamplesToImage(s, image, rgb);
 }
 
 int LoadTif(const std::string& path, ImageRecord& image, RgbImage& rgb, TifHeader* header) {

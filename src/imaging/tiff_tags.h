@@ -13,6 +13,7 @@ enum Tag : uint16_t {
   kBitsPerSample = 258,
   kCompression = 259,
   kPhotometric = 262,
+  kFillOrder = 266,
   kDocumentName = 269,
   kStripOffsets = 273,
   kSamplesPerPixel = 277,
@@ -25,6 +26,8 @@ enum Tag : uint16_t {
   kPredictor = 317,
   kColorMap = 320,
   kTileWidth = 322,
+  kExtraSamples = 338,
+  kSampleFormat = 339,
 };
 
 enum Type : uint16_t { kByte = 1, kAscii = 2, kShort = 3, kLong = 4, kRational = 5 };

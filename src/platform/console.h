@@ -90,6 +90,8 @@ class Console {
   // CTRL+C / CTRL+BREAK: set by the input side, never queued as a key while the break
   // handlers are installed; read and cleared here.
   virtual bool TakeBreak() = 0;
+  // A key or the break flag waits: takes nothing (a wait for a button release ends on it).
+  virtual bool KeyWaiting() = 0;
   virtual void SetBreakHandling(bool installed) = 0;
 
   // Mouse driver.
@@ -119,6 +121,9 @@ class Console {
 
   // Blocks until input may be waiting or the time passes (no busy polling).
   virtual void WaitForInput(int maxMilliseconds) = 0;
+  // A wait for a screen without timers: it ends with input (a resize is handled
+  // within), so an idle program does not wake.
+  static constexpr int kUntilInput = 24 * 60 * 60 * 1000;
 
   // A child program takes the terminal: leave the alternate screen and raw mode ...
   virtual void Suspend() = 0;

@@ -119,6 +119,10 @@ class SdlConsole : public con::Console {
   }
   uint8_t ShiftFlags() override { return mods_; }
   bool TakeBreak() override { return text_->TakeBreak(); }
+  bool KeyWaiting() override {
+    Pump();
+    return !keys_.empty() || text_->KeyWaiting();
+  }
   void SetBreakHandling(bool installed) override { text_->SetBreakHandling(installed); }
   bool MousePresent() override { return true; }
   con::MouseState Mouse() override {

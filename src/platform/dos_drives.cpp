@@ -51,72 +51,89 @@ struct CachedListing {
 // process ends would only make the end slower.
 std::list<CachedListing>& gCache = *new std::list<CachedListing>;
 
-std::shared_ptr<DosDirListing> BuildListing(std::vector<std::string> names) {
-  auto l = std::make_shared<DosDirListing>();
-  l->entries.resize(names.size());
+}  // namespace
+
+DosDirListing::DosDirListing(std::vector<std::string> names) {
+  entries_.resize(names.size());
   // Plain 8.3 names first: of case twins the all-lower-case one (the form this layer
   // creates) keeps the name, else the first in byte order; the others get aliases.
-  std::unordered_map<std::string, size_t> winner;
+  plain_.reserve(names.size());
   for (size_t i = 0; i < names.size(); ++i) {
-    l->entries[i].hostName = names[i];
     const std::string& n = names[i];
     if (!IsValid83(n) || IsDeviceName(n)) continue;
     std::string up = UpperAscii(n);
-    auto it = winner.find(up);
-    if (it == winner.end()) {
-      winner.emplace(up, i);
+    auto it = plain_.find(up);
+    if (it == plain_.end()) {
+      plain_.emplace(std::move(up), i);
       continue;
     }
     const std::string& other = names[it->second];
     bool mineLower = LowerAscii(n) == n, otherLower = LowerAscii(other) == other;
     if ((mineLower && !otherLower) || (mineLower == otherLower && n < other)) it->second = i;
   }
-  std::unordered_set<std::string> taken;
-  for (auto& [up, i] : winner) {
-    l->entries[i].dosName = up;
-    taken.insert(up);
-  }
-  std::vector<size_t> needAlias;
-  for (size_t i = 0; i < names.size(); ++i)
-    if (l->entries[i].dosName.empty()) needAlias.push_back(i);
-  std::sort(needAlias.begin(), needAlias.end(),
-            [&](size_t a, size_t b) { return names[a] < names[b]; });
-  for (size_t i : needAlias) {
-    std::string a = MakeAlias(names[i], taken);
-    taken.insert(a);
-    l->entries[i].dosName = a;
-  }
-  return l;
+  for (size_t i = 0; i < names.size(); ++i) entries_[i].hostName = std::move(names[i]);
+  for (const auto& [up, i] : plain_) entries_[i].dosName = up;
 }
 
-}  // namespace
+void DosDirListing::MakeAliases() const {
+  if (aliased_) return;
+  AliasTable taken;
+  for (const auto& [up, i] : plain_) taken.Take(up);
+  std::vector<size_t> needAlias;
+  for (size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].dosName.empty()) needAlias.push_back(i);
+  std::sort(needAlias.begin(), needAlias.end(),
+            [&](size_t a, size_t b) { return entries_[a].hostName < entries_[b].hostName; });
+  for (size_t i : needAlias) entries_[i].dosName = taken.Make(entries_[i].hostName);
+  aliased_ = true;
+}
+
+const std::vector<DosDirEntry>& DosDirListing::Entries() const {
+  MakeAliases();
+  return entries_;
+}
+
+const std::string& DosDirListing::DosName(size_t i) const {
+  if (entries_[i].dosName.empty()) MakeAliases();
+  return entries_[i].dosName;
+}
 
 void DosDirListing::BuildIndexes() const {
   if (indexed_) return;
-  byDosName_.reserve(entries.size());
-  byHostName_.reserve(entries.size());
-  byUpperHost_.reserve(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const DosDirEntry& e = entries[i];
-    byDosName_.emplace(e.dosName, i);
-    byHostName_.emplace(e.hostName, i);
-    auto [it, fresh] = byUpperHost_.emplace(UpperAscii(e.hostName), i);
-    if (!fresh && e.hostName < entries[it->second].hostName) it->second = i;
+  byHostName_.reserve(entries_.size());
+  byUpperHost_.reserve(entries_.size());
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    const std::string& h = entries_[i].hostName;
+    byHostName_.emplace(h, i);
+    auto [it, fresh] = byUpperHost_.emplace(UpperAscii(h), i);
+    if (!fresh && h < entries_[it->second].hostName) it->second = i;
   }
   indexed_ = true;
 }
 
-const std::unordered_map<std::string, size_t>& DosDirListing::ByDosName() const {
-  BuildIndexes();
-  return byDosName_;
+size_t DosDirListing::FindDosName(const std::string& upper) const {
+  if (auto it = plain_.find(upper); it != plain_.end()) return it->second;
+  if (upper.find('~') == std::string::npos) return npos;
+  if (!aliasIndexed_) {
+    MakeAliases();
+    aliasIndexed_ = true;
+    for (size_t i = 0; i < entries_.size(); ++i)
+      if (!plain_.count(entries_[i].dosName)) byAlias_.emplace(entries_[i].dosName, i);
+  }
+  auto it = byAlias_.find(upper);
+  return it == byAlias_.end() ? npos : it->second;
 }
-const std::unordered_map<std::string, size_t>& DosDirListing::ByHostName() const {
+
+size_t DosDirListing::FindHostName(const std::string& hostName) const {
   BuildIndexes();
-  return byHostName_;
+  auto it = byHostName_.find(hostName);
+  return it == byHostName_.end() ? npos : it->second;
 }
-const std::unordered_map<std::string, size_t>& DosDirListing::ByUpperHost() const {
+
+size_t DosDirListing::FindUpperHost(const std::string& upperHostName) const {
   BuildIndexes();
-  return byUpperHost_;
+  auto it = byUpperHost_.find(upperHostName);
+  return it == byUpperHost_.end() ? npos : it->second;
 }
 
 namespace {
@@ -128,6 +145,23 @@ int MapHostError(int err) {
     case ENOTDIR: case ENAMETOOLONG: case ELOOP: return kPathNotFound;
     default: return kCriticalErrorNumber;
   }
+}
+
+// A plain name missing in lower case can still be an entry in another case, or an
+// alias (which holds a "~"). With few letters every other case is looked up
+// directly, so a name about to be made needs no reading of a large folder.
+bool AnyCaseVariantMayExist(const std::string& hostDir, const std::string& lower) {
+  std::vector<size_t> letters;
+  for (size_t i = 0; i < lower.size(); ++i)
+    if (lower[i] >= 'a' && lower[i] <= 'z') letters.push_back(i);
+  if (lower.find('~') != std::string::npos || letters.size() > 4) return true;
+  for (unsigned m = 1; m < (1u << letters.size()); ++m) {
+    std::string v = lower;
+    for (size_t b = 0; b < letters.size(); ++b)
+      if (m & (1u << b)) v[letters[b]] = char(v[letters[b]] - 'a' + 'A');
+    if (host::Exists(host::JoinPath(hostDir, v))) return true;
+  }
+  return false;
 }
 
 // Finds one DOS component (upper case) in a host directory.
@@ -142,19 +176,24 @@ bool FindComponent(const std::string& hostDir, const std::string& component,
       *dosName = component;
       return true;
     }
+    if (!AnyCaseVariantMayExist(hostDir, lower)) return false;
   }
   std::shared_ptr<const DosDirListing> l;
   if (ListDosNames(hostDir, &l) != kOk) return false;
   // A long host name typed in full (any case) reaches its entry too; an 8.3 name
   // only ever means the entry that shows under it.
-  size_t index;
-  if (auto it = l->ByDosName().find(component); it != l->ByDosName().end()) index = it->second;
-  else if (auto jt = l->ByUpperHost().find(component); !plain && jt != l->ByUpperHost().end())
-    index = jt->second;
-  else return false;
-  *hostName = l->entries[index].hostName;
-  *dosName = l->entries[index].dosName;
+  size_t index = l->FindDosName(component);
+  if (index == DosDirListing::npos && !plain) index = l->FindUpperHost(component);
+  if (index == DosDirListing::npos) return false;
+  *hostName = l->HostName(index);
+  *dosName = l->DosName(index);
   return true;
+}
+
+// A lower-case 8.3 name always keeps its name (of case twins it wins, and aliases
+// avoid it): no need to read its directory for it.
+bool IsOwnDosName(const std::string& hostName) {
+  return IsValid83(hostName) && !IsDeviceName(hostName) && LowerAscii(hostName) == hostName;
 }
 
 void FollowHostCwd() {
@@ -198,7 +237,7 @@ int ListDosNames(const std::string& hostDir, std::shared_ptr<const DosDirListing
   std::vector<std::string> names;
   err = host::ListDir(hostDir, &names);
   if (err) return err == ENOTDIR ? kPathNotFound : kCriticalErrorNumber;
-  std::shared_ptr<const DosDirListing> l = BuildListing(std::move(names));
+  auto l = std::make_shared<const DosDirListing>(std::move(names));
   *out = l;
   int64_t age = (nowSec - fi.mtimeSec) * 1'000'000'000 + (nowNsec - fi.mtimeNsec);
   if (age >= (fi.mtimeNsec != 0 ? kStableFineNs : kStableCoarseNs)) {
@@ -416,9 +455,11 @@ bool FromHostPath(std::string_view hostPath, std::string* dosOut) {
     start = end + 1;
     std::shared_ptr<const DosDirListing> l;
     std::string dosName;
-    if (ListDosNames(hostDir, &l) == kOk) {
-      auto it = l->ByHostName().find(name);
-      if (it != l->ByHostName().end()) dosName = l->entries[it->second].dosName;
+    if (IsOwnDosName(name)) {
+      dosName = UpperAscii(name);
+    } else if (ListDosNames(hostDir, &l) == kOk) {
+      size_t i = l->FindHostName(name);
+      if (i != DosDirListing::npos) dosName = l->DosName(i);
     }
     if (dosName.empty()) {
       if (!IsValid83(name)) return false;

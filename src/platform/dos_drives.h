@@ -60,21 +60,35 @@ int Resolve(std::string_view dosPath, ResolvedPath* out);
 
 // The DOS names of a host directory's entries in the host's order, aliases included
 // ("." and ".." left out). The listing is cached while the directory is unchanged.
+// Plain 8.3 names are known at once; aliases are worked out on first use, for all
+// entries together (each depends on the others).
 struct DosDirEntry {
   std::string hostName;
   std::string dosName;
 };
-struct DosDirListing {
-  std::vector<DosDirEntry> entries;
-  // Lookups by name, built on first use: reading a folder needs none of them.
-  const std::unordered_map<std::string, size_t>& ByDosName() const;    // upper-case DOS name
-  const std::unordered_map<std::string, size_t>& ByHostName() const;   // exact host name
-  const std::unordered_map<std::string, size_t>& ByUpperHost() const;  // upper-cased host name
+class DosDirListing {
+ public:
+  explicit DosDirListing(std::vector<std::string> hostNames);
+  const std::vector<DosDirEntry>& Entries() const;  // every entry with its DOS name
+  size_t size() const { return entries_.size(); }
+  // The index of the entry with this upper-case DOS name, or npos. A name without
+  // "~" is never an alias, so it is found without working any out.
+  size_t FindDosName(const std::string& upperDosName) const;
+  size_t FindHostName(const std::string& hostName) const;      // exact host name
+  size_t FindUpperHost(const std::string& upperHostName) const; // upper-cased host name
+  const std::string& HostName(size_t i) const { return entries_[i].hostName; }
+  // The DOS name of entry i.
+  const std::string& DosName(size_t i) const;
+  static constexpr size_t npos = size_t(-1);
 
  private:
+  void MakeAliases() const;
+  mutable std::vector<DosDirEntry> entries_;  // dosName empty until its alias is made
+  std::unordered_map<std::string, size_t> plain_;  // plain 8.3 names that keep their name
+  mutable bool aliased_ = false;
+  mutable bool indexed_ = false, aliasIndexed_ = false;
+  mutable std::unordered_map<std::string, size_t> byAlias_, byHostName_, byUpperHost_;
   void BuildIndexes() const;
-  mutable bool indexed_ = false;
-  mutable std::unordered_map<std::string, size_t> byDosName_, byHostName_, byUpperHost_;
 };
 // A DOS error code (71 when the directory cannot be read).
 int ListDosNames(const std::string& hostDir, std::shared_ptr<const DosDirListing>* out);

@@ -295,7 +295,7 @@ bool Advance(Search* s, FindData* out) {
     PackTime(fi.mtimeSec, &out->date, &out->time);
     return true;
   }
-  const std::vector<DosDirEntry>& entries = s->useSingle ? s->single : s->listing->entries;
+  const std::vector<DosDirEntry>& entries = s->useSingle ? s->single : s->listing->Entries();
   while (s->pos < entries.size()) {
     const DosDirEntry& e = entries[s->pos++];
     // a single name was matched when it was resolved (a long host name included)
@@ -326,7 +326,7 @@ bool Advance(Search* s, FindData* out) {
 // A search over a large folder costs one host stat per entry, which dominates reading
 // it; taking them on a few threads up front keeps a 10,000-entry folder quick.
 void PrefetchStats(Search* s) {
-  const std::vector<DosDirEntry>& entries = s->listing->entries;
+  const std::vector<DosDirEntry>& entries = s->listing->Entries();
   if (s->dirFd < 0 || entries.size() < kPrefetchFrom) return;
   s->stats.assign(entries.size(), host::FileInfo{});
   s->statErrors.assign(entries.size(), -1);
@@ -539,12 +539,15 @@ int ReplaceFile(std::string_view from, std::string_view to) {
   if (!a.exists || a.isRoot) return kFileNotFound;
   if (a.drive != b.drive) return kNotSameDevice;
   if (b.isRoot) return kAccessDenied;
+  host::FileInfo old;
   if (b.exists) {
-    host::FileInfo fi;
-    if (host::Stat(b.host, &fi) != 0) return kFileNotFound;
-    if (fi.isDir || !fi.ownerWrite) return kAccessDenied;  // read-only stays read-only
+    if (host::Stat(b.host, &old) != 0) return kFileNotFound;
+    if (old.isDir || !old.ownerWrite) return kAccessDenied;  // read-only stays read-only
   }
   if ((err = CheckParentWritable(a)) != kOk || (err = CheckParentWritable(b)) != kOk) return err;
+  // The new file takes over the permissions of the one it replaces (who else may
+  // read a shared file is no business of the program that rewrote it).
+  if (b.exists) host::SetMode(a.host, old.mode);
   if ((err = host::RenameReplace(a.host, b.host)) != 0) return FromErrno(err);
   ForgetDirListing(a.hostParent);
   ForgetDirListing(b.hostParent);

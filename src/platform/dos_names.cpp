@@ -1,6 +1,7 @@
 #include "dos_names.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 
@@ -117,8 +118,12 @@ bool IsDeviceName(std::string_view name) {
 
 namespace {
 
-template <typename IsTaken>
-std::string AliasOf(std::string_view hostName, IsTaken isTaken) {
+struct AliasParts {
+  std::string prefix, ext;
+  uint32_t hash = 0;
+};
+
+AliasParts PartsOf(std::string_view hostName) {
   // Leading dots (hidden host files) carry no name; the extension is what follows the
   // last dot of the rest, so "page.html" keeps "HTM" and the viewer still knows it.
   std::string_view rest = hostName;
@@ -126,34 +131,149 @@ std::string AliasOf(std::string_view hostName, IsTaken isTaken) {
   size_t dot = rest.rfind('.');
   std::string_view stem = dot == std::string_view::npos ? rest : rest.substr(0, dot);
   std::string_view extPart = dot == std::string_view::npos ? std::string_view() : rest.substr(dot + 1);
-  std::string prefix, ext;
+  AliasParts p;
   for (char c : stem)
-    if (IsNameChar(c) && c != '~' && prefix.size() < 3) prefix += Upper(c);
+    if (IsNameChar(c) && c != '~' && p.prefix.size() < 3) p.prefix += Upper(c);
   for (char c : extPart)
-    if (IsNameChar(c) && ext.size() < 3) ext += Upper(c);
-  if (prefix.empty()) prefix = "_";
+    if (IsNameChar(c) && p.ext.size() < 3) p.ext += Upper(c);
+  if (p.prefix.empty()) p.prefix = "_";
+  p.hash = Fnv1a(hostName);
+  return p;
+}
 
-  uint32_t h = Fnv1a(hostName);
-  for (uint32_t attempt = 0;; ++attempt) {
-    uint32_t v = attempt == 0 ? h : Fnv1a(std::to_string(attempt), h);
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "%04X", unsigned((v >> 16) ^ (v & 0xFFFF)));
-    std::string alias = prefix + "~" + hex;
-    if (!ext.empty()) alias += "." + ext;
+// The four-digit tail of the given attempt.
+uint16_t ShortTail(uint32_t hash, uint32_t attempt) {
+  char digits[16];
+  uint32_t v = hash;
+  if (attempt != 0) {
+    char* end = std::to_chars(digits, digits + sizeof digits, attempt).ptr;
+    v = Fnv1a(std::string_view(digits, size_t(end - digits)), hash);
+  }
+  return uint16_t((v >> 16) ^ (v & 0xFFFF));
+}
+
+std::string FormAlias(std::string_view stem, int tailDigits, uint64_t tail, const std::string& ext) {
+  std::string alias(stem);
+  alias += '~';
+  for (int i = tailDigits - 1; i >= 0; --i) alias += "0123456789ABCDEF"[(tail >> (4 * i)) & 15];
+  if (!ext.empty()) alias += "." + ext;
+  return alias;
+}
+
+bool IsUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+}  // namespace
+
+bool AliasTable::ShortForms::Has(uint16_t v) const {
+  return bits.empty() ? few.count(v) != 0 : (bits[v >> 6] >> (v & 63)) & 1;
+}
+
+void AliasTable::ShortForms::Add(uint16_t v) {
+  if (Has(v)) return;
+  ++count;
+  if (bits.empty()) {
+    few.insert(v);
+    if (few.size() < 1024) return;
+    bits.assign(65536 / 64, 0);
+    for (uint16_t f : few) bits[f >> 6] |= uint64_t(1) << (f & 63);
+    few.clear();
+    return;
+  }
+  bits[v >> 6] |= uint64_t(1) << (v & 63);
+}
+
+bool AliasTable::SplitShortForm(const std::string& name, std::string* key, uint16_t* value) {
+  size_t tilde = name.find('~');
+  if (tilde == 0 || tilde == std::string::npos || tilde > 3 || name.size() < tilde + 5) return false;
+  size_t after = tilde + 5;
+  if (after != name.size() && name[after] != '.') return false;
+  unsigned v = 0;
+  for (size_t i = tilde + 1; i < after; ++i) {
+    if (!IsUpperHex(name[i])) return false;
+    v = v * 16 + unsigned(name[i] <= '9' ? name[i] - '0' : name[i] - 'A' + 10);
+  }
+  key->assign(name, 0, tilde);
+  *key += '.';
+  if (after != name.size()) key->append(name, after + 1, std::string::npos);
+  *value = uint16_t(v);
+  return true;
+}
+
+void AliasTable::Take(const std::string& upperName) {
+  std::string key;
+  uint16_t v;
+  if (SplitShortForm(upperName, &key, &v)) shortForms_[key].Add(v);
+  else others_.insert(upperName);
+}
+
+bool AliasTable::Taken(const std::string& upperName) const {
+  std::string key;
+  uint16_t v;
+  if (!SplitShortForm(upperName, &key, &v)) return others_.count(upperName) != 0;
+  auto it = shortForms_.find(key);
+  return it != shortForms_.end() && it->second.Has(v);
+}
+
+std::string AliasTable::Make(std::string_view hostName) {
+  const AliasParts p = PartsOf(hostName);
+  ShortForms& forms = shortForms_[p.prefix + "." + p.ext];
+  if (forms.count < 65536) {
+    // Some form is free: the attempts that always gave this name's alias find it.
+    for (uint32_t attempt = 0;; ++attempt) {
+      const uint16_t tail = ShortTail(p.hash, attempt);
+      if (forms.Has(tail)) continue;
+      forms.Add(tail);
+      return FormAlias(p.prefix, 4, tail, p.ext);
+    }
+  }
+  // A longer tail on a shorter stem; a tail length is left while it is half full,
+  // so a free form is found in a few attempts.
+  uint64_t v = (uint64_t(p.hash) << 32) | Fnv1a(hostName, 0x9E3779B9u);
+  for (int digits = 5;; digits = std::min(digits + 1, 7)) {
+    const std::string stem = p.prefix.substr(0, size_t(7 - digits));
+    const uint64_t room = uint64_t(1) << (4 * digits);
+    uint64_t& used = longCounts_[stem + "." + p.ext + char('0' + digits)];
+    if (digits < 7 && used * 2 >= room) continue;
+    for (int attempt = 0; attempt < 64; ++attempt) {
+      v = v * 6364136223846793005ull + 1442695040888963407ull;
+      std::string alias = FormAlias(stem, digits, (v >> 20) & (room - 1), p.ext);
+      if (others_.insert(alias).second) {
+        ++used;
+        return alias;
+      }
+    }
+    ++used;  // crowded by names of this form that were there before
+  }
+}
+
+namespace {
+
+// One alias against a list of taken names: the short forms are tried in the table's
+// order; only when they seem full is the table built.
+template <typename Names, typename IsTaken>
+std::string AliasAgainst(std::string_view hostName, const Names& taken, IsTaken isTaken) {
+  const AliasParts p = PartsOf(hostName);
+  // With a single form free, this many attempts miss it with odds below 1 in 10^13.
+  constexpr uint32_t kShortAttempts = 1u << 21;
+  for (uint32_t attempt = 0; attempt < kShortAttempts; ++attempt) {
+    std::string alias = FormAlias(p.prefix, 4, ShortTail(p.hash, attempt), p.ext);
     if (!isTaken(alias)) return alias;
   }
+  AliasTable t;
+  for (const std::string& n : taken) t.Take(n);
+  return t.Make(hostName);
 }
 
 }  // namespace
 
 std::string MakeAlias(std::string_view hostName, const std::vector<std::string>& taken) {
-  return AliasOf(hostName, [&](const std::string& a) {
+  return AliasAgainst(hostName, taken, [&](const std::string& a) {
     return std::find(taken.begin(), taken.end(), a) != taken.end();
   });
 }
 
 std::string MakeAlias(std::string_view hostName, const std::unordered_set<std::string>& taken) {
-  return AliasOf(hostName, [&](const std::string& a) { return taken.count(a) != 0; });
+  return AliasAgainst(hostName, taken, [&](const std::string& a) { return taken.count(a) != 0; });
 }
 
 bool MatchMask(std::string_view name83, std::string_view mask) {

@@ -2,8 +2,10 @@
 // host names, and path qualification. No file system access here.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -24,6 +26,32 @@ std::string LowerAscii(std::string_view s);
 std::string MakeAlias(std::string_view hostName, const std::vector<std::string>& taken);
 // The same for large directories.
 std::string MakeAlias(std::string_view hostName, const std::unordered_set<std::string>& taken);
+
+// The names taken in one directory, for giving aliases to any number of entries in
+// time proportional to their count. An alias has the form "ABC~1234.EXT" while the
+// 65,536 such forms of its stem and extension last; then the tail grows ("AB~12345",
+// "A~123456", "~1234567") and the stem shrinks to keep eight characters.
+class AliasTable {
+ public:
+  void Take(const std::string& upperName);
+  bool Taken(const std::string& upperName) const;
+  // The alias MakeAlias would give against the names taken so far; taken at once.
+  std::string Make(std::string_view hostName);
+
+ private:
+  struct ShortForms {
+    uint32_t count = 0;
+    std::unordered_set<uint16_t> few;  // until the bitmap pays
+    std::vector<uint64_t> bits;        // 65,536 bits
+    bool Has(uint16_t v) const;
+    void Add(uint16_t v);
+  };
+  // "ABC~1234.EXT" -> key "ABC.EXT" and value 0x1234, else false.
+  static bool SplitShortForm(const std::string& name, std::string* key, uint16_t* value);
+  std::unordered_map<std::string, ShortForms> shortForms_;
+  std::unordered_set<std::string> others_;
+  std::unordered_map<std::string, uint64_t> longCounts_;
+};
 
 // DOS wildcard match of an 8.3 name against a mask such as "*.*", "*.TXT", "A?C.*"
 // (name and extension parts matched separately, "*" fills the rest of its part, "?"

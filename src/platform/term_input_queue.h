@@ -20,6 +20,7 @@ class TermInputQueue {
   bool TakeBreak();
   MouseState PopMouse();        // the next unseen button change, else the position now
   uint8_t ShiftFlags() const { return mods_; }
+  bool KeyWaiting() const { return !keys_.empty() || breakFlag_; }
   bool InputWaiting() const { return !keys_.empty() || breakFlag_ || !mouse_.empty(); }
   // Where the pointer is (the latest report), and whether any report came yet.
   const MouseState& Latest() const { return latest_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/display_code_page.h"
 #include "platform/terminal_console.h"
 
 namespace con {
@@ -27,7 +28,10 @@ void MoveTo(int row, int col, std::string* out) {
   *out += 'H';
 }
 
-void AppendGlyph(uint8_t ch, std::string* out) { AppendUtf8(Cp437ToUnicode(ch), out); }
+// In the loaded display page (437 unless a program chose another).
+void AppendGlyph(uint8_t ch, std::string* out) {
+  AppendUtf8(DisplayGlyph(DisplayCodePage(), ch), out);
+}
 
 bool CursorShown(const RenderFrame& f) {
   return f.cursorVisible && f.cursorStart < 32 && f.cursorStart <= f.cursorEnd && f.cursorRow >= 1 &&

@@ -125,6 +125,11 @@ class TerminalConsole : public Console {
     return input_.TakeBreak();
   }
 
+  bool KeyWaiting() override {
+    ReadInput(0);
+    return input_.KeyWaiting();
+  }
+
   void SetBreakHandling(bool installed) override { input_.breakHandling = installed; }
 
   bool MousePresent() override { return mouse_present_; }

@@ -135,6 +135,12 @@ bool VirtualConsole::PollKey(Key* key) {
 
 void VirtualConsole::FlushKeys() { keys_.clear(); }
 
+// Asks for a key as PollKey does, so the next key step is taken, but leaves it queued.
+bool VirtualConsole::KeyWaiting() {
+  if (keys_.empty() && !breakFlag_) NoteIdleQuery(StepKind::kKey);
+  return !keys_.empty() || breakFlag_;
+}
+
 uint8_t VirtualConsole::ShiftFlags() { return mods_; }
 
 bool VirtualConsole::TakeBreak() {

@@ -54,6 +54,7 @@ class VirtualConsole : public Console {
   void FlushKeys() override;
   uint8_t ShiftFlags() override;
   bool TakeBreak() override;
+  bool KeyWaiting() override;
   void SetBreakHandling(bool installed) override { breakHandling_ = installed; }
   bool MousePresent() override { return mousePresent; }
   ~VirtualConsole() override;

@@ -7,8 +7,16 @@
 
 namespace ui {
 
+namespace {
+// What the program drew before a pause or a sound is on the screen while it lasts.
+void ShowBeforeWaiting() {
+  if (con::Console* c = con::ActiveOrNull()) c->Present();
+}
+}  // namespace
+
 void Delay(int units) {
   if (units <= 0) return;
+  ShowBeforeWaiting();
   bios::SleepMicroseconds(static_cast<uint64_t>(units) * kDelayUnitMicroseconds);
 }
 
@@ -36,6 +44,7 @@ std::vector<snd::Tone> SoundPattern(int n) {
 void PlaySound(int n) {
   const std::vector<snd::Tone> tones = SoundPattern(n);
   if (tones.empty()) return;
+  ShowBeforeWaiting();
   // Start on a tick boundary so that the first note is as long as the others.
   const uint64_t tickUs = static_cast<uint64_t>(1e6 / bios::kTicksPerSecond);
   const uint64_t into = bios::Microseconds() % tickUs;

@@ -3,14 +3,37 @@
 namespace ui {
 
 namespace {
-constexpr int kPollMs = 50;
+// Keys, clicks and releases all come as input: nothing here needs a timer.
+constexpr int kPollMs = con::Console::kUntilInput;
 con::MouseState lastMouse;  // what the last read of the mouse showed
+// Buttons a key declared up while the mouse still shows them held: a terminal can
+// lose a release (let go outside the window). They read as up until the mouse itself
+// shows them up.
+uint8_t releasedByKey = 0;
+// The key that ended a press is the next input: the next wait keeps it.
+bool keepKey = false;
+
+void FlushUnlessKept(con::Console& c) {
+  if (!keepKey) c.FlushKeys();
+  keepKey = false;
+}
 }  // namespace
 
 con::MouseState ReadMouse() {
   con::Console& c = con::Active();
   if (!c.MousePresent()) return lastMouse = con::MouseState{};
-  return lastMouse = c.Mouse();
+  con::MouseState m = c.Mouse();
+  releasedByKey &= m.buttons;
+  m.buttons &= static_cast<uint8_t>(~releasedByKey);
+  return lastMouse = m;
+}
+
+bool KeyEndsPress() {
+  if (!con::Active().KeyWaiting()) return false;
+  releasedByKey |= lastMouse.buttons;
+  lastMouse.buttons = 0;
+  keepKey = true;
+  return true;
 }
 
 const con::MouseState& LastMouse() { return lastMouse; }
@@ -30,7 +53,7 @@ int WaitEvent(int* row, int* col) {
   con::Console& c = con::Active();
   // The break flag is read (and so cleared) by the first poll below rather than
   // dropped beforehand: a CTRL+C pressed just before the wait still counts.
-  c.FlushKeys();
+  FlushUnlessKept(c);
   for (;;) {
     c.Present();
     con::Key key;
@@ -52,14 +75,14 @@ void WaitRelease() {
   // is the next input, not one to wait out.
   while (c.MousePresent() && lastMouse.buttons != 0) {
     c.Present();
-    if (ReadMouse().buttons == 0) return;
+    if (ReadMouse().buttons == 0 || KeyEndsPress()) return;
     c.WaitForInput(kPollMs);
   }
 }
 
 int WaitKeyOrClick(int* row, int* col) {
   con::Console& c = con::Active();
-  c.FlushKeys();
+  FlushUnlessKept(c);
   WaitRelease();
   for (;;) {
     c.Present();

@@ -24,7 +24,12 @@ int WaitEvent(int* row, int* col);
 // Empties the keyboard buffer, waits for the buttons to be up, then for a key or a
 // button press; *row/*col get the mouse cell only for a press.
 int WaitKeyOrClick(int* row, int* col);
+// Waits for the buttons last read as held to come up, or for a key (left waiting).
 void WaitRelease();
+// True when a key waits: the buttons last read as held count as released from now on,
+// until the mouse reports them up itself, and the next WaitEvent or WaitKeyOrClick
+// keeps that key instead of emptying the keyboard buffer.
+bool KeyEndsPress();
 // The event when it is a mouse code and (row, col) lies in the rectangle, else 0.
 int MouseInBox(int top, int left, int bottom, int right, int row, int col, int event);
 

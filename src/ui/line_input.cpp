@@ -5,6 +5,7 @@
 
 #include "platform/bios_clock.h"
 #include "platform/console.h"
+#include "ui/input.h"
 
 namespace ui {
 
@@ -41,7 +42,8 @@ std::string Trimmed(const std::string& s) {
 
 void WaitButtonsUp(con::Console& console) {
   if (!console.MousePresent()) return;
-  while (console.Mouse().buttons != 0) console.WaitForInput(kIdleWaitMs);
+  ReadMouse();
+  WaitRelease();
 }
 
 void DrawField(const std::string& buffer, int offset, int width, int row, int column, int attr) {
@@ -116,13 +118,15 @@ void EditField(std::string& text, int width, int maxLength, int filter, int& exi
     console.SetCursor(row, cursor);
 
     int key = 0;
+    // a key ends a press whose release never came
+    if (console.MousePresent() && LastMouse().buttons != 0) KeyEndsPress();
     con::Key k;
     if (console.PollKey(&k)) key = EventCode(k);
 
     bool idle = key == 0;
     // A key read in this pass is acted on first; a held button is seen again next pass.
     if (key == 0 && console.MousePresent()) {
-      const con::MouseState m = console.Mouse();
+      const con::MouseState m = ReadMouse();
       if (m.buttons == con::kLeftButton && m.row == row) {
         idle = false;
         if (m.col >= lc && m.col <= rc) cursor = m.col;
@@ -236,7 +240,7 @@ void EditField(std::string& text, int width, int maxLength, int filter, int& exi
       }
       if (code != 0) break;
     }
-    if (idle) console.WaitForInput(kIdleWaitMs);
+    if (idle) console.WaitForInput(con::Console::kUntilInput);  // no timer runs while idle
   }
 
   const bool accepted = code != 27;

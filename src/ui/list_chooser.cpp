@@ -16,9 +16,13 @@ constexpr uint8_t kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanEnd = 79, k
 // How long one idle poll may sleep; short enough that a press is never missed.
 constexpr int kIdleWaitMs = 10;
 
-// The last tick at which the left button was seen not held alone. It outlives a call,
-// so a button still held from before the call never counts as a new press.
-uint32_t lastNotAlone = 0;
+// Mouse reads are counted to tell a new left press from a held button: the read at
+// which the left button was last seen not held alone outlives a call, so a button
+// still held from before the call never counts as a new press. Counting reads rather
+// than clock ticks keeps a release and a press that come within one tick (both
+// clicks of a double click in one burst of input) apart.
+uint64_t mouseReads = 0;
+uint64_t lastNotAlone = 0;
 
 void DrawItems(const std::string* first, int current, int top, int bottom, int normal,
                int highlight, int row, int column) {
@@ -51,6 +55,7 @@ int ChooseFromList(const std::string* first, int& current, int& top, int& count,
 
   uint32_t lastPress = bios::Ticks();
   uint32_t previousPress = lastPress;
+  uint64_t lastPressRead = mouseReads;
   bool doubleClick = false;
 
   int b = std::min(visibleRows, n) - 1 + t;
@@ -118,8 +123,9 @@ int ChooseFromList(const std::string* first, int& current, int& top, int& count,
     }
     const con::MouseState mouse = console.Mouse();
     const uint32_t now = bios::Ticks();
+    const uint64_t read = ++mouseReads;
     if (mouse.buttons != con::kLeftButton) {
-      lastNotAlone = now;
+      lastNotAlone = read;
       if (mouse.buttons == con::kRightButton || mouse.buttons == con::kMiddleButton) {
         row = mouse.row;
         column = mouse.col;
@@ -140,7 +146,8 @@ int ChooseFromList(const std::string* first, int& current, int& top, int& count,
       column = mouse.col;
       return finish(kListLeftClick);
     }
-    if (lastPress < lastNotAlone) {  // a new press, not a held button
+    if (lastPressRead < lastNotAlone) {  // a new press, not a held button
+      lastPressRead = read;
       previousPress = lastPress;
       lastPress = now;
       if (static_cast<int64_t>(now) - 8 < static_cast<int64_t>(previousPress)) doubleClick = true;

@@ -47,6 +47,7 @@ std::string MessageText(int code) {
     case -142: return " Error Creating Response File";
     case -143: return " Error Creating Slide-Show File";
     case -144: return " Command Line Overflow";
+    case -160: return " This DBF Type Is Read-Only";
     default: return " Undefined Error " + std::to_string(std::abs(code));
   }
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dbase/dbf_code_page.h"
+#include "dbase/dbf_value.h"
 #include "platform/dos_files.h"
 #include "ui/screen.h"
 #include "view/view_count.h"
@@ -134,12 +136,14 @@ void LoadRecord(const Context& st) {
   std::string record;
   dbase::ReadRecord(st.view.Dbf, static_cast<uint32_t>(st.view.RecordNo), &record);
   st.view.RecordDeleted = !record.empty() && record[0] == '*';
+  const int page = dbase::DisplayPageFor(st.view.Dbf.codePage);
   for (int i = 1; i <= st.view.FieldCount; ++i) {
     std::string name;
     int number = i;
     const std::string value = dbase::GetField(st.view.Dbf, record, &name, &number);
-    const std::string& stored = st.view.Dbf.fields[static_cast<size_t>(i) - 1].storedName;
-    RowAt(st, i) = ui::PadRight(stored, 10) + ": " + value;
+    const dbase::DbfField& field = st.view.Dbf.fields[static_cast<size_t>(i) - 1];
+    RowAt(st, i) = ui::PadRight(dbase::ToDisplay(field.storedName, st.view.Dbf.codePage, page), 10) + ": " +
+                   dbase::FieldDisplayText(st.view.Dbf, field, value, page);
   }
 }
 

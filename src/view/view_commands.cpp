@@ -31,6 +31,8 @@ namespace view {
 namespace {
 
 constexpr int kWindowRows = 22;
+// A table format the record editor and the packer cannot write safely.
+constexpr int kReadOnlyFormatMessage = -160;
 
 std::string SeparatorLine() { return std::string(80, static_cast<char>(223)) + "\r\n"; }
 
@@ -47,10 +49,11 @@ bool WriteText(int handle, const std::string& text) { return WriteTextError(hand
 // The name prompt of capture and print: asks until a name that can be written is
 // given (true) or ESC (false).
 bool AskFileName(const cfg::Settings& s, const char* prompt, int column, std::string* name) {
+  // What was typed stays in the field when it is asked again (an emptied field too).
+  std::string text = *name;
   for (;;) {
     ui::ShowRow25Text(s, prompt);
     int exitKey = 0, col = column;
-    std::string text = *name;
     ui::EditField(text, 64, 64, ui::kFilterAny, exitKey, 25, col, s.HMBarColor, s.HMBarColor);
     if (exitKey == 27) return false;
     if (exitKey != 13) continue;
@@ -93,6 +96,12 @@ void OfferArchiveUpdate(const Context& st) {
     return;
   }
   if (yes) arch::UpdateArchiveMember(st.cfg, st.file.ChosenPath, st.archive.ArchiveExt, st.file.FileName);
+}
+
+// The copy the view shows of a file inside an archive: the header entry's listing in
+// the second work directory, a retrieved member in the first.
+std::string ArchiveCopy(const Context& st) {
+  return (st.archive.ExtractedToSecond ? st.cfg.WorkDir2 : st.cfg.WorkDir1) + st.file.FileName;
 }
 
 bool EditorExists(const std::string& editor) {
@@ -200,7 +209,7 @@ void PrintCommand(const Context& st) {
   if (enter && result == 0 && (target == "F" || st.capture.PrinterConfigured)) {
     if (st.archive.ArchiveLevel >= 1) {
       if (st.view.DbaseMode) result = -126;
-      else result = printing::PrintTextFile(s, st.capture.Printer, s.WorkDir1 + st.file.FileName, st.capture.Printer.Port);
+      else result = printing::PrintTextFile(s, st.capture.Printer, ArchiveCopy(st), st.capture.Printer.Port);
     } else if (st.view.DbaseMode) {
       const std::string form = WithoutLastThree(st.file.FileName) + "frm";
       if (target == "P") {
@@ -237,6 +246,11 @@ void EditCommand(const Context& st) {
     DrawStatusLine(st);
     return;
   }
+  if (st.view.DbaseMode && !dbase::IsWritableFormat(st.view.Dbf)) {
+    ui::ShowMessage(s, kReadOnlyFormatMessage);
+    DrawStatusLine(st);
+    return;
+  }
   if (!EditorExists(s.Editor)) {
     ui::ShowMessage(s, -124);
     DrawStatusLine(st);
@@ -247,7 +261,8 @@ void EditCommand(const Context& st) {
   // name relative to them.
   const CurrentPlace place;
   bool changed = false;
-  const bool inArchive = st.archive.ArchiveLevel >= 1;
+  // The header entry is the archive's listing, not a member: it is never put back.
+  const bool inArchive = st.archive.ArchiveLevel >= 1 && !st.archive.ExtractedToSecond;
   if (st.view.DbaseMode) {
     const std::string recordFile = s.WorkDir2 + "dbfrec";
     // The record shown is the one edited; an append moves the view to the new record.
@@ -268,9 +283,8 @@ void EditCommand(const Context& st) {
     CloseViewFile(st);
   } else {
     CloseViewFile(st);
-    std::string path = st.file.FileName;
+    std::string path = st.archive.ArchiveLevel >= 1 ? ArchiveCopy(st) : st.file.FileName;
     if (inArchive) {
-      path = s.WorkDir1 + st.file.FileName;
       uint8_t attributes = 0;
       if (dos::GetAttributes(path, &attributes) == 0 && (attributes & dos::kAttrArchive))
         dos::SetAttributes(path, attributes & ~dos::kAttrArchive);
@@ -289,6 +303,11 @@ void EditCommand(const Context& st) {
 void PackDbfCommand(const Context& st) {
   if (!st.view.DbaseMode) return;
   const cfg::Settings& s = st.cfg;
+  if (!dbase::IsWritableFormat(st.view.Dbf)) {
+    ui::ShowMessage(s, kReadOnlyFormatMessage);
+    DrawStatusLine(st);
+    return;
+  }
   st.view.KeepRecord = false;
   CloseViewFile(st);
   const bool inArchive = st.archive.ArchiveLevel >= 1;
@@ -297,7 +316,7 @@ void PackDbfCommand(const Context& st) {
     ui::ShowMessage(s, 75);
   } else {
     const int rc = dbase::PackTable(path, s.DBFPackBackup, ScreenProgress(s));
-    if (rc != 0) ui::ShowMessage(s, rc);
+    if (rc != 0) ui::ShowMessage(s, rc == dbase::kDbfReadOnlyFormat ? kReadOnlyFormatMessage : rc);
     else if (inArchive) OfferArchiveUpdate(st);
   }
   st.view.RecordDeleted = false;

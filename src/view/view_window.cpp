@@ -4,7 +4,9 @@
 #include <cctype>
 #include <vector>
 
+#include "dbase/dbf_code_page.h"
 #include "platform/console.h"
+#include "platform/display_code_page.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
 #include "run/path_helpers.h"
@@ -45,10 +47,18 @@ void StartCapture(const Context& st) {
   dos::Write(st.capture.CaptureFileNo, rule.data(), static_cast<uint32_t>(rule.size()), &done);
 }
 
+// A table's letters need the display page of its code page; the whole screen is sent
+// again when the page changes, since the same bytes now show other characters.
+void UseDisplayCodePage(int page) {
+  if (con::DisplayCodePage() == page || !con::SetDisplayCodePage(page)) return;
+  con::Active().Invalidate();
+}
+
 // dBASE mode; false when the file is no table this view can show (it is then shown
 // as text).
 bool OpenDbaseView(const Context& st, const std::string& path) {
   if (dbase::OpenDbf(path, &st.view.Dbf) != 0) return false;
+  UseDisplayCodePage(dbase::DisplayPageFor(st.view.Dbf.codePage));
   st.view.ReadOnly = st.view.Dbf.readOnly;
   st.view.ViewFileNo = st.view.Dbf.handle;
   st.view.RecordCount = Clamp32(st.view.Dbf.recordCount);
@@ -261,6 +271,7 @@ void OpenViewFile(const Context& st) {
 void CloseViewFile(const Context& st) {
   if (st.view.DbaseMode || st.view.Dbf.IsOpen()) {
     dbase::CloseDbf(&st.view.Dbf);
+    UseDisplayCodePage(437);
     if (st.view.ViewFileNo == st.view.Dbf.handle) st.view.ViewFileNo = -1;
   }
   if (st.view.ViewFileNo >= 0) dos::Close(st.view.ViewFileNo);

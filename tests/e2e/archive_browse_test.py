@@ -172,6 +172,52 @@ class ArchiveBrowser(unittest.TestCase):
         t.send_keys("C-q")
         t.wait_exit()
 
+    def test_leaving_an_archive_reached_from_the_view(self):
+        # Started on a file, the directory list comes from the view: leaving the archive
+        # (ESC, or deleting its only member) must bring that list back, not leave the
+        # archive's name on the status line for the next command to work on.
+        for way in ("escape", "delete the last member"):
+            with self.subTest(way):
+                d = tempfile.mkdtemp(prefix="drover-arch-")
+                self.addCleanup(shutil.rmtree, d, True)
+                with open(os.path.join(d, "a.txt"), "wb") as f:
+                    f.write(b"viewed first\r\n")
+                with open(os.path.join(d, "only.txt"), "wb") as f:
+                    f.write(b"the only member\r\n")
+                run(d, "zip", "-q", "t.zip", "only.txt")
+                os.remove(os.path.join(d, "only.txt"))
+                with open(os.path.join(d, "t.zip"), "rb") as f:
+                    archive = f.read()
+                t = Terminal([DROVER, "a.txt"], cwd=d)
+                self.addCleanup(t.close)
+                t.wait_for("a.txt", row=25)
+                t.send_keys("Escape")
+                t.wait_for(" DOS ", row=3)
+                self.go_to(t, "t        zip ")
+                t.send_keys("Enter")
+                t.wait_until(lambda: "only     txt " in self.entries(t), "members of t.zip")
+                if way == "escape":
+                    t.send_keys("Escape")
+                else:
+                    self.go_to(t, "only     txt ")
+                    t.send_keys("Delete")
+                    t.wait_for(" Delete [Y/n]?", row=25)
+                    t.send_text("y")
+                t.wait_for(" DOS ", row=3)
+                t.wait_for(" Press ENTER To Select File", row=25)
+                if way == "escape":
+                    self.go_to(t, "a        txt ")   # the list still takes keys
+                    t.send_keys("Enter")
+                    t.wait_for("a.txt", row=25)
+                    t.wait_for("viewed first")
+                t.send_keys("C-q")
+                t.wait_exit()
+                if way == "escape":
+                    with open(os.path.join(d, "t.zip"), "rb") as f:
+                        self.assertEqual(f.read(), archive)
+                else:
+                    self.assertFalse(os.path.exists(os.path.join(d, "t.zip")))
+
     def test_ctrl_u_and_ctrl_enter_extract(self):
         d = self.dir
         run(d, "zip", "-q", "x.zip", "alpha.txt", "beta.txt")

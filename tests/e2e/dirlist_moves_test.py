@@ -50,6 +50,7 @@ class DirectoryListMoves(unittest.TestCase):
             self.expect(t, top, row)
         # A click on an entry highlights it; the arrows and the areas above and
         # below the box move one entry.
+        t.past_double_click_time()
         for (r, c), top, row in (((10, 65), "..", 7), ((20, 76), "..", 8), ((4, 76), "..", 7),
                                  ((22, 70), "..", 8), ((2, 70), "..", 7)):
             t.click(r, c)
@@ -60,17 +61,11 @@ class DirectoryListMoves(unittest.TestCase):
         self.expect(t, "f24", 17)
         t.send_keys("Home")
         self.expect(t, "..", 1)
-        # A double click on f04 views it. The two clicks must come within 8 ticks
-        # (0.44 s); a loaded machine can delay one tmux call past that, so try again.
-        for attempt in range(3):
-            t.click(8, 65)
-            t.click(8, 65)
-            try:
-                t.wait_for("file 4", row=2, timeout=3)
-                break
-            except AssertionError:
-                if attempt == 2:
-                    raise
+        # A double click on f04 views it (the click past the last entry started the
+        # list again).
+        t.past_double_click_time()
+        t.double_click(8, 65)
+        t.wait_for("file 4", row=2)
         t.wait_for("f04.txt", row=25)
         t.send_keys("Escape")
         self.expect(t, "..", 5)

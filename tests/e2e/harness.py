@@ -99,6 +99,18 @@ class Terminal:
         if release:
             self.send_bytes("\x1b[<%d;%d;%dm" % (button, col, row))
 
+    def past_double_click_time(self):
+        """A list takes a first press on an item within 8 clock ticks (0.44 s) of the
+        list's start as a double click. Called once the screen shows the list, this
+        makes sure that time has passed, however fast or slow the machine is."""
+        time.sleep(0.5)
+
+    def double_click(self, row, col):
+        """Two left clicks in one write, so the time between them does not depend on
+        how quickly this machine runs the tmux commands."""
+        report = "\x1b[<0;%d;%dM\x1b[<0;%d;%dm" % (col, row, col, row)
+        self.send_bytes(report * 2)
+
     def press(self, row, col, button=0):
         self.send_bytes("\x1b[<%d;%d;%dM" % (button, col, row))
 

@@ -1,7 +1,8 @@
 """Capture, the printer configurations and editing an archive member in a real
 terminal: CTRL+C and ENTER append exactly the rows not captured yet, CTRL+G sends the
 chosen configuration, CTRL+T rewrites DROVER.INI with the new DEFAULT, and an edited
-ZIP member goes back into its archive on Y (unzip reads it) and stays out on N."""
+ZIP member goes back into its archive on Y (unzip reads it) and stays out on N; the
+header entry (the listing) is edited but never goes into the archive."""
 import os
 import shutil
 import subprocess
@@ -167,6 +168,28 @@ class ViewUtils(unittest.TestCase):
         t.send_keys("C-q")
         t.wait_exit()
         subprocess.run(["unzip", "-tq", archive], check=True, capture_output=True)
+
+
+    def test_edited_header_entry_stays_out_of_the_archive(self):
+        with open(os.path.join(self.docs, "memo.txt"), "wb") as f:
+            f.write(b"hello\r\n")
+        subprocess.run(["zip", "-q", "a.zip", "memo.txt"], cwd=self.docs, check=True)
+        os.unlink(os.path.join(self.docs, "memo.txt"))
+        archive = os.path.join(self.docs, "a.zip")
+        before = read(archive)
+        with open(self.sed, "w") as f:
+            f.write("1i\\\nedited listing\n")
+        t = self.start("a.zip")
+        t.wait_for("memo     txt")
+        t.send_keys("Enter")                     # the header entry: the listing
+        t.wait_for(" ZIPINFO ", row=25)
+        t.send_keys("C-e")
+        t.wait_for("edited listing", row=2)      # the editor had the listing itself
+        t.wait_for("Menu", row=25)
+        self.assertNotIn("Update Archive", t.lines()[24])
+        t.send_keys("C-q")
+        t.wait_exit()
+        self.assertEqual(read(archive), before)
 
 
 if __name__ == "__main__":

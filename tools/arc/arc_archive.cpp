@@ -1,5 +1,7 @@
 #include "arc/arc_archive.h"
 
+#include "common/extract_policy.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -278,10 +280,12 @@ int WriteArchive(const std::string& hostPath, const uint8_t* prefix, size_t pref
                  const std::vector<NewMember>& members, const std::string& comment, int mode) {
   size_t slash = hostPath.rfind('/');
   std::string dir = slash == std::string::npos ? "." : hostPath.substr(0, slash == 0 ? 1 : slash);
-  std::string tmpl = dir + "/.arctmpXXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
+  // Temporaries a killed run left beside this archive go first: they are full size.
+  extract::RemoveStaleTemporariesOf(dir, "arctmp", hostPath.substr(slash + 1));
+  std::string tmp = extract::TempNameBeside(hostPath, "arctmp");
+  std::vector<char> name(tmp.begin(), tmp.end());
   name.push_back(0);
-  int fd = ::mkstemp(name.data());
+  int fd = ::open(name.data(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return errno == ENOENT ? 3 : 5;
   bool ok = WriteAll(fd, prefix, prefixSize);
   std::vector<uint8_t> head;

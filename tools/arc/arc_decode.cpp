@@ -5,14 +5,14 @@
 #include <cstring>
 
 #include "arc/arc_codec.h"
-#include "arc/arc_crc16.h"
+#include "common/crc16.h"
 #include "arc/arc_old_lzw.h"
 
 namespace arc {
 
 bool ByteSink::Flush() {
   if (fill_ == 0) return !failed_;
-  crc_ = Crc16(crc_, buf_, fill_);
+  crc_ = tools::Crc16(crc_, buf_, fill_);
   if (!failed_ && !Consume(buf_, fill_)) failed_ = true;
   fill_ = 0;
   return !failed_;

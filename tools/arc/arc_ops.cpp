@@ -12,8 +12,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "arc/arc_crc16.h"
+#include "common/crc16.h"
 #include "common/dos_args.h"
+#include "common/extract_policy.h"
 #include "common/listing.h"
 #include "common/member_names.h"
 #include "platform/dos_names.h"
@@ -26,29 +27,16 @@ size_t LastSeparator(const std::string& s) { return s.find_last_of("\\/:"); }
 
 bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
-std::string HostDirOf(const std::string& hostPath) {
-  size_t slash = hostPath.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : hostPath.substr(0, slash);
-}
-
-class FileSink : public ByteSink {
+// Hands decoded bytes on to the extraction policy's sink.
+class PolicySink : public ByteSink {
  public:
-  FileSink(uint64_t limit, int fd) : ByteSink(limit), fd_(fd) {}
+  PolicySink(uint64_t limit, const extract::Sink& out) : ByteSink(limit), out_(out) {}
 
  protected:
-  bool Consume(const uint8_t* data, size_t size) override {
-    while (size > 0) {
-      ssize_t w = ::write(fd_, data, size);
-      if (w <= 0) return false;
-      data += w;
-      size -= static_cast<size_t>(w);
-    }
-    return true;
-  }
+  bool Consume(const uint8_t* data, size_t size) override { return out_(data, size); }
 
  private:
-  int fd_;
+  const extract::Sink& out_;
 };
 
 }  // namespace
@@ -130,40 +118,14 @@ std::string DecodeChecked(const Archive& archive, const Member& member, ByteSink
   return "";
 }
 
-bool IsExtractableName(const std::string& name) {
-  if (!tools::IsSafeMemberName(name)) return false;
-  if (name.find_first_of("/\\:") != std::string::npos) return false;
-  if (name == "." || name == "..") return false;
-  return !dos::IsDeviceName(name);
-}
-
-std::string ExtractToFile(const Archive& archive, const Member& member, const std::string& hostOut) {
-  struct stat st;
-  if (::lstat(hostOut.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return "a directory of that name exists";
-    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return "access denied (read-only file)";
-  }
-  std::string dir = HostDirOf(hostOut);
-  if (member.header.length > FreeBytes(dir)) return "not enough disk space";
-  std::string tmpl = dir + "/.arcoutXXXXXX";
-  std::vector<char> tmp(tmpl.begin(), tmpl.end());
-  tmp.push_back(0);
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return std::string("cannot create file: ") + std::strerror(errno);
-  FileSink sink(member.header.length, fd);
-  std::string why = DecodeChecked(archive, member, &sink);
-  ::fchmod(fd, 0644);
-  if (::close(fd) != 0 && why.empty()) why = "write error";
-  if (why.empty()) {
-    struct timeval tv[2];
-    int64_t t = tools::DosToUnixTime(member.header.date, member.header.time);
-    tv[0].tv_sec = tv[1].tv_sec = static_cast<time_t>(t);
-    tv[0].tv_usec = tv[1].tv_usec = 0;
-    ::utimes(tmp.data(), tv);
-    if (::rename(tmp.data(), hostOut.c_str()) != 0) why = std::string("cannot create file: ") + std::strerror(errno);
-  }
-  if (!why.empty()) ::unlink(tmp.data());
-  return why;
+std::string ExtractToFile(const Archive& archive, const Member& member, const std::string& hostDir,
+                          const std::string& name) {
+  if (member.header.length > FreeBytes(hostDir)) return "not enough disk space";
+  int64_t t = tools::DosToUnixTime(member.header.date, member.header.time);
+  return extract::WriteMember(hostDir, name, true, t, false, [&](const extract::Sink& out) {
+    PolicySink sink(member.header.length, out);
+    return DecodeChecked(archive, member, &sink);
+  });
 }
 
 std::string MakeMember(const std::string& hostFile, const std::string& memberName,
@@ -181,7 +143,7 @@ std::string MakeMember(const std::string& hostFile, const std::string& memberNam
   *out = NewMember();
   out->header.name = memberName;
   out->header.length = static_cast<uint32_t>(data.size());
-  out->header.crc = Crc16(0, data.data(), data.size());
+  out->header.crc = tools::Crc16(0, data.data(), data.size());
   tools::UnixToDosTime(st.st_mtime, &out->header.date, &out->header.time);
   Encoded e = EncodeBest(data.data(), data.size(), choice);
   out->header.method = e.method;

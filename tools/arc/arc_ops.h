@@ -38,13 +38,12 @@ std::vector<int> SelectMembers(const Archive& archive, std::vector<NameArg>* arg
 // Returns an empty text or what is wrong.
 std::string DecodeChecked(const Archive& archive, const Member& member, ByteSink* sink);
 
-// Writes the member into a new host file (never through an existing symlink); a
-// failure leaves no file behind. Sets the file time from the member.
-std::string ExtractToFile(const Archive& archive, const Member& member, const std::string& hostOut);
-
-// True when the stored name may become a file in the target directory: a plain name
-// without directory parts, drive or device name.
-bool IsExtractableName(const std::string& name);
+// Writes the member as `name` (a listing name) into host directory `hostDir` by the
+// extraction policy of every archiver here (common/extract_policy.h); a failure leaves
+// no file behind and an older file of the name as it was. Sets the file time from the
+// member. Returns "" or what went wrong.
+std::string ExtractToFile(const Archive& archive, const Member& member, const std::string& hostDir,
+                          const std::string& name);
 
 // Reads a host file and encodes it as member `memberName`. Returns an empty text or
 // what went wrong.

@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "common/dos_args.h"
+#include "common/extract_policy.h"
 #include "common/listing.h"
+#include "common/member_names.h"
 #include "common/response_file.h"
 #include "platform/dos_names.h"
 
@@ -117,6 +119,7 @@ int ExtractMembers(const ToolContext& ctx, const Archive& archive, const std::ve
   if (!names.empty() && args.empty()) return 1;
   std::vector<int> chosen = SelectMembers(archive, &args, ctx.dashFreeNames);
   std::vector<std::string> listing = ListingNames(archive, ctx.dashFreeNames);
+  if (!toStdout) extract::RemoveStaleTemporariesOf(defaultDir.empty() ? "." : defaultDir, "arcout");
   for (size_t i = 0; i < archive.members.size(); ++i) {
     if (chosen[i] < 0) continue;
     const Member& m = archive.members[i];
@@ -130,13 +133,15 @@ int ExtractMembers(const ToolContext& ctx, const Archive& archive, const std::ve
       }
       continue;
     }
-    if (!IsExtractableName(m.header.name)) {
-      Fail(ctx, "refused member \"" + m.header.name + "\": its name leads outside the target directory");
+    // The name the listings show, which the caller looks for afterwards: a plain 8.3
+    // name whatever the stored one holds.
+    if (dos::IsDeviceName(listing[i])) {
+      Fail(ctx, "refused member \"" + tools::PrintableName(m.header.name) + "\": " + listing[i] +
+                    " is a DOS device name");
       rc = 1;
       continue;
     }
     std::string dir = args.empty() || args[chosen[i]].hostDir.empty() ? defaultDir : args[chosen[i]].hostDir;
-    // the name the listings show, which the caller looks for afterwards
     std::string out = JoinHost(dir, listing[i]);
     struct stat st;
     if (!overwrite && ::lstat(out.c_str(), &st) == 0) {
@@ -144,7 +149,7 @@ int ExtractMembers(const ToolContext& ctx, const Archive& archive, const std::ve
       continue;
     }
     if (!ctx.quiet) std::printf("Extracting file: %s\r\n", listing[i].c_str());
-    std::string why = ExtractToFile(archive, m, out);
+    std::string why = ExtractToFile(archive, m, dir.empty() ? "." : dir, listing[i]);
     if (!why.empty()) {
       Fail(ctx, listing[i] + ": " + why);
       rc = 1;
@@ -239,9 +244,13 @@ int AddMembers(const ToolContext& ctx, const std::string& hostArchive, const std
     Fail(ctx, hostArchive + ": cannot write the archive (DOS error " + std::to_string(rc) + ")");
     return 1;
   }
+  int kept = 0;
   if (mode == AddMode::kMove)
-    for (const std::string& h : added) ::unlink(h.c_str());
-  return 0;
+    for (const std::string& h : added) {
+      std::string why = extract::RemoveMovedFile(h);
+      if (!why.empty()) Fail(ctx, h + ": not removed: " + why), ++kept;
+    }
+  return kept ? 1 : 0;
 }
 
 int DeleteMembers(const ToolContext& ctx, const std::string& hostArchive, const std::vector<std::string>& names) {

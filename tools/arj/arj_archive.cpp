@@ -1,8 +1,10 @@
 #include "arj/arj_archive.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "common/crc32.h"
+#include "common/msb_bits.h"
 
 namespace arj {
 
@@ -115,6 +117,7 @@ std::string ParseFrom(const archio::Bytes& b, size_t start, Archive* out) {
     m.originalSize = Get32(fh + 16);
     m.crc = Get32(fh + 20);
     m.accessMode = Get16(fh + 26);
+    if ((m.flags & kExtFile) && fh[0] >= 34) m.volumeOffset = Get32(fh + 30);
     if (!NameAndComment(fh, h.basicSize, &m.name, &m.comment)) return "bad header";
     for (char& c : m.name)
       if (c == '\\') c = '/';
@@ -131,6 +134,7 @@ std::string ParseFrom(const archio::Bytes& b, size_t start, Archive* out) {
 
 std::string ParseArchive(const archio::Bytes& bytes, bool scan, Archive* out) {
   *out = Archive{};
+  if (bytes.empty()) return "no archive found";
   std::string err = ParseFrom(bytes, 0, out);
   // A damaged archive is reported, not searched past: only a program in front of the
   // archive (a self-extracting one) sends the search on.
@@ -146,7 +150,7 @@ std::string ParseArchive(const archio::Bytes& bytes, bool scan, Archive* out) {
     *out = Archive{};
     return ParseFrom(bytes, p, out);
   }
-  return err == "bad header" ? "not an ARJ archive" : err;
+  return err == "bad header" ? "not an ARJ archive (no archive found)" : err;
 }
 
 std::vector<uint8_t> BuildArchive(const Archive& a, uint32_t modifiedStamp,
@@ -260,30 +264,7 @@ std::vector<uint8_t> MakeMember(const std::string& name, uint32_t stamp, uint16_
 namespace {
 
 // MSB-first bits for method 4, zeros past the end.
-class Bits {
- public:
-  Bits(const uint8_t* p, size_t n) : p_(p), n_(n) {}
-  uint32_t Get(int k) {
-    uint32_t v = 0;
-    for (int i = 0; i < k; i++) {
-      if (left_ == 0) {
-        cur_ = pos_ < n_ ? p_[pos_] : 0;
-        pos_++;
-        left_ = 8;
-      }
-      left_--;
-      v = (v << 1) | ((cur_ >> left_) & 1);
-    }
-    return v;
-  }
-  bool Overrun() const { return pos_ > n_ + 2; }
-
- private:
-  const uint8_t* p_;
-  size_t n_, pos_ = 0;
-  uint8_t cur_ = 0;
-  int left_ = 0;
-};
+using Bits = tools::MsbBitReader;
 
 // A value of the form: up to (stop - start) one-bits, each doubling the range,
 // ended by a zero unless the limit is reached, then `width` bits.
@@ -337,10 +318,11 @@ lzh::DecodeResult DecodeFastest(const uint8_t* in, size_t inSize, uint64_t origi
   return lzh::kDecodeOk;
 }
 
-std::string ExtractMember(const archio::Bytes& bytes, const Member& m,
-                          const lzh::Sink& sink) {
+namespace {
+
+// One part of a member, checked by its own CRC.
+std::string ExtractPart(const archio::Bytes& bytes, const Member& m, const lzh::Sink& sink) {
   if (m.flags & kGarbled) return "encrypted member";
-  if (m.flags & kExtFile) return "member continues from another volume";
   uint32_t crc = 0;
   lzh::Sink counting = [&](const uint8_t* p, size_t n) {
     crc = tools::Crc32(crc, p, n);
@@ -366,6 +348,58 @@ std::string ExtractMember(const archio::Bytes& bytes, const Member& m,
   if (r != lzh::kDecodeOk) return "broken compressed data";
   if (crc != m.crc) return "CRC error";
   return "";
+}
+
+}  // namespace
+
+std::string ExtractMember(const archio::Bytes& bytes, const Member& m,
+                          const lzh::Sink& sink) {
+  if (m.flags & kExtFile) return "member continues from another volume";
+  if (m.flags & kVolumeFlag) return "member continues in the next volume";
+  return ExtractPart(bytes, m, sink);
+}
+
+std::string VolumeName(const std::string& path, int n) {
+  size_t slash = path.rfind('/');
+  size_t dot = path.rfind('.');
+  std::string stem = dot == std::string::npos || (slash != std::string::npos && dot < slash)
+                         ? path
+                         : path.substr(0, dot);
+  bool upper = dot != std::string::npos && dot + 1 < path.size() && path[dot + 1] >= 'A' &&
+               path[dot + 1] <= 'Z';
+  char ext[16];
+  std::snprintf(ext, sizeof ext, n < 100 ? ".%c%02d" : ".%03d", upper ? 'A' : 'a', n);
+  return stem + ext;
+}
+
+std::string ExtractAcrossVolumes(const std::string& archivePath, const archio::Bytes& bytes,
+                                 const Member& m, const lzh::Sink& sink) {
+  if (m.flags & kExtFile) return "member continues from another volume";
+  std::string err = ExtractPart(bytes, m, sink);
+  uint64_t done = m.originalSize;
+  bool more = (m.flags & kVolumeFlag) != 0;
+  for (int n = 1; err.empty() && more; n++) {
+    if (n > 999) return "too many volumes";
+    std::string next = VolumeName(archivePath, n);
+    const std::string shown = archio::BaseName(next);
+    archio::MappedFile file;
+    if (file.Open(next) != 0) return "continues in volume " + shown + ", which is missing";
+    Archive vol;
+    std::string bad = ParseArchive(file.bytes(), false, &vol);
+    if (!bad.empty()) return "volume " + shown + ": " + bad;
+    const Member* part = nullptr;
+    for (const Member& p : vol.members)
+      if ((p.flags & kExtFile) && p.name == m.name) {
+        part = &p;
+        break;
+      }
+    if (!part || part->volumeOffset != done)
+      return "volume " + shown + " does not continue the member";
+    err = ExtractPart(file.bytes(), *part, sink);
+    done += part->originalSize;
+    more = (part->flags & kVolumeFlag) != 0;
+  }
+  return err;
 }
 
 }  // namespace arj

@@ -27,6 +27,7 @@ struct Member {
   uint32_t originalSize = 0;
   uint32_t crc = 0;
   uint16_t accessMode = 0x20;
+  uint32_t volumeOffset = 0;  // kExtFile: where this part starts in the whole file
   size_t headerOffset = 0;  // raw bytes: [headerOffset, dataOffset + packedSize)
   size_t dataOffset = 0;
 };
@@ -55,9 +56,19 @@ std::vector<uint8_t> RawMember(const archio::Bytes& bytes, const Member& m);
 std::vector<uint8_t> MakeMember(const std::string& name, uint32_t stamp, uint16_t accessMode,
                                 const archio::Bytes& data, int method);
 
-// Decodes a member into `sink`, checking its CRC. Returns "" or the reason.
+// Decodes a member into `sink`, checking its CRC. Returns "" or the reason; a member
+// that continues in the next volume is refused (see ExtractAcrossVolumes).
 std::string ExtractMember(const archio::Bytes& bytes, const Member& m,
                           const lzh::Sink& sink);
+
+// Decodes a member and, when it continues in the next volumes ("x.a01", "x.a02" ...
+// beside `archivePath`), its parts there, in order. Returns "" or the reason: a volume
+// that is missing or does not continue the member refuses it.
+std::string ExtractAcrossVolumes(const std::string& archivePath, const archio::Bytes& bytes,
+                                 const Member& m, const lzh::Sink& sink);
+
+// The name of volume `n` (1 for the first continuation) of the archive at `path`.
+std::string VolumeName(const std::string& path, int n);
 
 // Method 4 alone (exposed for tests).
 lzh::DecodeResult DecodeFastest(const uint8_t* in, size_t inSize, uint64_t originalSize,

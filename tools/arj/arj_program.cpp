@@ -7,6 +7,7 @@
 
 #include "arj/arj_archive.h"
 #include "common/dos_args.h"
+#include "common/extract_policy.h"
 #include "common/listing.h"
 #include "common/member_names.h"
 #include "common/sfx_stub.h"
@@ -102,7 +103,7 @@ int LoadArchive(const Options& o, archio::MappedFile* file, archio::Bytes* bytes
 
 // A line of outside text for the listing: printable, and never mistaken for a separator.
 std::string SafeLine(const std::string& s) {
-  std::string t = archio::Printable(s);
+  std::string t = tools::PrintableName(s);
   if (t.find("------------ ----------") != std::string::npos)
     for (char& c : t)
       if (c == '-') c = '=';
@@ -118,7 +119,7 @@ int List(const Options& o) {
   std::vector<std::string> names;
   for (size_t i : idx) names.push_back(a.members[i].name);
   std::vector<std::string> shown = tools::MakeListingNames(names);
-  std::printf("Processing archive: %s\r\n", archio::Printable(o.archiveArg).c_str());
+  std::printf("Processing archive: %s\r\n", tools::PrintableName(o.archiveArg).c_str());
   std::string comment = a.comment;
   while (!comment.empty() && (comment.back() == '\n' || comment.back() == '\r')) comment.pop_back();
   if (!comment.empty()) {
@@ -191,50 +192,43 @@ int Extract(const Options& o, bool testOnly) {
     rc = 1;
   }
   bool keepPaths = o.command == 'x' && !o.noPaths;
+  if (!testOnly) extract::RemoveStaleTemporariesOf(target, "arcout");
   // With paths and no names, stored directories are made too (empty ones included).
   if (keepPaths && !testOnly && o.names.empty())
     for (const Member& m : a.members)
-      if (m.fileType == kDirectory && tools::IsSafeMemberName(m.name))
-        archio::MakeDirsUnder(target, tools::NormalizeMemberName(m.name));
+      if (m.fileType == kDirectory) {
+        tools::SafeMemberPath dir = tools::SanitizeMemberName(m.name, true);
+        if (!dir.rel.empty()) extract::MakeDirsUnder(target, dir.rel);
+      }
   uint64_t room = testOnly ? UINT64_MAX : archio::FreeBytes(target);
   for (size_t k = 0; k < idx.size(); k++) {
     if (!picked[k]) continue;
     const Member& m = a.members[idx[k]];
-    std::string rel = keepPaths ? m.name : shown[k];
-    std::string path;
-    if (!tools::IsSafeMemberName(m.name) || !tools::JoinUnderTarget(target, rel, &path)) {
-      std::fprintf(stderr, "arj: refused member name: %s\n", archio::Printable(m.name).c_str());
-      rc = 1;
-      continue;
+    const std::string shownName = tools::PrintableName(m.name);
+    std::string rel = shown[k];
+    if (keepPaths) {
+      tools::SafeMemberPath safe = tools::SanitizeMemberName(m.name);
+      if (safe.fixes)
+        std::fprintf(stderr, "arj: warning: %s\n", tools::SanitizeWarning(m.name, safe).c_str());
+      rel = safe.rel;
     }
     if (m.originalSize > room) {
-      std::fprintf(stderr, "arj: not enough disk space for %s\n", archio::Printable(m.name).c_str());
+      std::fprintf(stderr, "arj: not enough disk space for %s\n", shownName.c_str());
       rc = 1;
       continue;
     }
-    archio::MemberOutput out;
-    if (!testOnly) {
-      std::string norm = tools::NormalizeMemberName(rel);
-      size_t slash = norm.rfind('/');
-      if ((slash != std::string::npos && !archio::MakeDirsUnder(target, norm.substr(0, slash))) ||
-          out.Open(path) != 0) {
-        std::fprintf(stderr, "arj: cannot create %s\n", archio::Printable(rel).c_str());
-        rc = 1;
-        continue;
-      }
-    }
-    std::string err = ExtractMember(bytes, m, [&](const uint8_t* p, size_t n) {
-      return testOnly || out.Write(p, n);
-    });
-    if (err.empty() && !testOnly && out.Commit(UnixOf(m.stamp)) != 0) err = "write failed";
+    auto decode = [&](const lzh::Sink& sink) {
+      return ExtractAcrossVolumes(o.archive, bytes, m, sink);
+    };
+    std::string err = testOnly ? decode([](const uint8_t*, size_t) { return true; })
+                               : extract::WriteMember(target, rel, true, UnixOf(m.stamp), false, decode);
     if (!err.empty()) {
-      std::fprintf(stderr, "arj: %s: %s\n", archio::Printable(m.name).c_str(), err.c_str());
+      std::fprintf(stderr, "arj: %s: %s\n", shownName.c_str(), err.c_str());
       rc = 1;
       continue;
     }
-    std::printf("%s %-40s OK\r\n", testOnly ? "Testing" : "Extracting",
-                archio::Printable(m.name).c_str());
-    if (!testOnly) room -= m.originalSize;
+    std::printf("%s %-40s OK\r\n", testOnly ? "Testing" : "Extracting", shownName.c_str());
+    if (!testOnly && m.originalSize <= room) room -= m.originalSize;
   }
   return rc;
 }
@@ -349,7 +343,13 @@ int Add(const Options& o) {
   if (added.empty()) return exists && o.command == 'f' ? 0 : Fail("nothing added to", o.archiveArg);
   if (int e = WriteArchive(o, bytes, a, keep, added)) return e;
   if (o.command == 'm')
-    for (const std::string& h : moved) archio::RemoveFile(h);
+    for (const std::string& h : moved) {
+      std::string why = extract::RemoveMovedFile(h);
+      if (!why.empty()) {
+        std::fprintf(stderr, "%s: %s: not removed: %s\n", "arj", h.c_str(), why.c_str());
+        rc = 1;
+      }
+    }
   return rc;
 }
 

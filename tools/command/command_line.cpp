@@ -26,9 +26,10 @@ CommandLine ParseCommandLine(std::string_view line) {
   if (i < line.size() && line[i] == '@') c.silent = true, ++i;
   enum Target { kWord, kIn, kOut } target = kWord;
   std::string word;
-  bool inWord = false, quoted = false;
+  bool inWord = false, quoted = false, emptyTarget = false;
   auto endWord = [&] {
     if (!inWord) return;
+    if (target != kWord && word.empty()) emptyTarget = true;  // > "" names no file
     if (target == kIn) c.stdinFile = word;
     else if (target == kOut) c.stdoutFile = word;
     else c.words.push_back(word);
@@ -76,7 +77,7 @@ CommandLine ParseCommandLine(std::string_view line) {
     return c;
   }
   endWord();
-  if (target != kWord) c.error = "redirection without a file name";
+  if (target != kWord || emptyTarget) c.error = "redirection without a file name";
   return c;
 }
 

@@ -1,5 +1,7 @@
 #include "member_names.h"
 
+#include "common/safe_path.h"
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -218,6 +220,36 @@ bool JoinUnderTarget(const std::string& hostTargetDir, std::string_view memberNa
   if (dir.back() != '/') dir.push_back('/');
   *out = dir + rel;
   return true;
+}
+
+SafeMemberPath SanitizeMemberName(std::string_view stored, bool directory) {
+  SafeMemberPath p;
+  std::string buf(stored.size() + sizeof safepath::kStandIn + 2, '\0');
+  long n = safepath::Sanitize(stored.data(), stored.size(), directory, buf.data(), buf.size(),
+                              &p.fixes);
+  p.rel.assign(buf.data(), n < 0 ? 0 : static_cast<size_t>(n));
+  return p;
+}
+
+std::string SanitizeWarning(std::string_view stored, const SafeMemberPath& path) {
+  static const struct { unsigned bit; const char* text; } kWhat[] = {
+      {safepath::kRootRemoved, "leading root removed"},
+      {safepath::kDriveRemoved, "drive letter removed"},
+      {safepath::kDotDotRemoved, "\"..\" parts removed"},
+      {safepath::kCharsReplaced, "\":\" and control characters replaced"},
+      {safepath::kEmptyReplaced, "empty name replaced"},
+  };
+  std::string why;
+  for (const auto& w : kWhat)
+    if (path.fixes & w.bit) why += (why.empty() ? "" : ", ") + std::string(w.text);
+  return PrintableName(stored) + " extracted as " + path.rel + " (" + why + ")";
+}
+
+std::string PrintableName(std::string_view name) {
+  std::string s(name);
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return s;
 }
 
 std::string MemberBaseName(std::string_view name) {

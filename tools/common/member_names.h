@@ -21,6 +21,20 @@ bool IsSafeMemberName(std::string_view name);
 bool JoinUnderTarget(const std::string& hostTargetDir, std::string_view memberName,
                      std::string* out);
 
+// A stored name made into a relative path inside the target (the rule of
+// common/safe_path.h): `fixes` says what had to change, 0 when nothing did.
+struct SafeMemberPath {
+  std::string rel;
+  unsigned fixes = 0;
+};
+// `directory`: the name of a directory entry, which may come out empty (the target).
+SafeMemberPath SanitizeMemberName(std::string_view stored, bool directory = false);
+// The warning for a changed name: "<name> extracted as <rel> (<what changed>)".
+std::string SanitizeWarning(std::string_view stored, const SafeMemberPath& path);
+
+// A name as a message or listing line may show it: control characters become "?".
+std::string PrintableName(std::string_view name);
+
 // Last component of a member name ("docs/readme.txt" -> "readme.txt").
 std::string MemberBaseName(std::string_view name);
 

@@ -25,6 +25,9 @@ int ReadResponseFile(const std::string& hostPath, ResponseFile* out) {
   int lineNo = 0;
   auto finish = [&] {
     ++lineNo;
+    // The CR of a CR LF ends the line; it does not count towards the length.
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > kMaxResponseLine) tooLong = true;
     if (tooLong) {
       out->problems.push_back("line " + std::to_string(lineNo) + " too long, skipped");
     } else if (hasNul) {
@@ -49,7 +52,7 @@ int ReadResponseFile(const std::string& hostPath, ResponseFile* out) {
       }
       pending = true;
       if (c == '\0') hasNul = true;
-      if (line.size() >= kMaxResponseLine) tooLong = true;
+      if (line.size() > kMaxResponseLine) tooLong = true;  // one byte more may be the CR
       else line.push_back(c);
     }
   }

@@ -1,5 +1,7 @@
 #include "lha/host_files.h"
 
+#include "common/extract_policy.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -118,7 +120,8 @@ bool SameFile(const std::string& a, const std::string& b) {
 int ReplaceFile(const std::string& path, const std::vector<uint8_t>& data, int mode) {
   struct stat old;
   if (mode < 0) mode = ::stat(path.c_str(), &old) == 0 ? static_cast<int>(old.st_mode & 07777) : 0644;
-  std::string tmp = DirName(path) + ".arctmp-" + std::to_string(::getpid()) + "-" + BaseName(path);
+  extract::RemoveStaleTemporariesOf(DirName(path), "arctmp", BaseName(path));
+  std::string tmp = extract::TempNameBeside(path, "arctmp");
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (fd < 0) return ErrnoToDos(errno);
   ::fchmod(fd, static_cast<mode_t>(mode));  // the umask must not take an executable bit
@@ -144,69 +147,6 @@ uint64_t FreeBytes(const std::string& dir) {
   struct statvfs s;
   if (::statvfs(dir.c_str(), &s) != 0) return UINT64_MAX;
   return static_cast<uint64_t>(s.f_bavail) * s.f_frsize;
-}
-
-MemberOutput::~MemberOutput() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    ::unlink(temp_.c_str());
-  }
-}
-
-int MemberOutput::Open(const std::string& path) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return 5;
-    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return 5;  // read-only stays
-  }
-  std::string temp = DirName(path) + ".arcout-" + std::to_string(::getpid()) + "-" + BaseName(path);
-  fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd_ < 0) return ErrnoToDos(errno);
-  path_ = path;
-  temp_ = temp;
-  return 0;
-}
-
-bool MemberOutput::Write(const uint8_t* data, size_t size) {
-  return fd_ >= 0 && WriteAll(fd_, data, size);
-}
-
-int MemberOutput::Commit(int64_t mtime) {
-  if (fd_ < 0) return 5;
-  int fd = fd_;
-  fd_ = -1;
-  int err = 0;
-  if (::close(fd) != 0) err = ErrnoToDos(errno);
-  if (!err && mtime > 0) {
-    struct timeval tv[2] = {{static_cast<time_t>(mtime), 0}, {static_cast<time_t>(mtime), 0}};
-    ::utimes(temp_.c_str(), tv);
-  }
-  // The rename replaces a file or link at the name; it never follows a link.
-  if (!err && ::rename(temp_.c_str(), path_.c_str()) != 0) err = ErrnoToDos(errno);
-  if (err) ::unlink(temp_.c_str());
-  return err;
-}
-
-bool MakeDirsUnder(const std::string& base, const std::string& relDir) {
-  std::string cur = base;
-  if (!cur.empty() && cur.back() != '/') cur.push_back('/');
-  size_t start = 0;
-  while (start < relDir.size()) {
-    size_t slash = relDir.find('/', start);
-    std::string part = relDir.substr(start, slash == std::string::npos ? std::string::npos
-                                                                       : slash - start);
-    start = slash == std::string::npos ? relDir.size() : slash + 1;
-    if (part.empty()) continue;
-    cur += part;
-    struct stat st;
-    if (::lstat(cur.c_str(), &st) == 0) {
-      if (!S_ISDIR(st.st_mode)) return false;
-    } else if (::mkdir(cur.c_str(), 0755) != 0) {
-      return false;
-    }
-    cur.push_back('/');
-  }
-  return true;
 }
 
 std::string BaseName(const std::string& path) {

@@ -1,6 +1,5 @@
-// Host file helpers shared by the LZH and ARJ programs: whole-file reads, archive
-// rewrites that never leave a half-written archive, and member output that cannot be
-// redirected outside the target through a planted link.
+// Host file helpers shared by the LZH and ARJ programs: whole-file reads and archive
+// rewrites that never leave a half-written archive (member output: common/extract_policy.h).
 #pragma once
 
 #include <cstdint>
@@ -56,7 +55,8 @@ int64_t FileMTime(const std::string& path);
 bool SameFile(const std::string& a, const std::string& b);
 
 // Writes `data` to a temporary file beside `path` and renames it over `path`; on
-// failure `path` is untouched. The new file keeps the old one's permissions (mode -1),
+// failure `path` is untouched. Temporaries of this kind left by a killed run are
+// removed first. The new file keeps the old one's permissions (mode -1),
 // so a self-extracting program stays executable. Returns 0 or a DOS error code (5
 // denied, 61 disk full).
 int ReplaceFile(const std::string& path, const std::vector<uint8_t>& data, int mode = -1);
@@ -64,29 +64,6 @@ int RemoveFile(const std::string& path);
 
 // Free bytes on the file system holding `dir`.
 uint64_t FreeBytes(const std::string& dir);
-
-// Output file of one member: written under a temporary name beside the target and
-// renamed over it by Commit(), so a failed member leaves an older file of that name as
-// it was; a link at the name is replaced, never followed; a read-only file stays.
-class MemberOutput {
- public:
-  MemberOutput() = default;
-  ~MemberOutput();
-  MemberOutput(const MemberOutput&) = delete;
-  MemberOutput& operator=(const MemberOutput&) = delete;
-  int Open(const std::string& path);
-  bool Write(const uint8_t* data, size_t size);
-  // Closes the file and sets its modification time (seconds since 1970).
-  int Commit(int64_t mtime);
-
- private:
-  std::string path_, temp_;
-  int fd_ = -1;
-};
-
-// Creates the directories of `relDir` under `base` one by one, refusing any component
-// that exists as something other than a real directory (a link, a file).
-bool MakeDirsUnder(const std::string& base, const std::string& relDir);
 
 std::string BaseName(const std::string& path);
 std::string DirName(const std::string& path);  // with trailing "/", "./" when none

@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "common/dos_args.h"
+#include "common/extract_policy.h"
 #include "common/listing.h"
 #include "common/member_names.h"
 #include "common/sfx_stub.h"
@@ -87,7 +88,7 @@ int List(const Options& o) {
   std::vector<size_t> idx = FileMembers(a);
   std::vector<std::string> names = NamesOf(a, idx);
   std::vector<std::string> shown = tools::MakeListingNames(names);
-  std::printf("Listing of archive : %s\r\n\r\n", archio::Printable(o.archiveArg).c_str());
+  std::printf("Listing of archive : %s\r\n\r\n", tools::PrintableName(o.archiveArg).c_str());
   std::printf("  Name          Original    Packed  Ratio   Date    Time  Attr Type  CRC\r\n");
   std::printf("%s\r\n", kSeparator);
   uint64_t orig = 0, packed = 0;
@@ -106,7 +107,7 @@ int List(const Options& o) {
     line += crc;
     if (m.name != shown[k]) {
       // The full name follows the columns; it must never pass for a separator line.
-      std::string full = archio::Printable(m.name);
+      std::string full = tools::PrintableName(m.name);
       if (full.find("--------------  --------") != std::string::npos)
         for (char& ch : full)
           if (ch == '-') ch = '=';
@@ -146,49 +147,40 @@ int Extract(const Options& o, bool testOnly) {
     std::fprintf(stderr, "lha: no such member: %s\n", m.c_str());
     rc = 1;
   }
+  if (!testOnly) extract::RemoveStaleTemporariesOf(target, "arcout");
   // With directories and no names, stored directories are made too (empty ones included).
   if (o.command == 'x' && o.names.empty())
     for (const Member& m : a.members)
-      if (m.IsDirectory() && tools::IsSafeMemberName(m.name))
-        archio::MakeDirsUnder(target, tools::NormalizeMemberName(m.name));
+      if (m.IsDirectory()) {
+        tools::SafeMemberPath dir = tools::SanitizeMemberName(m.name, true);
+        if (!dir.rel.empty()) extract::MakeDirsUnder(target, dir.rel);
+      }
   uint64_t room = testOnly ? UINT64_MAX : archio::FreeBytes(target);
   for (size_t k = 0; k < idx.size(); k++) {
     if (!picked[k]) continue;
     const Member& m = a.members[idx[k]];
-    std::string rel = o.command == 'x' ? m.name : shown[k];
-    std::string path;
-    if (!tools::JoinUnderTarget(target, rel, &path) || !tools::IsSafeMemberName(m.name)) {
-      std::fprintf(stderr, "lha: refused member name: %s\n", archio::Printable(m.name).c_str());
-      rc = 1;
-      continue;
+    const std::string shownName = tools::PrintableName(m.name);
+    std::string rel = shown[k];
+    if (o.command == 'x') {
+      tools::SafeMemberPath safe = tools::SanitizeMemberName(m.name);
+      if (safe.fixes)
+        std::fprintf(stderr, "lha: warning: %s\n", tools::SanitizeWarning(m.name, safe).c_str());
+      rel = safe.rel;
     }
     if (m.originalSize > room) {
-      std::fprintf(stderr, "lha: not enough disk space for %s\n", archio::Printable(m.name).c_str());
+      std::fprintf(stderr, "lha: not enough disk space for %s\n", shownName.c_str());
       rc = 1;
       continue;
     }
-    archio::MemberOutput out;
-    if (!testOnly) {
-      std::string relDir = tools::NormalizeMemberName(rel);
-      size_t slash = relDir.rfind('/');
-      if ((slash != std::string::npos &&
-           !archio::MakeDirsUnder(target, relDir.substr(0, slash))) ||
-          out.Open(path) != 0) {
-        std::fprintf(stderr, "lha: cannot create %s\n", archio::Printable(rel).c_str());
-        rc = 1;
-        continue;
-      }
-    }
-    std::string err = ExtractMember(bytes, m, [&](const uint8_t* p, size_t n) {
-      return testOnly || out.Write(p, n);
-    });
-    if (err.empty() && !testOnly && out.Commit(m.mtime) != 0) err = "write failed";
+    auto decode = [&](const Sink& sink) { return ExtractMember(bytes, m, sink); };
+    std::string err = testOnly ? decode([](const uint8_t*, size_t) { return true; })
+                               : extract::WriteMember(target, rel, true, m.mtime, false, decode);
     if (!err.empty()) {
-      std::fprintf(stderr, "lha: %s: %s\n", archio::Printable(m.name).c_str(), err.c_str());
+      std::fprintf(stderr, "lha: %s: %s\n", shownName.c_str(), err.c_str());
       rc = 1;
       continue;
     }
-    if (testOnly) std::printf("%s - Tested\r\n", archio::Printable(m.name).c_str());
+    if (testOnly) std::printf("%s - Tested\r\n", shownName.c_str());
     else if (room != UINT64_MAX) room -= m.originalSize;
   }
   return rc;
@@ -286,7 +278,13 @@ int Add(const Options& o) {
   if (addedNames.empty()) return Fail("nothing added to", o.archiveArg);
   if (int e = WriteArchive(o, bytes, a, keep, added)) return e;
   if (o.command == 'm')
-    for (const std::string& h : moved) archio::RemoveFile(h);
+    for (const std::string& h : moved) {
+      std::string why = extract::RemoveMovedFile(h);
+      if (!why.empty()) {
+        std::fprintf(stderr, "%s: %s: not removed: %s\n", "lha", h.c_str(), why.c_str());
+        rc = 1;
+      }
+    }
   return rc;
 }
 

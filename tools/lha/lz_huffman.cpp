@@ -1,5 +1,7 @@
 #include "lha/lz_huffman.h"
 
+#include "common/msb_bits.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -332,39 +334,7 @@ class MatchFinder {
 
 // ---------------------------------------------------------------- bit input
 
-class BitReader {
- public:
-  BitReader(const uint8_t* p, size_t n) : p_(p), n_(n) { Fill(); }
-  void Fill() {
-    while (count_ <= 56) {
-      uint64_t b = pos_ < n_ ? p_[pos_] : 0;
-      pos_++;
-      buf_ |= b << (56 - count_);
-      count_ += 8;
-    }
-  }
-  uint32_t Peek16() const { return static_cast<uint32_t>(buf_ >> 48); }
-  void Skip(int k) {
-    buf_ <<= k;
-    count_ -= k;
-    if (count_ < 32) Fill();
-  }
-  uint32_t Get(int k) {
-    if (k == 0) return 0;
-    uint32_t v = static_cast<uint32_t>(buf_ >> (64 - k));
-    Skip(k);
-    return v;
-  }
-  // Bits consumed beyond the end of the input: the stream ran out.
-  bool Overrun() const { return pos_ * 8 - count_ > n_ * 8 + 16; }
-
- private:
-  const uint8_t* p_;
-  size_t n_;
-  size_t pos_ = 0;
-  uint64_t buf_ = 0;
-  int count_ = 0;
-};
+using BitReader = tools::MsbBitReader;
 
 class HuffDecoder {
  public:

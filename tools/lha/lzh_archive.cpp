@@ -13,6 +13,8 @@ uint32_t Get32(const uint8_t* p) {
   return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
+uint64_t Get64(const uint8_t* p) { return Get32(p) | (static_cast<uint64_t>(Get32(p + 4)) << 32); }
+
 int64_t DosStampToUnix(uint32_t stamp) {
   return tools::DosToUnixTime(static_cast<uint16_t>(stamp >> 16), static_cast<uint16_t>(stamp));
 }
@@ -25,7 +27,7 @@ bool LooksLikeMethod(const uint8_t* p) {
 // parts. Returns false when they run past `end`.
 bool ReadExtensions(const archio::Bytes& b, size_t pos, size_t size, size_t end,
                     bool sizeIs32, std::string* file, std::string* dir, Member* m,
-                    size_t* after, size_t* crcAt) {
+                    size_t* after, size_t* crcAt, uint64_t* packed64) {
   int guard = 0;
   while (size != 0) {
     size_t hdr = sizeIs32 ? 4 : 2;
@@ -51,6 +53,12 @@ bool ReadExtensions(const archio::Bytes& b, size_t pos, size_t size, size_t end,
       case 0x54:
         if (dataLen >= 4) m->mtime = Get32(e + 1);
         break;
+      case 0x42:  // sizes of a member over 4 GiB: packed, then original, 64 bits each
+        if (dataLen >= 16) {
+          *packed64 = Get64(e + 1);
+          m->originalSize = Get64(e + 9);
+        }
+        break;
       default: break;
     }
     size_t next = sizeIs32 ? Get32(e + size - 4) : Get16(e + size - 2);
@@ -73,7 +81,9 @@ std::string ParseOne(const archio::Bytes& b, size_t pos, Member* m, size_t* next
   m->method.assign(reinterpret_cast<const char*>(h + 2), 5);
   m->level = h[20];
   m->headerOffset = pos;
-  uint32_t packed = Get32(h + 7);
+  uint64_t packed = Get32(h + 7);
+  // A 64-bit size header, when there is one, stands for the 32-bit fields.
+  uint64_t packed64 = UINT64_MAX;
   m->originalSize = Get32(h + 11);
   std::string file, dir;
   size_t dataStart = 0;
@@ -93,11 +103,12 @@ std::string ParseOne(const archio::Bytes& b, size_t pos, Member* m, size_t* next
     size_t after = pos + basic;
     if (m->level == 1) {
       size_t extSize = Get16(h + basic - 2);
-      if (!ReadExtensions(b, after, extSize, n, false, &file, &dir, m, &after, nullptr))
+      if (!ReadExtensions(b, after, extSize, n, false, &file, &dir, m, &after, nullptr,
+                          &packed64))
         return "truncated header";
       size_t extTotal = after - (pos + basic);
       if (packed < extTotal) return "bad header";
-      packed -= static_cast<uint32_t>(extTotal);
+      packed -= extTotal;
     }
     dataStart = after;
   } else if (m->level == 2) {
@@ -108,13 +119,13 @@ std::string ParseOne(const archio::Bytes& b, size_t pos, Member* m, size_t* next
     m->crc = Get16(h + 21);
     size_t after = 0, crcAt = 0;
     if (!ReadExtensions(b, pos + 26, Get16(h + 24), pos + total, false, &file, &dir, m,
-                        &after, &crcAt))
+                        &after, &crcAt, &packed64))
       return "bad header";
     if (crcAt) {
       uint16_t stored = Get16(b.data() + crcAt);
       std::vector<uint8_t> copy(b.begin() + pos, b.begin() + pos + total);
       copy[crcAt - pos] = copy[crcAt - pos + 1] = 0;
-      if (Crc16(0, copy.data(), copy.size()) != stored) return "bad header CRC";
+      if (tools::Crc16(0, copy.data(), copy.size()) != stored) return "bad header CRC";
     }
     dataStart = pos + total;
   } else {
@@ -123,41 +134,32 @@ std::string ParseOne(const archio::Bytes& b, size_t pos, Member* m, size_t* next
   for (char& c : file)
     if (c == '\\' || static_cast<uint8_t>(c) == 0xFF) c = '/';
   m->name = dir + file;
+  if (packed64 != UINT64_MAX) packed = packed64;
   m->packedSize = packed;
   m->dataOffset = dataStart;
-  if (dataStart + packed > n) return "member data beyond the end of the file";
+  if (dataStart > n || packed > n - dataStart) return "member data beyond the end of the file";
   *next = dataStart + packed;
   return "";
 }
 
 }  // namespace
 
-uint16_t Crc16(uint16_t crc, const uint8_t* data, size_t size) {
-  static uint16_t table[256];
-  static bool ready = false;
-  if (!ready) {
-    for (int i = 0; i < 256; i++) {
-      uint16_t c = static_cast<uint16_t>(i);
-      for (int k = 0; k < 8; k++) c = (c & 1) ? (c >> 1) ^ 0xA001 : c >> 1;
-      table[i] = c;
-    }
-    ready = true;
-  }
-  for (size_t i = 0; i < size; i++) crc = (crc >> 8) ^ table[(crc ^ data[i]) & 0xFF];
-  return crc;
-}
-
 std::string ParseArchive(const archio::Bytes& bytes, bool scan, Archive* out) {
   *out = Archive{};
   size_t pos = 0;
   Member m;
   size_t next = 0;
-  if (bytes.empty()) return "";
+  // An empty archive is its end marker alone; an empty file, or a zero followed by more
+  // bytes, holds no archive at all.
+  if (bytes.empty()) return "no archive found";
   std::string first = ParseOne(bytes, 0, &m, &next);
-  if (!first.empty() && first != "end") {
+  if (first == "end" && bytes.size() == 1) return "";
+  if (first == "end" && !scan) return "no archive found";
+  if (!first.empty()) {
     // A damaged archive is reported, not searched past: only a program in front of
     // the archive (a self-extracting one) sends the search on.
-    if (!scan || (bytes.size() >= 7 && LooksLikeMethod(bytes.data() + 2))) return first;
+    if (first != "end" && (!scan || (bytes.size() >= 7 && LooksLikeMethod(bytes.data() + 2))))
+      return first;
     bool found = false;
     for (size_t p = 1; p + 22 <= bytes.size(); p++) {
       if (bytes[p + 2] != '-' || !LooksLikeMethod(bytes.data() + p + 2)) continue;
@@ -168,8 +170,6 @@ std::string ParseArchive(const archio::Bytes& bytes, bool scan, Archive* out) {
       }
     }
     if (!found) return "no archive found";
-  } else if (first == "end") {
-    return "";
   }
   out->start = pos;
   for (;;) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/crc16.h"
 #include "lha/host_files.h"
 #include "lha/lz_huffman.h"
 
@@ -29,8 +30,6 @@ struct Archive {
   size_t start = 0;  // offset of the first header (after a self-extracting stub)
   std::vector<Member> members;
 };
-
-uint16_t Crc16(uint16_t crc, const uint8_t* data, size_t size);
 
 // Parses the archive in `bytes`. Returns "" or the reason it is unusable. With
 // `scan`, the first header is searched (a self-extracting program).

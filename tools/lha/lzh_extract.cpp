@@ -32,7 +32,7 @@ std::string ExtractOldMethod(const archio::Bytes& bytes, const Member& m, const 
     return "broken compressed data";
   uint16_t crc = 0;
   Sink counted = [&](const uint8_t* p, size_t n) {
-    crc = Crc16(crc, p, n);
+    crc = tools::Crc16(crc, p, n);
     return sink(p, n);
   };
   const uint8_t* in = bytes.data() + m.dataOffset;
@@ -65,7 +65,7 @@ std::string ExtractMember(const archio::Bytes& bytes, const Member& m, const Sin
       break;
     }
     if (got > m.originalSize - done) got = static_cast<size_t>(m.originalSize - done);
-    crc = Crc16(crc, buf.data(), got);
+    crc = tools::Crc16(crc, buf.data(), got);
     if (!sink(buf.data(), got)) {
       err = "write failed";
       break;

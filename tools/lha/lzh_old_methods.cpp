@@ -1,6 +1,8 @@
 // -lh2- and -lh3- decoding: see lzh_old_methods.h.
 #include "lha/lzh_old_methods.h"
 
+#include "common/msb_bits.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -12,28 +14,15 @@ constexpr int kWindow = 1 << 13;
 constexpr int kCodes = Lh2Trees::kCodes;
 constexpr int kPositionCodes = Lh2Trees::kPositionCodes;
 
-// Bits taken most significant first, one request at a time, so that a stream is broken
-// only when a code really needs bits past its end.
+// Bits taken only while the stream holds them, so that a stream is broken only when a
+// code really needs bits past its end.
 class BitIn {
  public:
-  BitIn(const uint8_t* p, size_t n) : p_(p), n_(n) {}
-  bool Get(int count, uint32_t* v) {
-    while (have_ < count) {
-      if (pos_ >= n_) return false;
-      buf_ = ((buf_ << 8) | p_[pos_++]) & 0xFFFFFF;
-      have_ += 8;
-    }
-    have_ -= count;
-    *v = (buf_ >> have_) & ((1u << count) - 1);
-    return true;
-  }
+  BitIn(const uint8_t* p, size_t n) : bits_(p, n) {}
+  bool Get(int count, uint32_t* v) { return bits_.Take(count, v); }
 
  private:
-  const uint8_t* p_;
-  size_t n_;
-  size_t pos_ = 0;
-  uint32_t buf_ = 0;
-  int have_ = 0;
+  tools::MsbBitReader bits_;
 };
 
 // The 8 KiB window, handed to the sink in pieces.

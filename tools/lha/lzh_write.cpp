@@ -39,9 +39,17 @@ std::vector<uint8_t> MakeHeader(const Member& m) {
   std::string attr(2, '\0');
   attr[0] = static_cast<char>(m.attributes);
   addExt(0x40, attr);
+  if (m.packedSize > UINT32_MAX || m.originalSize > UINT32_MAX) {
+    std::string sizes;
+    for (uint64_t v : {m.packedSize, m.originalSize})
+      for (int i = 0; i < 8; i++) sizes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    addExt(0x42, sizes);
+  }
   std::vector<uint8_t> h;
+  h.reserve(26 + ext.size() + 3);
   Put16(&h, 0);  // total size, below
-  h.insert(h.end(), m.method.begin(), m.method.begin() + 5);
+  // The method field is exactly five bytes, whatever the text holds.
+  for (size_t i = 0; i < 5; i++) h.push_back(i < m.method.size() ? static_cast<uint8_t>(m.method[i]) : '-');
   Put32(&h, static_cast<uint32_t>(m.packedSize));
   Put32(&h, static_cast<uint32_t>(m.originalSize));
   Put32(&h, static_cast<uint32_t>(m.mtime));
@@ -58,7 +66,7 @@ std::vector<uint8_t> MakeHeader(const Member& m) {
   h[1] = static_cast<uint8_t>(h.size() >> 8);
   // Header CRC: the common extension's data, computed with it zeroed.
   size_t crcAt = 26 + 1;
-  uint16_t crc = Crc16(0, h.data(), h.size());
+  uint16_t crc = tools::Crc16(0, h.data(), h.size());
   h[crcAt] = crc & 0xFF;
   h[crcAt + 1] = static_cast<uint8_t>(crc >> 8);
   return h;
@@ -75,7 +83,7 @@ void AppendMember(const std::string& name, int64_t mtime, const archio::Bytes& d
   m.name = name;
   m.originalSize = data.size();
   m.mtime = mtime;
-  m.crc = Crc16(0, data.data(), data.size());
+  m.crc = tools::Crc16(0, data.data(), data.size());
   archio::Bytes body = packed;
   if (packed.size() >= data.size()) {
     m.method = "-lh0-";

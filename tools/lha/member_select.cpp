@@ -10,6 +10,7 @@
 #include <strings.h>
 
 #include "common/dos_args.h"
+#include "common/listing.h"
 #include "common/member_names.h"
 #include "common/response_file.h"
 #include "lha/host_files.h"
@@ -149,12 +150,7 @@ std::vector<FileArg> ResolveFileArgs(const std::vector<std::string>& names) {
   return out;
 }
 
-std::string Printable(std::string_view name) {
-  std::string s(name);
-  for (char& c : s)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
-  return s;
-}
+std::string Printable(std::string_view name) { return tools::PrintableName(name); }
 
 size_t StubEnd(const std::vector<uint8_t>& b) {
   if (b.size() < 64 || std::memcmp(b.data(), "\x7f" "ELF", 4) != 0 || b[4] != 2 || b[5] != 1)

@@ -45,9 +45,6 @@ FileToAdd OpenFileToAdd(const FileArg& f, const std::string& archive, const char
 // True when `name` is already among `names`, letter case aside.
 bool NameTaken(const std::vector<std::string>& names, const std::string& name);
 
-// Printable form of a name for a listing line: control characters become "?".
-std::string Printable(std::string_view name);
-
 // Offset just past a self-extracting stub program (an ELF file) at the start of
 // `bytes`; 0 when the bytes do not start with one.
 size_t StubEnd(const std::vector<uint8_t>& bytes);

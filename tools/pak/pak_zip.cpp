@@ -9,6 +9,7 @@
 #include <cstring>
 #include <set>
 
+#include "common/extract_policy.h"
 #include "common/listing.h"
 #include "common/member_names.h"
 #include "pak/pak_listing.h"
@@ -121,7 +122,7 @@ int ZipList(const arc::ToolContext& ctx, const std::string& host, const std::str
   std::fwrite(text.data(), 1, text.size(), stdout);
   for (size_t k = 0; k < view.files.size(); ++k)
     if (view.fullNames[k] != view.listingNames[k])
-      std::printf("%s is %s\r\n", view.listingNames[k].c_str(), view.fullNames[k].c_str());
+      std::printf("%s is %s\r\n", view.listingNames[k].c_str(), tools::PrintableName(view.fullNames[k]).c_str());
   return 0;
 }
 
@@ -156,21 +157,17 @@ int ZipExtract(const arc::ToolContext& ctx, const std::string& host, const std::
   for (const Job& j : jobs) {
     const zipfmt::Entry& e = a.entries[view.files[j.viewIndex]];
     const std::string& name = view.listingNames[j.viewIndex];
-    std::string out;
-    if (!tools::IsSafeMemberName(e.name) || !tools::JoinUnderTarget(j.hostDir.empty() ? "." : j.hostDir, name, &out)) {
-      arc::Fail(ctx, "refused member \"" + e.name + "\": its name leads outside the target directory");
-      ++problems;
-      continue;
-    }
+    const std::string dir = j.hostDir.empty() ? "." : j.hostDir;
     struct stat st;
-    if (!overwrite && ::lstat(out.c_str(), &st) == 0) {
+    if (!overwrite && ::lstat((dir + "/" + name).c_str(), &st) == 0) {
       if (!ctx.quiet) std::printf("%s exists, not replaced\r\n", name.c_str());
       continue;
     }
     std::string error;
     if (!ctx.quiet) std::printf("Extracting file: %s\r\n", name.c_str());
-    if (zipfmt::ExtractToFile(fd, e, out, false, &error) != 0) {
-      arc::Fail(ctx, name + ": " + error);
+    // The listing name: what the caller saw and looks for, and always safe.
+    if (zipfmt::ExtractToFile(fd, e, dir, name, overwrite, false, &error) != 0) {
+      arc::Fail(ctx, name + ": " + tools::PrintableName(error));
       ++problems;
     }
   }
@@ -259,9 +256,13 @@ int ZipAdd(const arc::ToolContext& ctx, const std::string& host, const std::vect
   for (size_t i = 0; i < a.entries.size(); ++i)
     if (!replaced.count(i)) keep.push_back(&a.entries[i]);
   if (!CopyOver(ctx, host, a, keep, a.comment, add, storeOnly)) return 1;
+  int kept = 0;
   if (mode == arc::AddMode::kMove)
-    for (const std::string& h : moved) ::unlink(h.c_str());
-  return 0;
+    for (const std::string& h : moved) {
+      std::string why = extract::RemoveMovedFile(h);
+      if (!why.empty()) arc::Fail(ctx, h + ": not removed: " + why), ++kept;
+    }
+  return kept ? 1 : 0;
 }
 
 int ZipComment(const arc::ToolContext& ctx, const std::string& host, const std::string& comment) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/dos_args.h"
+#include "common/extract_policy.h"
 #include "common/member_names.h"
 #include "common/response_file.h"
 #include "zip_archive.h"
@@ -34,17 +35,6 @@ bool IsDir(const std::string& host) {
 bool Exists(const std::string& host) {
   struct stat st;
   return ::lstat(host.c_str(), &st) == 0;
-}
-
-// Directories on the way to a member extracted with its path (never through an
-// existing non-directory).
-bool MakeParents(const std::string& path) {
-  for (size_t i = 1; i < path.size(); ++i) {
-    if (path[i] != '/') continue;
-    std::string d = path.substr(0, i);
-    if (::mkdir(d.c_str(), 0755) != 0 && !IsDir(d)) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -98,7 +88,7 @@ int main(int argc, char** argv) {
     if (archiveArg.find('.') == std::string::npos && tools::ArgToHostPath(withExt, &h2) == 0 && Exists(h2)) {
       archiveHost = h2;
     } else {
-      std::fprintf(stderr, "pkunzip: archive not found: %s\n", archiveArg.c_str());
+      std::fprintf(stderr, "pkunzip: archive not found: %s\n", tools::PrintableName(archiveArg).c_str());
       return 3;
     }
   }
@@ -106,8 +96,8 @@ int main(int argc, char** argv) {
   std::string error;
   if (list) {
     if (zipfmt::ReadArchive(archiveHost, &archive, &error) != 0) {
-      std::fprintf(stderr, "pkunzip: %s: %s\n", archiveArg.c_str(), error.c_str());
-      std::printf("%s: %s\r\n", archiveArg.c_str(), error.c_str());
+      std::fprintf(stderr, "pkunzip: %s: %s\n", tools::PrintableName(archiveArg).c_str(), tools::PrintableName(error).c_str());
+      std::printf("%s: %s\r\n", tools::PrintableName(archiveArg).c_str(), tools::PrintableName(error).c_str());
       return 3;
     }
     std::string text = zipfmt::FormatListing(archive, zipfmt::ViewMembers(archive), archiveArg);
@@ -128,7 +118,7 @@ int main(int argc, char** argv) {
     if (!isTarget && last[0] != '@' && tools::ArgToHostPath(last, &h) == 0 && IsDir(h)) isTarget = true;
     if (isTarget) {
       if (tools::ArgToHostPath(last, &h) != 0 || !IsDir(h)) {
-        std::fprintf(stderr, "pkunzip: target directory not found: %s\n", last.c_str());
+        std::fprintf(stderr, "pkunzip: target directory not found: %s\n", tools::PrintableName(last).c_str());
         return 4;
       }
       targetHost = h;
@@ -141,10 +131,10 @@ int main(int argc, char** argv) {
       std::string rh;
       tools::ResponseFile rf;
       if (tools::ArgToHostPath(args[i].substr(1), &rh) != 0 || tools::ReadResponseFile(rh, &rf) != 0) {
-        std::fprintf(stderr, "pkunzip: cannot read list file %s\n", args[i].c_str() + 1);
+        std::fprintf(stderr, "pkunzip: cannot read list file %s\n", tools::PrintableName(args[i].substr(1)).c_str());
         return 4;
       }
-      for (const std::string& p : rf.problems) std::fprintf(stderr, "pkunzip: %s: %s\n", args[i].c_str() + 1, p.c_str());
+      for (const std::string& p : rf.problems) std::fprintf(stderr, "pkunzip: %s: %s\n", tools::PrintableName(args[i].substr(1)).c_str(), tools::PrintableName(p).c_str());
       names.insert(names.end(), rf.names.begin(), rf.names.end());
     } else {
       names.push_back(args[i]);
@@ -155,7 +145,7 @@ int main(int argc, char** argv) {
   std::vector<std::pair<size_t, std::string>> jobs;  // entry index, relative output name
   if (names.empty()) {
     if (zipfmt::ReadArchive(archiveHost, &archive, &error) != 0) {
-      std::fprintf(stderr, "pkunzip: %s: %s\n", archiveArg.c_str(), error.c_str());
+      std::fprintf(stderr, "pkunzip: %s: %s\n", tools::PrintableName(archiveArg).c_str(), tools::PrintableName(error).c_str());
       return 3;
     }
     zipfmt::MemberView view = zipfmt::ViewMembers(archive);
@@ -164,12 +154,12 @@ int main(int argc, char** argv) {
   } else {
     std::vector<zipfmt::Lookup> found;
     if (zipfmt::ReadArchiveFor(archiveHost, names, &archive, &found, &error) != 0) {
-      std::fprintf(stderr, "pkunzip: %s: %s\n", archiveArg.c_str(), error.c_str());
+      std::fprintf(stderr, "pkunzip: %s: %s\n", tools::PrintableName(archiveArg).c_str(), tools::PrintableName(error).c_str());
       return 3;
     }
     for (size_t w = 0; w < names.size(); ++w) {
       if (found[w].entry < 0) {
-        std::fprintf(stderr, "pkunzip: no member %s in %s\n", names[w].c_str(), archiveArg.c_str());
+        std::fprintf(stderr, "pkunzip: no member %s in %s\n", tools::PrintableName(names[w]).c_str(), tools::PrintableName(archiveArg).c_str());
         ++problems;
         continue;
       }
@@ -179,49 +169,54 @@ int main(int argc, char** argv) {
   }
   int fd = ::open(archiveHost.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    std::fprintf(stderr, "pkunzip: cannot open %s\n", archiveArg.c_str());
+    std::fprintf(stderr, "pkunzip: cannot open %s\n", tools::PrintableName(archiveArg).c_str());
     return 3;
   }
+  // Stored directories, empty ones too, come back with their paths.
+  if (keepPaths && !test && names.empty())
+    for (const zipfmt::Entry& e : archive.entries) {
+      if (!e.IsDirectory()) continue;
+      tools::SafeMemberPath dir = tools::SanitizeMemberName(e.name, true);
+      if (dir.rel.empty()) continue;
+      if (!extract::MakeDirsUnder(targetHost, dir.rel)) {
+        std::fprintf(stderr, "pkunzip: cannot make the directory %s\n", tools::PrintableName(e.name).c_str());
+        ++problems;
+      } else {
+        std::printf("  Creating: %s\r\n", tools::PrintableName(e.name).c_str());
+      }
+    }
+  if (!test) extract::RemoveStaleTemporariesOf(targetHost, "arcout");
   for (const auto& [idx, outName] : jobs) {
     const zipfmt::Entry& e = archive.entries[idx];
     if (test) {
       if (zipfmt::DecodeMember(fd, e, [](const uint8_t*, size_t) { return true; }, &error) != 0) {
-        std::fprintf(stderr, "pkunzip: %s\n", error.c_str());
-        std::printf("  Testing: %s  FAILED\r\n", outName.c_str());
+        std::fprintf(stderr, "pkunzip: %s\n", tools::PrintableName(error).c_str());
+        std::printf("  Testing: %s  FAILED\r\n", tools::PrintableName(outName).c_str());
         ++problems;
       } else {
-        std::printf("  Testing: %s  OK\r\n", outName.c_str());
+        std::printf("  Testing: %s  OK\r\n", tools::PrintableName(outName).c_str());
       }
       continue;
     }
-    std::string outHost;
-    if (!tools::JoinUnderTarget(targetHost, outName, &outHost)) {
-      std::fprintf(stderr, "pkunzip: %s: name leaves the target directory, refused\n", e.name.c_str());
-      ++problems;
-      continue;
-    }
-    if (Exists(outHost) && !overwrite) {
-      std::fprintf(stderr, "pkunzip: %s exists, not overwritten (use -o)\n", outName.c_str());
-      ++problems;
-      continue;
-    }
-    if (IsDir(outHost)) {
-      std::fprintf(stderr, "pkunzip: %s is a directory, not overwritten\n", outName.c_str());
-      ++problems;
-      continue;
-    }
-    if (keepPaths && !MakeParents(outHost)) {
-      std::fprintf(stderr, "pkunzip: cannot make the directories for %s\n", outName.c_str());
-      ++problems;
-      continue;
+    // Without -d the listing name, which is safe; with it the stored path made safe.
+    std::string rel = outName;
+    if (keepPaths) {
+      tools::SafeMemberPath safe = tools::SanitizeMemberName(outName);
+      if (safe.fixes)
+        std::fprintf(stderr, "pkunzip: warning: %s\n", tools::SanitizeWarning(outName, safe).c_str());
+      rel = safe.rel;
     }
     bool readOnly = !maskReadOnly && (e.DosAttributes() & 1);
-    if (zipfmt::ExtractToFile(fd, e, outHost, readOnly, &error) != 0) {
-      std::fprintf(stderr, "pkunzip: %s\n", error.c_str());
+    extract::Refusal refusal = extract::Refusal::kNone;
+    if (zipfmt::ExtractToFile(fd, e, targetHost, rel, overwrite, readOnly, &error, &refusal) != 0) {
+      if (refusal == extract::Refusal::kExists)
+        std::fprintf(stderr, "pkunzip: %s exists, not overwritten (use -o)\n", tools::PrintableName(rel).c_str());
+      else
+        std::fprintf(stderr, "pkunzip: %s\n", tools::PrintableName(error).c_str());
       ++problems;
       continue;
     }
-    std::printf("  Extracting: %s\r\n", outName.c_str());
+    std::printf("  Extracting: %s\r\n", tools::PrintableName(rel).c_str());
   }
   ::close(fd);
   if (test) std::printf(problems ? "Errors found.\r\n" : "No errors.\r\n");

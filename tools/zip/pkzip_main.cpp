@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
   zipfmt::Archive old;
   std::string error;
   if (exists && zipfmt::ReadArchive(archiveHost, &old, &error) != 0) {
-    std::fprintf(stderr, "pkzip: %s: %s; left unchanged\n", archiveArg.c_str(), error.c_str());
+    std::fprintf(stderr, "pkzip: %s: %s; left unchanged\n", archiveArg.c_str(), tools::PrintableName(error).c_str());
     return 3;
   }
   zipfmt::MemberView view = exists ? zipfmt::ViewMembers(old) : zipfmt::MemberView();
@@ -253,7 +253,7 @@ int main(int argc, char** argv) {
     std::vector<const zipfmt::Entry*> keep;
     bool fileLeft = false;
     for (size_t i = 0; i < old.entries.size(); ++i) {
-      if (gone.count(i)) { std::printf("  Deleting: %s\r\n", old.entries[i].name.c_str()); continue; }
+      if (gone.count(i)) { std::printf("  Deleting: %s\r\n", tools::PrintableName(old.entries[i].name).c_str()); continue; }
       keep.push_back(&old.entries[i]);
       if (!old.entries[i].IsDirectory()) fileLeft = true;
     }
@@ -269,7 +269,7 @@ int main(int argc, char** argv) {
     zipfmt::ZipWriter w;
     if (fd < 0 || w.Open(archiveHost, &error) != 0 || w.CopyPrefix(fd, old.prefixSize, &error) != 0 ||
         w.CopyMembers(fd, keep, &error) != 0 || w.Finish(old.comment, &error) != 0) {
-      std::fprintf(stderr, "pkzip: %s; %s left unchanged\n", error.c_str(), archiveArg.c_str());
+      std::fprintf(stderr, "pkzip: %s; %s left unchanged\n", tools::PrintableName(error).c_str(), archiveArg.c_str());
       if (fd >= 0) ::close(fd);
       return 3;
     }
@@ -348,7 +348,7 @@ int main(int argc, char** argv) {
   if (fd >= 0) ::close(fd);
   if (!ok) {
     w.Abort();
-    std::fprintf(stderr, "pkzip: %s; %s %s\n", error.c_str(), archiveArg.c_str(),
+    std::fprintf(stderr, "pkzip: %s; %s %s\n", tools::PrintableName(error).c_str(), archiveArg.c_str(),
                  exists ? "left unchanged" : "not created");
     return 3;
   }

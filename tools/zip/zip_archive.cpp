@@ -4,8 +4,10 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <string_view>
 
@@ -49,7 +51,39 @@ void ApplyZip64(std::string_view extra, Entry* e, bool sizeMax, bool compMax, bo
   }
 }
 
+bool ValidUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    auto c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
 }  // namespace
+
+bool UnicodePathName(std::string_view extra, std::string_view storedName, std::string* utf8) {
+  size_t i = 0;
+  while (i + 4 <= extra.size()) {
+    auto p = reinterpret_cast<const uint8_t*>(extra.data()) + i;
+    uint16_t id = Get16(p), len = Get16(p + 2);
+    if (i + 4 + len > extra.size()) return false;
+    if (id == 0x7075) {
+      if (len < 6 || p[4] != 1) return false;
+      uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(storedName.data()),
+                                                 static_cast<uInt>(storedName.size())));
+      std::string_view name(reinterpret_cast<const char*>(p + 9), len - 5u);
+      if (Get32(p + 5) != crc || !ValidUtf8(name) || name.find('\0') != std::string_view::npos) return false;
+      *utf8 = std::string(name);
+      return true;
+    }
+    i += 4u + len;
+  }
+  return false;
+}
 
 std::string MethodName(const Entry& e) {
   switch (e.method) {
@@ -64,13 +98,18 @@ std::string MethodName(const Entry& e) {
     case kDeflate64: return "Defl64";
     case kBzip2: return "BZip2";
     case kLzma: return "LZMA";
+    case kZstd: return "Zstd";
+    case kXz: return "XZ";
+    case kPpmd: return "PPMd";
+    case kAes: return "AES";
     default: return "Unk" + std::to_string(e.method % 1000);
   }
 }
 
 bool CanExtract(const Entry& e) {
   return !e.IsEncrypted() && (e.method <= kImploded || e.method == kDeflated ||
-                               e.method == kDeflate64 || e.method == kBzip2);
+                               e.method == kDeflate64 || e.method == kBzip2 || e.method == kLzma ||
+                               e.method == kXz || e.method == kZstd);
 }
 
 namespace {
@@ -102,6 +141,8 @@ void ParseCentral(const uint8_t* c, uint64_t shift, bool withText, Entry* en) {
   std::string_view extra(text + nameLen, extraLen);
   if (withText) {
     en->name = std::string(text, nameLen);
+    std::string utf8;
+    if (extraLen && UnicodePathName(extra, en->name, &utf8)) en->storedName = std::move(en->name), en->name = std::move(utf8);
     if (extraLen) en->centralExtra = std::string(extra);
     if (cmtLen) en->comment = std::string(text + nameLen + extraLen, cmtLen);
   }
@@ -149,25 +190,39 @@ int ReadCore(const std::string& hostPath, const Selector* select, Archive* out, 
   if (endPos < 0) endPos = loose;
   if (endPos < 0) return Fail(error, "not a ZIP archive (no end of central directory)");
   const uint8_t* e = d + endPos;
-  uint16_t disk = Get16(e + 4), cdDisk = Get16(e + 6);
-  uint64_t count = Get16(e + 10), cdSize = Get32(e + 12), cdOffset = Get32(e + 16);
+  uint64_t disk = Get16(e + 4), cdDisk = Get16(e + 6);
+  uint64_t diskCount = Get16(e + 8), count = Get16(e + 10), cdSize = Get32(e + 12), cdOffset = Get32(e + 16);
   uint16_t commentLen = Get16(e + 20);
   if (static_cast<uint64_t>(endPos) + 22 + commentLen > m->size)
     return Fail(error, "truncated archive (comment runs past the end)");
   out->comment.assign(reinterpret_cast<const char*>(e + 22), commentLen);
-  if (disk != 0 || cdDisk != 0) return Fail(error, "multi-volume archives are not supported");
   uint64_t directoryEnd = static_cast<uint64_t>(endPos);
   if (endPos >= 76 && Get32(e - 20) == kEnd64LocSig) {
-    // the locator's offset may be shifted by a program in front, like the others
-    uint64_t actual = static_cast<uint64_t>(endPos) - 20 - 56;
-    if (Get32(d + actual) == kEnd64Sig) {
-      const uint8_t* z = d + actual;
-      count = Get64(z + 32);
-      cdSize = Get64(z + 40);
-      cdOffset = Get64(z + 48);
-      directoryEnd = actual;
+    // The ZIP64 record: where its locator says, or just before the locator when a
+    // program in front shifted everything.
+    uint64_t said = Get64(e - 20 + 8), actual = static_cast<uint64_t>(endPos) - 20 - 56;
+    uint64_t at = said + 56 <= static_cast<uint64_t>(endPos) - 20 && Get32(d + said) == kEnd64Sig ? said : actual;
+    if (Get32(d + at) == kEnd64Sig) {
+      const uint8_t* z = d + at;
+      // It holds the true values of the fields the classic record could not; a field
+      // the classic record does hold must say the same.
+      bool lies = false;
+      auto take = [&](uint64_t* field, uint64_t max, uint64_t wide) {
+        if (*field == max) *field = wide;
+        else if (*field != wide) lies = true;
+      };
+      take(&disk, 0xFFFF, Get32(z + 16));
+      take(&cdDisk, 0xFFFF, Get32(z + 20));
+      take(&diskCount, 0xFFFF, Get64(z + 24));
+      take(&count, 0xFFFF, Get64(z + 32));
+      take(&cdSize, 0xFFFFFFFFu, Get64(z + 40));
+      take(&cdOffset, 0xFFFFFFFFu, Get64(z + 48));
+      if (lies) return Fail(error, "the two end records disagree (damaged)");
+      directoryEnd = at;
     }
   }
+  if (disk != 0 || cdDisk != 0 || diskCount != count)
+    return Fail(error, "multi-volume archives are not supported");
   if (cdSize > directoryEnd) return Fail(error, "central directory lies about its size");
   uint64_t cdStart = directoryEnd - cdSize;
   if (cdStart < cdOffset) return Fail(error, "central directory lies about its position");
@@ -195,6 +250,8 @@ int ReadCore(const std::string& hostPath, const Selector* select, Archive* out, 
     all->push_back({pos, en.localOffset, en.compressedSize, nameLen, 0});
     pos += 46u + nameLen + extraLen + cmtLen;
   }
+  if (pos != directoryEnd && pos + 4 <= directoryEnd && Get32(d + pos) == kCentralSig)
+    return Fail(error, "central directory lies about its entry count");
   // Members must not share bytes: overlapping records are the trick of a zip bomb. A
   // record ends where the next one (in file order) or the directory begins.
   std::vector<Raw*> order;
@@ -219,9 +276,15 @@ int ReadCore(const std::string& hostPath, const Selector* select, Archive* out, 
   if (select) {
     std::vector<std::string_view> names;
     std::vector<size_t> records;
+    std::deque<std::string> unicode;  // the names taken from Unicode path fields (stay put)
     for (size_t i = 0; i < all->size(); ++i) {
       const Raw& r = (*all)[i];
       std::string_view name(reinterpret_cast<const char*>(d + r.pos + 46), r.nameLen);
+      if (uint16_t extraLen = Get16(d + r.pos + 30)) {
+        std::string utf8;
+        std::string_view extra(name.data() + name.size(), extraLen);
+        if (UnicodePathName(extra, name, &utf8)) unicode.push_back(std::move(utf8)), name = unicode.back();
+      }
       if (!name.empty() && (name.back() == '/' || name.back() == '\\')) continue;
       names.push_back(name);
       records.push_back(i);

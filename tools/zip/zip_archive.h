@@ -5,17 +5,20 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zipfmt {
 
 enum Method : uint16_t {
   kStored = 0, kShrunk = 1, kReduced1 = 2, kReduced4 = 5, kImploded = 6,
-  kDeflated = 8, kDeflate64 = 9, kBzip2 = 12, kLzma = 14,
+  kDeflated = 8, kDeflate64 = 9, kBzip2 = 12, kLzma = 14, kZstd = 93, kXz = 95, kPpmd = 98,
+  kAes = 99,
 };
 
 struct Entry {
-  std::string name;            // as stored
+  std::string name;            // as stored, or from the Unicode path field (UTF-8)
+  std::string storedName;      // the record's own name bytes when `name` is the Unicode one
   uint16_t versionMadeBy = 0, versionNeeded = 20, flags = 0, method = 0;
   uint16_t dosTime = 0, dosDate = 0, internalAttr = 0;
   uint32_t crc = 0, externalAttr = 0;
@@ -54,6 +57,10 @@ struct Lookup {
 };
 int ReadArchiveFor(const std::string& hostPath, const std::vector<std::string>& wanted,
                    Archive* out, std::vector<Lookup>* found, std::string* error);
+
+// The UTF-8 name of Info-ZIP's Unicode path field (0x7075) in `extra`, when it belongs
+// to `storedName` (its CRC-32 matches); false when there is none or it is stale.
+bool UnicodePathName(std::string_view extra, std::string_view storedName, std::string* utf8);
 
 // Reads the member's own header (archive open as `fd`) and sets e->dataOffset.
 // Returns 0, or 1 with *error when the header is missing or the data would overrun.

@@ -22,6 +22,10 @@ inline void Put32(std::string* s, uint32_t v) {
   Put16(s, static_cast<uint16_t>(v & 0xFFFF));
   Put16(s, static_cast<uint16_t>(v >> 16));
 }
+inline void Put64(std::string* s, uint64_t v) {
+  Put32(s, static_cast<uint32_t>(v & 0xFFFFFFFFu));
+  Put32(s, static_cast<uint32_t>(v >> 32));
+}
 
 constexpr uint32_t kLocalSig = 0x04034b50, kCentralSig = 0x02014b50, kEndSig = 0x06054b50;
 constexpr uint32_t kEnd64Sig = 0x06064b50, kEnd64LocSig = 0x07064b50, kDescriptorSig = 0x08074b50;

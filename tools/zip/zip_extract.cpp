@@ -16,6 +16,7 @@
 #include "zip_read_at.h"
 #include "zip_inflate64.h"
 #include "zip_legacy.h"
+#include "zip_modern.h"
 
 namespace zipfmt {
 
@@ -91,6 +92,9 @@ int DecodeMember(int fd, const Entry& member, const Sink& sink, std::string* err
     switch (e.method) {
       case kDeflate64: rc = Inflate64(source, check, &why); break;
       case kBzip2: rc = DecodeBzip2(source, check, &why); break;
+      case kLzma: rc = DecodeLzma(source, e.size, check, &why); break;
+      case kXz: rc = DecodeXz(source, check, &why); break;
+      case kZstd: rc = DecodeZstd(source, check, &why); break;
       case kShrunk: rc = Unshrink(source, e.size, check, &why); break;
       case kImploded: rc = Explode(source, e.flags, e.size, check, &why); break;
       default: rc = Unreduce(source, e.method - 1, e.size, check, &why); break;
@@ -115,8 +119,10 @@ int DecodeMember(int fd, const Entry& member, const Sink& sink, std::string* err
     int rc = Z_OK;
     bool bad = false, bomb = false, writeErr = false;
     while (rc != Z_STREAM_END && !bad) {
-      if (z.avail_in == 0) {
-        if (remaining == 0) { bad = true; break; }
+      // All input handed over does not mean all output is out: zlib may still hold
+      // some when the last call filled the buffer, so only a call that made no
+      // progress with no input left means the data is cut short.
+      if (z.avail_in == 0 && remaining > 0) {
         size_t n = remaining < kChunk ? static_cast<size_t>(remaining) : kChunk;
         if (!ReadAt(fd, in.data(), n, off)) { bad = true; break; }
         remaining -= n, off += n;
@@ -133,8 +139,8 @@ int DecodeMember(int fd, const Entry& member, const Sink& sink, std::string* err
         crc = static_cast<uint32_t>(crc32(crc, outBuf.data(), static_cast<uInt>(got)));
         if (!sink(outBuf.data(), got)) { writeErr = true; break; }
         produced += got;
-      } else if (rc == Z_BUF_ERROR && z.avail_in != 0) {
-        bad = true;
+      } else if (rc == Z_BUF_ERROR) {
+        bad = true;  // no progress: out of input, or stuck
       }
     }
     inflateEnd(&z);
@@ -149,59 +155,31 @@ int DecodeMember(int fd, const Entry& member, const Sink& sink, std::string* err
   return 0;
 }
 
-int ExtractToFile(int fd, const Entry& e, const std::string& hostOut, bool readOnly,
-                  std::string* error) {
-  std::string tmp = hostOut + ".x~" + std::to_string(::getpid());
-  int out = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
-  if (out < 0) return Fail(error, e.name + ": cannot create " + hostOut + " (" + std::strerror(errno) + ")");
+int ExtractToFile(int fd, const Entry& e, const std::string& dir, const std::string& rel,
+                  bool replace, bool readOnly, std::string* error, extract::Refusal* refusal) {
   std::vector<uint8_t> buf;
   buf.reserve(static_cast<size_t>(e.size < (1u << 20) ? e.size + 1 : (1u << 20)));
-  bool ok = true;
-  auto flush = [&] {
-    size_t done = 0;
-    while (done < buf.size()) {
-      ssize_t w = ::write(out, buf.data() + done, buf.size() - done);
-      if (w <= 0) {
-        if (w < 0 && errno == EINTR) continue;
-        return false;
-      }
-      done += static_cast<size_t>(w);
-    }
-    buf.clear();
-    return true;
-  };
-  int rc = DecodeMember(fd, e, [&](const uint8_t* d, size_t n) {
-    if (buf.size() + n > buf.capacity() && !flush()) return false;
-    if (n >= buf.capacity()) {
-      size_t done = 0;
-      while (done < n) {
-        ssize_t w = ::write(out, d + done, n - done);
-        if (w <= 0) return false;
-        done += static_cast<size_t>(w);
-      }
-      return true;
-    }
-    buf.insert(buf.end(), d, d + n);
-    return true;
-  }, error);
-  if (rc == 0 && !flush()) ok = false, *error = e.name + ": write error (disk full?)";
-  if (::close(out) != 0 && rc == 0) ok = false, *error = e.name + ": write error (disk full?)";
-  if (rc != 0 || !ok) {
-    ::unlink(tmp.c_str());
-    return 1;
-  }
-  int64_t t = tools::DosToUnixTime(e.dosDate, e.dosTime);
-  struct timespec times[2];
-  times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(t);
-  times[0].tv_nsec = times[1].tv_nsec = 0;
-  ::utimensat(AT_FDCWD, tmp.c_str(), times, 0);
-  if (readOnly) ::chmod(tmp.c_str(), 0444);
-  if (::rename(tmp.c_str(), hostOut.c_str()) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    return Fail(error, e.name + ": cannot write " + hostOut + " (" + std::strerror(err) + ")");
-  }
-  return 0;
+  std::string decodeError;
+  std::string why = extract::WriteMember(
+      dir, rel, replace, tools::DosToUnixTime(e.dosDate, e.dosTime), readOnly,
+      [&](const extract::Sink& out) -> std::string {
+        // Small pieces are gathered, so that the file sees few large writes.
+        int rc = DecodeMember(fd, e, [&](const uint8_t* d, size_t n) {
+          if (buf.size() + n > buf.capacity()) {
+            if (!buf.empty() && !out(buf.data(), buf.size())) return false;
+            buf.clear();
+          }
+          if (n >= buf.capacity()) return out(d, n);
+          buf.insert(buf.end(), d, d + n);
+          return true;
+        }, &decodeError);
+        if (rc != 0) return decodeError.empty() ? "damaged" : decodeError;
+        if (!buf.empty() && !out(buf.data(), buf.size())) return "write error (disk full?)";
+        return "";
+      },
+      refusal);
+  if (why.empty()) return 0;
+  return Fail(error, why == decodeError ? why : e.name + ": " + why);
 }
 
 }  // namespace zipfmt

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "common/extract_policy.h"
 #include "zip_archive.h"
 
 namespace zipfmt {
@@ -21,11 +22,14 @@ using Sink = std::function<bool(const uint8_t* data, size_t size)>;
 // *error set. The sink never receives more than e.size bytes.
 int DecodeMember(int archiveFd, const Entry& e, const Sink& sink, std::string* error);
 
-// Decodes into a new host file: written under a temporary name beside `hostOut` and
-// renamed over it only when complete and correct (an existing symlink is replaced,
-// never followed). Sets the modification time from the member; `readOnly` drops write
-// permission. Returns 0, or 1 with *error set (nothing left behind).
-int ExtractToFile(int archiveFd, const Entry& e, const std::string& hostOut, bool readOnly,
-                  std::string* error);
+// Decodes into `dir` + `rel` by the extraction policy of every archiver here
+// (common/extract_policy.h: read-only files stay, directories made inside `dir`
+// without following links, a temporary name renamed over the file only when size and
+// CRC are right). `replace` lets an existing writable file be replaced. Sets the
+// modification time from the member; `readOnly` drops write permission. Returns 0, or
+// 1 with *error set (and *refusal when the name was refused before decoding).
+int ExtractToFile(int archiveFd, const Entry& e, const std::string& dir, const std::string& rel,
+                  bool replace, bool readOnly, std::string* error,
+                  extract::Refusal* refusal = nullptr);
 
 }  // namespace zipfmt

@@ -30,12 +30,7 @@ namespace {
 // A name as it may appear in a listing line: control characters become "?", and blanks
 // become "%20" where the name could otherwise imitate a separator line.
 std::string Printable(const std::string& name) {
-  std::string out;
-  for (char c : name) {
-    auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7F) out.push_back('?');
-    else out.push_back(c);
-  }
+  std::string out = tools::PrintableName(name);
   if (out.find("  ") != std::string::npos || out.find("--") != std::string::npos) {
     std::string esc;
     for (char c : out) {

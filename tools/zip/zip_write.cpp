@@ -1,5 +1,7 @@
 #include "zip_write.h"
 
+#include "common/extract_policy.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,20 +53,45 @@ std::string WithoutZip64(const std::string& extra) {
   return out;
 }
 
-std::string LocalHeader(const Entry& e) {
+constexpr uint64_t kMax32 = 0xFFFFFFFFull;
+
+// CRC-32 of `crc`'s data followed by `n` zero bytes, without going through them: the
+// CRC of 2^k zeros is built by combining, and the needed powers are combined in.
+uint32_t CrcWithZeros(uint32_t crc, uint64_t n) {
+  uint8_t zero = 0;
+  uLong block = crc32(0, &zero, 1);  // the CRC of 2^k zeros, k rising
+  for (uint64_t len = 1; n != 0; len <<= 1, n >>= 1) {
+    if (n & 1) crc = static_cast<uint32_t>(crc32_combine64(crc, block, static_cast<z_off64_t>(len)));
+    block = crc32_combine64(block, block, static_cast<z_off64_t>(len));
+  }
+  return crc;
+}
+
+// A member whose own header must carry its sizes in a ZIP64 field.
+bool NeedsZip64Sizes(const Entry& e) { return e.size >= kMax32 || e.compressedSize >= kMax32; }
+
+// The local header; sizes of 4 GB and more go into a ZIP64 field (both sizes, as the
+// format wants in a local header), `zip64` forcing it for a header patched later.
+std::string LocalHeader(const Entry& e, bool zip64) {
   std::string h;
   Put32(&h, kLocalSig);
-  Put16(&h, e.versionNeeded);
+  Put16(&h, zip64 ? std::max<uint16_t>(e.versionNeeded, 45) : e.versionNeeded);
   Put16(&h, e.flags);
   Put16(&h, e.method);
   Put16(&h, e.dosTime);
   Put16(&h, e.dosDate);
   Put32(&h, e.crc);
-  Put32(&h, static_cast<uint32_t>(e.compressedSize));
-  Put32(&h, static_cast<uint32_t>(e.size));
+  Put32(&h, zip64 ? 0xFFFFFFFFu : static_cast<uint32_t>(e.compressedSize));
+  Put32(&h, zip64 ? 0xFFFFFFFFu : static_cast<uint32_t>(e.size));
   Put16(&h, static_cast<uint16_t>(e.name.size()));
-  Put16(&h, 0);
+  Put16(&h, zip64 ? 20 : 0);
   h += e.name;
+  if (zip64) {
+    Put16(&h, 1);
+    Put16(&h, 16);
+    Put64(&h, e.size);
+    Put64(&h, e.compressedSize);
+  }
   return h;
 }
 
@@ -82,6 +109,10 @@ int ZipWriter::Open(const std::string& hostPath, std::string* error) {
   final_ = hostPath;
   struct stat st;
   if (::stat(hostPath.c_str(), &st) == 0) mode_ = st.st_mode & 07777;
+  // Temporaries a killed run left beside this archive go first: they are full size.
+  size_t slash = hostPath.rfind('/');
+  extract::RemoveStaleTemporaries(slash == std::string::npos ? "." : hostPath.substr(0, slash + 1),
+                                  hostPath.substr(slash + 1) + ".new~", "");
   temp_ = hostPath + ".new~" + std::to_string(::getpid());
   fd_ = ::open(temp_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd_ < 0) return Fail(error, "cannot create " + temp_ + " (" + std::strerror(errno) + ")");
@@ -120,6 +151,21 @@ bool ZipWriter::Put(const void* data, size_t size) {
     buf_.insert(buf_.end(), p, p + size);
   }
   pos_ += size;
+  return true;
+}
+
+bool ZipWriter::PutData(const uint8_t* data, size_t size) {
+  // A run of zeros (a sparse file stored) becomes a hole in the new file, so storing
+  // one costs neither the disk space nor the time of writing it.
+  constexpr size_t kHole = 1 << 16;
+  if (size < kHole || data[0] != 0 || std::memcmp(data, data + 1, size - 1) != 0) return Put(data, size);
+  return Skip(size);
+}
+
+bool ZipWriter::Skip(uint64_t size) {
+  if (!Flush() || ::lseek(fd_, static_cast<off_t>(size), SEEK_CUR) < 0) return false;
+  pos_ += size;
+  flushed_ += size;
   return true;
 }
 
@@ -187,7 +233,7 @@ int ZipWriter::AddDirectory(const std::string& storedName, int64_t mtime, std::s
   c.e.externalAttr = (040755u << 16) | 0x10;
   if (IsUtf8NonAscii(c.e.name)) c.e.flags |= 0x800;
   c.e.localOffset = pos_;
-  std::string h = LocalHeader(c.e);
+  std::string h = LocalHeader(c.e, false);
   if (!Put(h.data(), h.size())) return Fail(error, "write error (disk full?)");
   central_.push_back(std::move(c));
   return 0;
@@ -203,10 +249,9 @@ int ZipWriter::AddFile(const std::string& hostPath, const std::string& storedNam
     return Fail(error, "not a regular file: " + hostPath);
   }
   uint64_t size = static_cast<uint64_t>(st.st_size);
-  if (size >= 0xFFFFFFFFull) {
-    ::close(in);
-    return Fail(error, hostPath + ": files of 4 GB and more are not supported");
-  }
+  // Sizes known from the start decide the header's form (a member stored when deflate
+  // does not help is no larger than the file).
+  const bool zip64 = size >= kMax32;
   Central c;
   c.e.name = storedName;
   c.e.versionMadeBy = (3 << 8) | 20;
@@ -244,7 +289,7 @@ int ZipWriter::AddFile(const std::string& hostPath, const std::string& storedNam
   std::vector<uint8_t> whole, packed;
   uint64_t headerPos = pos_;
   if (!keepWhole) {
-    std::string header = LocalHeader(c.e);
+    std::string header = LocalHeader(c.e, zip64);
     if (!Put(header.data(), header.size())) {
       ::close(in);
       return Fail(error, "write error (disk full?)");
@@ -259,6 +304,19 @@ int ZipWriter::AddFile(const std::string& hostPath, const std::string& storedNam
   auto* z = static_cast<z_stream*>(deflater_);
   bool fail = false;
   for (;;) {
+    if (c.e.method == kStored && read < size) {
+      // A hole of a sparse file stored: its zeros are neither read nor written.
+      off_t data = ::lseek(in, static_cast<off_t>(read), SEEK_DATA);
+      uint64_t hole = data < 0 ? (errno == ENXIO ? size - read : 0)
+                               : std::min<uint64_t>(static_cast<uint64_t>(data), size) - read;
+      hole &= ~static_cast<uint64_t>(kChunk - 1);
+      if (hole > 0) {
+        crc = CrcWithZeros(crc, hole);
+        if (!Skip(hole)) { fail = true; *error = "write error (disk full?)"; break; }
+        read += hole;
+      }
+      if (::lseek(in, static_cast<off_t>(read), SEEK_SET) < 0) { fail = true; *error = "read error in " + hostPath; break; }
+    }
     ssize_t n = ::read(in, inBuf.data(), kChunk);
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -285,7 +343,7 @@ int ZipWriter::AddFile(const std::string& hostPath, const std::string& storedNam
         else if (got && !Put(outBuf.data(), got)) { fail = true; *error = "write error (disk full?)"; break; }
       } while (!fail && (z->avail_out == 0 || (last && rc != Z_STREAM_END)));
       if (fail) break;
-    } else if (n > 0 && !Put(inBuf.data(), static_cast<size_t>(n))) {
+    } else if (n > 0 && !PutData(inBuf.data(), static_cast<size_t>(n))) {
       fail = true;
       *error = "write error (disk full?)";
       break;
@@ -305,7 +363,7 @@ int ZipWriter::AddFile(const std::string& hostPath, const std::string& storedNam
       data = &whole;
     }
     c.e.compressedSize = data->size();
-    std::string h = LocalHeader(c.e);
+    std::string h = LocalHeader(c.e, false);
     if (!Put(h.data(), h.size()) || !Put(data->data(), data->size()))
       return Fail(error, "write error (disk full?)");
   } else {
@@ -320,7 +378,7 @@ int ZipWriter::AddFile(const std::string& hostPath, const std::string& storedNam
       c.e.flags &= ~6;
       c.e.versionNeeded = 10;
       c.e.compressedSize = size;
-      std::string h = LocalHeader(c.e);
+      std::string h = LocalHeader(c.e, zip64);
       if (!Put(h.data(), h.size())) return Fail(error, "write error (disk full?)");
       int again = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
       if (again < 0) return Fail(error, "cannot open " + hostPath + " again");
@@ -330,14 +388,16 @@ int ZipWriter::AddFile(const std::string& hostPath, const std::string& storedNam
       while ((n = ::read(again, inBuf.data(), kChunk)) > 0 && copied < size) {
         size_t k = static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(n), size - copied));
         crc2 = static_cast<uint32_t>(crc32(crc2, inBuf.data(), static_cast<uInt>(k)));
-        if (!Put(inBuf.data(), k)) { ::close(again); return Fail(error, "write error (disk full?)"); }
+        if (!PutData(inBuf.data(), k)) { ::close(again); return Fail(error, "write error (disk full?)"); }
         copied += k;
       }
       ::close(again);
       if (copied != size || crc2 != crc) return Fail(error, hostPath + " changed while it was read");
     } else {
-      std::string h = LocalHeader(c.e);
-      if (!PatchAt(headerPos, h.data(), 30)) return Fail(error, "write error (disk full?)");
+      if (!zip64 && NeedsZip64Sizes(c.e))  // deflate grew it past 4 GB: its header cannot say so
+        return Fail(error, hostPath + ": packed data too large");
+      std::string h = LocalHeader(c.e, zip64);
+      if (!PatchAt(headerPos, h.data(), h.size())) return Fail(error, "write error (disk full?)");
     }
   }
   if (result) result->size = size, result->compressedSize = c.e.compressedSize, result->method = c.e.method;
@@ -347,46 +407,77 @@ int ZipWriter::AddFile(const std::string& hostPath, const std::string& storedNam
 
 int ZipWriter::Finish(const std::string& comment, std::string* error) {
   if (fd_ < 0) return Fail(error, "no archive open");
-  if (central_.size() >= 0xFFFF) return Fail(error, "more than 65534 members are not supported");
   uint64_t cdStart = pos_;
-  std::string rec;
+  std::string rec, z64;
   for (const Central& c : central_) {
     const Entry& e = c.e;
-    if (e.localOffset >= 0xFFFFFFFFull || e.compressedSize >= 0xFFFFFFFFull || e.size >= 0xFFFFFFFFull)
-      return Fail(error, "archives of 4 GB and more are not supported");
+    // Values that do not fit their field are 0xFFFFFFFF there and follow in a ZIP64
+    // field, in the format's order.
+    bool bigSize = e.size >= kMax32, bigComp = e.compressedSize >= kMax32, bigOff = e.localOffset >= kMax32;
+    z64.clear();
+    if (bigSize) Put64(&z64, e.size);
+    if (bigComp) Put64(&z64, e.compressedSize);
+    if (bigOff) Put64(&z64, e.localOffset);
+    std::string extra = c.extra;
+    if (!z64.empty()) {
+      std::string field;
+      Put16(&field, 1);
+      Put16(&field, static_cast<uint16_t>(z64.size()));
+      extra = field + z64 + extra;
+    }
+    if (extra.size() > 0xFFFF) return Fail(error, e.name + ": extra fields too long");
     rec.clear();
     Put32(&rec, kCentralSig);
     Put16(&rec, e.versionMadeBy);
-    Put16(&rec, e.versionNeeded);
+    Put16(&rec, z64.empty() ? e.versionNeeded : std::max<uint16_t>(e.versionNeeded, 45));
     Put16(&rec, e.flags);
     Put16(&rec, e.method);
     Put16(&rec, e.dosTime);
     Put16(&rec, e.dosDate);
     Put32(&rec, e.crc);
-    Put32(&rec, static_cast<uint32_t>(e.compressedSize));
-    Put32(&rec, static_cast<uint32_t>(e.size));
-    Put16(&rec, static_cast<uint16_t>(e.name.size()));
-    Put16(&rec, static_cast<uint16_t>(c.extra.size()));
+    Put32(&rec, bigComp ? 0xFFFFFFFFu : static_cast<uint32_t>(e.compressedSize));
+    Put32(&rec, bigSize ? 0xFFFFFFFFu : static_cast<uint32_t>(e.size));
+    const std::string& name = e.storedName.empty() ? e.name : e.storedName;  // as it came
+    Put16(&rec, static_cast<uint16_t>(name.size()));
+    Put16(&rec, static_cast<uint16_t>(extra.size()));
     Put16(&rec, static_cast<uint16_t>(e.comment.size()));
     Put16(&rec, 0);
     Put16(&rec, e.internalAttr);
     Put32(&rec, e.externalAttr);
-    Put32(&rec, static_cast<uint32_t>(e.localOffset));
-    rec += e.name;
-    rec += c.extra;
+    Put32(&rec, bigOff ? 0xFFFFFFFFu : static_cast<uint32_t>(e.localOffset));
+    rec += name;
+    rec += extra;
     rec += e.comment;
     if (!Put(rec.data(), rec.size())) return Fail(error, "write error (disk full?)");
   }
-  uint64_t cdSize = pos_ - cdStart;
-  if (pos_ >= 0xFFFFFFFFull) return Fail(error, "archives of 4 GB and more are not supported");
+  uint64_t cdSize = pos_ - cdStart, count = central_.size();
+  bool bigCount = count >= 0xFFFF, bigCd = cdSize >= kMax32, bigStart = cdStart >= kMax32;
   std::string end;
+  if (bigCount || bigCd || bigStart) {
+    // ZIP64 end record and its locator; the classic record then points to them.
+    uint64_t end64 = pos_;
+    Put32(&end, kEnd64Sig);
+    Put64(&end, 44);
+    Put16(&end, (3 << 8) | 45);
+    Put16(&end, 45);
+    Put32(&end, 0);
+    Put32(&end, 0);
+    Put64(&end, count);
+    Put64(&end, count);
+    Put64(&end, cdSize);
+    Put64(&end, cdStart);
+    Put32(&end, kEnd64LocSig);
+    Put32(&end, 0);
+    Put64(&end, end64);
+    Put32(&end, 1);
+  }
   Put32(&end, kEndSig);
   Put16(&end, 0);
   Put16(&end, 0);
-  Put16(&end, static_cast<uint16_t>(central_.size()));
-  Put16(&end, static_cast<uint16_t>(central_.size()));
-  Put32(&end, static_cast<uint32_t>(cdSize));
-  Put32(&end, static_cast<uint32_t>(cdStart));
+  Put16(&end, bigCount ? 0xFFFF : static_cast<uint16_t>(count));
+  Put16(&end, bigCount ? 0xFFFF : static_cast<uint16_t>(count));
+  Put32(&end, bigCd ? 0xFFFFFFFFu : static_cast<uint32_t>(cdSize));
+  Put32(&end, bigStart ? 0xFFFFFFFFu : static_cast<uint32_t>(cdStart));
   std::string cmt = comment.substr(0, 0xFFFF);
   Put16(&end, static_cast<uint16_t>(cmt.size()));
   end += cmt;

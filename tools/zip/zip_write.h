@@ -51,6 +51,8 @@ class ZipWriter {
 
  private:
   bool Put(const void* data, size_t size);
+  bool PutData(const uint8_t* data, size_t size);  // member data: zeros may stay a hole
+  bool Skip(uint64_t size);                         // `size` zeros, as a hole
   bool Flush();
   bool PatchAt(uint64_t pos, const void* data, size_t size);
 

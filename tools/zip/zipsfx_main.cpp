@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/extract_policy.h"
 #include "common/member_names.h"
 #include "common/sfx_area.h"
 #include "common/sfx_stub.h"
@@ -16,24 +17,6 @@
 #include "zip_members.h"
 
 DROVER_SFX_AREA();
-
-namespace {
-
-bool IsDir(const std::string& p) {
-  struct stat st;
-  return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool MakeParents(const std::string& path) {
-  for (size_t i = 1; i < path.size(); ++i) {
-    if (path[i] != '/') continue;
-    std::string d = path.substr(0, i);
-    if (::mkdir(d.c_str(), 0755) != 0 && !IsDir(d)) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   bool list = false, overwrite = false;
@@ -51,7 +34,7 @@ int main(int argc, char** argv) {
   }
   zipfmt::Archive a;
   if (zipfmt::ReadArchive(self, &a, &error) != 0) {
-    std::fprintf(stderr, "%s: no archive inside: %s\n", argv[0], error.c_str());
+    std::fprintf(stderr, "%s: no archive inside: %s\n", argv[0], tools::PrintableName(error).c_str());
     return 3;
   }
   zipfmt::MemberView view = zipfmt::ViewMembers(a);
@@ -64,33 +47,33 @@ int main(int argc, char** argv) {
   if (fd < 0) return 3;
   int problems = 0;
   if (!flat)
-    for (const auto& en : a.entries) {
-      std::string out;
-      if (en.IsDirectory() && tools::JoinUnderTarget(".", en.name, &out)) MakeParents(out + "/");
-    }
+    for (const auto& en : a.entries)
+      if (en.IsDirectory()) {
+        tools::SafeMemberPath dir = tools::SanitizeMemberName(en.name, true);
+        if (!dir.rel.empty()) extract::MakeDirsUnder(".", dir.rel);
+      }
   for (size_t k = 0; k < view.files.size(); ++k) {
     const zipfmt::Entry& e = a.entries[view.files[k]];
-    std::string rel = flat ? view.listingNames[k] : view.fullNames[k], out;
-    if (!tools::JoinUnderTarget(".", rel, &out)) {
-      std::fprintf(stderr, "%s: name leaves this directory, refused\n", e.name.c_str());
+    std::string rel = view.listingNames[k];
+    if (!flat) {
+      tools::SafeMemberPath safe = tools::SanitizeMemberName(view.fullNames[k]);
+      if (safe.fixes) std::fprintf(stderr, "warning: %s\n", tools::SanitizeWarning(view.fullNames[k], safe).c_str());
+      rel = safe.rel;
+    }
+    extract::Refusal refusal = extract::Refusal::kNone;
+    if (zipfmt::ExtractToFile(fd, e, ".", rel, overwrite, false, &error, &refusal) != 0) {
+      if (refusal == extract::Refusal::kExists)
+        std::fprintf(stderr, "%s exists, not overwritten (-o overwrites)\n", tools::PrintableName(rel).c_str());
+      else
+        std::fprintf(stderr, "%s\n", tools::PrintableName(error).c_str());
       ++problems;
       continue;
     }
-    struct stat st;
-    if (::lstat(out.c_str(), &st) == 0 && !overwrite) {
-      std::fprintf(stderr, "%s exists, not overwritten (-o overwrites)\n", rel.c_str());
-      ++problems;
-      continue;
-    }
-    if (!MakeParents(out) || zipfmt::ExtractToFile(fd, e, out, false, &error) != 0) {
-      std::fprintf(stderr, "%s\n", error.empty() ? ("cannot write " + rel).c_str() : error.c_str());
-      ++problems;
-      continue;
-    }
+    std::string out = "./" + rel;
     // Unix permissions kept by the archive (execute bits), without set-id bits.
     if ((e.versionMadeBy >> 8) == 3 && (e.externalAttr >> 16) != 0)
       ::chmod(out.c_str(), (e.externalAttr >> 16) & 0777);
-    std::printf("  Extracting: %s\n", rel.c_str());
+    std::printf("  Extracting: %s\n", tools::PrintableName(rel).c_str());
   }
   ::close(fd);
   return problems ? 1 : 0;

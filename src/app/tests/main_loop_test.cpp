@@ -7,6 +7,7 @@
 #include "app/startup.h"
 #include "app/tests/shell_fixture.h"
 #include "platform/dos_drives.h"
+#include "ui/input.h"
 #include "ui/screen.h"
 
 namespace {
@@ -126,6 +127,21 @@ TEST_F(MainLoop, DragScrollsWhileTheLeftButtonIsHeld) {
   ASSERT_TRUE(app::MainLoopPass(st));
   console.Type("x");
   ASSERT_TRUE(app::MainLoopPass(st));
+  EXPECT_TRUE(console.ScriptDone());
+}
+
+TEST_F(MainLoop, AKeyEndsADragWhoseReleaseNeverCame) {
+  st.file.HaveFile = 1;
+  console.MouseDown(10, 40, con::kLeftButton).Type("x");
+  ASSERT_TRUE(app::MainLoopPass(st));
+  EXPECT_EQ(st.Event, 1000);
+  for (int pass = 0; pass < 100 && st.DragButtons != 0; ++pass) ASSERT_TRUE(app::MainLoopPass(st));
+  EXPECT_EQ(st.DragButtons, 0);
+  ASSERT_TRUE(app::MainLoopPass(st));  // the key itself, and no drag after it
+  EXPECT_EQ(st.Event, 'x');
+  EXPECT_EQ(st.DragButtons, 0);
+  console.MouseUp();
+  EXPECT_EQ(ui::ReadMouse().buttons, 0);
   EXPECT_TRUE(console.ScriptDone());
 }
 

@@ -1,11 +1,15 @@
 // The archive check, the command lines, the entries and the saved levels as tables.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "archive/archive_check.h"
 #include "archive/archive_commands.h"
 #include "archive/archive_levels.h"
 #include "archive/archive_listing.h"
 #include "archive/create_archive.h"
+#include "platform/virtual_console.h"
+#include "support/temp_drive.h"
 
 namespace arch {
 namespace {
@@ -80,6 +84,35 @@ cfg::Settings Archivers() {
   s.WorkDir2 = "D:\\T\\)$(\\)$(\\";
   return s;
 }
+
+// Only the first 7000 bytes of a program are read for the signatures: one that ends
+// on byte 7000 counts, one that ends a byte later does not.
+TEST(ArchiveCheck, ProgramsAreSearchedInTheirFirst7000Bytes) {
+  const struct {
+    const char* sig;
+    size_t lastByte;  // 1-based position of the signature's last byte
+    const char* type;
+  } cases[] = {
+      {"PKWARE", 7000, "zip"}, {"PKWARE", 7001, ""}, {"aRJsfX", 7000, "arj"}, {"aRJsfX", 7001, ""},
+      {"SARC", 7000, "arc"},   {"SARC", 7001, ""},   {"PKWARE", 6, "zip"},
+  };
+  testing_support::TempDrive drive;
+  con::VirtualConsole console;
+  con::SetActive(&console);
+  cfg::Settings s = Archivers();
+  for (const auto& c : cases) {
+    std::string program(9000, 'M');
+    program.replace(c.lastByte - std::strlen(c.sig), std::strlen(c.sig), c.sig);
+    drive.WriteHostFile("prog.exe", program);
+    const ArchiveCheck check = CheckArchive(s, "prog.exe");
+    EXPECT_EQ(check.type, c.type) << c.sig << " ending on byte " << c.lastByte;
+    EXPECT_EQ(check.selfExtracting, *c.type != 0) << c.sig << " ending on byte " << c.lastByte;
+  }
+  drive.WriteHostFile("short.exe", std::string(100, 'M') + "PKWARE");
+  EXPECT_EQ(CheckArchive(s, "short.exe").type, "zip");  // a shorter program is read whole
+  con::SetActive(nullptr);
+}
+
 
 TEST(ArchiveCommands, ListExtractDeleteAndUpdateLines) {
   const cfg::Settings s = Archivers();

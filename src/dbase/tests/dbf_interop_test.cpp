@@ -76,4 +76,43 @@ print('ok')
             "Green        20001231\r\n\f\r\n");
 }
 
+// Packing keeps every memo pointer valid, and an edit leaves them alone: python3-dbf
+// tables with memo files (dBASE III .dbt, FoxPro .fpt) read the same memo texts
+// through python3-dbfread afterwards.
+TEST(DbfInterop, PackAndEditKeepMemoTexts) {
+  if (!dbf_test::HavePythonDbf()) GTEST_SKIP() << "python3-dbf not installed";
+  for (const char* kind : {"db3", "fp"}) {
+    testing_support::TempDrive drive;
+    std::string out = dbf_test::RunPython(std::string(R"(import sys, dbf
+t = dbf.Table(sys.argv[1], 'NAME C(8); NOTES M', codepage='cp437', dbf_type=')") + kind + R"(')
+t.open(dbf.READ_WRITE)
+for i in range(12):
+    t.append(('N%d' % i, ('memo %d ' % i) * (i * 40)))
+for i in (0, 3, 4, 10):
+    dbf.delete(t[i])
+t.close()
+print('ok')
+)", drive.Host("notes.dbf"));
+    ASSERT_NE(out.find("ok"), std::string::npos) << out;
+    const char* dump = R"(import sys, dbfread
+t = dbfread.DBF(sys.argv[1])
+print([(r['NAME'], r['NOTES']) for r in t.records])
+)";
+    std::string before = dbf_test::RunPython(dump, drive.Host("notes.dbf"));
+    ASSERT_NE(before.find("memo 11"), std::string::npos) << kind << before;
+    ASSERT_EQ(before.find("memo 3 "), std::string::npos) << kind;
+
+    DbfTable t;
+    ASSERT_EQ(OpenDbf("C:\\NOTES.DBF", &t), 0);
+    ASSERT_TRUE(IsWritableFormat(t)) << kind;
+    t.currentRecord = 2;
+    drive.WriteHostFile("dbfrec", "<< >>\r\nNAME      : [N1]\r\nNOTES     : [         1]\r\n");
+    ASSERT_EQ(ReadRecordFile(&t, "C:\\DBFREC"), 0);
+    CloseDbf(&t);
+    ASSERT_EQ(PackTable("C:\\NOTES.DBF", 1), 0) << kind;
+    EXPECT_EQ(dbf_test::RunPython(dump, drive.Host("notes.dbf")), before) << kind;
+    EXPECT_FALSE(drive.HostExists("notes.bak")) << kind;
+  }
+}
+
 }  // namespace

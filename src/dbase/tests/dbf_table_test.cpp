@@ -31,8 +31,9 @@ TEST(DbfTable, OpensOnlyDbaseVersions) {
     int result;
     MemoKind memo;
   } cases[] = {{0x03, 0, MemoKind::kNone},      {0x83, 0, MemoKind::kDbase3},
-               {0x8B, 0, MemoKind::kDbase4},    {0x30, kDbfNotDbase, MemoKind::kNone},
-               {0x02, kDbfNotDbase, MemoKind::kNone}};
+               {0x8B, 0, MemoKind::kDbase4},    {0x30, 0, MemoKind::kNone},
+               {0xF5, 0, MemoKind::kDbase3},    {0x02, kDbfNotDbase, MemoKind::kNone},
+               {0x05, kDbfNotDbase, MemoKind::kNone}};
   for (const Case& c : cases) {
     drive.WriteHostFile("t.dbf", TwoRecords(c.version));
     DbfTable t;

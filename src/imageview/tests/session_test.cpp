@@ -2,6 +2,11 @@
 // dialogue, with the saved files read back by ImageMagick and by the viewer's kit.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 #include "imageview/key_script.h"
@@ -240,6 +245,46 @@ TEST(Session, SaveDialogueCancelsAndRefuses) {
   ASSERT_TRUE(iv::AddKeyScript(rig.console, "f4 enter shift+del 'NONE\\x.pcx' enter esc esc"));
   EXPECT_EQ(rig.Run({path}), 0);
   EXPECT_TRUE(ScreenRow(rig.console, 25, " Path Not Found"));
+}
+
+// A save that fails part way (a file-size limit stands in for a full disk) shows
+// " Disk Full" and leaves the file it would have replaced as it was, with nothing else
+// beside it; the same save with room replaces it.
+TEST(Session, FailedSaveKeepsTheOldFile) {
+  for (auto [key, file] : {std::pair{"f6", "out.tga"}, {"f7", "out.tif"}}) {
+    Rig rig;
+    rig.WriteGif("pat.gif", Rig::Pattern(200, 120));
+    rig.drive.WriteHostFile(file, "the old picture");
+    const std::string path = rig.WriteRequest(rig.Request("pat.gif", 2));
+    const std::string save = std::string(key) + " enter enter shift+del '" + file + "' enter";
+    struct rlimit old;
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    std::string seen, kept;
+    rig.console.Call([&] {
+      struct rlimit small = old;
+      small.rlim_cur = 4096;
+      setrlimit(RLIMIT_FSIZE, &small);
+    });
+    ASSERT_TRUE(iv::AddKeyScript(rig.console, save));
+    rig.console.Call([&] {
+      setrlimit(RLIMIT_FSIZE, &old);
+      seen = rig.console.TextAt(25, 1, 12);
+      kept = rig.drive.ReadHostFile(file);
+    });
+    ASSERT_TRUE(iv::AddKeyScript(rig.console, "esc " + save + " esc"));
+    EXPECT_EQ(rig.Run({path}), 0) << key;
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(seen, " Disk Full  ") << key;
+    EXPECT_EQ(kept, "the old picture") << key;
+    EXPECT_EQ(Size(rig.drive.Host(file)), "200x120") << key;
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(rig.drive.Host("")))
+      names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"droveri.ini", file, "pat.gif"})) << key;
+  }
 }
 
 TEST(Session, BifSaveIsGreyLevels) {

@@ -37,6 +37,7 @@ TEST(Lzw, BothFlavoursDecodeWhatTheyEncode) {
       {LzwFlavour::kGif, 8, 0, 200000}, {LzwFlavour::kGif, 8, 1, 300000},
       {LzwFlavour::kGif, 8, 2, 100000}, {LzwFlavour::kGif, 2, 0, 50000},
       {LzwFlavour::kGif, 4, 2, 70000},  {LzwFlavour::kGif, 8, 0, 1},
+      {LzwFlavour::kGif, 9, 0, 100000}, {LzwFlavour::kGif, 11, 2, 100000},
       {LzwFlavour::kGif, 8, 0, 0},      {LzwFlavour::kTiff, 8, 0, 200000},
       {LzwFlavour::kTiff, 8, 1, 300000}, {LzwFlavour::kTiff, 8, 2, 100000},
       {LzwFlavour::kTiff, 8, 0, 1},     {LzwFlavour::kTiff, 8, 0, 0},
@@ -55,6 +56,30 @@ TEST(Lzw, BothFlavoursDecodeWhatTheyEncode) {
     EXPECT_TRUE(r.ended);
     ASSERT_EQ(r.produced, data.size());
     EXPECT_TRUE(std::equal(data.begin(), data.end(), back.begin()));
+  }
+}
+
+// Codes packed from the low bit, as GIF stores them.
+std::vector<uint8_t> PackGifCodes(const std::vector<int>& codes, int width) {
+  std::vector<uint8_t> out;
+  uint32_t acc = 0;
+  int n = 0;
+  for (int c : codes) {
+    acc |= static_cast<uint32_t>(c) << n;
+    for (n += width; n >= 8; n -= 8, acc >>= 8) out.push_back(static_cast<uint8_t>(acc));
+  }
+  if (n > 0) out.push_back(static_cast<uint8_t>(acc));
+  return out;
+}
+
+TEST(Lzw, WideGifLiteralsBeyondAByteAreBroken) {
+  // Minimum code size 9: clear 512, end 513, 10-bit codes. Literal 200 is a byte,
+  // literal 300 names none.
+  for (int literal : {200, 300}) {
+    std::vector<uint8_t> coded = PackGifCodes({512, 65, literal, 513}, 10), back(8);
+    LzwDecodeResult r = LzwDecode(LzwFlavour::kGif, 9, coded.data(), coded.size(), back.data(), back.size());
+    EXPECT_EQ(r.broken, literal > 255) << literal;
+    EXPECT_EQ(r.produced, literal > 255 ? 1u : 2u) << literal;
   }
 }
 

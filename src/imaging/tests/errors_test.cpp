@@ -65,7 +65,7 @@ TEST(LoadErrors, MissingFilesAndDirectories) {
   for (std::string p : {dir / "none.gif", dir / ""}) {
     EXPECT_EQ(LoadBif(p, 20, 20, img), kFileNotFound);
     EXPECT_EQ(LoadGif(p, img), kFileNotFound);
-    EXPECT_EQ(LoadPcx(p, img), kFileNotFound);
+    EXPECT_EQ(LoadPcx(p, img, rgb), kFileNotFound);
     EXPECT_EQ(LoadTga(p, rgb), kFileNotFound);
     EXPECT_EQ(LoadTif(p, img, rgb), kFileNotFound);
     GifHeader gh;

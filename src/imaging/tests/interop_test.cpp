@@ -163,7 +163,7 @@ RgbImage ReadAny(const std::string& path, int* rc) {
   RgbImage rgb;
   std::string ext = path.substr(path.size() - 3);
   if (ext == "gif") *rc = ReadGif(b, img);
-  else if (ext == "pcx") *rc = ReadPcx(b, img);
+  else if (ext == "pcx") *rc = ReadPcx(b, img, rgb);
   else if (ext == "tga") *rc = ReadTga(b, rgb);
   else *rc = ReadTif(b, img, rgb);
   if (*rc != 0) return {};
@@ -177,8 +177,11 @@ RgbImage ReadAny(const std::string& path, int* rc) {
 
 TEST_F(Interop, FilesMadeByOtherToolsReadBackWithTheSamePixels) {
   const std::string pal = dir_ / "pal.ppm", grey = dir_ / "grey.pgm", rgb = dir_ / "rgb.ppm",
-                    bw = dir_ / "bw.pbm";
+                    bw = dir_ / "bw.pbm", pal16 = dir_ / "pal16.ppm";
   WritePpm(pal, ToRgb(Palette200()));
+  ImageRecord sixteen = MakePicture(kW, kH, 16);
+  sixteen.area = {0, 0, kW - 1, kH - 1};
+  WritePpm(pal16, ToRgb(sixteen));
   WritePgm(grey, Grey());
   WritePpm(rgb, Rgb());
   WritePbm(bw, Bilevel());
@@ -194,7 +197,9 @@ TEST_F(Interop, FilesMadeByOtherToolsReadBackWithTheSamePixels) {
       {"ppmtogif", "gif", "ppmtogif " + pal + " > %o", &pal},
       {"ppmtogif", "gif", "ppmtogif -interlace " + pal + " > %o", &pal},
       {"convert", "pcx", "convert " + pal + " -type Palette %o", &pal},
-      {"convert", "pcx", "convert " + rgb + " %o", &rgb, kUnreadablePcx},  // 24 bits in three planes
+      {"convert", "pcx", "convert " + rgb + " %o", &rgb},  // 24 bits in three planes
+      {"ppmtopcx", "pcx", "ppmtopcx -24bit " + rgb + " > %o", &rgb},
+      {"ppmtopcx", "pcx", "ppmtopcx " + pal16 + " > %o", &pal16},  // 16 colours in four bit planes
       {"ppmtopcx", "pcx", "ppmtopcx -8bit " + pal + " > %o", &pal},
       // ImageMagick inverts 1-bit PCX files whose map says 0 black, 1 white.
       {"ppmtopcx", "pcx", "ppmtopcx " + bw + " > %o", &bw, 0, "pcxtoppm %o > %r"},
@@ -237,6 +242,13 @@ TEST_F(Interop, FilesMadeByOtherToolsReadBackWithTheSamePixels) {
       {"pnmtotiff", "tif", "pnmtotiff -minisblack -lzw " + bw + " > %o", &bw},
       {"tiffcp", "tif", "pnmtotiff -truecolor " + rgb + " > %i && tiffcp -c lzw -B %i %o", &rgb},
       {"tiffcp", "tif", "pnmtotiff -truecolor " + rgb + " > %i && tiffcp -c packbits -p separate %i %o", &rgb},
+      // What libtiff reads for us: other compressions, tiles, the reversed bit order.
+      {"tiffcp", "tif", "pnmtotiff -truecolor " + rgb + " > %i && tiffcp -c zip:2 %i %o", &rgb},
+      {"tiffcp", "tif", "pnmtotiff " + pal + " > %i && tiffcp -t -w 16 -l 16 -c lzw %i %o", &pal},
+      {"tiffcp", "tif", "pnmtotiff -truecolor " + rgb + " > %i && tiffcp -f lsb2msb %i %o", &rgb},
+      {"tiffcp", "tif", "pnmtotiff " + bw + " > %i && tiffcp -c g4 %i %o", &bw},
+      {"tiffcp", "tif", "pnmtotiff " + bw + " > %i && tiffcp -c g3:2d -f lsb2msb %i %o", &bw},
+      {"tiffcp", "tif", "pnmtotiff -truecolor " + rgb + " > %i && tiffcp -c jpeg:r %i %o", &rgb},
   };
   ASSERT_TRUE(RunTool("convert " + bw + " -depth 8 pgm:" + dir_ / "bw.pgm"));
   int n = 0;
@@ -261,7 +273,7 @@ TEST_F(Interop, FilesMadeByOtherToolsReadBackWithTheSamePixels) {
     ASSERT_TRUE(RunTool(refCmd));
     EXPECT_TRUE(MatchesPnm(got, ReadPnm(ref)));
     bool lossy = (c.source == &grey && std::string(c.ext) == "gif") || c.cmd.find("-depth 4") != std::string::npos ||
-                 c.cmd.find("-depth 2") != std::string::npos;
+                 c.cmd.find("-depth 2") != std::string::npos || c.cmd.find("jpeg") != std::string::npos;
     if (!lossy) {  // and otherwise the source
       EXPECT_TRUE(MatchesPnm(got, ReadPnm(c.source == &bw ? dir_ / "bw.pgm" : *c.source)));
     }

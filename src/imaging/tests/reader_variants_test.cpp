@@ -20,7 +20,7 @@ using testing::MakePicture;
 // A GIF whose first image lies at (left, top) inside the screen, with a global or a
 // local table, interlaced or not; extensions before the image.
 std::vector<uint8_t> BuildGif(const ImageRecord& pic, int screenW, int screenH, int left, int top,
-                              bool local, bool interlaced, int bits) {
+                              bool local, bool interlaced, int bits, int minCode = 0) {
   const int w = pic.area.Width(), h = pic.area.Height(), entries = 1 << bits;
   std::vector<uint8_t> b = {'G', 'I', 'F', '8', '9', 'a'};
   PutLe16(b, screenW);
@@ -39,7 +39,7 @@ std::vector<uint8_t> BuildGif(const ImageRecord& pic, int screenW, int screenH, 
   PutLe16(b, h);
   b.push_back(static_cast<uint8_t>((local ? 0x80 | (bits - 1) : 0) | (interlaced ? 0x40 : 0)));
   if (local) table();
-  int minCode = std::max(2, bits);
+  if (minCode == 0) minCode = std::max(2, bits);
   b.push_back(static_cast<uint8_t>(minCode));
   std::vector<uint8_t> codes;
   LzwEncoder lzw(LzwFlavour::kGif, minCode);
@@ -64,8 +64,10 @@ std::vector<uint8_t> BuildGif(const ImageRecord& pic, int screenW, int screenH, 
 }
 
 TEST(GifReader, PlacementTablesInterlaceAndHeader) {
-  struct Case { int sw, sh, left, top, w, h; bool local, interlaced; int bits; } cases[] = {
+  struct Case { int sw, sh, left, top, w, h; bool local, interlaced; int bits, minCode = 0; } cases[] = {
       {30, 20, 0, 0, 30, 20, false, false, 8},
+      {30, 20, 0, 0, 30, 20, false, false, 8, 9},  // codes wider than the pixels need
+      {90, 60, 0, 0, 90, 60, true, false, 4, 11},
       {30, 20, 0, 0, 30, 20, true, true, 8},
       {30, 20, 4, 3, 11, 13, true, false, 4},
       {20, 20, 15, 2, 11, 9, false, true, 2},  // reaches past the screen: widened
@@ -75,7 +77,7 @@ TEST(GifReader, PlacementTablesInterlaceAndHeader) {
     SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " local " << c.local << " interlaced " << c.interlaced);
     ImageRecord pic = MakePicture(c.w, c.h, 1 << c.bits);
     pic.area = {0, 0, c.w - 1, c.h - 1};
-    std::vector<uint8_t> b = BuildGif(pic, c.sw, c.sh, c.left, c.top, c.local, c.interlaced, c.bits);
+    std::vector<uint8_t> b = BuildGif(pic, c.sw, c.sh, c.left, c.top, c.local, c.interlaced, c.bits, c.minCode);
     ImageRecord img;
     GifHeader hd;
     ASSERT_EQ(ReadGif(b, img, &hd), 0);
@@ -83,7 +85,7 @@ TEST(GifReader, PlacementTablesInterlaceAndHeader) {
     EXPECT_EQ(hd.width, c.sw);
     EXPECT_EQ(hd.height, c.sh);
     EXPECT_EQ(hd.interlaced, c.interlaced ? 1 : 0);
-    EXPECT_EQ(hd.lzwCodeSize, std::max(2, c.bits));
+    EXPECT_EQ(hd.lzwCodeSize, c.minCode ? c.minCode : std::max(2, c.bits));
     EXPECT_EQ(hd.backgroundColor, 3);
     EXPECT_EQ(hd.colorResolutionBits, 8);
     EXPECT_EQ(hd.bitsPerPixel, c.local ? 1 : c.bits);

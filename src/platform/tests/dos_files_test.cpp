@@ -257,6 +257,23 @@ TEST(DosFiles, ArchiveBitComesBackAfterARewriteOrARenameOver) {
   EXPECT_EQ(Attr("DIR"), dos::kAttrDirectory);
 }
 
+TEST(DosFiles, ReplaceFileKeepsTheReplacedFilesPermissions) {
+  TempDrive c;
+  ASSERT_EQ(WriteNew("T.DBF", "old"), 0);
+  ASSERT_EQ(WriteNew("NEW.TMP", "new"), 0);
+  ASSERT_EQ(chmod(c.Host("t.dbf").c_str(), 0640), 0);
+  ASSERT_EQ(dos::ReplaceFile("NEW.TMP", "T.DBF"), 0);
+  EXPECT_EQ(ReadAll("T.DBF"), "new");
+  struct stat st;
+  ASSERT_EQ(stat(c.Host("t.dbf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  // A read-only target is refused and stays.
+  ASSERT_EQ(WriteNew("NEW.TMP", "newer"), 0);
+  ASSERT_EQ(dos::SetAttributes("T.DBF", dos::kAttrReadOnly), 0);
+  EXPECT_EQ(dos::ReplaceFile("NEW.TMP", "T.DBF"), dos::kAccessDenied);
+  EXPECT_EQ(ReadAll("T.DBF"), "new");
+}
+
 TEST(DosFiles, FindMasks) {
   TempDrive c;
   c.MakeHostDir("top/sub");

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
+#include <unordered_set>
 
 TEST(DosNames, IsValid83) {
   const struct { const char* name; bool valid; } cases[] = {
@@ -65,6 +67,68 @@ TEST(DosNames, AliasesDifferAndAvoidTakenNames) {
   std::string second = dos::MakeAlias("x y.z", std::vector<std::string>{first});
   EXPECT_NE(first, second);
   EXPECT_TRUE(dos::IsValid83(second));
+}
+
+// Names "entry000000.dat" ... in the order a folder's aliases are given.
+static std::vector<std::string> EntryNames(int count) {
+  std::vector<std::string> names;
+  char buf[32];
+  for (int i = 0; i < count; ++i) {
+    std::snprintf(buf, sizeof buf, "entry%06d.dat", i);
+    names.push_back(buf);
+  }
+  return names;
+}
+
+static uint32_t Digest(const std::vector<std::string>& aliases) {
+  uint32_t h = 2166136261u;
+  for (const std::string& a : aliases)
+    for (unsigned char c : a + "\n") h = (h ^ c) * 16777619u;
+  return h;
+}
+
+TEST(AliasTable, FoldersThatFitTheShortFormsKeepTheirAliases) {
+  // 60,000 names of one stem and extension: the aliases users have saved so far.
+  dos::AliasTable t;
+  std::vector<std::string> aliases;
+  for (const std::string& n : EntryNames(60000)) aliases.push_back(t.Make(n));
+  EXPECT_EQ(aliases[0], "ENT~12C7.DAT");
+  EXPECT_EQ(aliases[1], "ENT~CBF7.DAT");
+  EXPECT_EQ(aliases[59999], "ENT~82D1.DAT");
+  EXPECT_EQ(Digest(aliases), 0x613456DFu);
+  EXPECT_EQ(aliases[0], dos::MakeAlias("entry000000.dat", std::vector<std::string>{}));
+}
+
+TEST(AliasTable, AnyNumberOfNamesGetUniqueStableAliases) {
+  const std::vector<std::string> names = EntryNames(150000);
+  std::vector<std::string> first, second;
+  for (std::vector<std::string>* out : {&first, &second}) {
+    dos::AliasTable t;
+    t.Take("EN~00000.DAT");  // a plain name of the longer form is avoided too
+    for (const std::string& n : names) out->push_back(t.Make(n));
+  }
+  EXPECT_EQ(first, second);
+  std::unordered_set<std::string> seen{"EN~00000.DAT"};
+  size_t longer = 0;
+  for (const std::string& a : first) {
+    EXPECT_TRUE(dos::IsValid83(a)) << a;
+    EXPECT_TRUE(seen.insert(a).second) << a;
+    longer += a.rfind("EN~", 0) == 0 && a.size() == 12;
+  }
+  EXPECT_EQ(longer, 150000u - 65536u);  // every short form is used first
+}
+
+TEST(AliasTable, TakenNamesAreAvoided) {
+  dos::AliasTable t;
+  t.Take("ENT~12C7.DAT");  // what entry000000.dat would get
+  t.Take("README.TXT");
+  EXPECT_TRUE(t.Taken("ENT~12C7.DAT"));
+  EXPECT_TRUE(t.Taken("README.TXT"));
+  EXPECT_FALSE(t.Taken("ENT~12C7.DA"));
+  const std::string a = t.Make("entry000000.dat");
+  EXPECT_NE(a, "ENT~12C7.DAT");
+  EXPECT_EQ(a, dos::MakeAlias("entry000000.dat", std::vector<std::string>{"ENT~12C7.DAT"}));
+  EXPECT_TRUE(t.Taken(a));
 }
 
 TEST(DosNames, QualifyPath) {

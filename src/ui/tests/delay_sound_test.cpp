@@ -51,6 +51,17 @@ TEST_F(Timing, PlaySoundStartsOnATick) {
   EXPECT_EQ(bios::Microseconds() % tickUs, 0u);
 }
 
+TEST_F(Timing, TheScreenIsShownBeforeASoundOrAPause) {
+  const int before = console.presentCount;
+  ui::PlaySound(0);  // silence waits for nothing
+  ui::Delay(0);
+  EXPECT_EQ(console.presentCount, before);
+  ui::PlaySound(3);
+  EXPECT_EQ(console.presentCount, before + 1);
+  ui::Delay(44);
+  EXPECT_EQ(console.presentCount, before + 2);
+}
+
 TEST(MousePointerMasks, InvertingOrColoured) {
   struct Case {
     int colour;

@@ -63,4 +63,25 @@ TEST_F(Input, WaitEventReportsKeysBreakAndButtons) {
   EXPECT_TRUE(console.ScriptDone());
 }
 
+// A terminal can lose a release (the button let go outside the window): a key then
+// ends the wait for it and stays for its reader, and the button reads as up until the
+// mouse shows a change of its own.
+TEST_F(Input, AKeyEndsTheWaitForAReleaseThatNeverCame) {
+  int row = 0, col = 0;
+  console.MouseDown(5, 5, con::kLeftButton).PressKey(Pad(con::Pad::kF2));
+  EXPECT_EQ(ui::WaitEvent(&row, &col), ui::kEventLeft);
+  ui::WaitRelease();
+  con::Key key;
+  ASSERT_TRUE(console.PollKey(&key));
+  EXPECT_EQ(ui::EventFromKey(key), -60);
+  EXPECT_EQ(ui::ReadMouse().buttons, 0);
+  EXPECT_EQ(ui::ReadMouse().buttons, 0);
+  console.MouseUp().MouseDown(6, 6, con::kLeftButton);
+  EXPECT_EQ(ui::ReadMouse().buttons, 0);
+  EXPECT_EQ(ui::ReadMouse().buttons, con::kLeftButton);  // a new press counts again
+  console.MouseUp();
+  ui::WaitRelease();
+  EXPECT_TRUE(console.ScriptDone());
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/virtual_console.h"
+#include "ui/input.h"
 #include "support/screen_check.h"
 
 namespace {
@@ -26,6 +27,15 @@ struct Field {
     return text;
   }
 };
+
+TEST(EditField, AKeyEndsTheWaitForAReleaseThatNeverCame) {
+  Field f;
+  f.vc.MouseDown(3, 3, con::kLeftButton).Type("x").PressKey({13, 28, 0});
+  EXPECT_EQ(f.Edit("", 10, 10), "x");
+  EXPECT_EQ(f.exitKey, 13);
+  f.vc.MouseUp();
+  EXPECT_EQ(ui::ReadMouse().buttons, 0);
+}
 
 TEST(EditField, TypingAndAcceptKeys) {
   struct Case {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bios_clock.h"
 #include "platform/virtual_console.h"
 #include "support/screen_check.h"
 
@@ -133,6 +134,31 @@ TEST(ChooseFromList, SlowSecondPressIsNoDoubleClick) {
   ch.vc.PressKey({32, 57, 0});
   EXPECT_EQ(ch.Run(), 32);
   EXPECT_EQ(ch.current, 2);
+}
+
+// The window counts clock ticks, not elapsed time: two presses on items are a double
+// click when the tick count has moved on by at most 7 between them, and a double
+// click that comes whole within one tick is one too.
+TEST(ChooseFromList, DoubleClickWindowInClockTicks) {
+  auto us = [](double ticks) { return static_cast<uint64_t>(ticks * 1e6 / bios::kTicksPerSecond); };
+  const struct {
+    double firstAt, gap;  // in ticks; the first press at tick 36 plus a fraction
+    bool doubleClick;
+  } cases[] = {
+      {36.5, 0, true},  {36.5, 1, true},     {36.5, 7, true},  {36.5, 8, false}, {36.5, 9, false},
+      {36.05, 7.9, true}, {36.95, 7.1, false},  // 7.9 ticks within one count, 7.1 across 8
+  };
+  for (const auto& c : cases) {
+    Chooser ch(4);
+    ch.vc.WaitMs(1000).MouseMove(1, 1);
+    ch.vc.Call([&] { bios::AdvanceManualClock(us(c.firstAt) - 1000000); });
+    ch.vc.MouseDown(4, 11, con::kLeftButton).MouseUp();
+    ch.vc.Call([&] { bios::AdvanceManualClock(us(c.firstAt + c.gap) - us(c.firstAt)); });
+    ch.vc.MouseDown(5, 11, con::kLeftButton).MouseUp();
+    ch.vc.PressKey({32, 57, 0});
+    EXPECT_EQ(ch.Run(), c.doubleClick ? ui::kListDoubleClick : 32) << c.firstAt << " + " << c.gap;
+    EXPECT_EQ(ch.current, 2);
+  }
 }
 
 }  // namespace

@@ -73,6 +73,25 @@ TEST_F(FindTest, RowMatching) {
   }
 }
 
+// The start and the end of a row bound a word even when the row is a view into
+// longer text that goes on with word characters on either side.
+TEST_F(FindTest, RowEdgesBoundWholeWords) {
+  const std::string text = "xabc dabcx";
+  struct Case {
+    size_t at, length;
+    int want;
+  } cases[] = {
+      {1, 3, 1},  // "abc", with "x" before it in memory
+      {6, 3, 1},  // "abc", with "x" after it in memory
+      {1, 4, 1},  // "abc ", the row starts at the match
+      {5, 4, 0},  // "dabc": "d" before the match inside the row
+  };
+  for (const Case& c : cases) {
+    const std::string_view row = std::string_view(text).substr(c.at, c.length);
+    EXPECT_EQ(view::FindTermInRow(row, "ABC", true, 1), c.want) << row;
+  }
+}
+
 TEST_F(FindTest, EitherTermThenFindNextThenNotFound) {
   std::string text;
   for (int i = 1; i <= 800; ++i)

@@ -61,6 +61,17 @@ TEST_F(ViewCommands, CaptureNameThatCannotBeWrittenIsAskedAgain) {
   EXPECT_FALSE(st.capture.CaptureOn);
 }
 
+TEST_F(ViewCommands, EmptiedNameIsAskedAgainWithAnEmptyField) {
+  st.capture.CaptureFileName = "cap.txt";
+  // ALT+C empties the field and ENTER gives nothing: asked again, what is typed next is
+  // the whole name.
+  console.PressKey({0, 46, con::kAlt}).PressKey({13, 28, 0}).Type("new.txt").PressKey({13, 28, 0});
+  view::CaptureOnOff(st);
+  EXPECT_TRUE(st.capture.CaptureOn);
+  EXPECT_EQ(st.capture.CaptureFileName, "new.txt");
+  view::CaptureOnOff(st);
+}
+
 TEST_F(ViewCommands, PrintSendsTheDefaultConfigurationOnceThenTheFile) {
   view::PrintCommand(st);
   EXPECT_TRUE(st.capture.PrinterConfigured);

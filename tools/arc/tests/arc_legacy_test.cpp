@@ -5,15 +5,16 @@
 
 #include "arc/arc_archive.h"
 #include "arc/arc_codec.h"
-#include "arc/arc_crc16.h"
+#include "common/crc16.h"
 #include "arc/arc_old_lzw.h"
-#include "tool_run.h"
+#include "arc/arc_ops.h"
+#include "support/archiver_run.h"
 
 namespace arc {
 namespace {
 
-using tooltest::ReadFile;
-using tooltest::WriteFile;
+using archtest::ReadFile;
+using archtest::WriteFile;
 
 // The early crunchers: codes are table slots, two 12-bit codes in three bytes.
 std::vector<uint8_t> OldCrunch(const std::vector<uint8_t>& data, bool fastHash) {
@@ -53,7 +54,7 @@ NewMember Make(const std::string& name, uint8_t method, const std::vector<uint8_
   m.header.name = name;
   m.header.method = method;
   m.header.length = static_cast<uint32_t>(plain.size());
-  m.header.crc = Crc16(0, plain.data(), plain.size());
+  m.header.crc = tools::Crc16(0, plain.data(), plain.size());
   m.header.date = (5 << 9) | (6 << 5) | 15;  // 1985-06-15
   m.header.time = (13 << 11) | (30 << 5);
   m.data = std::move(stored);
@@ -63,8 +64,8 @@ NewMember Make(const std::string& name, uint8_t method, const std::vector<uint8_
 std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
 TEST(ArcLegacy, EarlyMethodsReadHereAndByNomarch) {
-  std::vector<uint8_t> text = Bytes(tooltest::Sample(3, 60000, true));
-  std::vector<uint8_t> runs = Bytes(std::string(4000, 'a') + std::string(50, '\x90') + tooltest::Sample(4, 3000, true));
+  std::vector<uint8_t> text = Bytes(archtest::Sample(3, 60000, true));
+  std::vector<uint8_t> runs = Bytes(std::string(4000, 'a') + std::string(50, '\x90') + archtest::Sample(4, 3000, true));
   std::vector<NewMember> members = {
       Make("CRUNCH5.TXT", 5, text, OldCrunch(text, false)),
       Make("CRUNCH6.TXT", 6, runs, OldCrunch(PackRuns(runs.data(), runs.size()), false)),
@@ -96,8 +97,8 @@ TEST(ArcLegacy, EarlyMethodsReadHereAndByNomarch) {
     EXPECT_EQ(sink.Crc(), h.crc) << h.name;
   }
 
-  if (!tooltest::HaveProgram("nomarch") || !tooltest::HaveProgram("arc")) GTEST_SKIP() << "nomarch or arc missing";
-  tooltest::Scratch s;
+  if (!archtest::HaveProgram("nomarch") || !archtest::HaveProgram("arc")) GTEST_SKIP() << "nomarch or arc missing";
+  archtest::Scratch s;
   WriteFile(s.Host("data/old.arc"), std::string(bytes.begin(), bytes.end()));
   EXPECT_EQ(s.Shell("arc t old.arc"), 0);  // checks all five, 7 included
   // nomarch knows every early method but the fast-hash one (7)
@@ -107,21 +108,27 @@ TEST(ArcLegacy, EarlyMethodsReadHereAndByNomarch) {
   EXPECT_EQ(Bytes(ReadFile(s.Host("data/crunch6.txt"))), runs);
 }
 
-TEST(ArcLegacy, HostileNamesAndUnknownMethodsAreRefused) {
-  if (!tooltest::HaveInterpreter()) GTEST_SKIP() << "command.com not built";
+TEST(ArcLegacy, HostileNamesStayInsideAndUnknownMethodsAreRefused) {
+  if (!archtest::HaveInterpreter()) GTEST_SKIP() << "command.com not built";
   std::vector<uint8_t> hi = {'h', 'i'};
   std::vector<NewMember> members = {Make("../EVIL.TXT", 2, hi, hi), Make("CON", 2, hi, hi),
                                     Make("DISTILL.TXT", 11, hi, {1, 2, 3}), Make("GOOD.TXT", 2, hi, hi)};
   std::vector<uint8_t> bytes = BuildArchive({}, members, "");
-  tooltest::Scratch s;
+  archtest::Scratch s;
   WriteFile(s.Host("data/hostile.arc"), std::string(bytes.begin(), bytes.end()));
   s.Run("D:\\ARC.EXE eown C:\\DATA\\HOSTILE.ARC C:\\OUT\\*.* >NUL");
-  EXPECT_FALSE(tooltest::Exists(s.Host("evil.txt")));
-  EXPECT_FALSE(tooltest::Exists(s.Host("out/con")));
-  EXPECT_FALSE(tooltest::Exists(s.Host("out/distill.txt")));
+  EXPECT_FALSE(archtest::Exists(s.Host("evil.txt")));
+  EXPECT_FALSE(archtest::Exists(s.Host("out/con")));
+  EXPECT_FALSE(archtest::Exists(s.Host("out/distill.txt")));
   EXPECT_EQ(ReadFile(s.Host("out/good.txt")), "hi");
+  // "../EVIL.TXT" lands inside the target under the name the listing shows for it.
+  Archive parsed;
+  std::string why;
+  ASSERT_EQ(ParseArchive(bytes, &parsed, &why), ReadResult::kOk) << why;
+  std::vector<std::string> names = ListingNames(parsed);
+  EXPECT_EQ(ReadFile(s.Host("out/" + names[0])), "hi") << names[0];
   std::string err = ReadFile(s.Host("w2/stderr"));
-  EXPECT_NE(err.find("outside the target"), std::string::npos) << err;
+  EXPECT_NE(err.find("device name"), std::string::npos) << err;
   EXPECT_NE(err.find("Distilled"), std::string::npos) << err;
 }
 

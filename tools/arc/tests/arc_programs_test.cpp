@@ -8,14 +8,14 @@
 #include <algorithm>
 
 #include "arc/arc_archive.h"
-#include "tool_run.h"
+#include "support/archiver_run.h"
 
 namespace {
 
-using tooltest::Exists;
-using tooltest::ReadFile;
-using tooltest::Scratch;
-using tooltest::WriteFile;
+using archtest::Exists;
+using archtest::ReadFile;
+using archtest::Scratch;
+using archtest::WriteFile;
 
 const char kArcStart[] = "=================  ========  ";
 const char kArcEnd[] = "             ====  ========  ";
@@ -30,11 +30,11 @@ int EntriesIn(const std::string& dir) {
 }
 
 std::vector<std::string> ArcNames(const std::string& listing, bool sfx) {
-  return tooltest::ParseListing(listing, kArcStart, kArcEnd, sfx, [](const std::string& l) { return l.substr(0, 12); });
+  return archtest::ParseListingBy(listing, kArcStart, kArcEnd, sfx, [](const std::string& l) { return l.substr(0, 12); });
 }
 
 std::vector<std::string> ArceNames(const std::string& listing) {
-  return tooltest::ParseListing(listing, "Testing:", "=", false, [](const std::string& l) {
+  return archtest::ParseListingBy(listing, "Testing:", "=", false, [](const std::string& l) {
     std::string rest = l.size() > 14 ? l.substr(14) : "";
     return rest.substr(0, rest.find('-'));
   });
@@ -63,9 +63,9 @@ std::string SkewedLetters() {
 class ArcPrograms : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!tooltest::HaveInterpreter()) GTEST_SKIP() << "command.com not built";
-    files_ = {{"readme.txt", tooltest::Sample(1, 30000, true)},
-              {"noise.bin", tooltest::Sample(2, 20000, false)},
+    if (!archtest::HaveInterpreter()) GTEST_SKIP() << "command.com not built";
+    files_ = {{"readme.txt", archtest::Sample(1, 30000, true)},
+              {"noise.bin", archtest::Sample(2, 20000, false)},
               {"runs.dat", std::string(5000, 'x') + std::string(300, '\x90') + "end"},
               {"tiny.txt", "hi"},
               {"skew.bin", SkewedLetters()},
@@ -90,10 +90,10 @@ TEST_F(ArcPrograms, CreateListExtractThroughTheirCommandLines) {
   ASSERT_TRUE(Exists(s_.Host("data/backup.arc")));
   s_.Run("D:\\ARC.EXE vw C:\\DATA\\BACKUP.ARC >C:\\W2\\arcinfo");
   EXPECT_EQ(ArcNames(ReadFile(s_.Host("w2/arcinfo")), false), SortedNames());
-  EXPECT_TRUE(tooltest::AllLinesCrLf(ReadFile(s_.Host("w2/arcinfo"))));
+  EXPECT_TRUE(archtest::AllLinesCrLf(ReadFile(s_.Host("w2/arcinfo"))));
   s_.Run("D:\\ARCE.COM C:\\DATA\\BACKUP.ARC /t >C:\\W2\\arcinfo");
   EXPECT_EQ(ArceNames(ReadFile(s_.Host("w2/arcinfo"))), SortedNames());
-  EXPECT_TRUE(tooltest::AllLinesCrLf(ReadFile(s_.Host("w2/arcinfo"))));
+  EXPECT_TRUE(archtest::AllLinesCrLf(ReadFile(s_.Host("w2/arcinfo"))));
 
   std::string rsp;
   for (auto& [n, d] : files_) rsp += "C:\\OUT\\" + n + "\r\n";
@@ -170,7 +170,7 @@ TEST_F(ArcPrograms, SelfExtractingProgram) {
 }
 
 TEST_F(ArcPrograms, DebianToolsAgree) {
-  if (!tooltest::HaveProgram("nomarch") || !tooltest::HaveProgram("arc")) GTEST_SKIP() << "arc or nomarch missing";
+  if (!archtest::HaveProgram("nomarch") || !archtest::HaveProgram("arc")) GTEST_SKIP() << "arc or nomarch missing";
   s_.Run("D:\\ARC.EXE vw C:\\DATA\\BACKUP.ARC >C:\\W2\\arcinfo");
   std::string ours = ReadFile(s_.Host("w2/arcinfo"));
   for (const char* m : {"Stored", "Packed", "Squeezed", "Squashed"}) EXPECT_NE(ours.find(m), std::string::npos) << m;
@@ -208,7 +208,7 @@ TEST_F(ArcPrograms, NeverWaitOnStandardInput) {
                           bin + "/arce.com backup.arc tiny.txt", bin + "/pak.exe e backup.arc tiny.txt"}) {
     if (cmd.find("pak.exe") != std::string::npos && !Exists(bin + "/pak.exe")) continue;
     std::string line = "cd '" + s_.Host("data") + "' && " + cmd + " >/dev/null 2>&1";
-    EXPECT_NE(tooltest::RunWithSilentStdin(line, 10), -1) << cmd;
+    EXPECT_NE(archtest::RunWithSilentStdin(line, 10), -1) << cmd;
   }
   EXPECT_EQ(ReadFile(s_.Host("data/tiny.txt")), "mine");
 }

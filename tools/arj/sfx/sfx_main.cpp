@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "arj/arj_archive.h"
+#include "common/extract_policy.h"
 #include "common/listing.h"
 #include "common/member_names.h"
 #include "common/sfx_area.h"
@@ -28,31 +29,20 @@ int main() {
   int rc = 0;
   for (const arj::Member& m : a.members) {
     if (m.fileType != arj::kBinary && m.fileType != arj::kText) continue;
-    std::string path;
-    if (!tools::JoinUnderTarget("./", m.name, &path)) {
-      std::fprintf(stderr, "refused member name: %s\n", archio::Printable(m.name).c_str());
-      rc = 1;
-      continue;
-    }
-    std::string rel = tools::NormalizeMemberName(m.name);
-    size_t slash = rel.rfind('/');
-    archio::MemberOutput out;
-    if ((slash != std::string::npos && !archio::MakeDirsUnder("./", rel.substr(0, slash))) ||
-        out.Open(path) != 0) {
-      std::fprintf(stderr, "cannot create %s\n", archio::Printable(rel).c_str());
-      rc = 1;
-      continue;
-    }
-    err = arj::ExtractMember(bytes, m, [&](const uint8_t* p, size_t n) { return out.Write(p, n); });
+    tools::SafeMemberPath safe = tools::SanitizeMemberName(m.name);
+    if (safe.fixes) std::fprintf(stderr, "warning: %s\n", tools::SanitizeWarning(m.name, safe).c_str());
+    const std::string& rel = safe.rel;
     int64_t mtime = tools::DosToUnixTime(static_cast<uint16_t>(m.stamp >> 16),
                                          static_cast<uint16_t>(m.stamp));
-    if (err.empty() && out.Commit(mtime) != 0) err = "write failed";
+    err = extract::WriteMember("./", rel, true, mtime, false, [&](const extract::Sink& sink) {
+      return arj::ExtractMember(bytes, m, sink);
+    });
     if (!err.empty()) {
-      std::fprintf(stderr, "%s: %s\n", archio::Printable(m.name).c_str(), err.c_str());
+      std::fprintf(stderr, "%s: %s\n", tools::PrintableName(m.name).c_str(), err.c_str());
       rc = 1;
       continue;
     }
-    std::printf("Extracting %s\n", archio::Printable(rel).c_str());
+    std::printf("Extracting %s\n", tools::PrintableName(rel).c_str());
   }
   return rc;
 }

@@ -7,7 +7,7 @@
 
 #include "arj/arj_archive.h"
 #include "common/crc32.h"
-#include "lha/tests/archiver_test_util.h"
+#include "support/archiver_run.h"
 
 namespace {
 
@@ -232,6 +232,9 @@ TEST(ArjCommands, MemberNamesNeverLeaveTheTargetAndLongNamesRetrieve) {
     EXPECT_FALSE(Exists("/abs.txt"));
   }
   EXPECT_EQ(ReadFile(deep + "/docs/readme.txt"), "zzz");
+  // With paths, unsafe names are made safe inside the target, as other extractors do.
+  EXPECT_EQ(ReadFile(deep + "/evil.txt"), "x");
+  EXPECT_EQ(ReadFile(deep + "/abs.txt"), "x");
   // Retrieving by the names the listing showed.
   w.WriteRsp({names[2], names[3]});
   w.RunCl("D:\\arj.exe e -ay names.arj " + std::string(DosWorld::kWork1) + " !" +
@@ -300,6 +303,46 @@ TEST(ArjCommands, ExtractWithPathsMakesStoredDirectories) {
   EXPECT_TRUE(::stat((out + "/empty").c_str(), &st) == 0 && S_ISDIR(st.st_mode));
   // The listing holds files only: a directory is nothing to retrieve.
   EXPECT_EQ(ListNames(w, "tree.arj").size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+bool HaveDebianArj() { return archtest::Run({"sh", "-c", "command -v arj"}, "/") == 0; }
+
+// A member continued into the next volumes is extracted whole when they lie beside the
+// archive, and refused (nothing written, exit 1) when one is missing.
+TEST(ArjCommands, MembersContinuedIntoTheNextVolumes) {
+  if (!HaveDebianArj()) GTEST_SKIP() << "Debian's arj is not installed";
+  DosWorld w("arj_volumes");
+  std::string big = archtest::SampleData(150000, 9), small = "small\r\n";
+  WriteFile(w.data + "/big.bin", big);
+  WriteFile(w.data + "/small.txt", small);
+  ASSERT_EQ(DebianArj({"a", "-v40K", "-y", "vol.arj", "small.txt", "big.bin"}, w.data), 0);
+  ASSERT_TRUE(Exists(w.data + "/vol.a01"));
+  std::string arj = archtest::Bin("arj.exe");
+  std::string out = w.work1 + "/out";
+  ::mkdir(out.c_str(), 0755);
+  EXPECT_EQ(archtest::Run({arj, "t", "vol.arj"}, w.data), 0);
+  EXPECT_EQ(archtest::Run({arj, "x", "vol.arj", out + "/"}, w.data), 0);
+  EXPECT_TRUE(ReadFile(out + "/big.bin") == big);
+  EXPECT_EQ(ReadFile(out + "/small.txt"), small);
+
+  // Without its last volume the member is refused, and an older copy stays.
+  std::string last = w.data + "/vol.a01";
+  for (int n = 2; Exists(w.data + "/vol.a0" + std::to_string(n)); n++)
+    last = w.data + "/vol.a0" + std::to_string(n);
+  ASSERT_EQ(::rename(last.c_str(), (last + ".away").c_str()), 0);
+  WriteFile(out + "/big.bin", "older");
+  ::unlink((out + "/small.txt").c_str());
+  std::string log = w.work1 + "/log";
+  EXPECT_EQ(archtest::Run({arj, "x", "vol.arj", out + "/"}, w.data, log), 1);
+  EXPECT_EQ(ReadFile(out + "/big.bin"), "older");
+  EXPECT_EQ(ReadFile(out + "/small.txt"), small);
+  EXPECT_EQ(ReadFile(log).find("big.bin"), std::string::npos) << ReadFile(log);  // no "OK" line
+  EXPECT_NE(archtest::Run({arj, "t", "vol.arj"}, w.data), 0);
+  EXPECT_EQ(archtest::Run({"sh", "-c", "ls -A | grep -q arcout"}, out), 1);
 }
 
 }  // namespace

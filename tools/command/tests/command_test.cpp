@@ -38,6 +38,9 @@ TEST(ParseCommandLine, Table) {
       {"x >", {}, "", "", false, false, true},
       {"x > > y", {}, "", "", false, false, true},
       {"x >a >b", {}, "", "", false, false, true},
+      {"x >\"\" a", {}, "", "", false, false, true},
+      {"x < \"\" >b", {}, "", "", false, false, true},
+      {"x >\"\" >b", {}, "", "", false, false, true},
       {"x \"a|b\" c", {"x", "a|b", "c"}, "", "", false, false, false},
   };
   for (const Case& c : cases) {

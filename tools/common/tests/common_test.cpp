@@ -73,6 +73,27 @@ TEST(ResponseFile, BlankLongAndCrLfLines) {
   EXPECT_FALSE(IsResponseArg("@", '@'));
 }
 
+// The longest name is taken whichever line end follows it; one byte more is skipped.
+TEST(ResponseFile, LongestNameWithEitherLineEnd) {
+  const std::string longest(kMaxResponseLine, 'n'), over(kMaxResponseLine + 1, 'o');
+  const struct {
+    std::string text;
+    std::vector<std::string> names;
+    size_t problems;
+  } cases[] = {
+      {longest + "\r\n", {longest}, 0}, {longest + "\n", {longest}, 0}, {longest, {longest}, 0},
+      {over + "\r\n", {}, 1},           {over + "\n", {}, 1},           {over, {}, 1},
+  };
+  const std::string path = testing::TempDir() + "rsp_longest";
+  for (const auto& c : cases) {
+    std::ofstream(path, std::ios::binary) << c.text;
+    ResponseFile r;
+    ASSERT_EQ(ReadResponseFile(path, &r), 0);
+    EXPECT_EQ(r.names, c.names) << c.text.size() << " bytes";
+    EXPECT_EQ(r.problems.size(), c.problems) << c.text.size() << " bytes";
+  }
+}
+
 TEST(SfxStub, MarkerOnlyInsideArea) {
   std::vector<uint8_t> stub(200 + 16 + 7680 + 50, 0);
   const std::string tag = "DROVER-SFX-AREA";

@@ -56,6 +56,8 @@ struct Parts {
   size_t fileLen;
   const uint8_t* dir;
   size_t dirLen;
+  bool has64;  // a 64-bit size header (0x42) stands for the 32-bit fields
+  uint64_t packed64;
 };
 
 // Walks the extended headers from `pos` whose first size is `size`; false when they
@@ -77,6 +79,11 @@ bool ReadExtensions(const uint8_t* b, size_t pos, size_t size, size_t end, Parts
       parts->dirLen = dataLen;
     }
     if (e[0] == 0x54 && dataLen >= 4) m->mtime = Get32(e + 1);
+    if (e[0] == 0x42 && dataLen >= 16) {
+      parts->has64 = true;
+      parts->packed64 = Get(e, 17, 1, 8);
+      m->originalSize = Get(e, 17, 9, 8);
+    }
     pos += size;
     size = Get16(e + size - 2);
   }
@@ -85,19 +92,6 @@ bool ReadExtensions(const uint8_t* b, size_t pos, size_t size, size_t end, Parts
 }
 
 }  // namespace
-
-uint16_t SfxCrc16(uint16_t crc, const uint8_t* data, size_t size) {
-  static uint16_t table[256];
-  if (table[1] == 0) {
-    for (int i = 0; i < 256; i++) {
-      uint16_t c = static_cast<uint16_t>(i);
-      for (int k = 0; k < 8; k++) c = (c & 1) ? (c >> 1) ^ 0xA001 : c >> 1;
-      table[i] = c;
-    }
-  }
-  for (size_t i = 0; i < size; i++) crc = (crc >> 8) ^ table[(crc ^ data[i]) & 0xFF];
-  return crc;
-}
 
 size_t SfxProgramEnd(const uint8_t* b, size_t n) {
   if (n < 64 || memcmp(b, "\x7f" "ELF", 4) != 0 || b[4] != 2 || b[5] != 1) return 0;
@@ -132,7 +126,7 @@ const char* SfxParseHeader(const uint8_t* b, size_t n, size_t pos, SfxMember* m,
   int level = h[20];
   uint64_t packed = Get32(h + 7);
   m->originalSize = Get32(h + 11);
-  Parts parts = {nullptr, 0, nullptr, 0};
+  Parts parts = {nullptr, 0, nullptr, 0, false, 0};
   size_t dataStart = 0;
   if (level == 0 || level == 1) {
     size_t basic = static_cast<size_t>(h[0]) + 2;
@@ -165,9 +159,9 @@ const char* SfxParseHeader(const uint8_t* b, size_t n, size_t pos, SfxMember* m,
       return "bad header";
     if (crcAt) {
       static const uint8_t zero[2] = {0, 0};
-      uint16_t c = SfxCrc16(0, h, crcAt - pos);
-      c = SfxCrc16(c, zero, 2);
-      c = SfxCrc16(c, b + crcAt + 2, pos + total - crcAt - 2);
+      uint16_t c = tools::Crc16(0, h, crcAt - pos);
+      c = tools::Crc16(c, zero, 2);
+      c = tools::Crc16(c, b + crcAt + 2, pos + total - crcAt - 2);
       if (c != Get16(b + crcAt)) return "bad header CRC";
     }
     dataStart = pos + total;
@@ -182,6 +176,7 @@ const char* SfxParseHeader(const uint8_t* b, size_t n, size_t pos, SfxMember* m,
   }
   AppendName(m, &used, parts.file, parts.fileLen);
   if (memchr(m->name, 0, used) != nullptr) m->nameUnusable = true;  // a NUL inside: unusable
+  if (parts.has64) packed = parts.packed64;
   m->packedSize = packed;
   m->dataOffset = dataStart;
   if (dataStart > n || packed > n - dataStart) return "member data beyond the end of the file";

@@ -5,6 +5,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "common/crc16.h"
+
 constexpr size_t kSfxNameMax = 1024;
 
 struct SfxMember {
@@ -27,4 +29,3 @@ const char* SfxParseHeader(const uint8_t* b, size_t n, size_t pos, SfxMember* m,
 // The offset of the first member header at or after `from`, or n when none parses.
 size_t SfxFindArchive(const uint8_t* b, size_t n, size_t from);
 
-uint16_t SfxCrc16(uint16_t crc, const uint8_t* data, size_t size);

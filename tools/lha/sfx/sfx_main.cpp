@@ -26,7 +26,7 @@ struct CrcSink {
 
 int CrcWrite(void* ctx, const uint8_t* data, size_t size) {
   CrcSink* s = static_cast<CrcSink*>(ctx);
-  s->crc = SfxCrc16(s->crc, data, size);
+  s->crc = tools::Crc16(s->crc, data, size);
   return SfxWrite(s->out, data, size);
 }
 
@@ -59,12 +59,21 @@ void PrintName(const char* what, const char* name) {
 // Extracts one member; 0, or 1 after reporting why it failed.
 int ExtractOne(const uint8_t* b, const SfxMember& m) {
   char path[kSfxNameMax + 8];
-  if (m.nameUnusable || !SfxSafePath(m.name, path, sizeof path)) {
-    PrintName("refused member name: ", m.name);
+  unsigned fixes = 0;
+  if (m.nameUnusable) {
+    PrintName("refused member: name too long or holding a NUL: ", m.name);
     return 1;
   }
+  if (!SfxSafePath(m.name, IsDirectory(m.method), path, sizeof path, &fixes)) {
+    PrintName("refused member: name too long: ", m.name);
+    return 1;
+  }
+  if (fixes) {
+    PrintName("warning: unsafe name made safe: ", m.name);
+    PrintName("warning: extracted as ", path);
+  }
   if (IsDirectory(m.method)) {
-    if (SfxMakeDirs(path, true)) return 0;
+    if (path[0] == 0 || SfxMakeDirs(path, true)) return 0;
     PrintName("cannot create ", path);
     return 1;
   }
@@ -81,8 +90,16 @@ int ExtractOne(const uint8_t* b, const SfxMember& m) {
     return 1;
   }
   SfxOutput out;
-  if (!SfxMakeDirs(path, false) || SfxOpen(&out, path) != 0) {
-    PrintName("cannot create ", path);
+  if (!SfxMakeDirs(path, false)) {
+    PrintName("cannot create (a file or link stands in its path): ", path);
+    return 1;
+  }
+  int opened = SfxOpen(&out, path);
+  if (opened != 0) {
+    PrintName(opened == kSfxReadOnly     ? "access denied (read-only file): "
+              : opened == kSfxIsDirectory ? "a directory of that name exists: "
+                                          : "cannot create ",
+              path);
     return 1;
   }
   CrcSink sink = {&out, 0};

@@ -1,5 +1,7 @@
 #include "lha/sfx/sfx_output.h"
 
+#include "common/safe_path.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
@@ -8,31 +10,8 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-bool SfxSafePath(const char* name, char* out, size_t outSize) {
-  if (name[0] == 0 || name[0] == '/' || name[0] == '\\') return false;
-  if (name[1] == ':') return false;
-  size_t used = 0;
-  const char* p = name;
-  while (*p) {
-    const char* e = p;
-    while (*e && *e != '/' && *e != '\\') e++;
-    size_t len = static_cast<size_t>(e - p);
-    if (len == 2 && p[0] == '.' && p[1] == '.') return false;
-    for (const char* c = p; c < e; c++) {
-      unsigned char u = static_cast<unsigned char>(*c);
-      if (u < 0x20 || u == 0x7F || u == ':') return false;
-    }
-    bool keep = len > 0 && !(len == 1 && p[0] == '.');
-    if (keep) {
-      if (used + len + 2 > outSize) return false;
-      if (used > 0) out[used++] = '/';
-      memcpy(out + used, p, len);
-      used += len;
-    }
-    p = *e ? e + 1 : e;
-  }
-  out[used] = 0;
-  return used > 0;
+bool SfxSafePath(const char* name, bool directory, char* out, size_t outSize, unsigned* fixes) {
+  return safepath::Sanitize(name, strlen(name), directory, out, outSize, fixes) >= 0;
 }
 
 bool SfxMakeDirs(const char* rel, bool whole) {
@@ -59,8 +38,8 @@ int SfxOpen(SfxOutput* o, const char* path) {
   o->path = path;
   struct stat st;
   if (lstat(path, &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return -1;
-    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return -1;  // read-only stays
+    if (S_ISDIR(st.st_mode)) return kSfxIsDirectory;
+    if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return kSfxReadOnly;  // it stays
   }
   const char* slash = strrchr(path, '/');
   int dirLen = slash ? static_cast<int>(slash - path + 1) : 0;
@@ -91,6 +70,9 @@ int SfxCommit(SfxOutput* o, int64_t mtime) {
     struct timeval tv[2] = {{static_cast<time_t>(mtime), 0}, {static_cast<time_t>(mtime), 0}};
     utimes(o->temp, tv);
   }
+  // The file may have turned read-only since it was checked.
+  struct stat st;
+  if (ok && lstat(o->path, &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) ok = false;
   // The rename replaces a file or link at the name; it never follows a link.
   ok = ok && rename(o->temp, o->path) == 0;
   if (!ok) unlink(o->temp);

@@ -1,7 +1,8 @@
 // The decoders of the self-extracting stub: -lh4- to -lh7- (the same LZ77 + static
-// Huffman blocks as lz_huffman.h) and -lh1- (adaptive Huffman codes), written against
-// the C library alone so that the stub stays small enough for readers that look for
-// the archive in a program's first 64 KiB.
+// Huffman blocks as lz_huffman.h) and -lh1- (adaptive Huffman codes). A second copy on
+// purpose: lz_huffman.h, its bit reader (common/msb_bits.h) and liblhasa need the C++
+// library, and with it the stub would pass 64 KiB, the part of a program in which
+// readers look for the archive. Written against the C library alone, it stays small.
 #pragma once
 
 #include <stddef.h>

@@ -2,7 +2,7 @@
 // interpreter from cl.bat, with Debian's lhasa and lsar checking what it writes.
 #include <gtest/gtest.h>
 
-#include "lha/tests/archiver_test_util.h"
+#include "support/archiver_run.h"
 #include "lha/tests/lhasa_check.h"
 
 namespace {

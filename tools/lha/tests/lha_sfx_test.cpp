@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "lha/lzh_archive.h"
-#include "lha/tests/archiver_test_util.h"
+#include "support/archiver_run.h"
 #include "lha/tests/lhasa_check.h"
 #include "lha/tests/old_members.h"
 
@@ -30,7 +30,7 @@ std::string NewMember(const std::string& name, const std::string& content, const
   m.originalSize = content.size();
   m.packedSize = packed.size();
   m.mtime = 740000000;
-  m.crc = lzh::Crc16(0, p, content.size());
+  m.crc = tools::Crc16(0, p, content.size());
   std::vector<uint8_t> h = lzh::MakeHeader(m);
   return std::string(h.begin(), h.end()) + std::string(packed.begin(), packed.end());
 }
@@ -108,7 +108,7 @@ TEST(LhaSfx, NoProgramOfMembersItCannotUnpack) {
   }
 }
 
-TEST(LhaSfx, DamageAndEscapingNamesLeaveOnlyGoodFiles) {
+TEST(LhaSfx, DamageAndEscapingNamesLeaveOnlyGoodFilesInside) {
   std::string dir = archtest::ScratchDir("lhasfx_bad");
   std::string text = archtest::SampleData(30000, 5);
   std::string good = OldMember(0, "GOOD.TXT", "", "fine", false);
@@ -120,14 +120,15 @@ TEST(LhaSfx, DamageAndEscapingNamesLeaveOnlyGoodFiles) {
     std::string archive;
     int rc;
     bool goodOut;
+    const char* madeSafe;  // where an unsafe name lands inside, made safe
   } cases[] = {
-      {"parent directory", OldMember(0, "EVIL.TXT", "..", "x", false) + good + kEnd, 1, true},
-      {"absolute name", OldMember(0, "\\ROOT.TXT", "", "y", false) + good + kEnd, 1, true},
-      {"through a planted link", OldMember(1, "X.TXT", "LINK", "z", false) + good + kEnd, 1, true},
-      {"broken compressed data", broken + good + kEnd, 1, true},
-      {"truncated", good + packed.substr(0, packed.size() - 100), 2, false},
-      {"bad header checksum", good + packed.substr(0, 1) + "\x01" + packed.substr(2) + kEnd, 2, false},
-      {"no archive", "", 2, false},
+      {"parent directory", OldMember(0, "EVIL.TXT", "..", "x", false) + good + kEnd, 0, true, "EVIL.TXT"},
+      {"absolute name", OldMember(0, "\\ROOT.TXT", "", "y", false) + good + kEnd, 0, true, "ROOT.TXT"},
+      {"through a planted link", OldMember(1, "X.TXT", "LINK", "z", false) + good + kEnd, 1, true, ""},
+      {"broken compressed data", broken + good + kEnd, 1, true, ""},
+      {"truncated", good + packed.substr(0, packed.size() - 100), 2, false, ""},
+      {"bad header checksum", good + packed.substr(0, 1) + "\x01" + packed.substr(2) + kEnd, 2, false, ""},
+      {"no archive", "", 2, false, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -139,6 +140,9 @@ TEST(LhaSfx, DamageAndEscapingNamesLeaveOnlyGoodFiles) {
     archtest::SilentInput silent(dir);
     EXPECT_EQ(archtest::Run({exe}, out + "/in", "", silent.path()), c.rc);
     EXPECT_EQ(Exists(out + "/in/GOOD.TXT"), c.goodOut);
+    if (c.madeSafe[0]) {
+      EXPECT_TRUE(Exists(out + "/in/" + c.madeSafe));
+    }
     EXPECT_FALSE(Exists(out + "/EVIL.TXT"));
     EXPECT_FALSE(Exists("/ROOT.TXT"));
     EXPECT_FALSE(Exists(out + "/in/DOC.TXT"));

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lha/tests/archiver_test_util.h"
+#include "support/archiver_run.h"
 
 namespace lzhtest {
 

@@ -10,7 +10,7 @@ extern "C" {
 #include <lha_decoder.h>
 }
 
-#include "lha/tests/archiver_test_util.h"
+#include "support/archiver_run.h"
 
 namespace {
 

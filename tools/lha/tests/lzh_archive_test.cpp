@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lha/tests/archiver_test_util.h"
+#include "support/archiver_run.h"
 #include "lha/tests/old_members.h"
 
 namespace {
@@ -114,6 +114,29 @@ TEST(LzhArchive, DamagedArchivesFailCleanly) {
   }
 }
 
+// A member over 4 GiB carries its sizes in a 64-bit size header; the 32-bit fields
+// hold only the low bits and must not be taken for the size.
+TEST(LzhArchive, SizesOver4GiBComeFromTheirOwnHeader) {
+  lzh::Member m;
+  m.name = "dir/huge.bin";
+  m.method = "-lh5-";
+  m.packedSize = 100;
+  m.originalSize = 4718592000ull;
+  m.mtime = 1000000000;
+  std::vector<uint8_t> bytes = lzh::MakeHeader(m);
+  bytes.resize(bytes.size() + 100, 0x55);
+  bytes.push_back(0);
+  lzh::Archive a;
+  ASSERT_EQ(lzh::ParseArchive(bytes, false, &a), "");
+  ASSERT_EQ(a.members.size(), 1u);
+  EXPECT_EQ(a.members[0].originalSize, 4718592000ull);
+  EXPECT_EQ(a.members[0].packedSize, 100u);
+  EXPECT_EQ(a.members[0].name, "dir/huge.bin");
+  // The 32-bit field says 423,624,704, the low bits.
+  EXPECT_EQ(bytes[11] | bytes[12] << 8 | bytes[13] << 16 | static_cast<uint32_t>(bytes[14]) << 24,
+            423624704u);
+}
+
 TEST(LzhArchive, MemberNamesNeverLeaveTheTarget) {
   std::string dir = archtest::ScratchDir("lzh_names");
   std::string archive = OldMember(0, "EVIL.TXT", "..", "x", false) +
@@ -123,12 +146,14 @@ TEST(LzhArchive, MemberNamesNeverLeaveTheTarget) {
   std::string inner = dir + "/in";
   ::mkdir(inner.c_str(), 0755);
   std::string lha = archtest::Bin("lha.exe");
+  // "e" writes listing names; "x" strips the root and drops "..", as other extractors do.
   for (const char* cmd : {"e", "x"}) {
-    EXPECT_EQ(archtest::Run({lha, cmd, "names.lzh", inner + "/"}, dir), 1);
+    EXPECT_EQ(archtest::Run({lha, cmd, "names.lzh", inner + "/"}, dir), 0);
     EXPECT_FALSE(Exists(dir + "/EVIL.TXT"));
-    EXPECT_FALSE(Exists(inner + "/EVIL.TXT"));
     EXPECT_FALSE(Exists("/ROOT.TXT"));
   }
+  EXPECT_EQ(ReadFile(inner + "/EVIL.TXT"), "x");
+  EXPECT_EQ(ReadFile(inner + "/ROOT.TXT"), "y");
   EXPECT_EQ(ReadFile(inner + "/OK/SAFE.TXT"), "z");
 }
 

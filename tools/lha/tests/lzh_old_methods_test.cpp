@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "lha/lzh_archive.h"
-#include "lha/tests/archiver_test_util.h"
+#include "support/archiver_run.h"
 #include "lha/tests/old_methods_writer.h"
 
 namespace {
@@ -114,7 +114,7 @@ TEST(LzhOldMethods, AdaptiveTreeAgreesWithLiblhasaOnLh1) {
   m.method = "-lh1-";
   m.packedSize = packed.size();
   m.originalSize = data.size();
-  m.crc = lzh::Crc16(0, reinterpret_cast<const uint8_t*>(data.data()), data.size());
+  m.crc = tools::Crc16(0, reinterpret_cast<const uint8_t*>(data.data()), data.size());
   std::string got;
   std::string err = lzh::ExtractMember(archio::Bytes(packed), m, [&](const uint8_t* p, size_t n) {
     got.append(reinterpret_cast<const char*>(p), n);
@@ -179,7 +179,7 @@ TEST(LzhOldMethods, ArchiveMembersExtractThroughLha) {
     m.packedSize = body.size();
     m.originalSize = data.size();
     m.mtime = 700000000;
-    m.crc = static_cast<uint16_t>(lzh::Crc16(0, reinterpret_cast<const uint8_t*>(data.data()), data.size()) ^ crcFlip);
+    m.crc = static_cast<uint16_t>(tools::Crc16(0, reinterpret_cast<const uint8_t*>(data.data()), data.size()) ^ crcFlip);
     std::vector<uint8_t> h = lzh::MakeHeader(m);
     archive.insert(archive.end(), h.begin(), h.end());
     archive.insert(archive.end(), body.begin(), body.end());

@@ -31,7 +31,7 @@ inline std::string OldMember(int level, const std::string& name, const std::stri
     body.assign(packed.begin(), packed.end());
     method = "-lh5-";
   }
-  uint16_t crc = lzh::Crc16(0, reinterpret_cast<const uint8_t*>(content.data()), content.size());
+  uint16_t crc = tools::Crc16(0, reinterpret_cast<const uint8_t*>(content.data()), content.size());
   std::string ext;
   if (level == 1 && !dir.empty()) {
     std::string d = dir + "\xFF";

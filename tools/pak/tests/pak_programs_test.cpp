@@ -4,19 +4,19 @@
 
 #include <algorithm>
 
-#include "../../arc/tests/tool_run.h"
+#include "support/archiver_run.h"
 #include "arc/arc_archive.h"
 
 namespace {
 
-using tooltest::Exists;
-using tooltest::ReadFile;
-using tooltest::Scratch;
-using tooltest::WriteFile;
+using archtest::Exists;
+using archtest::ReadFile;
+using archtest::Scratch;
+using archtest::WriteFile;
 
 // Columns 1 to 8 without trailing blanks, ".", columns 10 to 12.
 std::vector<std::string> PakNames(const std::string& listing) {
-  return tooltest::ParseListing(listing, "============  ========  ", "        ====  ========  ", false,
+  return archtest::ParseListingBy(listing, "============  ========  ", "        ====  ========  ", false,
                                 [](const std::string& l) {
                                   std::string base = l.substr(0, 8);
                                   while (!base.empty() && base.back() == ' ') base.pop_back();
@@ -29,9 +29,9 @@ std::vector<std::string> PakNames(const std::string& listing) {
 class PakPrograms : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    if (!tooltest::HaveInterpreter()) GTEST_SKIP() << "command.com not built";
-    files_ = {{"readme.txt", tooltest::Sample(1, 30000, true)},
-              {"noise.bin", tooltest::Sample(2, 20000, false)},
+    if (!archtest::HaveInterpreter()) GTEST_SKIP() << "command.com not built";
+    files_ = {{"readme.txt", archtest::Sample(1, 30000, true)},
+              {"noise.bin", archtest::Sample(2, 20000, false)},
               {"tiny.txt", "hi"}};
     for (auto& [n, d] : files_) WriteFile(s_.Host("data/" + n), d);
     WriteRsp("");
@@ -50,7 +50,7 @@ class PakPrograms : public ::testing::TestWithParam<const char*> {
   std::vector<std::string> Listed(const std::string& archive) {
     s_.Run("D:\\PAK.EXE l " + archive + " >C:\\W2\\pakinfo");
     std::string text = ReadFile(s_.Host("w2/pakinfo"));
-    EXPECT_TRUE(tooltest::AllLinesCrLf(text)) << archive;
+    EXPECT_TRUE(archtest::AllLinesCrLf(text)) << archive;
     std::vector<std::string> v = PakNames(text);
     std::sort(v.begin(), v.end());
     return v;
@@ -73,15 +73,15 @@ TEST_P(PakPrograms, CreateListExtractUpdateDelete) {
   s_.Run("D:\\PAK.EXE e /wa " + archive + " @C:\\W2\\rsp >NUL");
   for (auto& [n, d] : files_) EXPECT_EQ(ReadFile(s_.Host("out/" + n)), d) << kind << " " << n;
 
-  if (kind == "ZIP" && tooltest::HaveProgram("unzip")) {
+  if (kind == "ZIP" && archtest::HaveProgram("unzip")) {
 
     EXPECT_EQ(s_.Shell("unzip -tq " + host), 0);
 
   }
-  if (kind != "ZIP" && tooltest::HaveProgram("nomarch")) {
+  if (kind != "ZIP" && archtest::HaveProgram("nomarch")) {
     EXPECT_EQ(s_.Shell("nomarch -t " + host), 0);
   }
-  if (kind != "ZIP" && tooltest::HaveProgram("arc")) {
+  if (kind != "ZIP" && archtest::HaveProgram("arc")) {
     EXPECT_EQ(s_.Shell("arc t " + host), 0);
   }
 
@@ -115,7 +115,7 @@ TEST_F(PakPrograms, CommentFromStandardInputAndSelfExtracting) {
   std::string listing = ReadFile(s_.Host("w2/pakinfo"));
   EXPECT_NE(listing.find("spring data"), std::string::npos) << listing;
   EXPECT_EQ(PakNames(listing), SortedNames());
-  if (tooltest::HaveProgram("nomarch")) {
+  if (archtest::HaveProgram("nomarch")) {
     EXPECT_EQ(s_.Shell("nomarch -t backup.pak"), 0);
   }
   // the text itself on standard input; then an empty input removes the comment
@@ -152,7 +152,7 @@ TEST_F(PakPrograms, CommentFromStandardInputAndSelfExtracting) {
 // Archives other tools wrote, long and nested ZIP names among them, are listed under
 // 8.3 names that extraction accepts back.
 TEST_F(PakPrograms, ForeignArchivesAndUnpackableMembers) {
-  if (tooltest::HaveProgram("zip")) {
+  if (archtest::HaveProgram("zip")) {
     ::mkdir(s_.Host("data/docs").c_str(), 0755);
     WriteFile(s_.Host("data/docs/a rather long name.txt"), "long one");
     ASSERT_EQ(s_.Shell("zip -qr info.zip docs readme.txt"), 0);

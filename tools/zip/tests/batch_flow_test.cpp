@@ -7,11 +7,11 @@
 
 #include "platform/dos_drives.h"
 #include "zip_archive.h"
-#include "zip_test_util.h"
+#include "support/archiver_run.h"
 
 namespace {
 
-using namespace ziptest;
+using namespace archtest;
 
 class BatchFlow : public testing::Test {
  protected:
@@ -37,7 +37,7 @@ class BatchFlow : public testing::Test {
   void RunCommand(const std::string& line, const std::string& cwd) {
     ASSERT_LE(line.size(), 128u) << line;
     WriteFile(dir_ + "/)$(/)$(/cl.bat", "@Echo off\r\n" + line + "\r\n");
-    ASSERT_EQ(RunProg({Bin("command.com"), "/C", second_ + "cl.bat"}, cwd), 0) << line;
+    ASSERT_EQ(archtest::Run({Bin("command.com"), "/C", second_ + "cl.bat"}, cwd), 0) << line;
   }
   void Rsp(const std::string& lines) { WriteFile(dir_ + "/)$(/)$(/rsp", lines); }
   std::string Host(const std::string& rel) { return dir_ + "/" + rel; }
@@ -55,7 +55,7 @@ TEST_F(BatchFlow, CreateCommentListExtractUpdateDeleteSelfExtract) {
   ASSERT_TRUE(Exists(data + "/backup.zip"));
   WriteFile(data + "/cmt", "made by the batch flow\r\n");
   RunCommand(zip_ + " -z backup.zip < cmt >NUL", data);
-  EXPECT_EQ(RunProg({"unzip", "-t", "-q", "backup.zip"}, data), 0);
+  EXPECT_EQ(archtest::Run({"unzip", "-t", "-q", "backup.zip"}, data), 0);
   // List into the listing file.
   RunCommand(zipDir_ + "\\pkunzip.exe -v backup.zip >" + second_ + "zipinfo", data);
   auto names = ParseListing(ReadFile(dir_ + "/)$(/)$(/zipinfo"));
@@ -68,17 +68,17 @@ TEST_F(BatchFlow, CreateCommentListExtractUpdateDeleteSelfExtract) {
   WriteFile(dir_ + "/)$(/notes.txt", "edited");
   RunCommand(zip_ + " -ab" + second_.substr(0, 2) + " " + Dos(data + "/backup.zip") + " " + first_ +
                  "notes.txt >NUL", data);
-  ASSERT_EQ(RunProg({"unzip", "-p", "backup.zip", "notes.txt"}, data, dir_ + "/p"), 0);
+  ASSERT_EQ(archtest::Run({"unzip", "-p", "backup.zip", "notes.txt"}, data, dir_ + "/p"), 0);
   EXPECT_EQ(ReadFile(dir_ + "/p"), "edited");
   // Self-extracting: temp.zip converted in the second work directory.
-  ASSERT_EQ(RunProg({"cp", "backup.zip", dir_ + "/)$(/)$(/temp.zip"}, data), 0);
+  ASSERT_EQ(archtest::Run({"cp", "backup.zip", dir_ + "/)$(/)$(/temp.zip"}, data), 0);
   RunCommand(zipDir_ + "\\zip2exe.exe temp.zip >NUL", dir_ + "/)$(/)$(");
   std::string exe = ReadFile(dir_ + "/)$(/)$(/temp.exe");
   ASSERT_FALSE(exe.empty());
   EXPECT_NE(exe.substr(0, 7000).find("PKWARE"), std::string::npos);
-  EXPECT_EQ(RunProg({"unzip", "-l", "temp.exe"}, dir_ + "/)$(/)$("), 0);
+  EXPECT_EQ(archtest::Run({"unzip", "-l", "temp.exe"}, dir_ + "/)$(/)$("), 0);
   ::mkdir((dir_ + "/run").c_str(), 0755);
-  ASSERT_EQ(RunProg({dir_ + "/)$(/)$(/temp.exe"}, dir_ + "/run"), 0);
+  ASSERT_EQ(archtest::Run({dir_ + "/)$(/)$(/temp.exe"}, dir_ + "/run"), 0);
   EXPECT_EQ(ReadFile(dir_ + "/run/readme.txt"), "read me\r\n");
   EXPECT_EQ(ReadFile(dir_ + "/run/notes.txt"), "edited");
   // Delete one member, then the last one: the archive goes.
@@ -94,23 +94,23 @@ TEST_F(BatchFlow, CreateCommentListExtractUpdateDeleteSelfExtract) {
 TEST_F(BatchFlow, SelfExtractingArchiveUpdatedKeepsItsProgram) {
   std::string w = dir_ + "/)$(/)$(";
   WriteFile(w + "/a.txt", "first");
-  ASSERT_EQ(RunProg({Bin("pkzip.exe"), "-a", "temp.zip", "a.txt"}, w), 0);
+  ASSERT_EQ(archtest::Run({Bin("pkzip.exe"), "-a", "temp.zip", "a.txt"}, w), 0);
   RunCommand(zipDir_ + "\\zip2exe.exe -j temp.zip >NUL", w);
   std::string before = ReadFile(w + "/temp.exe");
   zipfmt::Archive a;
   std::string error;
   ASSERT_EQ(zipfmt::ReadArchive(w + "/temp.exe", &a, &error), 0) << error;
   WriteFile(w + "/b.txt", "second");
-  ASSERT_EQ(RunProg({Bin("pkzip.exe"), "-abC:", "temp.exe", "b.txt"}, w), 0);
+  ASSERT_EQ(archtest::Run({Bin("pkzip.exe"), "-abC:", "temp.exe", "b.txt"}, w), 0);
   std::string after = ReadFile(w + "/temp.exe");
   EXPECT_EQ(after.substr(0, a.prefixSize), before.substr(0, a.prefixSize));
-  EXPECT_EQ(RunProg({"unzip", "-t", "-q", "temp.exe"}, w), 0);
+  EXPECT_EQ(archtest::Run({"unzip", "-t", "-q", "temp.exe"}, w), 0);
   ::mkdir((dir_ + "/run2").c_str(), 0755);
-  ASSERT_EQ(RunProg({w + "/temp.exe"}, dir_ + "/run2"), 0);
+  ASSERT_EQ(archtest::Run({w + "/temp.exe"}, dir_ + "/run2"), 0);
   EXPECT_EQ(ReadFile(dir_ + "/run2/b.txt"), "second");
   // An existing file is kept unless -o: nothing is asked.
   WriteFile(dir_ + "/run2/a.txt", "mine");
-  RunProg({w + "/temp.exe"}, dir_ + "/run2");
+  archtest::Run({w + "/temp.exe"}, dir_ + "/run2");
   EXPECT_EQ(ReadFile(dir_ + "/run2/a.txt"), "mine");
 }
 

@@ -6,17 +6,17 @@
 
 #include "zip_archive.h"
 #include "zip_bytes.h"
-#include "zip_test_util.h"
+#include "support/archiver_run.h"
 
 namespace {
 
-using namespace ziptest;
+using namespace archtest;
 
 // A fresh two-member archive: "a.txt" stored, "b.txt" deflated.
 std::string MakeArchive(const std::string& d) {
   WriteFile(d + "/a.txt", "AAAA");
   WriteFile(d + "/b.txt", std::string(50000, 'b'));
-  EXPECT_EQ(RunProg({Bin("pkzip.exe"), "-a", "good.zip", "a.txt", "b.txt"}, d), 0);
+  EXPECT_EQ(archtest::Run({Bin("pkzip.exe"), "-a", "good.zip", "a.txt", "b.txt"}, d), 0);
   return ReadFile(d + "/good.zip");
 }
 
@@ -87,26 +87,26 @@ TEST_P(DamagedArchive, RefusedCleanly) {
   zipfmt::Archive a;
   EXPECT_EQ(zipfmt::ReadArchive(d + "/bad.zip", &a, &error) == 0, dm.listable) << error;
   ::mkdir((d + "/out").c_str(), 0755);
-  int rc = RunProg({Bin("pkunzip.exe"), "-o", "bad.zip", "out/"}, d);
+  int rc = archtest::Run({Bin("pkunzip.exe"), "-o", "bad.zip", "out/"}, d);
   EXPECT_NE(rc, 0);
   EXPECT_NE(rc, 124) << "timed out";
   // A damaged member leaves no file (and never a partial one).
   const char* damagedMember = std::strcmp(dm.name, "bad_crc") == 0 ? "/out/a.txt" : "/out/b.txt";
   EXPECT_FALSE(Exists(d + damagedMember));
-  RunProg({"sh", "-c", "ls -A out | grep -c '~' > tmpcount; true"}, d);
+  archtest::Run({"sh", "-c", "ls -A out | grep -c '~' > tmpcount; true"}, d);
   EXPECT_EQ(ReadFile(d + "/tmpcount"), "0\n") << "temporary files left behind";
   // The listing never hangs and never invents members.
-  rc = RunProg({Bin("pkunzip.exe"), "-v", "bad.zip"}, d, d + "/info");
+  rc = archtest::Run({Bin("pkunzip.exe"), "-v", "bad.zip"}, d, d + "/info");
   EXPECT_NE(rc, 124);
   EXPECT_EQ(ParseListing(ReadFile(d + "/info")).size(), dm.listable ? 2u : 0u);
   // Adding to or deleting from it leaves it byte for byte as it was.
   WriteFile(d + "/new.txt", "new");
-  RunProg({Bin("pkzip.exe"), "-abC:", "bad.zip", "new.txt"}, d);
+  archtest::Run({Bin("pkzip.exe"), "-abC:", "bad.zip", "new.txt"}, d);
   if (!dm.listable) {
     EXPECT_EQ(ReadFile(d + "/bad.zip"), bad);
   }
   WriteFile(d + "/rsp", "zzz.txt\r\n");
-  RunProg({Bin("pkzip.exe"), "-dbC:", "bad.zip", "@rsp"}, d);
+  archtest::Run({Bin("pkzip.exe"), "-dbC:", "bad.zip", "@rsp"}, d);
   if (!dm.listable) {
     EXPECT_EQ(ReadFile(d + "/bad.zip"), bad);
   }
@@ -118,9 +118,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DamagedArchive, testing::ValuesIn(kDamage),
 TEST(ZipBomb, HighRatioButHonestMemberStillExtracts) {
   std::string d = ScratchDir("ratio");
   WriteFile(d + "/zeros.bin", std::string(20 << 20, '\0'));
-  ASSERT_EQ(RunProg({Bin("pkzip.exe"), "-a", "-ex", "z.zip", "zeros.bin"}, d), 0);
+  ASSERT_EQ(archtest::Run({Bin("pkzip.exe"), "-a", "-ex", "z.zip", "zeros.bin"}, d), 0);
   ::unlink((d + "/zeros.bin").c_str());
-  ASSERT_EQ(RunProg({Bin("pkunzip.exe"), "z.zip"}, d), 0);
+  ASSERT_EQ(archtest::Run({Bin("pkunzip.exe"), "z.zip"}, d), 0);
   EXPECT_EQ(ReadFile(d + "/zeros.bin").size(), 20u << 20);
 }
 
@@ -129,13 +129,13 @@ TEST(ResponseFile, BlankLongAndMissingNames) {
   MakeArchive(d);
   ::mkdir((d + "/out").c_str(), 0755);
   WriteFile(d + "/rsp", "\r\n\r\n" + std::string(3000, 'q') + "\r\nnothere.txt\r\n  a.txt  \r\n\r\n");
-  RunProg({Bin("pkunzip.exe"), "-o", "good.zip", "@rsp", "out/"}, d);
+  archtest::Run({Bin("pkunzip.exe"), "-o", "good.zip", "@rsp", "out/"}, d);
   EXPECT_EQ(ReadFile(d + "/out/a.txt"), "AAAA");
   EXPECT_FALSE(Exists(d + "/out/b.txt"));
   // A target that cannot be written: a message, nothing extracted, no hang.
   ::chmod((d + "/out").c_str(), 0555);
   ::unlink((d + "/out/a.txt").c_str());
-  int rc = RunProg({Bin("pkunzip.exe"), "-o", "good.zip", "nosuchdir/"}, d);
+  int rc = archtest::Run({Bin("pkunzip.exe"), "-o", "good.zip", "nosuchdir/"}, d);
   EXPECT_NE(rc, 0);
   EXPECT_NE(rc, 124);
   ::chmod((d + "/out").c_str(), 0755);
@@ -146,7 +146,7 @@ TEST(Comment, NeverWaitsOnAnEmptyOrMissingStdin) {
   MakeArchive(d);
   std::string before = ReadFile(d + "/good.zip");
   // stdin at end of file: an empty comment, at once.
-  EXPECT_EQ(RunProg({Bin("pkzip.exe"), "-z", "good.zip"}, d), 0);
+  EXPECT_EQ(archtest::Run({Bin("pkzip.exe"), "-z", "good.zip"}, d), 0);
   zipfmt::Archive a;
   std::string error;
   ASSERT_EQ(zipfmt::ReadArchive(d + "/good.zip", &a, &error), 0);

@@ -5,11 +5,11 @@
 #include <random>
 
 #include "zip_inflate64.h"
-#include "zip_test_util.h"
+#include "support/archiver_run.h"
 
 namespace {
 
-using namespace ziptest;
+using namespace archtest;
 
 // Writes bits LSB first; Huffman codes go MSB first, as deflate wants them.
 struct BitWriter {
@@ -94,19 +94,19 @@ TEST(Deflate64, ReadsPlainDeflateDataAsWell) {
   const char* words[] = {"alpha ", "beta ", "gamma ", "delta\r\n", "eps ", "zeta "};
   while (text.size() < 300000) text += words[rnd() % 6];
   WriteFile(d + "/t.txt", text);
-  ASSERT_EQ(RunProg({Bin("pkzip.exe"), "-a", "-ex", "a.zip", "t.txt"}, d), 0);
+  ASSERT_EQ(archtest::Run({Bin("pkzip.exe"), "-a", "-ex", "a.zip", "t.txt"}, d), 0);
   std::string z = ReadFile(d + "/a.zip");
   for (size_t p = 0; (p = z.find("PK", p)) != std::string::npos; p += 2) {
     if (z.compare(p, 4, "PK\x03\x04") == 0) z[p + 8] = 9;
     if (z.compare(p, 4, "PK\x01\x02") == 0) z[p + 10] = 9;
   }
   WriteFile(d + "/a.zip", z);
-  ASSERT_EQ(RunProg({Bin("pkunzip.exe"), "-v", "a.zip"}, d, d + "/info"), 0);
+  ASSERT_EQ(archtest::Run({Bin("pkunzip.exe"), "-v", "a.zip"}, d, d + "/info"), 0);
   EXPECT_NE(ReadFile(d + "/info").find("Defl64"), std::string::npos);
   ::unlink((d + "/t.txt").c_str());
-  ASSERT_EQ(RunProg({Bin("pkunzip.exe"), "-o", "a.zip"}, d), 0);
+  ASSERT_EQ(archtest::Run({Bin("pkunzip.exe"), "-o", "a.zip"}, d), 0);
   EXPECT_EQ(ReadFile(d + "/t.txt"), text);
-  EXPECT_EQ(RunProg({"unzip", "-t", "-q", "a.zip"}, d), 0);  // Info-ZIP agrees
+  EXPECT_EQ(archtest::Run({"unzip", "-t", "-q", "a.zip"}, d), 0);  // Info-ZIP agrees
 }
 
 TEST(Bzip2, ArchivesFromPythonZipfile) {
@@ -116,17 +116,17 @@ TEST(Bzip2, ArchivesFromPythonZipfile) {
             "with zipfile.ZipFile('b.zip', 'w', zipfile.ZIP_BZIP2) as z:\n"
             "    z.writestr('docs/text.txt', 'bzip2 data ' * 5000)\n"
             "    z.writestr('small.txt', 'x')\n");
-  ASSERT_EQ(RunProg({"python3", "mk.py"}, d), 0);
-  ASSERT_EQ(RunProg({Bin("pkunzip.exe"), "-v", "b.zip"}, d, d + "/info"), 0);
+  ASSERT_EQ(archtest::Run({"python3", "mk.py"}, d), 0);
+  ASSERT_EQ(archtest::Run({Bin("pkunzip.exe"), "-v", "b.zip"}, d, d + "/info"), 0);
   auto names = ParseListing(ReadFile(d + "/info"));
   ASSERT_EQ(names.size(), 2u);
   ::mkdir((d + "/o").c_str(), 0755);
-  ASSERT_EQ(RunProg({Bin("pkunzip.exe"), "-o", "-d", "b.zip", "o/"}, d), 0);
+  ASSERT_EQ(archtest::Run({Bin("pkunzip.exe"), "-o", "-d", "b.zip", "o/"}, d), 0);
   std::string expect;
   for (int i = 0; i < 5000; ++i) expect += "bzip2 data ";
   EXPECT_EQ(ReadFile(d + "/o/docs/text.txt"), expect);
   EXPECT_EQ(ReadFile(d + "/o/small.txt"), "x");
-  EXPECT_EQ(RunProg({Bin("pkunzip.exe"), "-t", "b.zip"}, d), 0);
+  EXPECT_EQ(archtest::Run({Bin("pkunzip.exe"), "-t", "b.zip"}, d), 0);
 }
 
 }  // namespace

@@ -3,15 +3,19 @@
 // names that extract the right member.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <set>
 
-#include "zip_test_util.h"
 #include "zip_members.h"
+#include "zip_test_util.h"
 #include "zip_write.h"
 
 namespace {
 
-using namespace ziptest;
+using namespace archtest;
+using ziptest::OneMember;
+using ziptest::RunProg;
 
 std::string Build(const std::string& d, const std::vector<std::pair<std::string, std::string>>& members) {
   zipfmt::ZipWriter w;
@@ -35,14 +39,20 @@ TEST(MemberNames, UnsafeNamesNeverLeaveTheTarget) {
   Build(d, {{"../evil1.txt", "1"}, {"/tmp/evil2.txt", "2"}, {"C:evil3.txt", "3"},
             {"in/../../evil4.txt", "4"}, {"..\\evil5.txt", "5"}, {"ok/good.txt", "6"}});
   for (const char* opts : {"-o", "-od"}) {
-    RunProg({Bin("pkunzip.exe"), opts, "n.zip", "t/in/"}, d);
+    archtest::Run({Bin("pkunzip.exe"), opts, "n.zip", "t/in/"}, d);
     for (const char* p : {"/t/evil1.txt", "/evil1.txt", "/t/evil4.txt", "/evil4.txt", "/t/evil5.txt"})
       EXPECT_FALSE(Exists(d + p)) << p;
     EXPECT_FALSE(Exists("/tmp/evil2.txt"));
   }
   EXPECT_EQ(ReadFile(d + "/t/in/ok/good.txt"), "6");  // -d keeps safe paths
+  // and makes the others safe the way other extractors do: root and drive stripped,
+  // ".." parts dropped, inside the target.
+  for (const auto& [path, data] : std::vector<std::pair<std::string, std::string>>{
+           {"evil1.txt", "1"}, {"tmp/evil2.txt", "2"}, {"evil3.txt", "3"}, {"in/evil4.txt", "4"},
+           {"evil5.txt", "5"}})
+    EXPECT_EQ(ReadFile(d + "/t/in/" + path), data) << path;
   // Flat extraction names every member by its alias inside the target.
-  ASSERT_EQ(RunProg({Bin("pkunzip.exe"), "-v", "n.zip"}, d, d + "/info"), 0);
+  ASSERT_EQ(archtest::Run({Bin("pkunzip.exe"), "-v", "n.zip"}, d, d + "/info"), 0);
   auto names = ParseListing(ReadFile(d + "/info"));
   ASSERT_EQ(names.size(), 6u);
   for (const auto& n : names) EXPECT_TRUE(Exists(d + "/t/in/" + n)) << n;
@@ -53,7 +63,7 @@ TEST(MemberNames, TwinsDuplicatesDirectoriesLongNames) {
   Build(d, {{"README.TXT", "upper"}, {"readme.txt", "lower"}, {"README.TXT", "again"},
             {"docs/", ""}, {"docs/readme.txt", "in docs"}, {"A very long file name.html", "long"},
             {"noext", "plain"}, {"x -------  ------  y.txt", "sep"}});
-  ASSERT_EQ(RunProg({Bin("pkunzip.exe"), "-v", "n.zip"}, d, d + "/info"), 0);
+  ASSERT_EQ(archtest::Run({Bin("pkunzip.exe"), "-v", "n.zip"}, d, d + "/info"), 0);
   std::string info = ReadFile(d + "/info");
   auto names = ParseListing(info);
   ASSERT_EQ(names.size(), 7u) << info;  // the directory entry is no member line
@@ -67,7 +77,7 @@ TEST(MemberNames, TwinsDuplicatesDirectoriesLongNames) {
   for (size_t i = 0; i < names.size(); ++i) {
     ASSERT_LE(names[i].size(), 12u);
     WriteFile(d + "/rsp", names[i] + "\r\n");
-    ASSERT_EQ(RunProg({Bin("pkunzip.exe"), "-o", "-Jhsr", "n.zip", "@rsp", "out/"}, d), 0) << names[i];
+    ASSERT_EQ(archtest::Run({Bin("pkunzip.exe"), "-o", "-Jhsr", "n.zip", "@rsp", "out/"}, d), 0) << names[i];
     EXPECT_EQ(ReadFile(d + "/out/" + names[i]), contents[i]) << names[i];
   }
   // The quick look-up of named members agrees with the whole listing.
@@ -93,11 +103,115 @@ TEST(MemberNames, TwinsDuplicatesDirectoriesLongNames) {
   }
   // Deleting by listing name takes exactly that member.
   WriteFile(d + "/rsp", names[2] + "\r\n");
-  ASSERT_EQ(RunProg({Bin("pkzip.exe"), "-dbC:", "n.zip", "@rsp"}, d), 0);
-  ASSERT_EQ(RunProg({"unzip", "-Z1", "n.zip"}, d, d + "/z1"), 0);
+  ASSERT_EQ(archtest::Run({Bin("pkzip.exe"), "-dbC:", "n.zip", "@rsp"}, d), 0);
+  ASSERT_EQ(archtest::Run({"unzip", "-Z1", "n.zip"}, d, d + "/z1"), 0);
   EXPECT_EQ(ReadFile(d + "/z1"),
             "README.TXT\nreadme.txt\ndocs/\ndocs/readme.txt\nA very long file name.html\nnoext\n"
             "x -------  ------  y.txt\n");
+}
+
+// Stored directories, empty ones included, come back with -d (and only with -d).
+TEST(MemberNames, DirectoriesComeBackWithPaths) {
+  std::string d = ScratchDir("dirs");
+  Build(d, {{"empty/", ""}, {"docs/", ""}, {"docs/a.txt", "a"}, {"deep/er/", ""}});
+  ::mkdir((d + "/flat").c_str(), 0755);
+  ::mkdir((d + "/paths").c_str(), 0755);
+  ASSERT_EQ(RunProg({Bin("pkunzip.exe"), "-o", "n.zip", "flat/"}, d), 0);
+  ASSERT_EQ(RunProg({Bin("pkunzip.exe"), "-o", "-d", "n.zip", "paths/"}, d), 0);
+  struct stat st;
+  for (const char* dir : {"empty", "docs", "deep/er"}) {
+    EXPECT_TRUE(::stat((d + "/paths/" + dir).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << dir;
+    EXPECT_FALSE(Exists(d + "/flat/" + dir)) << dir;
+  }
+  EXPECT_EQ(ReadFile(d + "/paths/docs/a.txt"), "a");
+}
+
+// A member name is outside input: printed, its control characters must not reach the
+// terminal (this one would retitle and clear it).
+TEST(MemberNames, ControlCharactersNeverReachTheTerminal) {
+  std::string d = ScratchDir("hostile");
+  const std::string hostile = "\x1b]2;TITLE\x07\x1b[2J\x1b[Hgotcha.txt";
+  Build(d, {{hostile, "x"}, {"dir/" + hostile, "y"}, {"plain.txt", "z"}});
+  ASSERT_EQ(RunProg({Bin("zip2exe.exe"), "n.zip"}, d), 0);
+  ::mkdir((d + "/out").c_str(), 0755);
+  ::mkdir((d + "/sfx").c_str(), 0755);
+  struct Case {
+    std::vector<std::string> argv;
+    std::string cwd;
+    bool showsName;  // else the member appears under its alias only
+  };
+  const Case cases[] = {
+      {{Bin("pkunzip.exe"), "-o", "-d", "n.zip", "out/"}, d, true},  // refused: leaves the target
+      {{Bin("pkunzip.exe"), "-o", "n.zip", hostile, "out/"}, d, false},
+      {{Bin("pkunzip.exe"), "-o", "n.zip", hostile + "x", "out/"}, d, true},  // no such member
+      {{Bin("pkunzip.exe"), "-v", "n.zip"}, d, true},
+      {{Bin("pkunzip.exe"), "-t", "n.zip"}, d, false},
+      {{d + "/n.exe"}, d + "/sfx", true},
+      {{d + "/n.exe", "-l"}, d + "/sfx", true},
+      {{Bin("pkzip.exe"), "-d", "n.zip", hostile}, d, true},
+  };
+  for (const Case& c : cases) {
+    proc::Redirect r;
+    r.stdinPath = "/dev/null";
+    r.stdoutPath = d + "/said";
+    r.stderrPath = d + "/said.err";
+    proc::RunAndWait(c.argv, r, c.cwd);
+    std::string said = ReadFile(d + "/said") + ReadFile(d + "/said.err");
+    EXPECT_EQ(said.find_first_of("\x1b\x07"), std::string::npos) << c.argv[0] << " " << c.argv.back();
+    if (c.showsName) {
+      EXPECT_NE(said.find("?]2;TITLE??[2J"), std::string::npos) << c.argv[0] << said;
+    }
+  }
+}
+
+// Info-ZIP's Unicode path field names the member in UTF-8 when it belongs to the stored
+// (old code page) name; a stale one (the name changed since) is ignored.
+TEST(MemberNames, UnicodePathFieldGivesTheName) {
+  std::string d = ScratchDir("unicode");
+  const std::string cp437 = "\x81" "ber.txt", utf8 = "\xc3\xbc" "ber.txt";  // "über.txt"
+  auto field = [&](const std::string& of) {
+    std::string f;
+    uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(of.data()),
+                                               static_cast<uInt>(of.size())));
+    zipfmt::Put16(&f, 0x7075);
+    zipfmt::Put16(&f, static_cast<uint16_t>(5 + utf8.size()));
+    f.push_back(1);
+    zipfmt::Put32(&f, crc);
+    return f + utf8;
+  };
+  struct Case {
+    const char* what;
+    std::string extra;
+    std::string expected;
+  };
+  const Case cases[] = {{"fresh", field(cp437), utf8}, {"stale", field("other.txt"), cp437}};
+  for (const Case& c : cases) {
+    WriteFile(d + "/u.zip", OneMember(cp437, 0, 0, "content", "content", c.extra));
+    ASSERT_EQ(RunProg({Bin("pkunzip.exe"), "-v", "u.zip"}, d, d + "/list"), 0);
+    EXPECT_NE(ReadFile(d + "/list").find(" " + c.expected + "\r\n"), std::string::npos) << c.what;
+    std::vector<std::string> names = ParseListing(ReadFile(d + "/list"));
+    ASSERT_EQ(names.size(), 1u);
+    std::string out = d + "/out_" + c.what;
+    ::mkdir(out.c_str(), 0755);
+    ASSERT_EQ(RunProg({Bin("pkunzip.exe"), "-d", "u.zip", out + "/"}, d), 0) << c.what;
+    EXPECT_EQ(ReadFile(out + "/" + c.expected), "content") << c.what;
+    // by its listing name and by its full name, as the main program hands them back
+    for (const std::string& asked : {names[0], c.expected}) {
+      ::unlink((out + "/" + names[0]).c_str());
+      ASSERT_EQ(RunProg({Bin("pkunzip.exe"), "-o", "u.zip", asked, out + "/"}, d), 0) << c.what << asked;
+      EXPECT_EQ(ReadFile(out + "/" + names[0]), "content") << c.what;
+    }
+  }
+  // Rewriting the archive keeps the record's own name and field.
+  WriteFile(d + "/u.zip", OneMember(cp437, 0, 0, "content", "content", field(cp437)));
+  WriteFile(d + "/new.txt", "new");
+  ASSERT_EQ(RunProg({Bin("pkzip.exe"), "-a", "u.zip", "new.txt"}, d), 0);
+  std::string z = ReadFile(d + "/u.zip");
+  size_t central = z.find(std::string("PK\x01\x02", 4));
+  ASSERT_NE(central, std::string::npos);
+  EXPECT_EQ(z.substr(central + 46, cp437.size()), cp437);
+  ASSERT_EQ(RunProg({Bin("pkunzip.exe"), "-v", "u.zip"}, d, d + "/list"), 0);
+  EXPECT_NE(ReadFile(d + "/list").find(" " + utf8 + "\r\n"), std::string::npos);
 }
 
 }  // namespace

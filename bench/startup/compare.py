@@ -1,0 +1,66 @@
+#!/usr/bin/env python3
+"""Start-up and opening a file, as the user meets them: from starting the program in
+an 80x25 pseudo-terminal until its first screen is there.
+- a 4 KB text file: drover against less;
+- the same file in a folder of 100,000 entries that all need aliases, against the
+  same file in a folder of its own;
+- wake-ups per second of the idle view, against less waiting on its first screen."""
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+import data  # noqa: E402
+import ptytime  # noqa: E402
+
+
+def first_screen(argv, cwd, marker):
+    def run():
+        p = ptytime.Pty(argv, cwd=cwd)
+        try:
+            return p.wait_text(marker)
+        finally:
+            p.close()
+    return run
+
+
+def wakeups(argv, cwd, marker, seconds=2.0):
+    """Context switches per second of the program waiting on its screen."""
+    def switches(pid):
+        with open("/proc/%d/status" % pid) as f:
+            return sum(int(l.split()[1]) for l in f
+                       if l.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")))
+
+    def run():
+        p = ptytime.Pty(argv, cwd=cwd)
+        try:
+            p.wait_text(marker)
+            time.sleep(0.3)  # the first screen settled
+            before = switches(p.proc.pid)
+            time.sleep(seconds)
+            return (switches(p.proc.pid) - before) / seconds
+        finally:
+            p.close()
+    return run
+
+
+def main():
+    build = os.path.abspath(sys.argv[1])
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 11
+    drover = os.path.join(build, "bin", "drover")
+    empty = data.folder(0)
+    big = data.folder(100000)
+    ours = first_screen([drover, "a4k.txt"], empty, "Menu")
+    peer = first_screen(["less", "a4k.txt"], empty, "a4k.txt")
+    a, b = ptytime.compare(ours, peer, runs)
+    ptytime.print_row("start-up to first screen, 4 KB file (vs less)", a, b)
+    sys.stderr.write("start-up difference: %.1f ms (goal: within 2 ms)\n" % ((a - b) * 1000))
+    a, b = ptytime.compare(first_screen([drover, "a4k.txt"], big, "Menu"), ours, runs)
+    ptytime.print_row("open 4 KB file, 100,000-entry folder (vs empty folder)", a, b)
+    a, b = ptytime.compare(wakeups([drover, "a4k.txt"], empty, "Menu"),
+                           wakeups(["less", "a4k.txt"], empty, "a4k.txt"), 3, 0)
+    ptytime.print_row("idle wake-ups per second (vs less)", a, b, unit="/s")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,163 @@
+// The one way every archiver here turns a stored name into a path and writes a member.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "common/extract_policy.h"
+#include "common/member_names.h"
+#include "common/safe_path.h"
+
+namespace {
+
+std::string Scratch(const std::string& name) {
+  std::string d = testing::TempDir() + "policy_" + name + "_" + std::to_string(::getpid());
+  std::system(("rm -rf '" + d + "'").c_str());
+  ::mkdir(d.c_str(), 0755);
+  return d;
+}
+
+std::string Read(const std::string& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void Write(const std::string& p, const std::string& data) {
+  std::ofstream f(p, std::ios::binary | std::ios::trunc);
+  f << data;
+}
+
+bool Exists(const std::string& p) {
+  struct stat st;
+  return ::lstat(p.c_str(), &st) == 0;
+}
+
+extract::Decoder Text(const std::string& s) {
+  return [s](const extract::Sink& sink) {
+    return sink(reinterpret_cast<const uint8_t*>(s.data()), s.size()) ? "" : "write failed";
+  };
+}
+
+TEST(SafePath, StoredNamesBecomePathsInsideTheTarget) {
+  using namespace safepath;
+  struct Case {
+    const char* stored;
+    const char* rel;
+    unsigned fixes;
+  } cases[] = {
+      {"docs/readme.txt", "docs/readme.txt", 0},
+      {"docs\\sub\\a.txt", "docs/sub/a.txt", 0},
+      {"./a//b.txt", "a/b.txt", 0},
+      {"...", "...", 0},
+      {"/etc/passwd", "etc/passwd", kRootRemoved},
+      {"\\\\server\\share\\x", "server/share/x", kRootRemoved},
+      {"C:\\dos\\x.com", "dos/x.com", kDriveRemoved | kRootRemoved},
+      {"c:x", "x", kDriveRemoved},
+      {"../x", "x", kDotDotRemoved},
+      {"a/../../b", "a/b", kDotDotRemoved},
+      {"..\\..\\up.txt", "up.txt", kDotDotRemoved},
+      {"a:b/c:d", "b/c_d", kDriveRemoved | kCharsReplaced},
+      {"1:x", "1_x", kCharsReplaced},
+      {"x\ny\x7f", "x_y_", kCharsReplaced},
+      {"", kStandIn, kEmptyReplaced},
+      {"/", kStandIn, kRootRemoved | kEmptyReplaced},
+      {"../..", kStandIn, kDotDotRemoved | kEmptyReplaced},
+  };
+  for (const Case& c : cases) {
+    tools::SafeMemberPath p = tools::SanitizeMemberName(c.stored);
+    EXPECT_EQ(p.rel, c.rel) << c.stored;
+    EXPECT_EQ(p.fixes, c.fixes) << c.stored;
+  }
+  // A directory entry may name the target itself.
+  EXPECT_EQ(tools::SanitizeMemberName("/", true).rel, "");
+  // The warning says what happened, with the name printable.
+  std::string w = tools::SanitizeWarning("/a/../b\x01", tools::SanitizeMemberName("/a/../b\x01"));
+  EXPECT_EQ(w, "/a/../b? extracted as a/b_ (leading root removed, \"..\" parts removed, "
+               "\":\" and control characters replaced)");
+  // Too small an output is refused, never cut.
+  char small[4];
+  unsigned fixes = 0;
+  EXPECT_EQ(Sanitize("abcdef", 6, false, small, sizeof small, &fixes), -1);
+}
+
+TEST(ExtractPolicy, ReadOnlyFilesAndDirectoriesStayAndNothingIsLeftBehind) {
+  std::string d = Scratch("ro");
+  Write(d + "/ro.txt", "OLD");
+  ::chmod((d + "/ro.txt").c_str(), 0444);
+  Write(d + "/rw.txt", "old");
+  ::mkdir((d + "/dir").c_str(), 0755);
+  extract::Refusal r;
+  EXPECT_EQ(extract::WriteMember(d, "ro.txt", true, 0, false, Text("new"), &r),
+            "access denied (read-only file)");
+  EXPECT_EQ(r, extract::Refusal::kReadOnly);
+  EXPECT_EQ(Read(d + "/ro.txt"), "OLD");
+  struct stat st;
+  ASSERT_EQ(::stat((d + "/ro.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+  EXPECT_NE(extract::WriteMember(d, "dir", true, 0, false, Text("new"), &r), "");
+  EXPECT_EQ(r, extract::Refusal::kDirectory);
+  EXPECT_NE(extract::WriteMember(d, "rw.txt", false, 0, false, Text("new"), &r), "");
+  EXPECT_EQ(r, extract::Refusal::kExists);
+  EXPECT_EQ(Read(d + "/rw.txt"), "old");
+  // A member that fails while decoding leaves the older file as it was.
+  EXPECT_EQ(extract::WriteMember(d, "rw.txt", true, 0, false,
+                                 [](const extract::Sink& s) {
+                                   s(reinterpret_cast<const uint8_t*>("par"), 3);
+                                   return std::string("CRC error");
+                                 }),
+            "CRC error");
+  EXPECT_EQ(Read(d + "/rw.txt"), "old");
+  EXPECT_EQ(extract::WriteMember(d, "rw.txt", true, 1000000000, true, Text("new")), "");
+  EXPECT_EQ(Read(d + "/rw.txt"), "new");
+  ASSERT_EQ(::stat((d + "/rw.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtime, 1000000000);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+  EXPECT_EQ(std::system(("ls -A '" + d + "' | grep -q arcout").c_str()) == 0, false);
+}
+
+TEST(ExtractPolicy, NeverFollowsALinkOutOfTheTarget) {
+  std::string d = Scratch("link"), outside = Scratch("link_outside");
+  ASSERT_EQ(::symlink(outside.c_str(), (d + "/up").c_str()), 0);
+  Write(outside + "/victim.txt", "keep");
+  ASSERT_EQ(::symlink((outside + "/victim.txt").c_str(), (d + "/v.txt").c_str()), 0);
+  extract::Refusal r;
+  EXPECT_EQ(extract::WriteMember(d, "up/x.txt", true, 0, false, Text("x"), &r),
+            "a file or link stands in its path");
+  EXPECT_EQ(r, extract::Refusal::kPathBlocked);
+  EXPECT_FALSE(Exists(outside + "/x.txt"));
+  // A link at the name itself is replaced, not written through.
+  EXPECT_EQ(extract::WriteMember(d, "v.txt", true, 0, false, Text("new")), "");
+  EXPECT_EQ(Read(outside + "/victim.txt"), "keep");
+  EXPECT_EQ(Read(d + "/v.txt"), "new");
+  // Directories on the way are made.
+  EXPECT_EQ(extract::WriteMember(d, "a/b/c.txt", true, 0, false, Text("c")), "");
+  EXPECT_EQ(Read(d + "/a/b/c.txt"), "c");
+}
+
+TEST(ExtractPolicy, StaleTemporariesOfEndedRunsAreRemoved) {
+  std::string d = Scratch("stale");
+  pid_t child = ::fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);  // its id now names no process
+  std::string dead = std::to_string(child), alive = std::to_string(::getppid());
+  const std::string gone[] = {"/.arctmp-" + dead + "-x.lzh", "/x.zip.new~" + dead,
+                              "/.arcout-" + dead + "-a.txt"};
+  const std::string kept[] = {"/.arctmp-" + alive + "-x.lzh", "/.arctmp-" + dead + "-y.lzh",
+                              "/x.zip.new~" + alive, "/.arctmp-" + dead, "/x.zip.new~" + dead + "x"};
+  for (const std::string& n : gone) Write(d + n, "big");
+  for (const std::string& n : kept) Write(d + n, "big");
+  extract::RemoveStaleTemporariesOf(d, "arctmp", "x.lzh");
+  extract::RemoveStaleTemporaries(d, "x.zip.new~", "");
+  extract::RemoveStaleTemporariesOf(d, "arcout");
+  for (const std::string& n : gone) EXPECT_FALSE(Exists(d + n)) << n;
+  for (const std::string& n : kept) EXPECT_TRUE(Exists(d + n)) << n;
+}
+
+}  // namespace
