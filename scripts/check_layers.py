@@ -15,7 +15,7 @@ LAYERS = [
     ["platform"],
     ["ui"],
     ["run"],
-    ["config", "dbase", "imaging"],
+    ["config", "dbase", "imaging", "unicode", "decompress"],
     ["printing"],
     ["dbase_screens"],
     ["dirlist"],

@@ -70,22 +70,33 @@ void DrawBox(int top, int left, int bottom, int right, int style, int attr) {
   PutCell(bottom, right, ch(5), attr);
 }
 
+// Cells of UTF-8 text follow the words as kExtraWords words per cell, so that a
+// pop-up over the view gives its characters back.
 void SaveRect(int top, int left, int bottom, int right, ScreenBuffer* buffer) {
   buffer->clear();
+  bool unicode = false;
   for (int r = top; r <= bottom; ++r)
     for (int c = left; c <= right; ++c) {
       const con::Cell cell = Scr().Get(r, c);
       buffer->push_back(static_cast<uint16_t>(cell.attr << 8 | cell.ch));
+      unicode |= cell.uc[0] != 0;
     }
+  if (!unicode) return;
+  for (int r = top; r <= bottom; ++r)
+    for (int c = left; c <= right; ++c) con::AppendCellExtra(Scr().Get(r, c), buffer);
 }
 
 void RestoreRect(int top, int left, int bottom, int right, const ScreenBuffer& buffer) {
+  const size_t cells = top <= bottom && left <= right ? static_cast<size_t>(bottom - top + 1) * (right - left + 1) : 0;
+  const bool unicode = cells > 0 && buffer.size() == cells * (1 + con::kExtraWords);
   size_t i = 0;
   for (int r = top; r <= bottom; ++r)
     for (int c = left; c <= right && i < buffer.size(); ++c, ++i)
-      if (OnScreen(r, c))
-        Scr().Set(r, c, con::Cell{static_cast<uint8_t>(buffer[i] & 0xFF),
-                                  static_cast<uint8_t>(buffer[i] >> 8)});
+      if (OnScreen(r, c)) {
+        con::Cell cell{static_cast<uint8_t>(buffer[i] & 0xFF), static_cast<uint8_t>(buffer[i] >> 8)};
+        if (unicode) con::ReadCellExtra(&buffer[cells + i * con::kExtraWords], &cell);
+        Scr().Set(r, c, cell);
+      }
 }
 
 void ShowRows(const std::string* firstLine, int rowCount, int firstCol, int width, int attr) {

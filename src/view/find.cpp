@@ -4,11 +4,13 @@
 #include <string>
 
 #include "platform/console.h"
+#include "unicode/utf8.h"
 #include "ui/line_input.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
 #include "view/status_line.h"
 #include "view/text_block.h"
+#include "view/utf8_view.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -104,8 +106,21 @@ void ShowMatch(const Context& st, int64_t r, int p, int len) {
     col = W - len + 1;
   }
   st.find.SearchColumn = p + len;
+  int cells = len;
+  if (st.view.Utf8) {
+    // Columns count characters; the highlight covers the match's cells, with the
+    // window moved right far enough for its end to show.
+    const std::string& text = ViewRow(st, r);
+    const size_t from = uni::ByteOfChar(text, p - 1), to = uni::ByteOfChar(text, p - 1 + len);
+    st.view.HorizOffset = 1;
+    while (uni::CellsOf(text, uni::ByteOfChar(text, st.view.HorizOffset - 1), to) > W &&
+           st.view.HorizOffset < p)
+      ++st.view.HorizOffset;
+    col = uni::CellsOf(text, uni::ByteOfChar(text, st.view.HorizOffset - 1), from) + 1;
+    cells = uni::CellsOf(text, from, to);
+  }
   // The cells of the match inside the window, in screen coordinates.
-  const int first = std::max(col, 1), last = std::min(col + len - 1, W);
+  const int first = std::max(col, 1), last = std::min(col + cells - 1, W);
   st.find.HighlightRow = static_cast<int>(std::clamp<int64_t>(row, 1, R)) + 1;
   st.find.HighlightCol = first + 1;
   st.find.HighlightLength = std::max(last - first + 1, 0);
@@ -127,6 +142,9 @@ void Search(const Context& st) {
   bool rowsMade = true;  // false while a passed-through block has no rows made
   ReadAhead ahead;
   int sinceCheck = 0;
+  std::vector<std::string> utf8Terms;
+  if (st.view.Utf8)
+    for (const std::string& term : st.find.Terms) utf8Terms.push_back(Utf8FindTerm(term));
   for (;;) {
     // A block of fewer rows than the window (long lines) still has its start row
     // searched, so that the block moves on and the search ends.
@@ -139,10 +157,16 @@ void Search(const Context& st) {
         const std::string& row = ViewRow(st, r);
         for (int t = st.find.CurrentTerm; t <= st.find.TermCount; ++t) {
           const size_t i = static_cast<size_t>(t) - 1;
-          const int p = FindTermInRow(row, st.find.Terms[i], st.find.WholeWord[i], st.find.SearchColumn);
+          int p, len = st.find.TermLen[i];
+          if (st.view.Utf8) {
+            const Utf8Match m = FindUtf8TermInRow(row, utf8Terms[i], st.find.WholeWord[i], st.find.SearchColumn);
+            p = m.charCol, len = m.chars;
+          } else {
+            p = FindTermInRow(row, st.find.Terms[i], st.find.WholeWord[i], st.find.SearchColumn);
+          }
           if (p > 0) {
             st.find.CurrentTerm = static_cast<int16_t>(t);
-            ShowMatch(st, r, p, st.find.TermLen[i]);
+            ShowMatch(st, r, p, len);
             return;
           }
           st.find.SearchColumn = firstColumn;
@@ -196,7 +220,7 @@ void Search(const Context& st) {
     AdvanceBlock(st);
     ReadBlockBytes(st, &ahead);
     // Blocks no term can occur in are passed without making their rows.
-    rowsMade = st.view.WordWrap || BlockMayMatch(st);
+    rowsMade = st.view.WordWrap || st.view.Utf8 || BlockMayMatch(st);
     SplitBlock(st, rowsMade);
     // Rows above a word-wrap top were searched in the block before.
     st.view.Top = 1 + st.view.PendingTopShift;

@@ -7,6 +7,7 @@
 #include "dbase/dbf_value.h"
 #include "platform/dos_files.h"
 #include "ui/screen.h"
+#include "view/utf8_view.h"
 #include "view/view_count.h"
 
 namespace view {
@@ -243,16 +244,18 @@ void SplitBlock(const Context& st, bool keepText) {
   for (int32_t i = 1; i <= st.view.LinesInBlock; ++i) {
     const char* e = FindByte(p, end, eol);
     const char* lineEnd = e ? e : end;
-    row = ExpandTabs(std::string_view(p, static_cast<size_t>(std::max<int64_t>(lineEnd - p, 0))),
-                     st.cfg.TabSpaces);
+    const std::string_view line(p, static_cast<size_t>(std::max<int64_t>(lineEnd - p, 0)));
+    row = st.view.Utf8 ? ExpandTabsUtf8(line, st.cfg.TabSpaces) : ExpandTabs(line, st.cfg.TabSpaces);
     p = e ? e + 1 : end;
     if (e && st.view.EolChar == 13 && p < end && *p == '\n') ++p;
     if (st.view.WordWrap) {
       const int32_t first = i;
-      while (row.size() > static_cast<size_t>(W)) {
+      while (st.view.Utf8 ? RowCells(row) > W : row.size() > static_cast<size_t>(W)) {
         st.view.WrapMarks[static_cast<size_t>(first)] = first;
-        const size_t blank = row.find_last_of(' ', W - 1);
-        const size_t keep = blank == std::string::npos ? W : blank + 1;
+        // UTF-8 rows break at W cells, never inside a character.
+        const size_t fit = st.view.Utf8 ? std::max<size_t>(BytesInCells(row, W), 1) : W;
+        const size_t blank = row.find_last_of(' ', fit - 1);
+        const size_t keep = blank == std::string::npos ? fit : blank + 1;
         std::string rest = row.substr(keep);
         row.resize(keep);
         SetRow(RowAt(st, i), row);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "view/utf8_view.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
@@ -84,7 +86,7 @@ int64_t FastCrCount(dos::Handle h) {
   return crs + (lastNonLf != '\r' ? 1 : 0);
 }
 
-int64_t CountFileLines(std::string_view name, int width, int tabSpacing, std::string_view eol) {
+int64_t CountFileLines(std::string_view name, int width, int tabSpacing, std::string_view eol, bool utf8) {
   if (eol.empty()) return -1;
   dos::Handle h = -1;
   if (dos::Open(name, dos::kRead, &h) != 0) return -1;
@@ -132,7 +134,7 @@ int64_t CountFileLines(std::string_view name, int width, int tabSpacing, std::st
       }
       const size_t end = e == std::string_view::npos ? part.size() : e;
       const std::string_view line = part.substr(p, end - p);
-      const int64_t d = static_cast<int64_t>(line.size()) +
+      const int64_t d = (utf8 ? int64_t{RowCells(line)} : static_cast<int64_t>(line.size())) +
                         static_cast<int64_t>(std::count(line.begin(), line.end(), '\t')) * (t - 1);
       count += d <= width ? 1 : (d + width - 1) / width;
       if (e == std::string_view::npos) break;  // the whole chunk was one line

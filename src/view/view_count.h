@@ -20,6 +20,7 @@ int64_t FastCrCount(dos::Handle h);
 
 // Lines (width 0) or rows wrapped at `width` columns (each TAB taken as tabSpacing
 // columns) of a file whose lines end with `eol`; -1 when it cannot be opened or read.
-int64_t CountFileLines(std::string_view name, int width, int tabSpacing, std::string_view eol);
+// A UTF-8 file (utf8) has its rows measured in cells.
+int64_t CountFileLines(std::string_view name, int width, int tabSpacing, std::string_view eol, bool utf8 = false);
 
 }  // namespace view

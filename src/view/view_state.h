@@ -14,6 +14,7 @@ namespace view {
 struct ViewState {
   bool ReadOnly = false;
   bool DbaseMode = false;
+  bool Utf8 = false;               // the text is shown as UTF-8 (utf8_view.h)
   int16_t WordWrap = 0;
   int64_t FileSize = 0;            // 64-bit: files beyond 2 GiB are viewed too
   int32_t BottomLine = 0;

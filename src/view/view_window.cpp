@@ -15,6 +15,7 @@
 #include "ui/screen.h"
 #include "view/status_line.h"
 #include "view/text_block.h"
+#include "view/utf8_view.h"
 #include "view/view_count.h"
 
 namespace view {
@@ -249,12 +250,20 @@ void OpenViewFile(const Context& st) {
     if (head.find('\n') != std::string_view::npos && head.find('\r') == std::string_view::npos)
       st.view.EolChar = 10;
   }
+  // The first block decides whether the text is UTF-8 (unless the setting does).
+  st.view.Utf8 = false;
+  if (size > 0) {
+    if (mapped >= 0) ReadBlockBytes(st);
+    st.view.Utf8 = ShowsAsUtf8(st.cfg.TextEncoding,
+                               std::string_view(st.view.Block.data(), static_cast<size_t>(st.view.BlockBytes)),
+                               st.view.BlockBytes >= size);
+  }
 
   int64_t count;
   if (st.view.EolChar == 13 && !st.view.WordWrap) count = FastCrCount(h);
-  else if (st.view.EolChar == 13) count = CountFileLines(path, W, st.cfg.TabSpaces, "\r\n");
+  else if (st.view.EolChar == 13) count = CountFileLines(path, W, st.cfg.TabSpaces, "\r\n", st.view.Utf8);
   else count = CountFileLines(path, st.view.WordWrap ? W : 0, st.cfg.TabSpaces,
-                              std::string(1, static_cast<char>(st.view.EolChar)));
+                              std::string(1, static_cast<char>(st.view.EolChar)), st.view.Utf8);
   if (count < 0) {
     ui::ShowMessage(st.cfg, 70);
     count = 0;
@@ -277,6 +286,7 @@ void CloseViewFile(const Context& st) {
   if (st.view.ViewFileNo >= 0) dos::Close(st.view.ViewFileNo);
   st.view.ViewFileNo = -1;
   st.view.DbaseMode = false;
+  st.view.Utf8 = false;
   st.view.Lines.assign(1, std::string());
   st.view.WrapMarks.assign(1, 0);
   st.view.Block.clear();
@@ -291,6 +301,12 @@ void ApplyPendingTopShift(const Context& st) {
 
 void DrawViewWindow(const Context& st) {
   con::Active().SetCursor(2, 2);
+  if (st.view.Utf8 && !st.view.DbaseMode) {
+    std::vector<std::string> rows(R);
+    for (int i = 0; i < R; ++i) rows[static_cast<size_t>(i)] = ViewRow(st, int64_t{st.view.Top} + i);
+    ShowUtf8Rows(rows.data(), R, st.view.HorizOffset, W, st.cfg.TextColor);
+    return;
+  }
   if (st.view.Top >= 1 && static_cast<size_t>(st.view.Top) + R - 1 <= st.view.Lines.size()) {
     ui::ShowRows(&st.view.Lines[static_cast<size_t>(st.view.Top) - 1], R, st.view.HorizOffset, W, st.cfg.TextColor);
     return;
@@ -319,7 +335,10 @@ void NavigateView(const Context& st, int command) {
       return;
     case kCtrlEnd: {
       size_t longest = 0;
-      for (int i = 0; i < R; ++i) longest = std::max(longest, ViewRow(st, int64_t{st.view.Top} + i).size());
+      for (int i = 0; i < R; ++i) {
+        const std::string& row = ViewRow(st, int64_t{st.view.Top} + i);
+        longest = std::max(longest, st.view.Utf8 ? static_cast<size_t>(RowChars(row)) : row.size());
+      }
       if (longest > static_cast<size_t>(W)) st.view.HorizOffset = ClampOffset(static_cast<int64_t>(longest) - W + 1);
       return;
     }
