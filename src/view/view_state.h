@@ -39,6 +39,10 @@ struct ViewState {
   int16_t FieldCount = 0;
   bool KeepRecord = false;
   dbase::DbfTable Dbf;             // the one open dBASE table (dBASE mode)
+  // A compressed file is viewed through its decompressed copy in the work directory
+  // (compressed_view.h): which file and size it was made from, and how it ended.
+  std::string UnpackedFrom;
+  int UnpackedMessage = 0;
 };
 
 struct FindState {

@@ -13,6 +13,7 @@
 #include "ui/messages.h"
 #include "ui/row25.h"
 #include "ui/screen.h"
+#include "view/compressed_view.h"
 #include "view/status_line.h"
 #include "view/text_block.h"
 #include "view/utf8_view.h"
@@ -213,6 +214,13 @@ void OpenViewFile(const Context& st) {
     attributeFile = st.file.ChosenPath;
   }
   StartCapture(st);
+  if (!st.view.DbaseMode && IsCompressedName(st.file.FileName)) {
+    path = UnpackForView(st, path);
+    if (path.empty()) {
+      st.file.HaveFile = -27;
+      return;
+    }
+  }
 
   if (st.view.DbaseMode) {
     if (OpenDbaseView(st, path)) {
@@ -275,6 +283,7 @@ void OpenViewFile(const Context& st) {
   ui::ClearRect(2, 2, 23, 79, st.cfg.TextColor);
   LoadBlock(st);
   st.file.HaveFile = 1;
+  ShowUnpackMessage(st);
 }
 
 void CloseViewFile(const Context& st) {
