@@ -18,7 +18,9 @@ const std::string kText =
 class Utf8View : public ViewTest {
  protected:
   con::Cell At(int row, int col) { return console.Screen().Get(row, col); }
+  // A new search from the file's start (Find goes on from its last match otherwise).
   void Search(const std::string& text) {
+    st.find.SearchText.clear();
     console.Type(text).PressKey(con::KeyForChar(13));
     view::Find(st, 6);
     console.Type("x");
@@ -90,19 +92,14 @@ TEST_F(Utf8View, FindFoldsAndLightsTheMatchCells) {
       {"smile", 4, 9, 5, 1},           // after a joined mark and an emoji
   };
   for (const Case& c : cases) {
-    st.find.SearchText.clear();
-    view::CloseViewFile(st);
-    Open("u.txt", kText);
+    st.find.SearchLine = st.find.SearchColumn = 1;
     Search(c.typed);
     EXPECT_EQ(st.view.HorizOffset, c.horiz) << c.typed;
     EXPECT_TRUE(Lit(c.row, c.col, c.cells)) << c.typed;
   }
-  // σ (page 437 0xE5) finds Σ by simple folding.
-  st.find.SearchText.clear();
-  view::CloseViewFile(st);
-  Open("u.txt", kText);
-  Search("\xE5");
-  EXPECT_TRUE(Lit(5, 2, 1));
+  // στ (page 437 0xE5 0xE7) finds ΣΤ by simple folding.
+  Search("\xE5\xE7");
+  EXPECT_TRUE(Lit(5, 2, 2));
 }
 
 TEST_F(Utf8View, MatchesNeverSplitACharacterAndWholeWordsSeeLetters) {
@@ -138,6 +135,20 @@ TEST_F(Utf8View, CaptureWritesTheFilesBytes) {
   view::CaptureOnOff(st);
   const std::string cap = drive.ReadHostFile("cap.txt");
   EXPECT_NE(cap.find("caf\xC3\xA9 na\xC3\xAFve \xE2\x82\xAC\r\n\xE4\xB8\xAD\xE6\x96\x87 CJK line\r\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Utf8View, AMatchPastTheWindowMovesItByCharacters) {
+  std::string row;
+  for (int i = 0; i < 40; ++i) row += "\xE4\xB8\xAD";  // 80 cells
+  Open("far.txt", row + "target\n");
+  Search("target");
+  // The window starts at character 5: 36 wide characters (72 cells), then the match.
+  EXPECT_EQ(st.view.HorizOffset, 5);
+  EXPECT_TRUE(Lit(2, 74, 6));
 }
 
 }  // namespace
