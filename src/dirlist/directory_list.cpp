@@ -17,6 +17,7 @@
 #include "ui/list_chooser.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
+#include "ui/screen.h"
 
 namespace dirlist {
 
@@ -82,6 +83,12 @@ void RunDirectoryList(const Context& st) {
   std::string commentFile;
   if (list.Top == 0) ReadListedDirectory(st, list);
   dirlist::DrawListWindow(s, st.file.CurrentDosPath);
+  // The highlighted entry's host name joins the path line when its name is an alias.
+  const ui::ListHighlightHook showHostName([&](int current) {
+    if (current < 1 || current > static_cast<int>(list.entries.size())) return;
+    const std::string host = dirlist::AliasedHostName(st.file.CurrentDosPath, list.entries[static_cast<size_t>(current) - 1]);
+    ui::PutText(dirlist::PathLine(st.file.CurrentDosPath, host), 24, 1, s.LBCsrColor);
+  });
 
   for (;;) {
     ui::ShowRow25Text(s, dirlist::ListPrompt(s, list.TagCount));

@@ -24,6 +24,11 @@ constexpr int kIdleWaitMs = 10;
 uint64_t mouseReads = 0;
 uint64_t lastNotAlone = 0;
 
+std::function<void(int)>& HighlightHook() {
+  static std::function<void(int)> hook;
+  return hook;
+}
+
 void DrawItems(const std::string* first, int current, int top, int bottom, int normal,
                int highlight, int row, int column) {
   con::Console& console = con::Active();
@@ -42,10 +47,17 @@ void DrawItems(const std::string* first, int current, int top, int bottom, int n
       }
     }
   }
+  if (HighlightHook()) HighlightHook()(current);
   console.ShowPointer();
 }
 
 }  // namespace
+
+ListHighlightHook::ListHighlightHook(std::function<void(int current)> hook) : previous_(std::move(HighlightHook())) {
+  HighlightHook() = std::move(hook);
+}
+
+ListHighlightHook::~ListHighlightHook() { HighlightHook() = std::move(previous_); }
 
 int ChooseFromList(const std::string* first, int& current, int& top, int& count, const int& normalAttr,
                    const int& highlightAttr, const int& visibleRows, int& row, int& column) {
