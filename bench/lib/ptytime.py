@@ -135,6 +135,6 @@ def print_row(case, ours, peer, unit="s"):
         ratio = "%.2f" % (ours / peer)
     else:
         ratio = "-"  # nothing to divide by: the figures say it
-    fmt = "%.4f" if unit == "s" else "%.2f"
+    fmt = {"s": "%.4f", "": "%.0f"}.get(unit, "%.2f")
     sys.stdout.write("%s\t%s\t%s\t%s\n" % (case, fmt % ours + unit, fmt % peer + unit, ratio))
     sys.stdout.flush()

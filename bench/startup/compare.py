@@ -54,7 +54,9 @@ def main():
     peer = first_screen(["less", "a4k.txt"], empty, "a4k.txt")
     a, b = ptytime.compare(ours, peer, runs)
     ptytime.print_row("start-up to first screen, 4 KB file (vs less)", a, b)
-    sys.stderr.write("start-up difference: %.1f ms (goal: within 2 ms)\n" % ((a - b) * 1000))
+    # The goal is a difference: this row's ratio is the excess over 2 ms (1 or less: met).
+    sys.stdout.write("start-up, time above less (goal: 2 ms)\t%.2fms\t2.00ms\t%.2f\n"
+                     % ((a - b) * 1000, (a - b) * 1000 / 2))
     a, b = ptytime.compare(first_screen([drover, "a4k.txt"], big, "Menu"), ours, runs)
     ptytime.print_row("open 4 KB file, 100,000-entry folder (vs empty folder)", a, b)
     a, b = ptytime.compare(wakeups([drover, "a4k.txt"], empty, "Menu"),

@@ -12,8 +12,10 @@
 #include "dbase/dbf_code_page.h"
 #include "dbase/dbf_table.h"
 #include "platform/console.h"
+#include "platform/dos_drives.h"
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
+#include "platform/term_session.h"
 #include "run/path_helpers.h"
 #include "ui/mouse.h"
 #include "ui/row25.h"
@@ -53,6 +55,21 @@ void TakeCommandLineFile(ProgramState& st) {
   st.file.HaveFile = 1;
 }
 
+namespace {
+
+// A signal that ends the program removes the work directories too (innermost first).
+void RemoveWorkDirectoriesOnSignal(const cfg::Settings& s) {
+  std::string dirs[3];
+  int n = 0;
+  for (std::string dos : {s.WorkDir2, s.WorkDir1, s.InstanceDir}) {
+    run::StripTrailingBackslash(&dos);
+    if (!dos.empty() && dos::ToHostPath(dos, &dirs[n]) == 0) ++n;
+  }
+  con::term::RemoveOnSignal(dirs, n);
+}
+
+}  // namespace
+
 int RunDrover(const std::vector<std::string>& args) {
   ProgramState st;
   return RunDroverWith(st, args, dos::ProgramPath());
@@ -68,6 +85,7 @@ int RunDroverWith(ProgramState& st, const std::vector<std::string>& args,
     case cfg::LoadResult::kEndOk: return 0;
     case cfg::LoadResult::kEndFailed: return 1;
   }
+  RemoveWorkDirectoriesOnSignal(st.cfg);
   // CTRL+C and CTRL+BREAK only set the break flag from here on; the DOS layer answers
   // critical errors with error 71 by itself.
   c.SetBreakHandling(true);

@@ -8,7 +8,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -41,8 +40,10 @@ class ViewUtils(unittest.TestCase):
             f.write(b"".join(b"line %d\r\n" % i for i in range(1, 101)))
         self.sed = os.path.join(self.root, "edit.sed")
         self.editor = os.path.join(self.root, "editor.sh")
+        self.edited = os.path.join(self.root, "edited")  # left by each editor run
         with open(self.editor, "w") as f:
-            f.write('#!/bin/sh\n[ -s "%s" ] && sed -i -f "%s" "$1"\nexit 0\n' % (self.sed, self.sed))
+            f.write('#!/bin/sh\n[ -s "%s" ] && sed -i -f "%s" "$1"\ntouch "%s"\nexit 0\n'
+                    % (self.sed, self.sed, self.edited))
         os.chmod(self.editor, 0o755)
         self.port = os.path.join(self.root, "lpt1.out")
 
@@ -161,8 +162,12 @@ class ViewUtils(unittest.TestCase):
         self.assertEqual(member(), b"HELLO world\r\nsecond\r\n")
         # Not saved: no question at all.
         os.unlink(self.sed)
+        if os.path.exists(self.edited):
+            os.unlink(self.edited)
         t.send_keys("C-e")
-        time.sleep(1)
+        # Once the editor has run, row 25 shows " Loading Editor...." until the view is
+        # back; a question would come before that and stay.
+        t.wait_until(lambda: os.path.exists(self.edited), "the editor to run")
         t.wait_for("Menu", row=25)
         self.assertNotIn("Update Archive", t.lines()[24])
         t.send_keys("C-q")
