@@ -39,6 +39,7 @@ struct ProgramState {
 
   // The records each feature works on, lent for one call.
   operator view::Context() { return {cfg, file, view, find, capture, archive, DragButtons}; }
+  operator view::BlockRef() { return {view, cfg.TabSpaces}; }
   operator arch::Context() { return {cfg, file, archive}; }
   operator handoff::Context() { return {cfg, file, archive, image}; }
   // The list's hooks act on this state; they are made afresh at each lending

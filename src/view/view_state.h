@@ -40,6 +40,13 @@ struct ViewState {
   dbase::DbfTable Dbf;             // the one open dBASE table (dBASE mode)
 };
 
+// What the block functions work on: the view's record and the tab width rows are
+// made with.
+struct BlockRef {
+  ViewState& view;
+  int tabSpaces;
+};
+
 struct FindState {
   std::string SearchText;
   int32_t SearchLine = 1;      // last-match row (index of Lines), or the last row searched
