@@ -42,10 +42,11 @@ struct ProgramState {
   operator view::BlockRef() { return {view, cfg.TabSpaces}; }
   operator arch::Context() { return {cfg, file, archive}; }
   operator handoff::Context() { return {cfg, file, archive, image}; }
-  // The list's hooks act on this state; they are made afresh at each lending
-  // (app/list_hooks.cpp), so a copied state never calls into its original.
+  // The list's hooks act on this state (app/list_hooks.cpp); a copied state makes its
+  // own at its first lending, so it never calls into its original.
   operator dirlist::Context();
   dirlist::Hooks listHooks;
+  const ProgramState* listHooksFor = nullptr;
 };
 
 }  // namespace app
