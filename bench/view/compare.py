@@ -21,16 +21,8 @@ def main():
     path = data.text_file(10)
     folder, name = os.path.split(path)
 
-    def first_screen(argv, marker):
-        def run():
-            p = ptytime.Pty(argv, cwd=folder)
-            try:
-                return p.wait_text(marker)
-            finally:
-                p.close()
-        return run
-    a, b = ptytime.compare(first_screen([drover, name], "Menu"),
-                           first_screen(["less", name], name), runs)
+    a, b = ptytime.compare(ptytime.first_screen([drover, name], folder, "Menu"),
+                           ptytime.first_screen(["less", name], folder, name), runs)
     ptytime.print_row("view: open 10 MB file to first screen (vs less)", a, b)
 
     def find():

@@ -413,7 +413,10 @@ bool ListArchive(const Context& st, LevelState& level) {
   // a listing left by another archive of the same type must not stand in for this one
   dos::Delete(listing);
   const std::string command = ListCommand(s, level.kind, level.type, level.archiveName, listing);
-  if (!command.empty()) run::RunExternal(s, command, run::kRunModeQuiet, "");
+  if (!command.empty() && run::RunExternal(s, command, run::kRunModeQuiet, "") == run::kNoInterpreter) {
+    CloseBrowser(st);
+    return false;
+  }
   uint64_t free = 1;
   if (!s.WorkDir1.empty() && dos::FreeSpace(s.WorkDir1[0], &free) == 0 && free == 0) {
     ui::ShowMessage(s, 61);

@@ -119,11 +119,9 @@ struct DirEntry64 {
   char name[1];
 };
 
-// Ends the running child and what it started (the editor under the command
-// interpreter): SIGTERM to each, then SIGKILL to what is still there. The descendants
-// are found through /proc, their parents' numbers, read with plain system calls.
 constexpr int kMaxFamily = 64;
 
+// The parent's process number from /proc/<pid>/stat, 0 when it cannot be read.
 pid_t ParentOf(const char* pidText) {  // async-signal-safe
   char path[64] = "/proc/";
   size_t n = 6;
@@ -188,6 +186,9 @@ int Family(pid_t child, pid_t* family) {  // async-signal-safe
   return count;
 }
 
+// Ends the running child and what it started (the editor under the command
+// interpreter): SIGTERM to each, then SIGKILL to what is still there. The descendants
+// are found through /proc, by their parents' numbers, read with plain system calls.
 void EndChild() {  // async-signal-safe
   const pid_t child = static_cast<pid_t>(g_child);
   if (child <= 0) return;

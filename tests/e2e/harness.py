@@ -55,6 +55,15 @@ def program(name):
     raise FileNotFoundError(name)
 
 
+def running(pid):
+    """True while the process exists and is no zombie."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
 class Terminal:
     def __init__(self, argv, cwd=None, env=None, rows=25, cols=80, wrap=None):
         """argv: the program and its arguments. wrap: optional shell text around the
@@ -194,6 +203,21 @@ class Terminal:
 
     def dead(self):
         return self.flag("pane_dead") == "1"
+
+    def program_pid(self, name):
+        """The process id of the program `name` in the pane: the pane's process itself,
+        or its child when a wrap's shell runs it."""
+        shell = int(self.flag("pane_pid"))
+        for pid in [shell] + [int(p) for p in os.listdir("/proc") if p.isdigit()]:
+            try:
+                with open("/proc/%d/stat" % pid) as f:
+                    stat = f.read()
+            except OSError:
+                continue
+            fields = stat.rsplit(")", 1)[1].split()
+            if "(%s)" % name[:15] in stat and (pid == shell or int(fields[1]) == shell):
+                return pid
+        raise AssertionError("%s not found in the pane" % name)
 
     # Waiting
     def wait_for(self, text, timeout=WAIT, row=None):

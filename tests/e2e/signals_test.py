@@ -10,18 +10,10 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Terminal, program  # noqa: E402
+from harness import Terminal, program, running  # noqa: E402
 
 BIN = os.path.dirname(program("drover"))
 SIGNALS = ("SIGTERM", "SIGHUP", "SIGINT", "SIGQUIT", "SIGUSR1", "SIGPIPE")
-
-
-def running(pid):
-    try:
-        with open("/proc/%d/stat" % pid) as f:
-            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
-    except OSError:
-        return False
 
 
 class Signals(unittest.TestCase):
@@ -66,19 +58,6 @@ class Signals(unittest.TestCase):
         self.assertTrue(os.listdir(os.path.join(self.work, ")$(")))
         return t
 
-    @staticmethod
-    def drover_pid(t):
-        shell = int(t.flag("pane_pid"))
-        for pid in [shell] + [int(p) for p in os.listdir("/proc") if p.isdigit()]:
-            try:
-                with open("/proc/%d/stat" % pid) as f:
-                    stat = f.read()
-            except OSError:
-                continue
-            if "(drover)" in stat and (pid == shell or int(stat.rsplit(")", 1)[1].split()[1]) == shell):
-                return pid
-        raise AssertionError("drover not found")
-
     def assert_clean(self, t):
         t.wait_for("shell-back")
         self.assertEqual(t.flag("alternate_on"), "0")
@@ -97,14 +76,14 @@ class Signals(unittest.TestCase):
                     f.write("outside")
                 os.symlink(os.path.join(keep, "file"), os.path.join(self.work, "to-file"))
                 os.symlink(keep, os.path.join(self.work, ")$(", "to-dir"))
-                os.kill(self.drover_pid(t), getattr(signal, name))
+                os.kill(t.program_pid("drover"), getattr(signal, name))
                 self.assert_clean(t)
                 self.assertEqual(os.listdir(keep), ["file"])
                 t.close()
 
     def test_the_editor_ends_with_the_program(self):
         t = self.start_in_member()
-        pid = self.drover_pid(t)
+        pid = t.program_pid("drover")
         t.send_keys("C-e")
         deadline = time.time() + 20
         while not os.path.exists(self.editor_pid) and time.time() < deadline:

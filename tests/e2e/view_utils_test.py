@@ -8,6 +8,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -195,6 +196,41 @@ class ViewUtils(unittest.TestCase):
         t.send_keys("C-q")
         t.wait_exit()
         self.assertEqual(read(archive), before)
+
+
+    def test_a_new_configuration_left_by_a_killed_save_is_removed(self):
+        # The name carries no process number: only an old one is another run's leftover.
+        for age, stays in ((3600, False), (0, True)):
+            with self.subTest(age=age):
+                left = os.path.join(self.prog, "drnewini")
+                with open(left, "wb") as f:
+                    f.write(b"[PRINTER]\r\n")
+                os.utime(left, (time.time() - age, time.time() - age))
+                t = self.start("doc.txt")
+                t.wait_for("Menu", row=25)
+                t.send_keys("C-q")
+                t.wait_exit()
+                self.assertEqual(os.path.exists(left), stays)
+                t.close()
+
+
+    def test_an_emptied_capture_name_is_asked_for_again_empty(self):
+        t = self.start("doc.txt")
+        t.wait_for("Menu", row=25)
+        t.send_keys("C-c")
+        t.wait_for(" Capture File: drover.cap", row=25)
+        t.send_keys("M-c")
+        t.wait_until(lambda: t.lines()[24].rstrip() == " Capture File:", "the field emptied")
+        t.send_keys("Enter")                     # nothing given: asked again, still empty
+        t.send_text("other.cap")
+        t.wait_for(" Capture File: other.cap", row=25)
+        self.assertEqual(t.lines()[24].rstrip(), " Capture File: other.cap")
+        t.send_keys("Enter")
+        t.wait_for("CAPTURE", row=25)
+        t.send_keys("C-q")
+        t.wait_exit()
+        self.assertTrue(os.path.exists(os.path.join(self.docs, "other.cap")))
+        self.assertFalse(os.path.exists(os.path.join(self.docs, "drover.cap")))
 
 
 if __name__ == "__main__":
