@@ -3,8 +3,8 @@
 
 A folder may include its own headers and those of the folders below it. The features
 with screens are ordered among themselves; the image viewer stands on the engines only.
-Prints each include that reaches upward or sideways, and each link group in the
-CMake files, and exits 1 if there is any.
+Prints each include that reaches upward or sideways, each library that links one
+above it, and each link group in the CMake files, and exits 1 if there is any.
 """
 import pathlib
 import re
@@ -31,6 +31,8 @@ RANK = {name: i for i, layer in enumerate(LAYERS) for name in layer}
 for name in PROGRAMS:
     RANK[name] = None
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/')
+# A folder's library and what it links (up to its test libraries).
+LIBRARY = re.compile(r"drover_library\(drover_([a-z_]+)\s+LIBS\s+(.*?)(?:TEST_LIBS|\))", re.S)
 
 
 def allowed(src, dst):
@@ -61,8 +63,14 @@ def main():
                     faults.append(f"{path.relative_to(root)}:{n}: {folder} includes {m.group(1)}")
     # The libraries link in the same order, without link groups holding a loop together.
     for cm in sorted(root.glob("src/**/CMakeLists.txt")):
-        if "LINK_INTERFACE_MULTIPLICITY" in cm.read_text():
+        text = cm.read_text()
+        if "LINK_INTERFACE_MULTIPLICITY" in text:
             faults.append(f"{cm.relative_to(root)}: a link group (LINK_INTERFACE_MULTIPLICITY)")
+        for m in LIBRARY.finditer(text):
+            src_folder = m.group(1)
+            for lib in re.findall(r"drover_([a-z_]+)", m.group(2)):
+                if src_folder in RANK and lib in RANK and not allowed(src_folder, lib):
+                    faults.append(f"{cm.relative_to(root)}: drover_{src_folder} links drover_{lib}")
     for f in faults:
         print(f)
     return 1 if faults else 0

@@ -16,7 +16,8 @@
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: %s pack DIR TABLE SETTING | print DIR TABLE FORM REPORT\n", argv[0]);
+    std::fprintf(stderr, "usage: %s pack DIR TABLE SETTING | print DIR TABLE FORM REPORT\n",
+                 argv[0]);
     return 2;
   }
   std::string mode = argv[1], dir = argv[2];
@@ -39,7 +40,9 @@ int main(int argc, char** argv) {
     if (result == 0) result = dbase::ReadRecord(t, t.recordCount, &record);
     const int page = dbase::DisplayPageFor(t.codePage);
     for (const dbase::DbfField& f : t.fields)
-      shown += dbase::FieldDisplayText(t, f, std::string_view(record).substr(f.offset - 1, f.length), page) + "\n";
+      shown += dbase::FieldDisplayText(
+                   t, f, std::string_view(record).substr(f.offset - 1, f.length), page) +
+               "\n";
     dbase::CloseDbf(&t);
     std::fputs(shown.c_str(), stderr);
   } else {

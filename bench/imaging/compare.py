@@ -3,16 +3,18 @@
 
 compare.py BENCH-BINARY DATA-DIR [RUNS]
 Each format's input is written once from the generated picture by imaging_bench;
-then each side decodes that file and encodes the same format again. Prints the best
-of RUNS wall times per side and their ratio (below 1: we are faster).
+then each side decodes that file and encodes the same format again, whole processes
+interleaved; prints rows "case<TAB>ours<TAB>convert<TAB>ratio" of the medians of RUNS
+(below 1: we are faster).
 """
 import os
 import subprocess
 import sys
-import time
 
 bench, data = sys.argv[1], sys.argv[2]
-runs = int(sys.argv[3]) if len(sys.argv) > 3 else 3
+runs = int(sys.argv[3]) if len(sys.argv) > 3 else 9
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+import ptytime  # noqa: E402
 
 # format, picture it starts from, extension, ImageMagick's options for the same output
 FORMATS = [
@@ -28,31 +30,25 @@ FORMATS = [
 ]
 
 
-def best(cmd):
-    times = []
-    for _ in range(runs):
-        t = time.perf_counter()
-        subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        times.append(time.perf_counter() - t)
-    return min(times)
+def timed(cmd):
+    return lambda: ptytime.run_plain(cmd)
 
 
 def main():
     limits = subprocess.run(["convert", "-list", "resource"], capture_output=True, text=True).stdout
-    print("ImageMagick limits:", "; ".join(l.strip() for l in limits.splitlines()
-                                          if l.strip().startswith(("Memory", "Map", "Area"))))
-    print(f"{'format':14}{'ours s':>9}{'convert s':>11}{'ratio':>8}")
+    sys.stderr.write("ImageMagick limits: %s\n" % "; ".join(
+        l.strip() for l in limits.splitlines() if l.strip().startswith(("Memory", "Map", "Area"))))
     for fmt, start, ext, im_opts in FORMATS:
         src = os.path.join(data, f"in-{fmt}.{ext}")
         if not os.path.exists(src):
             subprocess.run([bench, "convert", fmt, os.path.join(data, "base." + start), src], check=True)
-        ours = best([bench, "convert", fmt, src, os.path.join(data, f"ours-{fmt}.{ext}")])
-        if im_opts is None:
-            print(f"{fmt:14}{ours:9.3f}{'-':>11}")
+        ours = [bench, "convert", fmt, src, os.path.join(data, f"ours-{fmt}.{ext}")]
+        if im_opts is None:  # ImageMagick has no such format: a note, no row
+            a, _ = ptytime.compare(timed(ours), lambda: 1.0, runs)
+            sys.stderr.write(f"{fmt}: ours {a:.3f}s, no peer\n")
             continue
-        out = os.path.join(data, f"im-{fmt}.{ext}")
-        theirs = best(["convert", src, *im_opts, out])
-        print(f"{fmt:14}{ours:9.3f}{theirs:11.3f}{ours / theirs:8.2f}")
-
+        theirs = ["convert", src, *im_opts, os.path.join(data, f"im-{fmt}.{ext}")]
+        a, b = ptytime.compare(timed(ours), timed(theirs), runs)
+        ptytime.print_row(f"{fmt} decode and encode (vs convert)", a, b)
 
 main()

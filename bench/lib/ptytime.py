@@ -103,6 +103,17 @@ class Pty:
         os.close(self.fd)
 
 
+def first_screen(argv, cwd, marker):
+    """A timer: seconds from starting the program until `marker` is on its screen."""
+    def run():
+        p = Pty(argv, cwd=cwd)
+        try:
+            return p.wait_text(marker)
+        finally:
+            p.close()
+    return run
+
+
 def run_plain(argv, cwd=None, stdout=subprocess.DEVNULL, ok=(0,)):
     """Seconds a program without a screen takes; its exit status must be in ok."""
     t0 = time.perf_counter()
@@ -135,6 +146,6 @@ def print_row(case, ours, peer, unit="s"):
         ratio = "%.2f" % (ours / peer)
     else:
         ratio = "-"  # nothing to divide by: the figures say it
-    fmt = "%.4f" if unit == "s" else "%.2f"
+    fmt = {"s": "%.4f", "": "%.0f"}.get(unit, "%.2f")
     sys.stdout.write("%s\t%s\t%s\t%s\n" % (case, fmt % ours + unit, fmt % peer + unit, ratio))
     sys.stdout.flush()

@@ -4,7 +4,8 @@ an 80x25 pseudo-terminal until its first screen is there.
 - a 4 KB text file: drover against less;
 - the same file in a folder of 100,000 entries that all need aliases, against the
   same file in a folder of its own;
-- wake-ups per second of the idle view, against less waiting on its first screen."""
+- wake-ups per second of the idle view and the idle directory list, against less
+  waiting on its first screen."""
 import os
 import sys
 import time
@@ -12,16 +13,6 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
 import data  # noqa: E402
 import ptytime  # noqa: E402
-
-
-def first_screen(argv, cwd, marker):
-    def run():
-        p = ptytime.Pty(argv, cwd=cwd)
-        try:
-            return p.wait_text(marker)
-        finally:
-            p.close()
-    return run
 
 
 def wakeups(argv, cwd, marker, seconds=2.0):
@@ -50,16 +41,21 @@ def main():
     drover = os.path.join(build, "bin", "drover")
     empty = data.folder(0)
     big = data.folder(100000)
-    ours = first_screen([drover, "a4k.txt"], empty, "Menu")
-    peer = first_screen(["less", "a4k.txt"], empty, "a4k.txt")
+    ours = ptytime.first_screen([drover, "a4k.txt"], empty, "Menu")
+    peer = ptytime.first_screen(["less", "a4k.txt"], empty, "a4k.txt")
     a, b = ptytime.compare(ours, peer, runs)
     ptytime.print_row("start-up to first screen, 4 KB file (vs less)", a, b)
-    sys.stderr.write("start-up difference: %.1f ms (goal: within 2 ms)\n" % ((a - b) * 1000))
-    a, b = ptytime.compare(first_screen([drover, "a4k.txt"], big, "Menu"), ours, runs)
+    # The goal is a difference: this row's ratio is the excess over 2 ms (1 or less: met).
+    sys.stdout.write("start-up, time above less (goal: 2 ms)\t%.2fms\t2.00ms\t%.2f\n"
+                     % ((a - b) * 1000, (a - b) * 1000 / 2))
+    a, b = ptytime.compare(ptytime.first_screen([drover, "a4k.txt"], big, "Menu"), ours, runs)
     ptytime.print_row("open 4 KB file, 100,000-entry folder (vs empty folder)", a, b)
     a, b = ptytime.compare(wakeups([drover, "a4k.txt"], empty, "Menu"),
                            wakeups(["less", "a4k.txt"], empty, "a4k.txt"), 3, 0)
-    ptytime.print_row("idle wake-ups per second (vs less)", a, b, unit="/s")
+    ptytime.print_row("idle wake-ups per second, view (vs less)", a, b, unit="/s")
+    a, b = ptytime.compare(wakeups([drover], empty, " Press ENTER To Select File"),
+                           wakeups(["less", "a4k.txt"], empty, "a4k.txt"), 3, 0)
+    ptytime.print_row("idle wake-ups per second, directory list (vs less)", a, b, unit="/s")
 
 
 if __name__ == "__main__":

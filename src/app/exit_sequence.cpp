@@ -27,15 +27,7 @@ void RemoveWorkDirectory(const std::string& dir, bool clearAttributes) {
   if (dir.empty()) return;
   const std::string pattern = dir + "\\*.*";
   if (clearAttributes) run::SetAttributesAll(pattern, 0);
-  std::vector<std::string> names;
-  dos::FindData fd;
-  int err = dos::FindFirst(pattern, 0x27, &fd);
-  while (err == 0) {
-    names.push_back(fd.name);
-    err = dos::FindNext(&fd);
-  }
-  dos::FindClose(&fd);
-  for (const std::string& n : names) dos::Delete(dir + "\\" + n);
+  for (const std::string& n : run::MatchingFileNames(pattern)) dos::Delete(dir + "\\" + n);
   dos::RemoveDir(dir);
 }
 

@@ -38,6 +38,8 @@ AfterCommand ListCreateDbfStructure(ProgramState& st) {
 }  // namespace
 
 ProgramState::operator dirlist::Context() {
+  if (listHooksFor == this) return {cfg, file, list, listHooks};
+  listHooksFor = this;
   listHooks.dosShell = [this] { return ListDosShell(*this); };
   listHooks.printerConfiguration = [this](int mode) { return ListPrinterConfiguration(*this, mode); };
   listHooks.createDbfStructure = [this] { return ListCreateDbfStructure(*this); };

@@ -11,6 +11,7 @@
 #include "app/startup.h"
 #include "platform/console.h"
 #include "platform/dos_drives.h"
+#include "platform/dos_files.h"
 #include "platform/terminal_console.h"
 
 namespace {
@@ -70,6 +71,13 @@ int main(int argc, char** argv) {
   dos::InitDrives();
   for (std::string& a : args) a = ToDosArgument(a);
   std::unique_ptr<con::Console> console = con::OpenTerminalConsole();
+  if (!console && app::InstallRequested(args)) {
+    // writing the configuration file needs no screen
+    std::string error;
+    const int status = app::InstallConfiguration(args, dos::ProgramPath(), &error);
+    if (!error.empty()) std::fprintf(stderr, "drover: %s\n", error.c_str());
+    return status;
+  }
   if (!console) {
     std::fprintf(stderr, "drover: needs a terminal on standard input and output\n");
     return 1;

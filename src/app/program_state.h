@@ -39,12 +39,14 @@ struct ProgramState {
 
   // The records each feature works on, lent for one call.
   operator view::Context() { return {cfg, file, view, find, capture, archive, DragButtons}; }
+  operator view::BlockRef() { return {view, cfg.TabSpaces}; }
   operator arch::Context() { return {cfg, file, archive}; }
   operator handoff::Context() { return {cfg, file, archive, image}; }
-  // The list's hooks act on this state; they are made afresh at each lending
-  // (app/list_hooks.cpp), so a copied state never calls into its original.
+  // The list's hooks act on this state (app/list_hooks.cpp); a copied state makes its
+  // own at its first lending, so it never calls into its original.
   operator dirlist::Context();
   dirlist::Hooks listHooks;
+  const ProgramState* listHooksFor = nullptr;
 };
 
 }  // namespace app

@@ -12,8 +12,12 @@
 #include "dbase/dbf_code_page.h"
 #include "dbase/dbf_table.h"
 #include "platform/console.h"
+#include "platform/dos_drives.h"
+#include "platform/dos_error.h"
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
+#include "platform/term_session.h"
+#include "printing/printer_config.h"
 #include "run/path_helpers.h"
 #include "ui/mouse.h"
 #include "ui/row25.h"
@@ -53,6 +57,52 @@ void TakeCommandLineFile(ProgramState& st) {
   st.file.HaveFile = 1;
 }
 
+bool InstallRequested(const std::vector<std::string>& args) {
+  return BuildCommandLine(args).find("/i") != std::string::npos;
+}
+
+int InstallConfiguration(const std::vector<std::string>& args, const std::string& programPath,
+                         std::string* error) {
+  if (programPath.empty()) {
+    *error = "DeskROVER's Program Directory Is On No DOS Drive";
+    return 1;
+  }
+  std::string path = programPath;
+  if (path.find(':') == std::string::npos) path = std::string(1, dos::CurrentDrive()) + ":" + path;
+  const std::string configPath = path.substr(0, path.rfind('\\') + 1) + cfg::kConfigFileName;
+  uint8_t attributes = 0;
+  if (dos::GetAttributes(configPath, &attributes) == 0) return 0;  // there already: kept
+  // No display to ask for its colours: colour unless /bw says otherwise.
+  const std::string text =
+      cfg::DefaultConfigurationText(BuildCommandLine(args).find("/bw") != std::string::npos);
+  dos::Handle h = -1;
+  uint32_t done = 0;
+  int rc = dos::Create(configPath, 0, &h);
+  if (rc == 0) rc = dos::Write(h, text.data(), static_cast<uint32_t>(text.size()), &done);
+  if (h >= 0 && dos::Close(h) != 0 && rc == 0) rc = dos::kHandleDiskFull;
+  if (rc != 0 || done != text.size()) {
+    dos::Delete(configPath);  // no half-written file for the next start to read
+    *error = "DeskROVER Cannot Write " + configPath;
+    return 1;
+  }
+  return 0;
+}
+
+namespace {
+
+// A signal that ends the program removes the work directories too (innermost first).
+void RemoveWorkDirectoriesOnSignal(const cfg::Settings& s) {
+  std::string dirs[3];
+  int n = 0;
+  for (std::string dos : {s.WorkDir2, s.WorkDir1, s.InstanceDir}) {
+    run::StripTrailingBackslash(&dos);
+    if (!dos.empty() && dos::ToHostPath(dos, &dirs[n]) == 0) ++n;
+  }
+  con::term::RemoveOnSignal(dirs, n);
+}
+
+}  // namespace
+
 int RunDrover(const std::vector<std::string>& args) {
   ProgramState st;
   return RunDroverWith(st, args, dos::ProgramPath());
@@ -68,6 +118,8 @@ int RunDroverWith(ProgramState& st, const std::vector<std::string>& args,
     case cfg::LoadResult::kEndOk: return 0;
     case cfg::LoadResult::kEndFailed: return 1;
   }
+  RemoveWorkDirectoriesOnSignal(st.cfg);
+  printing::RemoveStaleNewConfiguration(st.cfg.ConfigPath);
   // CTRL+C and CTRL+BREAK only set the break flag from here on; the DOS layer answers
   // critical errors with error 71 by itself.
   c.SetBreakHandling(true);

@@ -9,6 +9,7 @@
 #include "platform/dos_drives.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
+#include "platform/dos_names.h"
 #include "run/path_helpers.h"
 #include "run/response_list.h"
 #include "run/run_external.h"
@@ -51,6 +52,29 @@ bool FileInfo(const std::string& name, int64_t* size) {
   if (rc != 0) return false;
   if (size) *size = fd.size64;
   return true;
+}
+
+// The DOS name (lower case) of the copy of `member` extracted into `dir` (ending in a
+// backslash): the member's own name, except for a device name (CON, PRN, LPT1.TXT ...),
+// which names the device and never the file: its copy shows under its alias.
+// Empty when no such copy is there.
+std::string CopyName(const std::string& dir, const std::string& member) {
+  if (!dos::IsDeviceName(member) || member.find_first_of("/\\") != std::string::npos) return member;
+  std::string hostDir;
+  std::shared_ptr<const dos::DosDirListing> listing;
+  if (dos::ToHostPath(dir.substr(0, dir.size() - 1), &hostDir) != 0 ||
+      dos::ListDosNames(hostDir, &listing) != 0)
+    return {};
+  const size_t i = listing->FindUpperHost(dos::UpperAscii(member));
+  return i == dos::DosDirListing::npos ? std::string() : dos::LowerAscii(listing->DosName(i));
+}
+
+// Removes an old copy of the member, so that it cannot pass for the new one.
+void DeleteCopy(const std::string& dir, const std::string& member) {
+  const std::string name = CopyName(dir, member);
+  if (name.empty()) return;
+  dos::SetAttributes(dir + name, 0);
+  dos::Delete(dir + name);
 }
 
 bool DrivesAnswer(const cfg::Settings& s) {
@@ -302,14 +326,12 @@ After Retrieve(const Context& st, LevelState& level) {
   }
   const std::string member = EntryMemberName(level.entries[static_cast<size_t>(level.Current - 1)]);
   ui::ShowRow25Text(s, " Retrieving Archived File....");
-  // an old copy must not pass for the new one
-  dos::SetAttributes(s.WorkDir1 + member, 0);
-  dos::Delete(s.WorkDir1 + member);
+  DeleteCopy(s.WorkDir1, member);
   if (ExtractMembers(s, level, s.WorkDir1, {member}) != 0) {
     ui::ShowMessage(s, -123);
     return After::kStay;
   }
-  st.file.FileName = member;
+  st.file.FileName = CopyName(s.WorkDir1, member);
   SaveLevel(st, level);
   if (st.archive.ArchiveLevel >= kMaxLevels) return After::kShow;
   if (st.archive.ArchiveLevel == 1) {
@@ -320,9 +342,9 @@ After Retrieve(const Context& st, LevelState& level) {
   const std::string parked = s.WorkDir2 + std::to_string(st.archive.ArchiveLevel);
   dos::Delete(parked);
   dos::Rename(listing, parked);
-  const ArchiveCheck check = CheckArchive(s, member);
+  const ArchiveCheck check = CheckArchive(s, st.file.FileName);
   if (!check.type.empty() && check.error == 0) {
-    OpenLevel(st, check, member, &level);
+    OpenLevel(st, check, st.file.FileName, &level);
     return After::kNewLevel;
   }
   dos::Rename(parked, listing);
@@ -391,7 +413,10 @@ bool ListArchive(const Context& st, LevelState& level) {
   // a listing left by another archive of the same type must not stand in for this one
   dos::Delete(listing);
   const std::string command = ListCommand(s, level.kind, level.type, level.archiveName, listing);
-  if (!command.empty()) run::RunExternal(s, command, run::kRunModeQuiet, "");
+  if (!command.empty() && run::RunExternal(s, command, run::kRunModeQuiet, "") == run::kNoInterpreter) {
+    CloseBrowser(st);
+    return false;
+  }
   uint64_t free = 1;
   if (!s.WorkDir1.empty() && dos::FreeSpace(s.WorkDir1[0], &free) == 0 && free == 0) {
     ui::ShowMessage(s, 61);
@@ -444,7 +469,8 @@ int ExtractMembers(const cfg::Settings& s, const LevelState& level, const std::s
   for (const std::string& c : plan.commands) run::RunExternal(s, c, run::kRunModeQuiet, "");
   for (const std::string& m : members) {
     int64_t size = 0;
-    if (!FileInfo(target + m, &size) || size < 1) return -123;
+    const std::string copy = CopyName(target, m);
+    if (copy.empty() || !FileInfo(target + copy, &size) || size < 1) return -123;
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "archive/create_archive.h"
 #include "config/write_test.h"
+#include "platform/dos_names.h"
 #include "ui/line_input.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
@@ -19,8 +20,18 @@ std::string NamePrompt(int key) {
   return std::string(sfx ? " SFX " : " ") + kTypes[type] + " Name:  ";
 }
 
-// One prompt loop; false for ESC. An empty answer is asked again unless `emptyOk`.
-bool AskName(const cfg::Settings& s, const std::string& prompt, int column, bool emptyOk, std::string& name) {
+// A new archive gets a name DOS can hold: a valid 8.3 name (the extension may be left
+// to the archiver) that is no device. The folders before it are the write test's.
+bool ValidNewName(const std::string& text) {
+  const size_t cut = text.find_last_of("\\/:");
+  const std::string name = cut == std::string::npos ? text : text.substr(cut + 1);
+  return dos::IsValid83(name) && !dos::IsDeviceName(name);
+}
+
+// One prompt loop; false for ESC. An empty answer is asked again unless `emptyOk`;
+// a name that is no valid 8.3 name is refused with the message of a DOS create.
+bool AskName(const cfg::Settings& s, const std::string& prompt, int column, bool emptyOk, bool newArchive,
+             std::string& name) {
   for (;;) {
     ui::ShowRow25Text(s, prompt);
     int exitKey = 0, col = column;
@@ -30,6 +41,10 @@ bool AskName(const cfg::Settings& s, const std::string& prompt, int column, bool
     name = text;
     if (text.empty()) {
       if (emptyOk) return true;
+      continue;
+    }
+    if (newArchive && !ValidNewName(text)) {
+      ui::ShowMessage(s, 76);
       continue;
     }
     if (cfg::TestWritable(text, true)) return true;
@@ -43,8 +58,8 @@ dirlist::AfterCommand CreateArchiveCommand(const cfg::Settings& s, std::string& 
                                            dirlist::DirListState& list, int key, std::string& commentFile) {
   if (!((key >= -64 && key <= -60) || (key >= -99 && key <= -95))) return dirlist::AfterCommand::kNothing;
   const std::string prompt = NamePrompt(key);
-  if (!AskName(s, prompt, static_cast<int>(prompt.size()), false, archiveName)) return dirlist::AfterCommand::kNothing;
-  if (!AskName(s, " Comment File:", 16, true, commentFile)) return dirlist::AfterCommand::kNothing;
+  if (!AskName(s, prompt, static_cast<int>(prompt.size()), false, true, archiveName)) return dirlist::AfterCommand::kNothing;
+  if (!AskName(s, " Comment File:", 16, true, false, commentFile)) return dirlist::AfterCommand::kNothing;
   std::vector<std::string> files;
   for (int i = 1; i <= list.Count; ++i) {
     std::string& e = list.entries[static_cast<size_t>(i - 1)];

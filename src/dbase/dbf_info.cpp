@@ -64,12 +64,15 @@ std::vector<std::string> BuildDbfInformation(const DbfTable& t) {
   if (t.codePage != 0)
     extras.push_back(Line(std::string(26, ' ') + "Code Page: " + CodePageName(t.codePage) +
                           (ForcedCodePage() ? " (DROVER.INI)" : "")));
+  if (!t.database.empty())
+    extras.push_back(Line(std::string(27, ' ') + "Database: " + t.database));
   if (t.memo.missing) {
     extras.push_back(Line(std::string(26, ' ') + "Memo File: not found"));
   } else if (!t.memo.path.empty()) {
     std::string name = t.memo.path.substr(t.memo.path.find_last_of("\\:") + 1);
     extras.push_back(Line(std::string(26, ' ') + "Memo File: " + name));
-    extras.push_back(Line(std::string(25, ' ') + "Block Size: " + std::to_string(t.memo.blockSize)));
+    extras.push_back(
+        Line(std::string(25, ' ') + "Block Size: " + std::to_string(t.memo.blockSize)));
   }
   if (!extras.empty()) extras.insert(extras.begin(), Line(""));
   if (t.fields.size() <= 4) extras.resize(std::max<size_t>(extras.size(), 5), Line(""));

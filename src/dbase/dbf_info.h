@@ -15,7 +15,8 @@ inline constexpr int kInfoVisibleRows = 16;
 
 // The information text: 11 + n lines for n fields, and five blank lines more when the
 // table has 4 fields or fewer. Below the field list, after a blank line, a line for a
-// code page and two for a memo file (one when it is missing), when the table has them
+// code page, one for the database a Visual FoxPro table belongs to, and two for a memo
+// file (one when it is missing), when the table has them
 // (in place of the blank lines of a short table). Its last line is the last that may
 // reach the bottom row.
 std::vector<std::string> BuildDbfInformation(const DbfTable& table);

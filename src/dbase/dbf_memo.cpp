@@ -58,8 +58,10 @@ void OpenMemoFile(std::string_view tablePath, DbfTable* t) {
     return;
   }
   uint32_t block = 512;
-  if (format == MemoFormat::kFpt) block = uint32_t(head[6]) << 8 | head[7];
-  else if (format == MemoFormat::kDbt4) block = uint32_t(head[20]) | uint32_t(head[21]) << 8;
+  if (format == MemoFormat::kFpt)
+    block = uint32_t(head[6]) << 8 | head[7];
+  else if (format == MemoFormat::kDbt4)
+    block = uint32_t(head[20]) | uint32_t(head[21]) << 8;
   if (block == 0) block = 512;
   t->memo.format = format;
   t->memo.path = path;
@@ -135,13 +137,16 @@ MemoText ReadMemo(const DbfTable& t, uint32_t block) {
   const bool dbt4 = m.format == MemoFormat::kDbt4;
   const int64_t available = size - at - 8;
   if (!dbt4 && int64_t(length) > available) return memo;  // runs past the file's end
-  memo.bytes.assign(size_t(std::min<int64_t>({int64_t(length), available, int64_t(kMaxMemoBytes)})), '\0');
+  memo.bytes.assign(size_t(std::min<int64_t>({int64_t(length), available, int64_t(kMaxMemoBytes)})),
+                    '\0');
   if (ReadSome(m.handle, memo.bytes.data(), memo.bytes.size(), &got) != 0) return MemoText{};
   memo.bytes.resize(got);
   if (dbt4) {
     size_t end = memo.bytes.find('\x1F');
-    if (end != std::string::npos) memo.bytes.resize(end);
-    else if (length >= 8 && memo.bytes.size() > length - 8) memo.bytes.resize(length - 8);
+    if (end != std::string::npos)
+      memo.bytes.resize(end);
+    else if (length >= 8 && memo.bytes.size() > length - 8)
+      memo.bytes.resize(length - 8);
   }
   memo.present = true;
   return memo;

@@ -78,6 +78,7 @@ bool IsWritableFormat(const DbfTable& t) {
   for (const DbfField& f : t.fields) {
     if (f.flags & (kFieldSystem | kFieldNullable | kFieldBinary)) return false;
     if (!std::strchr("CNFDLM", f.type)) return false;
+    if (f.type == 'M' && f.length != 10) return false;  // a binary block number
   }
   return true;
 }
@@ -138,8 +139,19 @@ int ParseDbfHeader(std::string_view header, int64_t fileSize, DbfTable* t) {
     fields.push_back(std::move(f));
   }
 
+  // Visual FoxPro: after the terminator, 263 bytes naming the table's database.
+  std::string database;
+  if (format == DbfFormat::kVisualFoxPro) {
+    const size_t at = start + size * fields.size() + 1;
+    if (at < headerSize) {
+      std::string_view link = header.substr(at, std::min<size_t>(263, headerSize - at));
+      database = std::string(link.substr(0, std::min(link.find('\0'), link.size())));
+    }
+  }
+
   t->version = version;
   t->format = format;
+  t->database = std::move(database);
   t->memoKind = MemoKindOf(version);
   t->tableFlags = uint8_t(header[28]);
   t->languageDriver = uint8_t(header[29]);

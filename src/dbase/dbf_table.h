@@ -72,6 +72,7 @@ struct DbfTable {
   uint8_t tableFlags = 0;      // byte 28: 1 structural index, 2 memo, 4 database container
   uint8_t languageDriver = 0;  // byte 29
   int codePage = 0;            // the page field text is read in (0: shown as stored)
+  std::string database;        // Visual FoxPro: the database container the table belongs to
   MemoFile memo;
   int year = 0, month = 0, day = 0;
   int64_t firstRecordPosition = 0;  // header size + 1
@@ -95,8 +96,9 @@ bool FormatOf(uint8_t version, DbfFormat* format);
 // "dBASE III", "dBASE IV", "FoxBASE", "FoxPro", "Visual FoxPro", "dBASE 7".
 const char* FormatName(const DbfTable& table);
 // Whether the editing and packing tools can write the table without harm: every
-// field is text the record file shows (C, N, F, D, L, or a memo pointer the edit
-// leaves alone), in a format they know, with no index that a change would leave stale.
+// field is text the record file shows (C, N, F, D, L, or a memo block number in
+// digits, which an edit leaves alone), in a format they know, with no index that a
+// change would leave stale.
 bool IsWritableFormat(const DbfTable& table);
 // A field whose bytes point into the memo file.
 bool IsMemoField(const DbfTable& table, const DbfField& field);

@@ -53,9 +53,10 @@ int ReadDirectory(const cfg::Settings& s, DirListState* st, std::string* current
   std::unordered_map<std::string, uint8_t> attributesByName;
   std::vector<std::string> sorted;
   sorted.reserve(files.size());
-  for (const RawFile& f : files) {
+  attributesByName.reserve(files.size());
+  for (RawFile& f : files) {
     attributesByName.emplace(f.name, f.attributes);
-    sorted.push_back(f.name);
+    sorted.push_back(std::move(f.name));
   }
   SortFileNames(&sorted, s.FileSort);
   if (s.FileSort != 0 && dirs.size() > 1) ui::SortStrings(dirs.data(), static_cast<int>(dirs.size()), 0);
@@ -69,7 +70,7 @@ int ReadDirectory(const cfg::Settings& s, DirListState* st, std::string* current
   for (const std::string& d : dirs) out.entries.push_back(DirectoryEntry(d));
   for (size_t i = 0; i < sorted.size(); ++i) {
     std::string e = ShapeFileEntry(sorted[i]);
-    const uint8_t a = attributesByName[sorted[i]];
+    const uint8_t a = attributesByName.find(sorted[i])->second;
     if (a & (dos::kAttrHidden | dos::kAttrSystem)) e[8] = kHiddenMark;
     else if (a & dos::kAttrReadOnly) e[8] = kReadOnlyMark;
     out.entries.push_back(e);

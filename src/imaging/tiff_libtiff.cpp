@@ -146,23 +146,55 @@ int ReadSamples(TIFF* t, TifSamples& s) {
 
 }  // namespace
 
-int ReadTifWithLibtiff(std::span<const uint8_t> bytes, TifSamples& s) {
-  s = {};
-  Memory memory{bytes};
+namespace {
+
+// Opens the file's bytes; *failed turns true at libtiff's first error.
+std::unique_ptr<TIFF, Closer> OpenMemory(Memory& memory, bool* failed) {
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-  if (!options) return kInsufficientMemory;
-  bool failed = false;
-  TIFFOpenOptionsSetErrorHandlerExtR(options, NoteError, &failed);
+  if (!options) return nullptr;
+  TIFFOpenOptionsSetErrorHandlerExtR(options, NoteError, failed);
   TIFFOpenOptionsSetWarningHandlerExtR(options, Quiet, nullptr);
   TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(ImageMemoryLimit()));
   std::unique_ptr<TIFF, Closer> tif(TIFFClientOpenExt("image", "rm", &memory, ReadProc, WriteProc,
                                                       SeekProc, CloseProc, SizeProc, MapProc,
                                                       UnmapProc, options));
   TIFFOpenOptionsFree(options);
+  return tif;
+}
+
+}  // namespace
+
+int ReadTifWithLibtiff(std::span<const uint8_t> bytes, TifSamples& s) {
+  s = {};
+  Memory memory{bytes};
+  bool failed = false;
+  std::unique_ptr<TIFF, Closer> tif = OpenMemory(memory, &failed);
+  if (!tif) return kUnreadableTif;
+  int rc = ReadSamples(tif.get(), s);
+  return failed ? kUnreadableTif : rc;
+}
+
+int ReadTifFieldsWithLibtiff(std::span<const uint8_t> bytes, TifHeader& h) {
+  Memory memory{bytes};
+  bool failed = false;
+  std::unique_ptr<TIFF, Closer> tif = OpenMemory(memory, &failed);
   if (!tif) return kUnreadableTif;
   TIFF* t = tif.get();
-  int rc = ReadSamples(t, s);
-  return failed ? kUnreadableTif : rc;
+  uint32_t width = 0, height = 0;
+  uint16_t bps = 1, spp = 1, photometric = 0, planar = PLANARCONFIG_CONTIG, compression = COMPRESSION_NONE;
+  TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &width);
+  TIFFGetField(t, TIFFTAG_IMAGELENGTH, &height);
+  TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric);
+  TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &bps);
+  TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &spp);
+  TIFFGetFieldDefaulted(t, TIFFTAG_PLANARCONFIG, &planar);
+  TIFFGetFieldDefaulted(t, TIFFTAG_COMPRESSION, &compression);
+  h.intel = !TIFFIsBigEndian(t);
+  h.width = static_cast<int>(std::min<uint32_t>(width, 1u << 30));
+  h.height = static_cast<int>(std::min<uint32_t>(height, 1u << 30));
+  h.bitsPerSample = bps, h.samplesPerPixel = spp, h.photometric = photometric;
+  h.planarConfig = planar, h.compression = compression;
+  return kImageOk;
 }
 
 }  // namespace imaging

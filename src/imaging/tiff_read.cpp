@@ -102,7 +102,8 @@ size_t MostBytesFrom(size_t stored, int compression) {
 
 int ReadTifHeader(std::span<const uint8_t> bytes, TifHeader& header) {
   Directory storage(bytes, true), *dir = nullptr;
-  return OpenDirectory(bytes, header, dir, storage);
+  const int rc = OpenDirectory(bytes, header, dir, storage);
+  return rc == kNotCovered ? ReadTifFieldsWithLibtiff(bytes, header) : rc;
 }
 
 namespace {
@@ -226,6 +227,7 @@ int ReadTif(std::span<const uint8_t> b, ImageRecord& image, RgbImage& rgb,
   TifHeader h;
   Directory storage(b, true), *dir = nullptr;
   int rc = OpenDirectory(b, h, dir, storage);
+  if (rc == kNotCovered) ReadTifFieldsWithLibtiff(b, h);
   if (headerOut) *headerOut = h;
   TifSamples s;
   if (rc == kImageOk) rc = ReadOwnTif(b, h, *dir, s);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "imaging/image_record.h"
+#include "imaging/tiff.h"
 
 namespace imaging {
 
@@ -30,5 +31,7 @@ int TifSamplesToImage(const TifSamples& s, ImageRecord& image, RgbImage& rgb);
 // Through libtiff: every compression, tiles, bit order and directory format it reads.
 // -6 when it cannot read the first image.
 int ReadTifWithLibtiff(std::span<const uint8_t> bytes, TifSamples& s);
+// The header fields of a file only libtiff can parse (BigTIFF).
+int ReadTifFieldsWithLibtiff(std::span<const uint8_t> bytes, TifHeader& header);
 
 }  // namespace imaging

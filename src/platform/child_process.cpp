@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/term_session.h"
+
 extern char** environ;
 
 namespace proc {
@@ -75,7 +77,10 @@ int RunAndWait(const std::vector<std::string>& argv, const Redirect& redirect,
     errno = err;
     return -1;
   }
-  return Wait(pid);
+  con::term::SetRunningChild(pid);  // a signal ends it with this process
+  const int status = Wait(pid);
+  con::term::SetRunningChild(0);
+  return status;
 }
 
 int StartWithInputPipe(const std::vector<std::string>& argv, PipeChild* child) {

@@ -14,9 +14,6 @@ namespace vga {
 
 // PNG (8-bit RGB, zlib) of a frame; empty on failure.
 std::vector<uint8_t> EncodePng(const Frame& frame);
-// The pixels of a PNG this encoder (or any non-interlaced 8-bit RGB/RGBA/grey/palette
-// writer) made; false for anything else.
-bool DecodePng(const std::vector<uint8_t>& bytes, Frame* out);
 
 // Keeps every shown frame; with a directory, also writes frame-0001.png, ... there.
 class HeadlessBackend : public Backend {

@@ -251,10 +251,10 @@ void ForgetDirListing(const std::string& hostDir) {
   gCache.remove_if([&](const CachedListing& c) { return c.hostDir == hostDir; });
 }
 
-void SetDriveMap(std::string_view spec, std::string_view hostWorkingDir) {
+void SetDriveMap(std::string_view mapping, std::string_view hostWorkingDir) {
   for (Drive& d : gDrives) d = Drive();
   gCache.clear();
-  std::string s(spec);
+  std::string s(mapping);
   size_t start = 0;
   while (start <= s.size()) {
     size_t end = s.find(',', start);
@@ -293,9 +293,9 @@ void SetDriveMap(std::string_view spec, std::string_view hostWorkingDir) {
 
 void InitDrives() {
   const char* env = std::getenv("DROVER_DRIVES");
-  std::string spec = env && *env ? env : "C=/";
+  std::string mapping = env && *env ? env : "C=/";
   std::string cwd = host::WorkingDir();
-  SetDriveMap(spec, cwd);
+  SetDriveMap(mapping, cwd);
   if (MappedDriveLetters().empty()) SetDriveMap("C=/", cwd);
 }
 

@@ -15,7 +15,7 @@ namespace dos {
 // directory (the drive whose host directory holds it, the deepest one).
 void InitDrives();
 // Replaces the map (tests): same syntax as DROVER_DRIVES. Resets current directories.
-void SetDriveMap(std::string_view spec, std::string_view hostWorkingDir);
+void SetDriveMap(std::string_view mapping, std::string_view hostWorkingDir);
 
 bool DriveExists(char letter);          // mapped at all
 bool IsFloppyDrive(char letter);        // A: and B:

@@ -216,7 +216,12 @@ bool AliasTable::Taken(const std::string& upperName) const {
 
 std::string AliasTable::Make(std::string_view hostName) {
   const AliasParts p = PartsOf(hostName);
-  ShortForms& forms = shortForms_[p.prefix + "." + p.ext];
+  std::string key = p.prefix + "." + p.ext;
+  if (!lastForms_ || key != lastKey_) {  // names in a row often share stem and extension
+    lastForms_ = &shortForms_[key];
+    lastKey_ = std::move(key);
+  }
+  ShortForms& forms = *lastForms_;
   if (forms.count < 65536) {
     // Some form is free: the attempts that always gave this name's alias find it.
     for (uint32_t attempt = 0;; ++attempt) {

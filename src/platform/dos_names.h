@@ -51,6 +51,8 @@ class AliasTable {
   std::unordered_map<std::string, ShortForms> shortForms_;
   std::unordered_set<std::string> others_;
   std::unordered_map<std::string, uint64_t> longCounts_;
+  std::string lastKey_;
+  ShortForms* lastForms_ = nullptr;
 };
 
 // DOS wildcard match of an 8.3 name against a mask such as "*.*", "*.TXT", "A?C.*"

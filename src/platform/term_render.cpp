@@ -11,6 +11,10 @@ namespace {
 
 // PC colour order (blue before red) -> ANSI colour order.
 constexpr int kPcToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+// The colour adapter's sixteen colours (brown, not dark yellow).
+constexpr uint32_t kPcRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                 0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 // Unchanged cells worth rewriting instead of moving the cursor over them.
 constexpr int kMaxBridge = 4;
 
@@ -55,6 +59,19 @@ std::string AttributeSgr(uint8_t attr, const RenderOptions& options) {
   std::string s = "0";
   if (options.colour) {
     bool brightBg = blink && options.blink == BlinkMode::kBrightBackground;
+    if (options.trueColour) {
+      auto rgb = [&s](const char* lead, int pc) {
+        s += lead;
+        for (int shift : {16, 8, 0}) {
+          s += ';';
+          AppendNumber((kPcRgb[pc] >> shift) & 0xFF, &s);
+        }
+      };
+      rgb(";38;2", fg);
+      rgb(";48;2", brightBg ? bg + 8 : bg);
+      if (blink && options.blink == BlinkMode::kBlink) s += ";5";
+      return s;
+    }
     if (!options.brightCodes) {
       if (fg & 8) s += ";1";
       if (blink) s += ";5";

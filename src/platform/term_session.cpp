@@ -1,11 +1,18 @@
 #include "platform/term_session.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -78,10 +85,160 @@ void DoLeave() {  // async-signal-safe
 
 struct sigaction g_previous[NSIG];
 
-// Gives the terminal back, then lets the signal do what it did before: end the
-// process, or reach a handler that was there first (a sanitizer's report).
+// The work directories and the running child, recorded beforehand so that the handler
+// itself only makes system calls: a flag for the main loop would not do, as the
+// program may be waiting for a child or blocked in a read when the signal comes.
+constexpr int kMaxCleanDirs = 3;
+char g_cleanDirs[kMaxCleanDirs][PATH_MAX];
+volatile sig_atomic_t g_cleanDirCount = 0;
+volatile sig_atomic_t g_child = 0;
+
+void SleepMs(long ms) {  // async-signal-safe
+  struct timespec ts = {ms / 1000, (ms % 1000) * 1000000L};
+  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  }
+}
+
+// True once the child has ended and been reaped, waiting at most `ms`.
+bool ChildEnded(pid_t pid, long ms) {  // async-signal-safe
+  for (long waited = 0;; waited += 10) {
+    int status = 0;
+    const pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid || (r < 0 && errno == ECHILD)) return true;
+    if (waited >= ms) return false;
+    SleepMs(10);
+  }
+}
+
+// One record of getdents64 (linux_dirent64).
+struct DirEntry64 {
+  uint64_t ino;
+  int64_t off;
+  unsigned short reclen;
+  unsigned char type;
+  char name[1];
+};
+
+constexpr int kMaxFamily = 64;
+
+// The parent's process number from /proc/<pid>/stat, 0 when it cannot be read.
+pid_t ParentOf(const char* pidText) {  // async-signal-safe
+  char path[64] = "/proc/";
+  size_t n = 6;
+  for (const char* p = pidText; *p && n < sizeof path - 6; ++p) path[n++] = *p;
+  std::memcpy(path + n, "/stat", 6);
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char buf[512];
+  const ssize_t got = read(fd, buf, sizeof buf - 1);
+  close(fd);
+  if (got <= 0) return 0;
+  buf[got] = 0;
+  // "pid (name) state ppid ...": the name may hold anything, so from the last ')'
+  const char* p = nullptr;
+  for (ssize_t k = got - 1; k >= 0; --k) {
+    if (buf[k] == ')') {
+      p = buf + k;
+      break;
+    }
+  }
+  if (!p || !p[1] || !p[2] || !p[3]) return 0;
+  p += 4;  // past ") S "
+  pid_t ppid = 0;
+  while (*p >= '0' && *p <= '9') ppid = ppid * 10 + (*p++ - '0');
+  return ppid;
+}
+
+// The child and its descendants, as far as kMaxFamily.
+int Family(pid_t child, pid_t* family) {  // async-signal-safe
+  int count = 0;
+  family[count++] = child;
+  const int proc = open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (proc < 0) return count;
+  alignas(8) char buf[4096];
+  // a pass finds the next generation; stop when one finds nobody new
+  for (int pass = 0; pass < 8 && count < kMaxFamily; ++pass) {
+    const int before = count;
+    lseek(proc, 0, SEEK_SET);
+    long n;
+    while ((n = syscall(SYS_getdents64, proc, buf, sizeof buf)) > 0 && count < kMaxFamily) {
+      for (long off = 0; off < n && count < kMaxFamily;) {
+        const DirEntry64* e = reinterpret_cast<const DirEntry64*>(buf + off);
+        off += e->reclen;
+        if (e->name[0] < '1' || e->name[0] > '9') continue;
+        pid_t pid = 0;
+        for (const char* p = e->name; *p >= '0' && *p <= '9'; ++p) pid = pid * 10 + (*p - '0');
+        bool known = false;
+        for (int k = 0; k < count; ++k) known = known || family[k] == pid;
+        if (known) continue;
+        const pid_t parent = ParentOf(e->name);
+        for (int k = 0; k < count; ++k) {
+          if (parent != 0 && family[k] == parent) {
+            family[count++] = pid;
+            break;
+          }
+        }
+      }
+    }
+    if (count == before) break;
+  }
+  close(proc);
+  return count;
+}
+
+// Ends the running child and what it started (the editor under the command
+// interpreter): SIGTERM to each, then SIGKILL to what is still there. The descendants
+// are found through /proc, by their parents' numbers, read with plain system calls.
+void EndChild() {  // async-signal-safe
+  const pid_t child = static_cast<pid_t>(g_child);
+  if (child <= 0) return;
+  g_child = 0;
+  pid_t family[kMaxFamily];
+  const int count = Family(child, family);
+  for (int k = 0; k < count; ++k) kill(family[k], SIGTERM);
+  if (ChildEnded(child, 2000)) return;
+  for (int k = 0; k < count; ++k) kill(family[k], SIGKILL);
+  ChildEnded(child, 2000);
+}
+
+// Removes every entry but subdirectories inside `path`, then the directory itself
+// when it is empty. The directory is opened without following a link, and entries are
+// unlinked relative to it, so nothing outside it is touched.
+void RemoveDirectory(const char* path) {  // async-signal-safe
+  const int fd = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  alignas(8) char buf[4096];
+  // unlinking while reading may make the kernel skip entries: read again until a
+  // pass removes nothing
+  for (int pass = 0; pass < 16; ++pass) {
+    bool removed = false;
+    lseek(fd, 0, SEEK_SET);
+    for (;;) {
+      const long n = syscall(SYS_getdents64, fd, buf, sizeof buf);
+      if (n <= 0) break;
+      for (long off = 0; off < n;) {
+        const DirEntry64* e = reinterpret_cast<const DirEntry64*>(buf + off);
+        off += e->reclen;
+        const char* name = e->name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+        if (e->type == DT_DIR) continue;
+        if (unlinkat(fd, name, 0) == 0) removed = true;
+      }
+    }
+    if (!removed) break;
+  }
+  close(fd);
+  rmdir(path);
+}
+
+// Gives the terminal back, ends a running child, removes the work directories, then
+// lets the signal do what it did before: end the process, or reach a handler that was
+// there first (a sanitizer's report).
 void OnFatal(int sig) {
   DoLeave();
+  EndChild();
+  for (int i = 0; i < g_cleanDirCount; ++i) RemoveDirectory(g_cleanDirs[i]);
+  g_cleanDirCount = 0;
   sigaction(sig, &g_previous[sig], nullptr);
   raise(sig);
 }
@@ -172,6 +329,19 @@ bool TakeContinued() {
 }
 
 void WriteAll(const std::string& bytes) { WriteRaw(bytes.data(), bytes.size()); }
+
+void RemoveOnSignal(const std::string* dirs, int count) {
+  g_cleanDirCount = 0;
+  int n = 0;
+  for (int i = 0; i < count && n < kMaxCleanDirs; ++i) {
+    if (dirs[i].empty() || dirs[i].size() >= PATH_MAX) continue;
+    std::memcpy(g_cleanDirs[n], dirs[i].c_str(), dirs[i].size() + 1);
+    ++n;
+  }
+  g_cleanDirCount = n;
+}
+
+void SetRunningChild(int pid) { g_child = pid; }
 
 void LeaveSignalsToChild(bool on) {
   static const int kSignals[] = {SIGINT, SIGQUIT, SIGTSTP};

@@ -23,4 +23,12 @@ void WriteAll(const std::string& bytes);
 // (it starts with default handling); this process ignores them until given back.
 void LeaveSignalsToChild(bool on);
 
+// Directories (host paths, innermost first) a fatal or termination signal empties and
+// removes before the process ends; at most three, each up to PATH_MAX. Entries are
+// removed by name inside the opened directory, links as links; subdirectories other
+// than the listed ones stay.
+void RemoveOnSignal(const std::string* dirs, int count);
+// The child program running now (0: none): a signal ends it before the directories go.
+void SetRunningChild(int pid);
+
 }  // namespace con::term

@@ -16,6 +16,7 @@
 #include "platform/input_decoder.h"
 #include "platform/term_input_queue.h"
 #include "platform/term_session.h"
+#include "platform/terminfo.h"
 
 namespace con {
 namespace {
@@ -33,9 +34,18 @@ std::string_view Env(const char* name) {
 
 bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
+bool TrueColour() {
+  const std::string_view c = Env("COLORTERM");
+  return c == "truecolor" || c == "24bit";
+}
+
 bool TerminalHasColour() {
   if (!Env("NO_COLOR").empty()) return false;
+  if (TrueColour()) return true;
   std::string_view term = Env("TERM");
+  // The terminal's own entry decides; the names below serve where there is none.
+  terminfo::ColourCaps caps;
+  if (terminfo::ReadColourCaps(term, &caps)) return caps.colours >= 8 && caps.setForeground;
   if (term.find("color") != std::string_view::npos) return true;
   for (std::string_view t : {"xterm", "screen", "tmux", "rxvt", "linux", "konsole", "alacritty",
                              "foot", "kitty", "putty", "st", "wezterm", "vte", "gnome", "cygwin"})
@@ -78,6 +88,7 @@ class TerminalConsole : public Console {
     mouse_present_ = TerminalHasMouse();
     options_.colour = colour_;
     options_.brightCodes = Env("TERM") != "linux";
+    options_.trueColour = colour_ && TrueColour();
     if (Env("DROVER_BLINK") == "bright") options_.blink = BlinkMode::kBrightBackground;
   }
   ~TerminalConsole() override {

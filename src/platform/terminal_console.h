@@ -10,7 +10,8 @@
 // while the screen is taken over gives the terminal back first.
 //
 // Environment: DROVER_BLINK=bright shows the blink bit as a bright background;
-// NO_COLOR or a terminal without colours gives the monochrome rendering;
+// NO_COLOR or a terminal without colours (its terminfo entry, else its name) gives the
+// monochrome rendering; COLORTERM=truecolor or 24bit the adapter's own colours;
 // DROVER_KITTY_KEYS=off keeps kitty's keyboard protocol off in terminals that have it.
 #pragma once
 
@@ -34,6 +35,9 @@ struct RenderOptions {
   // foreground is bold and a bright background is blink, which that console shows
   // as a bright background.
   bool brightCodes = true;
+  // The sixteen colours as the PC adapter shows them (24-bit SGR), for terminals
+  // that say they have true colour (COLORTERM), whatever their own palette.
+  bool trueColour = false;
 };
 
 // What the terminal should show: the cells, the mouse pointer (drawn by applying the

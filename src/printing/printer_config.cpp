@@ -160,10 +160,51 @@ int SendPrinterConfiguration(const Settings& s, PrinterState& printer, const std
   return dos::Close(port) == 0 ? 0 : -112;
 }
 
+namespace {
+
+// The new configuration is written beside the old one, then takes its place.
+std::string NewConfigurationPath(const std::string& configPath) {
+  return configPath.substr(0, configPath.rfind('\\') + 1) + "DRNEWINI";
+}
+
+// Seconds since 1970-01-01 of a local date and time (days by the civil calendar).
+int64_t LocalSeconds(int year, int month, int day, int hour, int minute, int second) {
+  const int y = month <= 2 ? year - 1 : year;
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const int yoe = y - era * 400;
+  const int doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  const int64_t days = int64_t{era} * 146097 + doe - 719468;
+  return ((days * 24 + hour) * 60 + minute) * 60 + second;
+}
+
+// A save writes and replaces the new file within a moment; one left unchanged this
+// long belongs to no save in progress.
+constexpr int64_t kStaleSeconds = 120;
+
+}  // namespace
+
+bool RemoveStaleNewConfiguration(const std::string& configPath) {
+  // The name carries no process number, so its age decides: another copy of the
+  // program saving right now has just written it, a copy ended in the middle of a
+  // save (killed, power lost) left it behind long ago.
+  const std::string path = NewConfigurationPath(configPath);
+  uint16_t date = 0, time = 0;
+  if (dos::GetFileTime(path, &date, &time) != 0) return false;
+  int year = 0, month = 0, day = 0, weekday = 0, hour = 0, minute = 0, second = 0, hundredths = 0;
+  dos::GetDate(&year, &month, &day, &weekday);
+  dos::GetTime(&hour, &minute, &second, &hundredths);
+  const int64_t now = LocalSeconds(year, month, day, hour, minute, second);
+  const int64_t written = LocalSeconds(1980 + (date >> 9), (date >> 5) & 15, date & 31, time >> 11,
+                                       (time >> 5) & 63, (time & 31) * 2);
+  if (now - written < kStaleSeconds) return false;
+  dos::SetAttributes(path, 0);
+  return dos::Delete(path) == 0;
+}
+
 int SaveDefaultConfiguration(Settings& s, const std::string& configPath, const std::string& chosen) {
   ShowText(s, " Saving Configuration....");
-  std::string dir = configPath.substr(0, configPath.rfind('\\') + 1);
-  const std::string newPath = dir + "DRNEWINI";
+  const std::string newPath = NewConfigurationPath(configPath);
   std::string name = dos::UpperAscii(chosen).substr(0, 12);
 
   // The copy keeps every line (CR ends a line, an LF after it is dropped) and changes

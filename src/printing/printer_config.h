@@ -23,5 +23,8 @@ int SendPrinterConfiguration(const cfg::Settings& s, cfg::PrinterState& printer,
 // Writes the configuration file again with the new DEFAULT; the old file stays as it
 // was when anything fails.
 int SaveDefaultConfiguration(cfg::Settings& s, const std::string& configPath, const std::string& name);
+// Removes the new configuration file a save that never finished left beside the
+// configuration file (a save older than two minutes); true when one was removed.
+bool RemoveStaleNewConfiguration(const std::string& configPath);
 
 }  // namespace printing

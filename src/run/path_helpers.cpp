@@ -59,7 +59,7 @@ void ChangeToDir(std::string_view path) {
   RecordFileOp(dos::ChangeDir(dir));
 }
 
-void SetAttributesAll(std::string_view pattern, uint8_t attributes) {
+std::vector<std::string> MatchingFileNames(std::string_view pattern) {
   std::vector<std::string> names;
   dos::FindData fd;
   int err = dos::FindFirst(pattern, 0x27, &fd);
@@ -68,6 +68,11 @@ void SetAttributesAll(std::string_view pattern, uint8_t attributes) {
     err = dos::FindNext(&fd);
   }
   dos::FindClose(&fd);
+  return names;
+}
+
+void SetAttributesAll(std::string_view pattern, uint8_t attributes) {
+  const std::vector<std::string> names = MatchingFileNames(pattern);
   if (names.empty()) return;
   std::string dir, name;
   SplitPath(pattern, &dir, &name);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace run {
 
@@ -16,6 +17,9 @@ void StripTrailingBackslash(std::string* path);
 void SplitPath(std::string_view path, std::string* directory, std::string* name);
 // Makes the path's drive and directory current. "X:\\" and "\\" make the root current.
 void ChangeToDir(std::string_view path);
+// The names of the normal, read-only, hidden, system and archive files matching the
+// pattern, found before any of them is changed.
+std::vector<std::string> MatchingFileNames(std::string_view pattern);
 // Every normal, read-only, hidden, system or archive file matching the pattern gets
 // the attribute value.
 void SetAttributesAll(std::string_view pattern, uint8_t attributes);

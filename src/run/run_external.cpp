@@ -44,6 +44,12 @@ int RunExternal(const run::Setup& s, const std::string& commandLine, int mode,
     ui::ShowMessage(s, kCommandLineOverflow);
     return kCommandLineOverflow;
   }
+  std::string interpreter = CommandInterpreterPath(s);
+  // Without one nothing could run: say so, rather than show nothing at all.
+  if (interpreter.empty() || proc::FindInPath(interpreter).empty()) {
+    ui::ShowMessageText(s, " COMMAND.COM Not Found");
+    return kNoInterpreter;
+  }
   con::Console& c = con::Active();
   ui::ScreenBuffer saved;
   c.HidePointer();
@@ -61,14 +67,13 @@ int RunExternal(const run::Setup& s, const std::string& commandLine, int mode,
   // The child meets the terminal's own CTRL+C handling, not the break flag.
   c.SetBreakHandling(false);
   c.Suspend();
-  std::string interpreter = CommandInterpreterPath(s);
   if (!commandLine.empty()) {
     std::string batch = s.WorkDir2 + "cl.bat";
     WriteBatchFile(batch, commandLine);
-    if (!interpreter.empty()) proc::RunAndWait({interpreter, "/C", batch});
+    proc::RunAndWait({interpreter, "/C", batch});
   } else {
     if (!message.empty()) c.Teletype("\x1b[H\x1b[2J\r\n" + message + "\r\n");
-    if (!interpreter.empty()) proc::RunAndWait({interpreter});
+    proc::RunAndWait({interpreter});
   }
   c.Resume();
   c.ShowCursor(false);

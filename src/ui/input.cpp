@@ -28,11 +28,11 @@ con::MouseState ReadMouse() {
   return lastMouse = m;
 }
 
-bool KeyEndsPress() {
+bool KeyEndsPress(bool keepForNextWait) {
   if (!con::Active().KeyWaiting()) return false;
   releasedByKey |= lastMouse.buttons;
   lastMouse.buttons = 0;
-  keepKey = true;
+  keepKey = keepForNextWait;
   return true;
 }
 

@@ -27,9 +27,9 @@ int WaitKeyOrClick(int* row, int* col);
 // Waits for the buttons last read as held to come up, or for a key (left waiting).
 void WaitRelease();
 // True when a key waits: the buttons last read as held count as released from now on,
-// until the mouse reports them up itself, and the next WaitEvent or WaitKeyOrClick
-// keeps that key instead of emptying the keyboard buffer.
-bool KeyEndsPress();
+// until the mouse reports them up itself, and (keepForNextWait) the next WaitEvent or
+// WaitKeyOrClick keeps that key instead of emptying the keyboard buffer.
+bool KeyEndsPress(bool keepForNextWait = true);
 // The event when it is a mouse code and (row, col) lies in the rectangle, else 0.
 int MouseInBox(int top, int left, int bottom, int right, int row, int col, int event);
 

@@ -118,8 +118,8 @@ void EditField(std::string& text, int width, int maxLength, int filter, int& exi
     console.SetCursor(row, cursor);
 
     int key = 0;
-    // a key ends a press whose release never came
-    if (console.MousePresent() && LastMouse().buttons != 0) KeyEndsPress();
+    // a key ends a press whose release never came; it is read right below
+    if (console.MousePresent() && LastMouse().buttons != 0) KeyEndsPress(false);
     con::Key k;
     if (console.PollKey(&k)) key = EventCode(k);
 

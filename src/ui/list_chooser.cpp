@@ -13,8 +13,9 @@ namespace {
 constexpr uint8_t kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanEnd = 79, kScanDown = 80,
                   kScanPgDn = 81;
 
-// How long one idle poll may sleep; short enough that a press is never missed.
-constexpr int kIdleWaitMs = 10;
+// An idle wait ends with the next input: presses and releases are queued as they
+// come, and nothing here runs on a timer.
+constexpr int kIdleWaitMs = con::Console::kUntilInput;
 
 // Mouse reads are counted to tell a new left press from a held button: the read at
 // which the left button was last seen not held alone outlives a call, so a button

@@ -12,5 +12,7 @@ namespace ui {
 // the program's own (-100 to -144). Unknown codes read " Undefined Error <n>".
 std::string MessageText(int code);
 void ShowMessage(const ui::Look& s, int code);
+// The same for a text of its own (a notice that has no code).
+void ShowMessageText(const ui::Look& s, const std::string& text);
 
 }  // namespace ui

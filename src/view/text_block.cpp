@@ -34,34 +34,34 @@ void SetRow(std::string& row, std::string_view text) {
   row.assign(text.data(), text.size());
 }
 
-void MakeRows(const Context& st, int32_t capacity) {
+void MakeRows(const BlockRef& st, int32_t capacity) {
   if (st.view.Lines.size() < static_cast<size_t>(capacity)) st.view.Lines.resize(static_cast<size_t>(capacity));
   for (std::string& row : st.view.Lines) row.clear();
   if (st.view.Lines.size() > static_cast<size_t>(capacity) + 256) st.view.Lines.resize(static_cast<size_t>(capacity));
   st.view.WrapMarks.assign(static_cast<size_t>(capacity) + 1, 0);
 }
 
-std::string& RowAt(const Context& st, int32_t i) {
+std::string& RowAt(const BlockRef& st, int32_t i) {
   if (st.view.Lines.size() < static_cast<size_t>(i)) st.view.Lines.resize(static_cast<size_t>(i) + 64);
   if (st.view.WrapMarks.size() <= static_cast<size_t>(i)) st.view.WrapMarks.resize(static_cast<size_t>(i) + 65, 0);
   return st.view.Lines[static_cast<size_t>(i) - 1];
 }
 
-bool IsContinuation(const Context& st, int64_t row) {
+bool IsContinuation(const BlockRef& st, int64_t row) {
   return row >= 1 && row <= st.view.LinesInBlock && static_cast<size_t>(row) < st.view.WrapMarks.size() &&
          st.view.WrapMarks[static_cast<size_t>(row)] < 0;
 }
 
 // Word wrap: the block moves to the first row of the line at the top, and the
 // window keeps showing the row it showed once the shift is added back.
-void TopToLineStart(const Context& st) {
+void TopToLineStart(const BlockRef& st) {
   if (!IsContinuation(st, st.view.Top)) return;
   const int32_t first = -st.view.WrapMarks[static_cast<size_t>(st.view.Top)];
   st.view.PendingTopShift = st.view.Top - first;
   st.view.Top = first;
 }
 
-int32_t ContinuationsInWindow(const Context& st) {
+int32_t ContinuationsInWindow(const BlockRef& st) {
   int32_t c = 0;
   for (int64_t i = st.view.Top; i < int64_t{st.view.Top} + R; ++i) c += IsContinuation(st, i) ? 1 : 0;
   return c;
@@ -75,7 +75,7 @@ struct Skip {
 // Skips `count` lines of the block from its start, each with its end-of-line (and an
 // LF after a CR). A line without an end stops the skip a window's width before the
 // block's end.
-Skip SkipLines(const Context& st, int64_t count) {
+Skip SkipLines(const BlockRef& st, int64_t count) {
   const char* b = st.view.Block.data();
   const char* end = b + std::min<int64_t>(st.view.BlockBytes, static_cast<int64_t>(st.view.Block.size()));
   const char eol = static_cast<char>(st.view.EolChar);
@@ -109,7 +109,7 @@ Skip SkipLines(const Context& st, int64_t count) {
 
 // A block that would begin with the LF of a CR LF whose CR ended the previous block
 // begins one byte later, so that its first row does not show the LF.
-void StepOverSplitCrLf(const Context& st, const Skip& s) {
+void StepOverSplitCrLf(const BlockRef& st, const Skip& s) {
   if (!s.crAtEnd || st.view.ViewFileNo < 0) return;
   char c = 0;
   uint32_t got = 0;
@@ -118,7 +118,7 @@ void StepOverSplitCrLf(const Context& st, const Skip& s) {
     ++st.view.BlockOffset;
 }
 
-void LoadRecord(const Context& st) {
+void LoadRecord(const BlockRef& st) {
   if (st.view.RecordCount <= 0) {
     MakeRows(st, R);
     st.view.LinesInBlock = 0;
@@ -162,16 +162,16 @@ std::string ExpandTabs(std::string_view text, int tabSpaces) {
   return out;
 }
 
-const std::string& ViewRow(const Context& st, int64_t row) {
+const std::string& ViewRow(const BlockRef& st, int64_t row) {
   if (row < 1 || row > static_cast<int64_t>(st.view.Lines.size())) return kNoRow;
   return st.view.Lines[static_cast<size_t>(row) - 1];
 }
 
-bool BlockHoldsEnd(const Context& st) {
+bool BlockHoldsEnd(const BlockRef& st) {
   return st.view.SingleBlock || st.view.BlockOffset - 1 + st.view.BlockBytes >= st.view.FileSize;
 }
 
-void ReadBlockBytes(const Context& st, ReadAhead* ahead) {
+void ReadBlockBytes(const BlockRef& st, ReadAhead* ahead) {
   st.view.Block.assign(static_cast<size_t>(std::max(st.view.BlockSize, 0)), ' ');
   st.view.BlockBytes = 0;
   if (st.view.ViewFileNo < 0 || st.view.BlockOffset < 1) return;
@@ -206,7 +206,7 @@ void ReadBlockBytes(const Context& st, ReadAhead* ahead) {
   }
 }
 
-void SplitBlock(const Context& st, bool keepText) {
+void SplitBlock(const BlockRef& st, bool keepText) {
   const char eol = static_cast<char>(st.view.EolChar);
   const char* b = st.view.Block.data();
   const char* end = b + st.view.BlockBytes;
@@ -245,7 +245,7 @@ void SplitBlock(const Context& st, bool keepText) {
     const char* e = FindByte(p, end, eol);
     const char* lineEnd = e ? e : end;
     const std::string_view line(p, static_cast<size_t>(std::max<int64_t>(lineEnd - p, 0)));
-    row = st.view.Utf8 ? ExpandTabsUtf8(line, st.cfg.TabSpaces) : ExpandTabs(line, st.cfg.TabSpaces);
+    row = st.view.Utf8 ? ExpandTabsUtf8(line, st.tabSpaces) : ExpandTabs(line, st.tabSpaces);
     p = e ? e + 1 : end;
     if (e && st.view.EolChar == 13 && p < end && *p == '\n') ++p;
     if (st.view.WordWrap) {
@@ -271,7 +271,7 @@ void SplitBlock(const Context& st, bool keepText) {
   }
 }
 
-void LoadBlock(const Context& st) {
+void LoadBlock(const BlockRef& st) {
   if (st.view.DbaseMode) {
     LoadRecord(st);
     return;
@@ -288,7 +288,7 @@ void LoadBlock(const Context& st) {
   SplitBlock(st, true);
 }
 
-void AdvanceBlock(const Context& st) {
+void AdvanceBlock(const BlockRef& st) {
   int64_t k = 0;
   if (st.view.WordWrap) {
     // Lines above the window are its rows above less their continuation rows. Those
@@ -304,14 +304,14 @@ void AdvanceBlock(const Context& st) {
 
 // Word wrap: the rows of the window's last line that lie below the window, so that
 // the window shows the same row at its bottom once the block ends with that line.
-int32_t RowsBelowWindow(const Context& st) {
+int32_t RowsBelowWindow(const BlockRef& st) {
   int32_t below = 0;
   for (int64_t r = int64_t{st.view.Top} + R; IsContinuation(st, r); ++r) ++below;
   return below;
 }
 
 // The last row of line `line` (1-based) of the block.
-int64_t LastRowOfLine(const Context& st, int64_t line) {
+int64_t LastRowOfLine(const BlockRef& st, int64_t line) {
   int64_t seen = 0, r = 1;
   for (; r <= st.view.LinesInBlock; ++r) {
     if (!IsContinuation(st, r)) ++seen;
@@ -320,7 +320,7 @@ int64_t LastRowOfLine(const Context& st, int64_t line) {
   return st.view.LinesInBlock;
 }
 
-void BackBlock(const Context& st) {
+void BackBlock(const BlockRef& st) {
   int32_t c = 0, below = 0;
   if (st.view.WordWrap) {
     TopToLineStart(st);
@@ -355,7 +355,7 @@ void BackBlock(const Context& st) {
   st.view.BottomLine = R + st.view.Top - 1;
 }
 
-void LoadLastBlock(const Context& st) {
+void LoadLastBlock(const BlockRef& st) {
   st.view.BlockOffset = std::max<int64_t>(st.view.FileSize - st.view.BlockSize + 1, 1);
   LoadBlock(st);
 }

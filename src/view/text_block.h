@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "view/view_context.h"
+#include "view/view_state.h"
 
 namespace view {
 
@@ -20,11 +20,11 @@ constexpr int kBlockBytes = 8192;
 std::string ExpandTabs(std::string_view text, int tabSpaces);
 
 // Row i (1-based) of the block; the empty text outside the rows.
-const std::string& ViewRow(const Context& st, int64_t row);
+const std::string& ViewRow(const BlockRef& st, int64_t row);
 
 // Reads the block at BlockOffset (text) or the record RecordNo (dBASE) and makes
 // the rows.
-void LoadBlock(const Context& st);
+void LoadBlock(const BlockRef& st);
 // The text-mode halves of LoadBlock: the bytes, then the rows. With keepText false
 // only LinesInBlock is found (no wrap mode), for blocks a search passes through.
 // A search reads block after block: through `ahead`, they come from one large read
@@ -36,18 +36,18 @@ struct ReadAhead {
   int64_t size = 0;
   bool atEnd = false;  // the read reached the end of the file
 };
-void ReadBlockBytes(const Context& st, ReadAhead* ahead = nullptr);
-void SplitBlock(const Context& st, bool keepText);
+void ReadBlockBytes(const BlockRef& st, ReadAhead* ahead = nullptr);
+void SplitBlock(const BlockRef& st, bool keepText);
 
 // The window ran past the block's end: the block moves so that it begins with the
 // line at the window's top. The caller loads it and sets Top to 1.
-void AdvanceBlock(const Context& st);
+void AdvanceBlock(const BlockRef& st);
 // The window reached the block's first row going up: the block moves so that it
 // ends with the window's last line, and is loaded.
-void BackBlock(const Context& st);
+void BackBlock(const BlockRef& st);
 // The block that ends with the file's last byte, loaded.
-void LoadLastBlock(const Context& st);
+void LoadLastBlock(const BlockRef& st);
 // The block holds the file's last byte (always true for a single block).
-bool BlockHoldsEnd(const Context& st);
+bool BlockHoldsEnd(const BlockRef& st);
 
 }  // namespace view

@@ -19,6 +19,8 @@ struct Context {
   printing::CaptureState& capture;
   const arch::ArchiveState& archive;  // whether the file is an archive member, and locked
   int16_t& DragButtons;  // the main screen's held button, forgotten when row 25 is redrawn
+
+  operator BlockRef() const { return {view, cfg.TabSpaces}; }
 };
 
 }  // namespace view

@@ -45,6 +45,13 @@ struct ViewState {
   int UnpackedMessage = 0;
 };
 
+// What the block functions work on: the view's record and the tab width rows are
+// made with.
+struct BlockRef {
+  ViewState& view;
+  int tabSpaces;
+};
+
 struct FindState {
   std::string SearchText;
   int32_t SearchLine = 1;      // last-match row (index of Lines), or the last row searched

@@ -23,7 +23,7 @@ OUT_OF_REACH = {
 
 
 def read_ppm(data):
-    """(width, height, maxval, samples) of a binary PPM."""
+    """(width, height, samples) of a binary PPM; 16-bit samples cut to their high byte."""
     fields, at = [], 0
     while len(fields) < 4:
         while data[at:at + 1].isspace():

@@ -32,6 +32,12 @@ def debian_listing(cwd, *argv):
         "latin-1").lower()
 
 
+def arch_entry(name):
+    """The list entry of a member name: name and extension columns."""
+    stem, _, ext = name.partition(".")
+    return stem.ljust(9) + ext.ljust(3) + " "
+
+
 class ArchiveBrowser(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp(prefix="drover-arch-")
@@ -217,6 +223,52 @@ class ArchiveBrowser(unittest.TestCase):
                         self.assertEqual(f.read(), archive)
                 else:
                     self.assertFalse(os.path.exists(os.path.join(d, "t.zip")))
+
+    def test_members_named_after_devices(self):
+        # CON, PRN, NUL, AUX and LPT1.TXT are devices to DOS: their copies show under
+        # aliases, so they are viewed and extracted, and no printer gets a byte.
+        d = self.dir
+        names = ("aux", "con", "lpt1.txt", "nul", "prn")
+        for n in names:
+            with open(os.path.join(d, n), "wb") as f:
+                f.write(b"text of %s\r\n" % n.encode())
+        run(d, "zip", "-q", "dev.zip", *names)
+        for n in names:
+            os.remove(os.path.join(d, n))
+        os.mkdir(os.path.join(d, "out"))
+        ports = os.path.join(d, "ports")
+        os.mkdir(ports)
+        env = {"DROVER_" + p: os.path.join(ports, p) for p in ("PRN", "LPT1", "LPT2", "LPT3", "AUX", "COM1")}
+        t = Terminal([DROVER], cwd=d, env=env)
+        self.addCleanup(t.close)
+        t.wait_for(" Press ENTER To Select File", row=25)
+        self.go_to(t, "dev      zip ")
+        t.send_keys("Enter")
+        t.wait_until(lambda: "prn          " in self.entries(t), "members of dev.zip")
+        for n in names:
+            with self.subTest(n):
+                self.go_to(t, arch_entry(n))
+                t.send_keys("Enter")
+                t.wait_for("text of " + n, row=2)
+                t.send_keys("Escape")
+                t.wait_for(" ARCHIVE ", row=3)
+        t.send_bytes("\x1b[27;5;32~")              # CTRL+SPACE tags them all
+        t.wait_for(" Enter Extract Or Delete Command", row=25)
+        t.send_keys("C-u")
+        t.wait_for(" Work Directory:", row=25)
+        t.send_keys("M-c")
+        t.send_text("out")
+        t.send_keys("Enter")
+        t.wait_until(lambda: sorted(os.listdir(os.path.join(d, "out"))) == list(names), "all extracted")
+        t.wait_for(" Press ENTER To Select File (Or ESC To Exit Archive)", row=25)
+        for n in names:
+            with open(os.path.join(d, "out", n), "rb") as f:
+                self.assertEqual(f.read(), b"text of %s\r\n" % n.encode())
+        t.send_keys("Escape")
+        t.wait_for(" DOS ", row=3)
+        t.send_keys("C-q")
+        t.wait_exit()
+        self.assertEqual(os.listdir(ports), [])
 
     def test_ctrl_u_and_ctrl_enter_extract(self):
         d = self.dir

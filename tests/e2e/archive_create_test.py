@@ -90,5 +90,31 @@ class ArchiveCreation(unittest.TestCase):
         self.assertTrue(all(os.path.exists(os.path.join(d, n)) for n in FILES))
 
 
+    def test_names_dos_cannot_hold_are_refused(self):
+        t = Terminal([DROVER], cwd=self.dir)
+        self.addCleanup(t.close)
+        t.wait_for(" Press ENTER To Select File", row=25)
+        before = sorted(os.listdir(self.dir))
+        for key, prompt, name in (("F3", " ARJ Name:", "a b,c.arj"), ("F6", " ZIP Name:", "q r;s.zip"),
+                                  ("F4", " LZH Name:", "long name with blanks.lzh"),
+                                  ("F6", " ZIP Name:", "toolongname"), ("F6", " ZIP Name:", "prn"),
+                                  ("F2", " ARC Name:", "notes\\x+y")):
+            with self.subTest(name):
+                t.send_keys(key)
+                t.wait_for(prompt, row=25)
+                t.send_keys("M-c")
+                t.send_text(name)
+                t.send_keys("Enter")
+                t.wait_for(" Path Not Found", row=25)
+                t.send_keys("Escape")                # the message
+                t.wait_for(prompt + " " + name, row=25)    # asked again, the name kept
+                t.send_keys("Escape")                # the prompt
+                t.wait_for(" Press ENTER To Select File", row=25)
+        t.send_keys("C-q")
+        t.wait_exit()
+        self.assertEqual(sorted(os.listdir(self.dir)), before)
+        self.assertEqual(os.listdir(os.path.join(self.dir, "notes")), ["cmt.txt"])
+
+
 if __name__ == "__main__":
     unittest.main()

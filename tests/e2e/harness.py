@@ -12,9 +12,29 @@ import os
 import shlex
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 import uuid
+
+# Exit status that CTest reports as a skipped test.
+SKIP = 77
+
+
+def _require_tools():
+    """Without tmux (or pyte, which reads the screen's colours) no test here can run:
+    say so and exit with SKIP, so that the run reports them skipped, never passed."""
+    missing = [] if shutil.which("tmux") else ["tmux"]
+    try:
+        import pyte  # noqa: F401
+    except ImportError:
+        missing.append("python3-pyte")
+    if missing:
+        print("skipped: %s not installed" % " and ".join(missing))
+        sys.exit(SKIP)
+
+
+_require_tools()
 
 BIN_DIR = os.environ.get("DROVER_BIN_DIR", "")
 TEST_BIN_DIR = os.environ.get("DROVER_TEST_BIN_DIR", "")
@@ -35,13 +55,23 @@ def program(name):
     raise FileNotFoundError(name)
 
 
+def running(pid):
+    """True while the process exists and is no zombie."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except OSError:
+        return False
+
+
 class Terminal:
     def __init__(self, argv, cwd=None, env=None, rows=25, cols=80, wrap=None):
         """argv: the program and its arguments. wrap: optional shell text around the
         command, with {cmd} where it goes (e.g. to record stty settings)."""
         self.socket = "drover-e2e-" + uuid.uuid4().hex[:10]
         self.tmp = tempfile.mkdtemp(prefix="drover-e2e-")
-        environment = {"TERM": "xterm-256color", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
+        environment = {"TERM": "xterm-256color", "COLORTERM": "", "LANG": "C.UTF-8",
+                       "LC_ALL": "C.UTF-8"}
         environment.update(env or {})
         cmd = " ".join(shlex.quote(a) for a in argv)
         if wrap:
@@ -82,6 +112,24 @@ class Terminal:
     def send_keys(self, *keys):
         """tmux key names: "Enter", "Escape", "F1", "C-F1", "C-Home", "Up", "a" ..."""
         self._tmux("send-keys", "-t", "e2e", *keys)
+
+    def send_until(self, key, predicate, what, timeout=WAIT):
+        """Sends a key that does the same however often it comes (HOME, END ...) until
+        the screen shows its effect. The main program empties the keyboard buffer each
+        time it starts to wait for input, so a key that comes while it is still busy
+        with input that shows nothing (a release after a drag) is dropped; when the
+        effect shows, the program has taken that input and then the key."""
+        deadline = time.time() + timeout
+        while True:
+            self.send_keys(key)
+            step = time.time() + 0.25
+            while time.time() < step:
+                if predicate():
+                    return
+                time.sleep(0.03)
+            if time.time() > deadline:
+                raise AssertionError("timed out waiting for %s; screen:\n%s" % (
+                    what, self.numbered(self.lines())))
 
     def send_text(self, text):
         self._tmux("send-keys", "-t", "e2e", "-l", text)
@@ -155,6 +203,21 @@ class Terminal:
 
     def dead(self):
         return self.flag("pane_dead") == "1"
+
+    def program_pid(self, name):
+        """The process id of the program `name` in the pane: the pane's process itself,
+        or its child when a wrap's shell runs it."""
+        shell = int(self.flag("pane_pid"))
+        for pid in [shell] + [int(p) for p in os.listdir("/proc") if p.isdigit()]:
+            try:
+                with open("/proc/%d/stat" % pid) as f:
+                    stat = f.read()
+            except OSError:
+                continue
+            fields = stat.rsplit(")", 1)[1].split()
+            if "(%s)" % name[:15] in stat and (pid == shell or int(fields[1]) == shell):
+                return pid
+        raise AssertionError("%s not found in the pane" % name)
 
     # Waiting
     def wait_for(self, text, timeout=WAIT, row=None):

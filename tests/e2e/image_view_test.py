@@ -6,7 +6,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -113,13 +112,11 @@ class ImageViewer(unittest.TestCase):
         t.send_keys("C-S-Right")                  # right Shift + RIGHT: right border inward
         t.send_keys("S-Down")                     # left Shift + DOWN: bottom outward (at the edge)
         t.send_keys("C-S-Up")                     # right Shift + UP: top border inward
-        time.sleep(0.3)
         t.send_keys("F4")
         t.wait_for(" PCX Image Dimensions: 30x30", row=25)
         t.send_keys("Escape")
         self.wait_picture(t)
         t.send_keys("BSpace")                     # BACKSPACE: the whole image again
-        time.sleep(0.3)
         t.send_keys("F4")
         t.wait_for(" PCX Image Dimensions: 40x40", row=25)
         t.send_keys("Escape")
@@ -143,9 +140,10 @@ class ImageViewer(unittest.TestCase):
         t.wait_for("Slide-Show Command", row=25)
         t.send_keys("C-w")
         first = self.wait_picture(t)
-        t.send_keys("Escape")                     # does nothing in a slide show
-        time.sleep(0.3)                           # a lone ESC, not ALT with the next key
-        self.assertEqual(self.picture(t), first)
+        # ESC does nothing in a slide show. It goes as a complete sequence (kitty's
+        # form), which the ENTER after it cannot turn into ALT+ENTER however late the
+        # viewer reads them.
+        t.send_bytes("\x1b[27u")
         t.send_keys("Enter")
         t.wait_until(lambda: self.picture(t) not in (None, first), "the next image")
         self.assertEqual(self.picture(t)[40], "00ff00")

@@ -14,20 +14,6 @@ from harness import Terminal, program  # noqa: E402
 DROVER = program("drover")
 
 
-def drover_pid(t):
-    shell = int(t.flag("pane_pid"))
-    for pid in [shell] + [int(p) for p in os.listdir("/proc") if p.isdigit()]:
-        try:
-            with open("/proc/%d/stat" % pid) as f:
-                stat = f.read()
-        except OSError:
-            continue
-        fields = stat.rsplit(")", 1)[1].split()
-        if "(drover)" in stat and (pid == shell or int(fields[1]) == shell):
-            return pid
-    raise AssertionError("drover not found")
-
-
 def cpu_seconds(pid):
     with open("/proc/%d/stat" % pid) as f:
         fields = f.read().rsplit(")", 1)[1].split()
@@ -50,7 +36,7 @@ class LostRelease(unittest.TestCase):
         t = Terminal([DROVER, "a.txt"], cwd=d)
         self.addCleanup(t.close)
         t.wait_for("a.txt", row=25)
-        pid = drover_pid(t)
+        pid = t.program_pid("drover")
 
         # The view: the press starts a drag that only a key can end.
         t.press(5, 5)

@@ -143,5 +143,32 @@ class Shell(unittest.TestCase):
         self.assertIn("--help", r.stderr)
 
 
+    def test_install_without_a_terminal(self):
+        # As an install script runs it: no terminal on either side.
+        drover = os.path.join(self.prog, "drover")
+        ini = os.path.join(self.prog, "drover.ini")
+        mono = os.path.join(os.path.dirname(GOLDEN), "default_mono.ini")
+        for argv, golden in (([drover, "/i"], GOLDEN), ([drover, "/I", "/bw"], mono)):
+            with self.subTest(argv[1:]):
+                if os.path.exists(ini):
+                    os.remove(ini)
+                r = subprocess.run(argv, stdin=subprocess.DEVNULL, capture_output=True, timeout=10)
+                self.assertEqual((r.returncode, r.stderr), (0, b""))
+                with open(ini, "rb") as f, open(golden, "rb") as g:
+                    self.assertEqual(f.read(), g.read())
+        # a second run keeps the file the user may have changed
+        with open(ini, "ab") as f:
+            f.write(b"; mine\r\n")
+        r = subprocess.run([drover, "/i"], stdin=subprocess.DEVNULL, capture_output=True, timeout=10)
+        self.assertEqual(r.returncode, 0)
+        with open(ini, "rb") as f:
+            self.assertTrue(f.read().endswith(b"; mine\r\n"))
+        self.assertEqual(sorted(os.listdir(self.prog)), ["drover", "drover.ini"])
+        # anything else still needs the terminal
+        r = subprocess.run([drover], stdin=subprocess.DEVNULL, capture_output=True, timeout=10)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn(b"needs a terminal", r.stderr)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -33,10 +33,11 @@ class ViewDrag(unittest.TestCase):
         first = top()
         t.wait_until(lambda: top() > first, "the window still scrolling")
         t.release(15, 30)
-        time.sleep(0.3)
-        stopped = top()
+        # No key is read while the button is held, so HOME is taken only after the
+        # release; after it the window stays at the top.
+        t.send_until("Home", lambda: top() == 1, "the window at the top after the release")
         time.sleep(0.5)
-        self.assertEqual(top(), stopped)
+        self.assertEqual(top(), 1)
         t.send_keys("C-q")
         t.wait_exit()
 

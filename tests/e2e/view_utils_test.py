@@ -41,8 +41,10 @@ class ViewUtils(unittest.TestCase):
             f.write(b"".join(b"line %d\r\n" % i for i in range(1, 101)))
         self.sed = os.path.join(self.root, "edit.sed")
         self.editor = os.path.join(self.root, "editor.sh")
+        self.edited = os.path.join(self.root, "edited")  # left by each editor run
         with open(self.editor, "w") as f:
-            f.write('#!/bin/sh\n[ -s "%s" ] && sed -i -f "%s" "$1"\nexit 0\n' % (self.sed, self.sed))
+            f.write('#!/bin/sh\n[ -s "%s" ] && sed -i -f "%s" "$1"\ntouch "%s"\nexit 0\n'
+                    % (self.sed, self.sed, self.edited))
         os.chmod(self.editor, 0o755)
         self.port = os.path.join(self.root, "lpt1.out")
 
@@ -161,8 +163,12 @@ class ViewUtils(unittest.TestCase):
         self.assertEqual(member(), b"HELLO world\r\nsecond\r\n")
         # Not saved: no question at all.
         os.unlink(self.sed)
+        if os.path.exists(self.edited):
+            os.unlink(self.edited)
         t.send_keys("C-e")
-        time.sleep(1)
+        # Once the editor has run, row 25 shows " Loading Editor...." until the view is
+        # back; a question would come before that and stay.
+        t.wait_until(lambda: os.path.exists(self.edited), "the editor to run")
         t.wait_for("Menu", row=25)
         self.assertNotIn("Update Archive", t.lines()[24])
         t.send_keys("C-q")
@@ -190,6 +196,41 @@ class ViewUtils(unittest.TestCase):
         t.send_keys("C-q")
         t.wait_exit()
         self.assertEqual(read(archive), before)
+
+
+    def test_a_new_configuration_left_by_a_killed_save_is_removed(self):
+        # The name carries no process number: only an old one is another run's leftover.
+        for age, stays in ((3600, False), (0, True)):
+            with self.subTest(age=age):
+                left = os.path.join(self.prog, "drnewini")
+                with open(left, "wb") as f:
+                    f.write(b"[PRINTER]\r\n")
+                os.utime(left, (time.time() - age, time.time() - age))
+                t = self.start("doc.txt")
+                t.wait_for("Menu", row=25)
+                t.send_keys("C-q")
+                t.wait_exit()
+                self.assertEqual(os.path.exists(left), stays)
+                t.close()
+
+
+    def test_an_emptied_capture_name_is_asked_for_again_empty(self):
+        t = self.start("doc.txt")
+        t.wait_for("Menu", row=25)
+        t.send_keys("C-c")
+        t.wait_for(" Capture File: drover.cap", row=25)
+        t.send_keys("M-c")
+        t.wait_until(lambda: t.lines()[24].rstrip() == " Capture File:", "the field emptied")
+        t.send_keys("Enter")                     # nothing given: asked again, still empty
+        t.send_text("other.cap")
+        t.wait_for(" Capture File: other.cap", row=25)
+        self.assertEqual(t.lines()[24].rstrip(), " Capture File: other.cap")
+        t.send_keys("Enter")
+        t.wait_for("CAPTURE", row=25)
+        t.send_keys("C-q")
+        t.wait_exit()
+        self.assertTrue(os.path.exists(os.path.join(self.docs, "other.cap")))
+        self.assertFalse(os.path.exists(os.path.join(self.docs, "drover.cap")))
 
 
 if __name__ == "__main__":

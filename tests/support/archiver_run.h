@@ -108,25 +108,41 @@ inline std::string SampleData(size_t size, unsigned seed) {
   return s;
 }
 
-// The member names the main program cuts from a listing: the lines after the one
-// holding `start` up to one holding `end` (or an empty line), columns [col, col+width).
-inline std::vector<std::string> ParseListing(const std::string& text, const std::string& start,
-                                             const std::string& end, size_t col, size_t width) {
-  std::vector<std::string> names;
+// The lines of a listing after the one holding `start` (one more skipped when
+// `skipOne`) up to one holding `end` or an empty line, CR removed.
+inline std::vector<std::string> ListingLines(const std::string& text, const std::string& start,
+                                             const std::string& end, bool skipOne = false) {
+  std::vector<std::string> lines;
   std::istringstream in(text);
   std::string line;
   bool inside = false;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!inside) {
-      inside = line.find(start) != std::string::npos;
+      if (line.find(start) != std::string::npos) {
+        inside = true;
+        if (skipOne) std::getline(in, line);
+      }
       continue;
     }
     if (line.empty() || line.find(end) != std::string::npos) break;
-    std::string n = line.size() > col ? line.substr(col, width) : "";
-    while (!n.empty() && n.back() == ' ') n.pop_back();
-    names.push_back(n);
+    lines.push_back(line);
   }
+  return lines;
+}
+
+inline std::string TrimRight(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// The member names the main program cuts from a listing: the lines after the one
+// holding `start` up to one holding `end` (or an empty line), columns [col, col+width).
+inline std::vector<std::string> ParseListing(const std::string& text, const std::string& start,
+                                             const std::string& end, size_t col, size_t width) {
+  std::vector<std::string> names;
+  for (const std::string& line : ListingLines(text, start, end))
+    names.push_back(TrimRight(line.size() > col ? line.substr(col, width) : ""));
   return names;
 }
 
@@ -173,6 +189,14 @@ namespace archtest {
 inline bool HaveProgram(const char* name) {
   std::string cmd = std::string("command -v ") + name + " >/dev/null 2>&1";
   return std::system(cmd.c_str()) == 0;
+}
+
+// HaveProgram for a check inside a longer test: when the peer is missing, the test
+// goes on with its other checks and is reported skipped, naming the peer.
+inline bool PeerOrSkip(const char* name) {
+  if (HaveProgram(name)) return true;
+  [name] { GTEST_SKIP() << name << " is not installed: its check did not run"; }();
+  return false;
 }
 
 // Mixed sample data: text lines and noise, seeded.
@@ -272,55 +296,24 @@ inline bool AllLinesCrLf(const std::string& text) {
 
 inline bool HaveInterpreter() { return Exists(std::string(DROVER_BIN_DIR) + "/command.com"); }
 
-// The member names the main program cuts out of a listing: the lines after the line
-// holding `start` (one more skipped when `skipOne`) up to the line holding `end` or an
-// empty line, each cut by `cut`.
+// The member names the main program cuts out of a listing (ListingLines), each cut
+// by `cut`, blanks trimmed, in lower case.
 template <class Cut>
 std::vector<std::string> ParseListingBy(const std::string& text, const std::string& start, const std::string& end,
                                         bool skipOne, Cut cut) {
   std::vector<std::string> names;
-  std::istringstream in(text);
-  std::string line;
-  bool inside = false;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!inside) {
-      if (line.find(start) != std::string::npos) {
-        inside = true;
-        if (skipOne) std::getline(in, line);
-      }
-      continue;
-    }
-    if (line.empty() || line.find(end) != std::string::npos) break;
-    std::string n = cut(line);
-    while (!n.empty() && n.back() == ' ') n.pop_back();
+  for (const std::string& line : ListingLines(text, start, end, skipOne)) {
+    std::string n = TrimRight(cut(line));
     for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     names.push_back(n);
   }
   return names;
 }
 
-
-// The member names the main program takes from a listing: the lines between the two
-// separators, from column 62, cut to 12 characters, blanks trimmed.
+// The member names the main program takes from a ZIP listing: the lines between the
+// two separators, from column 62, cut to 12 characters, blanks trimmed.
 inline std::vector<std::string> ParseListing(const std::string& text) {
-  std::vector<std::string> names;
-  std::istringstream in(text);
-  std::string line;
-  bool inside = false;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!inside) {
-      inside = line.find(" ------  ------  ") != std::string::npos;
-      continue;
-    }
-    if (line.empty() || line.find(" ------          ") != std::string::npos) break;
-    std::string n = line.size() > 61 ? line.substr(61, 12) : "";
-    while (!n.empty() && n.back() == ' ') n.pop_back();
-    names.push_back(n);
-  }
-  return names;
+  return ParseListing(text, " ------  ------  ", " ------          ", 61, 12);
 }
-
 
 }  // namespace archtest

@@ -99,6 +99,7 @@ std::string ParseFrom(const archio::Bytes& b, size_t start, Archive* out) {
   if (mh[6] != kComment) return "not an ARJ archive";
   out->start = start;
   out->created = Get32(mh + 8);
+  out->continues = (mh[4] & kVolumeFlag) != 0;
   if (!NameAndComment(mh, h.basicSize, &out->name, &out->comment)) return "bad header";
   size_t pos = h.end;
   for (;;) {
@@ -373,12 +374,12 @@ std::string VolumeName(const std::string& path, int n) {
 }
 
 std::string ExtractAcrossVolumes(const std::string& archivePath, const archio::Bytes& bytes,
-                                 const Member& m, const lzh::Sink& sink) {
+                                 const Member& m, const lzh::Sink& sink, int volume) {
   if (m.flags & kExtFile) return "member continues from another volume";
   std::string err = ExtractPart(bytes, m, sink);
   uint64_t done = m.originalSize;
   bool more = (m.flags & kVolumeFlag) != 0;
-  for (int n = 1; err.empty() && more; n++) {
+  for (int n = volume + 1; err.empty() && more; n++) {
     if (n > 999) return "too many volumes";
     std::string next = VolumeName(archivePath, n);
     const std::string shown = archio::BaseName(next);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lha/host_files.h"
+#include "common/host_files.h"
 #include "lha/lz_huffman.h"
 
 namespace arj {
@@ -37,6 +37,7 @@ struct Archive {
   std::string name;
   std::string comment;
   uint32_t created = 0;
+  bool continues = false;  // a volume that the next one (".a01" ...) continues
   std::vector<Member> members;
 };
 
@@ -61,11 +62,12 @@ std::vector<uint8_t> MakeMember(const std::string& name, uint32_t stamp, uint16_
 std::string ExtractMember(const archio::Bytes& bytes, const Member& m,
                           const lzh::Sink& sink);
 
-// Decodes a member and, when it continues in the next volumes ("x.a01", "x.a02" ...
-// beside `archivePath`), its parts there, in order. Returns "" or the reason: a volume
-// that is missing or does not continue the member refuses it.
+// Decodes a member of volume `volume` (0: the archive itself) and, when it continues
+// in the next volumes ("x.a01", "x.a02" ... beside `archivePath`), its parts there, in
+// order. Returns "" or the reason: a volume that is missing or does not continue the
+// member refuses it.
 std::string ExtractAcrossVolumes(const std::string& archivePath, const archio::Bytes& bytes,
-                                 const Member& m, const lzh::Sink& sink);
+                                 const Member& m, const lzh::Sink& sink, int volume = 0);
 
 // The name of volume `n` (1 for the first continuation) of the archive at `path`.
 std::string VolumeName(const std::string& path, int n);

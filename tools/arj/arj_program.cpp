@@ -2,17 +2,18 @@
 
 #include <cctype>
 #include <cstdio>
+#include <memory>
 #include <ctime>
 #include <strings.h>
 
 #include "arj/arj_archive.h"
 #include "common/dos_args.h"
-#include "common/extract_policy.h"
+#include "common/member_program.h"
 #include "common/listing.h"
 #include "common/member_names.h"
 #include "common/sfx_stub.h"
-#include "lha/host_files.h"
-#include "lha/member_select.h"
+#include "common/host_files.h"
+#include "common/member_select.h"
 
 namespace arj {
 
@@ -22,15 +23,13 @@ constexpr char kSeparator[] =
     "------------ ---------- ---------- ----- ----------------- -------- ----";
 constexpr size_t kMaxComment = 2048;
 
-struct Options {
-  char command = 0;
+constexpr char kProgram[] = "arj";
+
+struct Options : memberarc::CommandLine {
   bool noPaths = false;
   int method = 1;
   bool sfx = false;
   std::string commentArg;
-  std::string archiveArg, archive;
-  std::string targetArg;
-  std::vector<std::string> names;
 };
 
 void ApplySwitch(const std::string& a, Options* o) {
@@ -62,10 +61,7 @@ void ApplySwitch(const std::string& a, Options* o) {
   }
 }
 
-int Fail(const char* what, const std::string& name) {
-  std::fprintf(stderr, "arj: %s: %s\n", what, name.c_str());
-  return 2;
-}
+int Fail(const char* what, const std::string& name) { return memberarc::Fail(kProgram, what, name); }
 
 uint32_t NowStamp() {
   uint16_t d, t;
@@ -93,8 +89,7 @@ std::vector<size_t> FileMembers(const Archive& a) {
 }
 
 int LoadArchive(const Options& o, archio::MappedFile* file, archio::Bytes* bytes, Archive* a) {
-  if (!archio::FileExists(o.archive)) return Fail("archive not found", o.archiveArg);
-  if (file->Open(o.archive) != 0) return Fail("cannot read", o.archiveArg);
+  if (int e = memberarc::MapArchive(kProgram, o, file)) return e;
   *bytes = file->bytes();
   std::string err = ParseArchive(*bytes, true, a);
   if (!err.empty()) return Fail(err.c_str(), o.archiveArg);
@@ -166,71 +161,59 @@ int List(const Options& o) {
   return 0;
 }
 
-int Extract(const Options& o, bool testOnly) {
+// A volume of a multi-volume archive and its members.
+struct Volume {
   archio::MappedFile file;
+  Archive archive;
+};
+
+int Extract(const Options& o, bool testOnly) {
+  std::vector<std::unique_ptr<Volume>> volumes;
+  volumes.push_back(std::make_unique<Volume>());
   archio::Bytes bytes;
-  Archive a;
-  if (int e = LoadArchive(o, &file, &bytes, &a)) return e;
-  std::string target = "./";
-  if (!testOnly && !o.targetArg.empty()) {
-    if (tools::ArgToHostPath(o.targetArg, &target) != 0 || !archio::IsDirectory(target))
-      return Fail("target directory not found", o.targetArg);
-    if (target.back() != '/') target.push_back('/');
-  }
-  std::vector<size_t> idx = FileMembers(a);
-  std::vector<std::string> names;
-  for (size_t i : idx) names.push_back(a.members[i].name);
-  std::vector<bool> picked;
-  std::vector<std::string> missing;
-  archio::SelectMembers(names, o.names, &picked, &missing);
-  // Without paths a member lands under its listing name, the name the caller saw and
-  // will look for.
-  std::vector<std::string> shown = tools::MakeListingNames(names);
+  if (int e = LoadArchive(o, &volumes[0]->file, &bytes, &volumes[0]->archive)) return e;
+  // Extracting everything takes in the members that begin in the following volumes
+  // too; names name members of the archive itself, as its listing shows them.
   int rc = 0;
-  for (const std::string& m : missing) {
-    std::fprintf(stderr, "arj: no such member: %s\n", m.c_str());
-    rc = 1;
-  }
-  bool keepPaths = o.command == 'x' && !o.noPaths;
-  if (!testOnly) extract::RemoveStaleTemporariesOf(target, "arcout");
-  // With paths and no names, stored directories are made too (empty ones included).
-  if (keepPaths && !testOnly && o.names.empty())
-    for (const Member& m : a.members)
-      if (m.fileType == kDirectory) {
-        tools::SafeMemberPath dir = tools::SanitizeMemberName(m.name, true);
-        if (!dir.rel.empty()) extract::MakeDirsUnder(target, dir.rel);
-      }
-  uint64_t room = testOnly ? UINT64_MAX : archio::FreeBytes(target);
-  for (size_t k = 0; k < idx.size(); k++) {
-    if (!picked[k]) continue;
-    const Member& m = a.members[idx[k]];
-    const std::string shownName = tools::PrintableName(m.name);
-    std::string rel = shown[k];
-    if (keepPaths) {
-      tools::SafeMemberPath safe = tools::SanitizeMemberName(m.name);
-      if (safe.fixes)
-        std::fprintf(stderr, "arj: warning: %s\n", tools::SanitizeWarning(m.name, safe).c_str());
-      rel = safe.rel;
-    }
-    if (m.originalSize > room) {
-      std::fprintf(stderr, "arj: not enough disk space for %s\n", shownName.c_str());
+  for (int n = 1; o.names.empty() && volumes.back()->archive.continues && n < 1000; n++) {
+    auto v = std::make_unique<Volume>();
+    const std::string name = VolumeName(o.archive, n);
+    std::string bad = v->file.Open(name) != 0 ? "missing" : ParseArchive(v->file.bytes(), false, &v->archive);
+    if (!bad.empty()) {
+      std::fprintf(stderr, "arj: volume %s: %s; the members in it and after it stay\n",
+                   tools::PrintableName(archio::BaseName(name)).c_str(), bad.c_str());
       rc = 1;
-      continue;
+      break;
     }
-    auto decode = [&](const lzh::Sink& sink) {
-      return ExtractAcrossVolumes(o.archive, bytes, m, sink);
-    };
-    std::string err = testOnly ? decode([](const uint8_t*, size_t) { return true; })
-                               : extract::WriteMember(target, rel, true, UnixOf(m.stamp), false, decode);
-    if (!err.empty()) {
-      std::fprintf(stderr, "arj: %s: %s\n", shownName.c_str(), err.c_str());
-      rc = 1;
-      continue;
-    }
-    std::printf("%s %-40s OK\r\n", testOnly ? "Testing" : "Extracting", shownName.c_str());
-    if (!testOnly && m.originalSize <= room) room -= m.originalSize;
+    volumes.push_back(std::move(v));
   }
-  return rc;
+  struct Source {
+    int volume;
+    const Member* member;
+  };
+  std::vector<Source> sources;
+  std::vector<memberarc::FileMember> files;
+  memberarc::Extraction x;
+  for (size_t v = 0; v < volumes.size(); v++)
+    for (const Member& m : volumes[v]->archive.members) {
+      if (m.fileType == kDirectory) x.directories.push_back(m.name);
+      if (!IsFile(m) || (v > 0 && (m.flags & kExtFile))) continue;  // parts were taken
+      sources.push_back({static_cast<int>(v), &m});
+      files.push_back({m.name, m.originalSize, UnixOf(m.stamp)});
+    }
+  x.program = kProgram;
+  x.test = testOnly;
+  x.keepPaths = o.command == 'x' && !o.noPaths;
+  return rc | memberarc::ExtractMembers(
+      o, x, files,
+      [&](size_t k, const lzh::Sink& sink) {
+        const Source& s = sources[k];
+        return ExtractAcrossVolumes(o.archive, volumes[static_cast<size_t>(s.volume)]->file.bytes(),
+                                    *s.member, sink, s.volume);
+      },
+      [&](size_t, const std::string& shown) {
+        std::printf("%s %-40s OK\r\n", testOnly ? "Testing" : "Extracting", shown.c_str());
+      });
 }
 
 // Replaces the archive file; a self-extracting program keeps the program in front.
@@ -269,16 +252,11 @@ int Delete(const Options& o) {
   std::vector<size_t> idx = FileMembers(a);
   std::vector<std::string> names;
   for (size_t i : idx) names.push_back(a.members[i].name);
-  std::vector<bool> picked;
-  std::vector<std::string> missing;
-  archio::SelectMembers(names, o.names, &picked, &missing);
-  if (!missing.empty()) {
-    for (const std::string& m : missing) std::fprintf(stderr, "arj: no such member: %s\n", m.c_str());
-    return 2;
-  }
+  std::vector<bool> drop;
+  if (int e = memberarc::ChooseDeletions(kProgram, names, o.names, &drop)) return e;
   std::vector<bool> keep(a.members.size(), true);
   for (size_t k = 0; k < idx.size(); k++)
-    if (picked[k]) keep[idx[k]] = false;
+    if (drop[k]) keep[idx[k]] = false;
   bool anyFile = false;
   for (size_t i = 0; i < a.members.size(); i++) anyFile = anyFile || (keep[i] && IsFile(a.members[i]));
   if (!anyFile) keep.assign(keep.size(), false);
@@ -313,43 +291,20 @@ int Add(const Options& o) {
   std::vector<std::string> fileNames;
   for (size_t i : fileIdx) fileNames.push_back(a.members[i].name);
   std::vector<std::vector<uint8_t>> added;
-  std::vector<std::string> addedNames, moved;
-  int rc = 0;
-  for (const archio::FileArg& f : archio::ResolveFileArgs(o.names)) {
-    const std::string& n = f.arg;
-    const std::string& host = f.host;
-    archio::MappedFile input;
-    const archio::FileToAdd opened = archio::OpenFileToAdd(f, o.archive, "arj", &input);
-    if (opened == archio::FileToAdd::kSkip) continue;
-    if (opened == archio::FileToAdd::kFailed) {
-      rc = 1;
-      continue;
-    }
-    archio::Bytes data = input.bytes();
-    std::string stored = StoredName(o, n, host);
-    int old = archio::FindReplacedMember(fileNames, stored);
-    bool replaced = old >= 0;
-    if (replaced) {
-      stored = fileNames[old];
-      keep[fileIdx[old]] = false;
-    }
-    if (archio::NameTaken(addedNames, stored)) continue;
-    if (o.command == 'f' && !replaced) continue;
-    uint16_t mode = archio::IsReadOnly(host) ? 0x21 : 0x20;
-    added.push_back(MakeMember(stored, StampOf(archio::FileMTime(host)), mode, data, o.method));
-    addedNames.push_back(stored);
-    moved.push_back(host);
-  }
+  std::vector<std::string> moved;
+  int rc = memberarc::AddFiles(
+      kProgram, o, fileNames, [&](const archio::FileArg& f) { return StoredName(o, f.arg, f.host); },
+      [&](const archio::FileArg& f, const std::string& stored, int old, const archio::Bytes& data) {
+        if (o.command == 'f' && old < 0) return false;
+        if (old >= 0) keep[fileIdx[static_cast<size_t>(old)]] = false;
+        uint16_t mode = archio::IsReadOnly(f.host) ? 0x21 : 0x20;
+        added.push_back(MakeMember(stored, StampOf(archio::FileMTime(f.host)), mode, data, o.method));
+        return true;
+      },
+      &moved);
   if (added.empty()) return exists && o.command == 'f' ? 0 : Fail("nothing added to", o.archiveArg);
   if (int e = WriteArchive(o, bytes, a, keep, added)) return e;
-  if (o.command == 'm')
-    for (const std::string& h : moved) {
-      std::string why = extract::RemoveMovedFile(h);
-      if (!why.empty()) {
-        std::fprintf(stderr, "%s: %s: not removed: %s\n", "arj", h.c_str(), why.c_str());
-        rc = 1;
-      }
-    }
+  if (o.command == 'm') rc |= memberarc::RemoveMovedFiles(kProgram, moved);
   return rc;
 }
 
@@ -418,37 +373,18 @@ int ArjMain(const std::vector<std::string>& args) {
     else if (switches && a.size() > 1 && a[0] == '-') ApplySwitch(a, &o);
     else rest.push_back(a);
   }
-  if (rest.size() < 2 || rest[0].size() != 1) {
-    Usage();
-    return 2;
-  }
-  o.command = static_cast<char>(std::tolower(static_cast<unsigned char>(rest[0][0])));
-  o.archiveArg = rest[1];
-  {
-    std::string base = o.archiveArg.substr(o.archiveArg.find_last_of("\\/:") + 1);
-    if (base.find('.') == std::string::npos) o.archiveArg += ".arj";
-  }
-  if (tools::ArgToHostPath(o.archiveArg, &o.archive) != 0)
-    return Fail("archive path not found", o.archiveArg);
-  size_t first = 2;
-  if ((o.command == 'e' || o.command == 'x') && rest.size() > 2 &&
-      (rest[2].back() == '\\' || rest[2].back() == '/')) {
-    o.targetArg = rest[2];
-    first = 3;
-  }
-  std::vector<std::string> raw(rest.begin() + first, rest.end());
-  std::string bad;
-  if (archio::ExpandNames(raw, '!', &o.names, &bad) != 0) return Fail("cannot read list file", bad);
-  switch (o.command) {
-    case 'l': case 'v': return List(o);
-    case 'e': case 'x': return Extract(o, false);
-    case 't': return Extract(o, true);
-    case 'd': return Delete(o);
-    case 'a': case 'u': case 'f': case 'm': return Add(o);
-    case 'c': return Comment(o);
-    case 'y': return Copy(o);
-    default: Usage(); return 2;
-  }
+  return memberarc::RunCommand(kProgram, rest, '!', ".arj", &o, Usage, [&](char command) {
+    switch (command) {
+      case 'l': case 'v': return List(o);
+      case 'e': case 'x': return Extract(o, false);
+      case 't': return Extract(o, true);
+      case 'd': return Delete(o);
+      case 'a': case 'u': case 'f': case 'm': return Add(o);
+      case 'c': return Comment(o);
+      case 'y': return Copy(o);
+      default: return -1;
+    }
+  });
 }
 
 }  // namespace arj

@@ -64,6 +64,7 @@ bool MakeDirsUnder(const std::string& base, const std::string& relDir) {
     std::string part = relDir.substr(start, end - start);
     start = end + 1;
     if (part.empty() || part == ".") continue;
+    errno = ENOTDIR;  // what stands in the way, unless the system says otherwise
     if (part == "..") return false;
     cur += part;
     struct stat st;
@@ -72,6 +73,7 @@ bool MakeDirsUnder(const std::string& base, const std::string& relDir) {
     } else if (::mkdir(cur.c_str(), 0755) != 0 && errno != EEXIST) {
       return false;
     } else if (::lstat(cur.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+      errno = ENOTDIR;
       return false;
     }
     cur.push_back('/');
@@ -92,8 +94,10 @@ Refusal MemberFile::Open(const std::string& base, const std::string& rel, bool r
   if (dir.back() != '/') dir.push_back('/');
   path_ = dir + rel;
   size_t slash = rel.rfind('/');
-  if (slash != std::string::npos && !MakeDirsUnder(dir, rel.substr(0, slash)))
-    return Refusal::kPathBlocked;
+  if (slash != std::string::npos && !MakeDirsUnder(dir, rel.substr(0, slash))) {
+    error_ = errno;
+    return error_ == ENOTDIR ? Refusal::kPathBlocked : Refusal::kCannotCreate;
+  }
   Refusal r = CheckTarget(path_, replace);
   if (r != Refusal::kNone) return r;
   temp_ = TempNameBeside(path_, "arcout");

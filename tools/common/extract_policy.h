@@ -25,7 +25,8 @@ enum class Refusal {
 std::string ReasonText(Refusal r, int systemError = 0);
 
 // Makes the directories of `relDir` ("a/b", parts separated by "/") under `base` one
-// by one; false when a part exists as anything but a real directory, or cannot be made.
+// by one; false when a part exists as anything but a real directory (errno ENOTDIR),
+// or cannot be made (errno says why).
 bool MakeDirsUnder(const std::string& base, const std::string& relDir);
 
 // The file of one member at `base` + `rel` (rel from tools::SanitizeMemberName or a

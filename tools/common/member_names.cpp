@@ -1,13 +1,14 @@
 #include "member_names.h"
 
-#include "common/safe_path.h"
-
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <unordered_set>
 #include <vector>
+
+#include "common/safe_path.h"
 
 namespace tools {
 
@@ -118,8 +119,16 @@ uint32_t Fnv1a(std::string_view s, uint32_t salt) {
 // later names skip them instead of trying every salt again.
 using FullForms = std::unordered_set<std::string>;
 
-std::string Alias(std::string_view fullName, uint32_t occurrence, ShortNameSet* taken,
-                  FullForms* fullForms) {
+// The letters an alias is made of: up to five of the stem, up to three of the extension.
+struct AliasParts {
+  char stem[8], ext[3];
+  size_t sn = 0, en = 0;
+  bool operator==(const AliasParts& o) const {
+    return sn == o.sn && en == o.en && std::memcmp(stem, o.stem, sn) == 0 && std::memcmp(ext, o.ext, en) == 0;
+  }
+};
+
+AliasParts PartsOf(std::string_view fullName) {
   std::string_view t = fullName;
   while (!t.empty() && IsSlash(t.back())) t.remove_suffix(1);  // "docs/"
   size_t cut = t.size();
@@ -127,14 +136,22 @@ std::string Alias(std::string_view fullName, uint32_t occurrence, ShortNameSet* 
   std::string_view base = t.substr(cut);
   size_t dot = base.rfind('.');
   size_t stemEnd = (dot == std::string_view::npos || dot == 0) ? base.size() : dot;
-  char stem[8], ext[3];
-  size_t sn = 0, en = 0;
-  for (size_t i = 0; i < stemEnd && sn < 5; ++i)
-    if (Dos83Char(base[i])) stem[sn++] = Lower(base[i]);
+  AliasParts p;
+  for (size_t i = 0; i < stemEnd && p.sn < 5; ++i)
+    if (Dos83Char(base[i])) p.stem[p.sn++] = Lower(base[i]);
   if (stemEnd < base.size())
-    for (size_t i = stemEnd + 1; i < base.size() && en < 3; ++i)
-      if (Dos83Char(base[i])) ext[en++] = Lower(base[i]);
-  if (sn == 0) stem[sn++] = 'x';
+    for (size_t i = stemEnd + 1; i < base.size() && p.en < 3; ++i)
+      if (Dos83Char(base[i])) p.ext[p.en++] = Lower(base[i]);
+  if (p.sn == 0) p.stem[p.sn++] = 'x';
+  return p;
+}
+
+std::string Alias(std::string_view fullName, uint32_t occurrence, ShortNameSet* taken,
+                  FullForms* fullForms) {
+  const AliasParts parts = PartsOf(fullName);
+  const char* stem = parts.stem;
+  const char* ext = parts.ext;
+  const size_t sn = parts.sn, en = parts.en;
   static const char kHex[] = "0123456789abcdef";
   // Fewer stem letters and more hash digits until a free name turns up: 5+2, 4+3 ...
   // The name is hashed once; each salt only remixes that hash, because in a large
@@ -316,6 +333,169 @@ int FindMemberByListingName(const std::vector<std::string_view>& memberNames,
   for (size_t i = 0; i < memberNames.size(); ++i)
     if (LowerText(memberNames[i]) == want) return static_cast<int>(i);
   return -1;
+}
+
+namespace {
+
+// Hash digits of an alias ("stem~hh.ext" gives 2), 0 when `name` has no such shape.
+size_t AliasDigits(std::string_view name, AliasParts* parts) {
+  size_t tilde = name.rfind('~');
+  if (tilde == std::string_view::npos || tilde == 0 || tilde > 5) return 0;
+  size_t dot = name.find('.', tilde);
+  std::string_view hex = name.substr(tilde + 1, dot == std::string_view::npos ? std::string_view::npos : dot - tilde - 1);
+  std::string_view ext = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+  if (hex.size() < 2 || hex.size() > 7 || ext.size() > 3 || (dot != std::string_view::npos && ext.empty())) return 0;
+  for (char c : hex)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return 0;
+  parts->sn = tilde, parts->en = ext.size();
+  std::memcpy(parts->stem, name.data(), tilde);
+  std::memcpy(parts->ext, ext.data(), ext.size());
+  return hex.size();
+}
+
+}  // namespace
+
+struct ListingNameIndex::Impl {
+  struct Wanted {
+    std::string asked, lower;
+    size_t digits = 0;
+    AliasParts alias, own;  // the letters of the alias asked for; of the name asked for
+  };
+  struct Kept {
+    size_t index;
+    AliasParts parts;
+    std::string name;
+  };
+  std::vector<Wanted> wanted;
+  size_t count = 0;
+  ShortNameSet plainSet{16};
+  std::vector<std::pair<size_t, ShortName>> plain;  // members listed under their own name
+  std::vector<Kept> kept;                            // members of the letters wanted
+
+  const ShortName* PlainOf(size_t i) const {
+    auto it = std::lower_bound(plain.begin(), plain.end(), i,
+                               [](const std::pair<size_t, ShortName>& p, size_t v) { return p.first < v; });
+    return it != plain.end() && it->first == i ? &it->second : nullptr;
+  }
+  // The aliases of the members whose letters are `g`, made in member order as
+  // MakeListingNamesUntil makes them, until `stop(index, alias)`.
+  int Follow(const AliasParts& g, const std::function<bool(size_t, const std::string&)>& stop, std::string* alias) {
+    ShortNameSet taken = plainSet, seenFull(16);
+    FullForms fullForms;
+    for (const Kept& k : kept) {
+      if (!(k.parts == g)) continue;
+      uint64_t h = 14695981039346656037ull;
+      for (char ch : k.name) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+      bool first = seenFull.Insert(ShortName{h, k.name.size()});
+      if (PlainOf(k.index)) continue;
+      std::string a = Alias(k.name, first ? 0 : static_cast<uint32_t>(k.index), &taken, &fullForms);
+      if (stop(k.index, a)) {
+        *alias = a;
+        return static_cast<int>(k.index);
+      }
+    }
+    return -1;
+  }
+};
+
+ListingNameIndex::ListingNameIndex(const std::vector<std::string>& wanted) : impl_(new Impl) {
+  for (const std::string& w : wanted) {
+    Impl::Wanted x;
+    x.asked = w;
+    x.lower = LowerText(w);
+    x.digits = AliasDigits(x.lower, &x.alias);
+    x.own = PartsOf(w);
+    impl_->wanted.push_back(std::move(x));
+  }
+}
+
+ListingNameIndex::~ListingNameIndex() { delete impl_; }
+
+void ListingNameIndex::Offer(std::string_view m) {
+  Impl& x = *impl_;
+  size_t i = x.count++;
+  if (m.size() <= 12 && m.find_first_of("/\\") == std::string_view::npos && Valid83(m)) {
+    char lower[12];
+    for (size_t k = 0; k < m.size(); ++k) lower[k] = Lower(m[k]);
+    ShortName key = Pack(lower, m.size());
+    if (x.plainSet.Insert(key)) x.plain.push_back({i, key});
+  }
+  AliasParts parts = PartsOf(m);
+  for (const Impl::Wanted& w : x.wanted)
+    if ((w.digits == 2 && parts == w.alias) || parts == w.own) {
+      x.kept.push_back({i, parts, std::string(m)});
+      break;
+    }
+}
+
+int ListingNameIndex::Find(size_t which, std::string* listingName) {
+  Impl& m = *impl_;
+  const Impl::Wanted& w = m.wanted[which];
+  if (w.lower.size() <= 12) {
+    ShortName k = Pack(w.lower.data(), w.lower.size());
+    for (const auto& p : m.plain)
+      if (p.second == k) return *listingName = w.lower, static_cast<int>(p.first);
+  }
+  if (w.digits > 2) return -2;
+  if (w.digits == 2) {
+    int k = m.Follow(w.alias, [&](size_t, const std::string& a) { return a == w.lower; }, listingName);
+    if (k >= 0) return k;
+  }
+  // Not a listing name: a full name, exactly or letter case aside (such members share
+  // the letters of the name asked for, so they were kept).
+  const Impl::Kept* hit = nullptr;
+  for (const Impl::Kept& k : m.kept)
+    if (!hit && k.name == w.asked) hit = &k;
+  for (const Impl::Kept& k : m.kept)
+    if (!hit && k.name.size() == w.lower.size() && LowerText(k.name) == w.lower) hit = &k;
+  if (!hit) return -1;
+  if (const ShortName* p = m.PlainOf(hit->index)) {
+    char buf[16];
+    std::memcpy(buf, &p->a, 8);
+    std::memcpy(buf + 8, &p->b, 8);
+    *listingName = std::string(buf, static_cast<size_t>(buf[15]));
+    return static_cast<int>(hit->index);
+  }
+  std::string alias;
+  size_t idx = hit->index;
+  m.Follow(hit->parts, [&](size_t i, const std::string&) { return i == idx; }, &alias);
+  AliasParts unused;
+  if (AliasDigits(alias, &unused) != 2) return -2;
+  *listingName = alias;
+  return static_cast<int>(idx);
+}
+
+struct ListingNamer::Impl {
+  ShortNameSet plainSet{16}, seenFull{16}, taken{16};
+  std::vector<bool> owner;  // member i is listed under its own name
+  FullForms fullForms;
+  size_t next = 0;
+  bool started = false;
+};
+
+ListingNamer::ListingNamer() : impl_(new Impl) {}
+
+ListingNamer::~ListingNamer() { delete impl_; }
+
+void ListingNamer::Scan(std::string_view m) {
+  bool plain = false;
+  if (m.size() <= 12 && m.find_first_of("/\\") == std::string_view::npos && Valid83(m)) {
+    char lower[12];
+    for (size_t k = 0; k < m.size(); ++k) lower[k] = Lower(m[k]);
+    plain = impl_->plainSet.Insert(Pack(lower, m.size()));
+  }
+  impl_->owner.push_back(plain);
+}
+
+std::string ListingNamer::Next(std::string_view n) {
+  Impl& x = *impl_;
+  if (!x.started) x.taken = x.plainSet, x.started = true;  // the plain names come first
+  size_t i = x.next++;
+  uint64_t h = 14695981039346656037ull;
+  for (char ch : n) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+  bool first = x.seenFull.Insert(ShortName{h, n.size()});
+  if (i < x.owner.size() && x.owner[i]) return LowerText(n);
+  return Alias(n, first ? 0 : static_cast<uint32_t>(i), &x.taken, &x.fullForms);
 }
 
 }  // namespace tools

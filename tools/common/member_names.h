@@ -64,4 +64,43 @@ int FindMemberByListingName(const std::vector<std::string_view>& memberNames,
                             const std::vector<std::string>& listingNames,
                             std::string_view requested);
 
+// Members found by the name a listing shows (or their full names) without making
+// every listing name, from the member names offered one by one: an alias with two hash
+// digits can only be taken by a member with the same stem and extension letters, so
+// only those members and the plain 8.3 names are kept.
+class ListingNameIndex {
+ public:
+  explicit ListingNameIndex(const std::vector<std::string>& wanted);
+  ~ListingNameIndex();
+  ListingNameIndex(const ListingNameIndex&) = delete;
+  ListingNameIndex& operator=(const ListingNameIndex&) = delete;
+  // Every member name, in member order (index 0, 1, ...).
+  void Offer(std::string_view memberName);
+  // After the last Offer: as FindMemberByListingName for wanted[w], with *listingName
+  // set; -1 for no such member; -2 when every listing name must be made to tell (a
+  // wanted alias of more hash digits).
+  int Find(size_t w, std::string* listingName);
+
+ private:
+  struct Impl;
+  Impl* impl_;
+};
+
+// The listing names made as MakeListingNames makes them, one at a time, for a listing
+// that is never held whole: every name goes through Scan (in member order), then
+// through Next (in the same order), which gives its listing name.
+class ListingNamer {
+ public:
+  ListingNamer();
+  ~ListingNamer();
+  ListingNamer(const ListingNamer&) = delete;
+  ListingNamer& operator=(const ListingNamer&) = delete;
+  void Scan(std::string_view memberName);
+  std::string Next(std::string_view memberName);
+
+ private:
+  struct Impl;
+  Impl* impl_;
+};
+
 }  // namespace tools

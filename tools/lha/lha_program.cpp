@@ -6,13 +6,13 @@
 #include <strings.h>
 
 #include "common/dos_args.h"
-#include "common/extract_policy.h"
+#include "common/member_program.h"
 #include "common/listing.h"
 #include "common/member_names.h"
 #include "common/sfx_stub.h"
-#include "lha/host_files.h"
+#include "common/host_files.h"
 #include "lha/lzh_archive.h"
-#include "lha/member_select.h"
+#include "common/member_select.h"
 
 namespace lzh {
 
@@ -21,12 +21,10 @@ namespace {
 constexpr char kSeparator[] =
     "--------------  --------  -------- ------ -------- ----- ---- ----- ----";
 
-struct Options {
-  char command = 0;
+constexpr char kProgram[] = "lha";
+
+struct Options : memberarc::CommandLine {
   bool keepPaths = false;  // /x1
-  std::string archiveArg, archive;
-  std::string targetArg;
-  std::vector<std::string> names;
 };
 
 bool IsSwitch(const std::string& a) {
@@ -47,10 +45,7 @@ void ApplySwitch(const std::string& a, Options* o) {
   }
 }
 
-int Fail(const char* what, const std::string& name) {
-  std::fprintf(stderr, "lha: %s: %s\n", what, name.c_str());
-  return 2;
-}
+int Fail(const char* what, const std::string& name) { return memberarc::Fail(kProgram, what, name); }
 
 std::string PrintableStamp(int64_t mtime) {
   uint16_t d, t;
@@ -72,8 +67,7 @@ std::vector<std::string> NamesOf(const Archive& a, const std::vector<size_t>& id
 }
 
 int LoadArchive(const Options& o, archio::MappedFile* file, archio::Bytes* bytes, Archive* a) {
-  if (!archio::FileExists(o.archive)) return Fail("archive not found", o.archiveArg);
-  if (file->Open(o.archive) != 0) return Fail("cannot read", o.archiveArg);
+  if (int e = memberarc::MapArchive(kProgram, o, file)) return e;
   *bytes = file->bytes();
   std::string err = ParseArchive(*bytes, true, a);
   if (!err.empty()) return Fail(err.c_str(), o.archiveArg);
@@ -128,62 +122,21 @@ int Extract(const Options& o, bool testOnly) {
   archio::Bytes bytes;
   Archive a;
   if (int e = LoadArchive(o, &file, &bytes, &a)) return e;
-  std::string target = "./";
-  if (!testOnly && !o.targetArg.empty()) {
-    if (tools::ArgToHostPath(o.targetArg, &target) != 0 || !archio::IsDirectory(target))
-      return Fail("target directory not found", o.targetArg);
-    if (target.back() != '/') target.push_back('/');
-  }
   std::vector<size_t> idx = FileMembers(a);
-  std::vector<std::string> names = NamesOf(a, idx);
-  std::vector<bool> picked;
-  std::vector<std::string> missing;
-  archio::SelectMembers(names, o.names, &picked, &missing);
-  // Without directories a member lands under its listing name, the name the caller
-  // saw and will look for.
-  std::vector<std::string> shown = tools::MakeListingNames(names);
-  int rc = 0;
-  for (const std::string& m : missing) {
-    std::fprintf(stderr, "lha: no such member: %s\n", m.c_str());
-    rc = 1;
-  }
-  if (!testOnly) extract::RemoveStaleTemporariesOf(target, "arcout");
-  // With directories and no names, stored directories are made too (empty ones included).
-  if (o.command == 'x' && o.names.empty())
-    for (const Member& m : a.members)
-      if (m.IsDirectory()) {
-        tools::SafeMemberPath dir = tools::SanitizeMemberName(m.name, true);
-        if (!dir.rel.empty()) extract::MakeDirsUnder(target, dir.rel);
-      }
-  uint64_t room = testOnly ? UINT64_MAX : archio::FreeBytes(target);
-  for (size_t k = 0; k < idx.size(); k++) {
-    if (!picked[k]) continue;
-    const Member& m = a.members[idx[k]];
-    const std::string shownName = tools::PrintableName(m.name);
-    std::string rel = shown[k];
-    if (o.command == 'x') {
-      tools::SafeMemberPath safe = tools::SanitizeMemberName(m.name);
-      if (safe.fixes)
-        std::fprintf(stderr, "lha: warning: %s\n", tools::SanitizeWarning(m.name, safe).c_str());
-      rel = safe.rel;
-    }
-    if (m.originalSize > room) {
-      std::fprintf(stderr, "lha: not enough disk space for %s\n", shownName.c_str());
-      rc = 1;
-      continue;
-    }
-    auto decode = [&](const Sink& sink) { return ExtractMember(bytes, m, sink); };
-    std::string err = testOnly ? decode([](const uint8_t*, size_t) { return true; })
-                               : extract::WriteMember(target, rel, true, m.mtime, false, decode);
-    if (!err.empty()) {
-      std::fprintf(stderr, "lha: %s: %s\n", shownName.c_str(), err.c_str());
-      rc = 1;
-      continue;
-    }
-    if (testOnly) std::printf("%s - Tested\r\n", shownName.c_str());
-    else if (room != UINT64_MAX) room -= m.originalSize;
-  }
-  return rc;
+  std::vector<memberarc::FileMember> files;
+  for (size_t i : idx) files.push_back({a.members[i].name, a.members[i].originalSize, a.members[i].mtime});
+  memberarc::Extraction x;
+  x.program = kProgram;
+  x.test = testOnly;
+  x.keepPaths = o.command == 'x';
+  for (const Member& m : a.members)
+    if (m.IsDirectory()) x.directories.push_back(m.name);
+  return memberarc::ExtractMembers(
+      o, x, files,
+      [&](size_t k, const Sink& sink) { return ExtractMember(bytes, a.members[idx[k]], sink); },
+      [&](size_t, const std::string& shown) {
+        if (testOnly) std::printf("%s - Tested\r\n", shown.c_str());
+      });
 }
 
 // Rebuilds the archive from kept raw members plus new members; removes it when empty.
@@ -214,19 +167,13 @@ int Delete(const Options& o) {
   if (o.names.empty()) return Fail("no members named", o.archiveArg);
   if (archio::IsReadOnly(o.archive)) return Fail("access denied", o.archiveArg);
   std::vector<size_t> idx = FileMembers(a);
-  std::vector<std::string> names = NamesOf(a, idx);
-  std::vector<bool> picked;
-  std::vector<std::string> missing;
-  archio::SelectMembers(names, o.names, &picked, &missing);
-  if (!missing.empty()) {
-    for (const std::string& m : missing) std::fprintf(stderr, "lha: no such member: %s\n", m.c_str());
-    return 2;
-  }
+  std::vector<bool> drop;
+  if (int e = memberarc::ChooseDeletions(kProgram, NamesOf(a, idx), o.names, &drop)) return e;
   std::vector<bool> keep(a.members.size(), true);
   bool anyFile = false;
   for (size_t k = 0; k < idx.size(); k++) {
-    keep[idx[k]] = !picked[k];
-    anyFile = anyFile || !picked[k];
+    keep[idx[k]] = !drop[k];
+    anyFile = anyFile || !drop[k];
   }
   if (!anyFile) keep.assign(keep.size(), false);  // directories alone make no archive
   return WriteArchive(o, bytes, a, keep, {});
@@ -245,46 +192,28 @@ int Add(const Options& o) {
   std::vector<size_t> fileIdx = FileMembers(a);
   std::vector<std::string> fileNames = NamesOf(a, fileIdx);
   std::vector<uint8_t> added;
-  std::vector<std::string> addedNames, moved;
-  int rc = 0;
-  for (const archio::FileArg& f : archio::ResolveFileArgs(o.names)) {
-    const std::string& n = f.arg;
-    const std::string& host = f.host;
-    archio::MappedFile input;
-    const archio::FileToAdd opened = archio::OpenFileToAdd(f, o.archive, "lha", &input);
-    if (opened == archio::FileToAdd::kSkip) continue;
-    if (opened == archio::FileToAdd::kFailed) {
-      rc = 1;
-      continue;
-    }
-    archio::Bytes data = input.bytes();
-    std::string stored = archio::BaseName(host);
+  std::vector<std::string> moved;
+  auto storedName = [&](const archio::FileArg& f) {
+    std::string stored = archio::BaseName(f.host);
     if (o.keepPaths) {
-      std::string rel = tools::NormalizeMemberName(n);
+      std::string rel = tools::NormalizeMemberName(f.arg);
       while (!rel.empty() && (rel[0] == '/')) rel.erase(0, 1);
       if (rel.size() > 2 && rel[1] == ':') rel.erase(0, rel[2] == '/' ? 3 : 2);
       if (tools::IsSafeMemberName(rel)) stored = rel.substr(0, rel.rfind('/') + 1) + stored;
     }
-    int old = archio::FindReplacedMember(fileNames, stored);
-    if (old >= 0) {
-      stored = fileNames[old];
-      keep[fileIdx[old]] = false;
-    }
-    if (archio::NameTaken(addedNames, stored)) continue;
-    AppendMember(stored, archio::FileMTime(host), data, &added);
-    addedNames.push_back(stored);
-    moved.push_back(host);
-  }
-  if (addedNames.empty()) return Fail("nothing added to", o.archiveArg);
+    return stored;
+  };
+  int rc = memberarc::AddFiles(
+      kProgram, o, fileNames, storedName,
+      [&](const archio::FileArg& f, const std::string& stored, int old, const archio::Bytes& data) {
+        if (old >= 0) keep[fileIdx[static_cast<size_t>(old)]] = false;
+        AppendMember(stored, archio::FileMTime(f.host), data, &added);
+        return true;
+      },
+      &moved);
+  if (moved.empty()) return Fail("nothing added to", o.archiveArg);
   if (int e = WriteArchive(o, bytes, a, keep, added)) return e;
-  if (o.command == 'm')
-    for (const std::string& h : moved) {
-      std::string why = extract::RemoveMovedFile(h);
-      if (!why.empty()) {
-        std::fprintf(stderr, "%s: %s: not removed: %s\n", "lha", h.c_str(), why.c_str());
-        rc = 1;
-      }
-    }
+  if (o.command == 'm') rc |= memberarc::RemoveMovedFiles(kProgram, moved);
   return rc;
 }
 
@@ -333,33 +262,17 @@ int LhaMain(const std::vector<std::string>& args) {
     if (IsSwitch(a)) ApplySwitch(a, &o);
     else rest.push_back(a);
   }
-  if (rest.size() < 2 || rest[0].size() != 1) {
-    Usage();
-    return 2;
-  }
-  o.command = static_cast<char>(std::tolower(static_cast<unsigned char>(rest[0][0])));
-  o.archiveArg = rest[1];
-  if (tools::ArgToHostPath(o.archiveArg, &o.archive) != 0)
-    return Fail("archive path not found", o.archiveArg);
-  size_t first = 2;
-  if ((o.command == 'e' || o.command == 'x') && rest.size() > 2 &&
-      (rest[2].back() == '\\' || rest[2].back() == '/')) {
-    o.targetArg = rest[2];
-    first = 3;
-  }
-  std::vector<std::string> raw(rest.begin() + first, rest.end());
-  std::string bad;
-  if (archio::ExpandNames(raw, '@', &o.names, &bad) != 0)
-    return Fail("cannot read list file", bad);
-  switch (o.command) {
-    case 'l': case 'v': return List(o);
-    case 'e': case 'x': return Extract(o, false);
-    case 't': return Extract(o, true);
-    case 'd': return Delete(o);
-    case 'a': case 'u': case 'm': return Add(o);
-    case 's': return MakeSfx(o);
-    default: Usage(); return 2;
-  }
+  return memberarc::RunCommand(kProgram, rest, '@', "", &o, Usage, [&](char command) {
+    switch (command) {
+      case 'l': case 'v': return List(o);
+      case 'e': case 'x': return Extract(o, false);
+      case 't': return Extract(o, true);
+      case 'd': return Delete(o);
+      case 'a': case 'u': case 'm': return Add(o);
+      case 's': return MakeSfx(o);
+      default: return -1;
+    }
+  });
 }
 
 }  // namespace lzh

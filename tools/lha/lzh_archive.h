@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/crc16.h"
-#include "lha/host_files.h"
+#include "common/host_files.h"
 #include "lha/lz_huffman.h"
 
 namespace lzh {

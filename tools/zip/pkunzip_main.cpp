@@ -95,13 +95,12 @@ int main(int argc, char** argv) {
   zipfmt::Archive archive;
   std::string error;
   if (list) {
-    if (zipfmt::ReadArchive(archiveHost, &archive, &error) != 0) {
+    auto out = [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); };
+    if (zipfmt::StreamListing(archiveHost, archiveArg, out, &error) != 0) {
       std::fprintf(stderr, "pkunzip: %s: %s\n", tools::PrintableName(archiveArg).c_str(), tools::PrintableName(error).c_str());
       std::printf("%s: %s\r\n", tools::PrintableName(archiveArg).c_str(), tools::PrintableName(error).c_str());
       return 3;
     }
-    std::string text = zipfmt::FormatListing(archive, zipfmt::ViewMembers(archive), archiveArg);
-    std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
     _exit(0);
   }
@@ -150,7 +149,7 @@ int main(int argc, char** argv) {
     }
     zipfmt::MemberView view = zipfmt::ViewMembers(archive);
     for (size_t k = 0; k < view.files.size(); ++k)
-      jobs.push_back({view.files[k], keepPaths ? view.fullNames[k] : view.listingNames[k]});
+      jobs.push_back({view.files[k], std::string(keepPaths ? view.fullNames[k] : view.listingNames[k])});
   } else {
     std::vector<zipfmt::Lookup> found;
     if (zipfmt::ReadArchiveFor(archiveHost, names, &archive, &found, &error) != 0) {

@@ -7,7 +7,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <deque>
 #include <functional>
 #include <string_view>
 
@@ -117,9 +116,8 @@ namespace {
 // What the first pass keeps of every central record: enough for the checks, the order
 // in the file and the names, without building a member record.
 struct Raw {
-  uint64_t pos, local, comp;
-  uint32_t nameLen;
-  uint64_t recordEnd;
+  uint64_t pos, local;
+  uint64_t end;  // where its data ends; after the overlap check, where its record ends
 };
 
 // Numbers of a central record into `en` (names and extra fields only with `withText`).
@@ -151,9 +149,26 @@ void ParseCentral(const uint8_t* c, uint64_t shift, bool withText, Entry* en) {
   en->localOffset += shift;
 }
 
-// Chooses, from the file members' names and record numbers, the records to build.
-using Selector = std::function<std::vector<size_t>(const std::vector<std::string_view>& names,
-                                                   const std::vector<size_t>& records)>;
+// Picking a few records of a large directory: every file member's name is offered as
+// the directory is read (in record order); then `choose` gives the records to build,
+// given each offered name's record and a way to read any record's name again.
+struct Selector {
+  std::function<void(std::string_view name)> offer;
+  std::function<std::vector<size_t>(const std::vector<uint32_t>& records,
+                                    const std::function<std::string(size_t record)>& nameOf)> choose;
+  // Instead of records kept: each record handed out, `passes` times over.
+  int passes = 0;
+  std::function<void(int pass, const Entry& e)> visit;
+};
+
+// A member's name as listed: the Unicode path field's when it has a fitting one.
+std::string ListedName(const uint8_t* c) {
+  uint16_t nameLen = Get16(c + 28), extraLen = Get16(c + 30);
+  std::string_view name(reinterpret_cast<const char*>(c + 46), nameLen);
+  std::string utf8;
+  if (extraLen && UnicodePathName(std::string_view(name.data() + nameLen, extraLen), name, &utf8)) return utf8;
+  return std::string(name);
+}
 
 // Reads and checks the directory; builds member records for every record, or only for
 // those `select` names (in record order).
@@ -231,7 +246,12 @@ int ReadCore(const std::string& hostPath, const Selector* select, Archive* out, 
   if (count > cdSize / 46 + 1 && count != 0) return Fail(error, "central directory lies about its entry count");
   all->clear();
   all->reserve(static_cast<size_t>(count));
+  std::vector<uint32_t> fileRecords;  // with a selector: the record of each offered name
   uint64_t pos = cdStart;
+  // Picking a few members, the directory's pages are let go once read, so a large
+  // directory never sits in memory whole.
+  const uint64_t kPage = 4096, kRelease = 1 << 20;
+  uint64_t released = cdStart & ~(kPage - 1);
   Entry en;
   for (uint64_t n = 0; n < count; ++n) {
     if (pos + 46 > directoryEnd || Get32(d + pos) != kCentralSig)
@@ -247,57 +267,77 @@ int ReadCore(const std::string& hostPath, const Selector* select, Archive* out, 
       return Fail(error, "truncated or lying archive: " +
                              std::string(reinterpret_cast<const char*>(c + 46), nameLen) +
                              " runs past the directory");
-    all->push_back({pos, en.localOffset, en.compressedSize, nameLen, 0});
+    all->push_back({pos, en.localOffset, en.localOffset + 30 + nameLen + en.compressedSize});
+    if (select && select->offer) {
+      std::string_view name(reinterpret_cast<const char*>(c + 46), nameLen);
+      if (name.empty() || (name.back() != '/' && name.back() != '\\')) {
+        if (extraLen) select->offer(ListedName(c));
+        else select->offer(name);
+        fileRecords.push_back(static_cast<uint32_t>(n));
+      }
+    }
+    if (select) {
+      if (pos - released >= kRelease + kPage) {
+        uint64_t upTo = pos & ~(kPage - 1);
+        ::madvise(const_cast<uint8_t*>(d + released), upTo - released, MADV_DONTNEED);
+        released = upTo;
+      }
+    }
     pos += 46u + nameLen + extraLen + cmtLen;
   }
   if (pos != directoryEnd && pos + 4 <= directoryEnd && Get32(d + pos) == kCentralSig)
     return Fail(error, "central directory lies about its entry count");
   // Members must not share bytes: overlapping records are the trick of a zip bomb. A
   // record ends where the next one (in file order) or the directory begins.
-  std::vector<Raw*> order;
-  order.reserve(all->size());
-  for (Raw& r : *all) order.push_back(&r);
-  auto byOffset = [](const Raw* a, const Raw* b) { return a->local < b->local; };
-  if (!std::is_sorted(order.begin(), order.end(), byOffset))  // usually already in file order
-    std::sort(order.begin(), order.end(), byOffset);
-  auto nameOf = [&](const Raw* r) {
-    return std::string(reinterpret_cast<const char*>(d + r->pos + 46), r->nameLen);
-  };
-  for (size_t i = 0; i < order.size(); ++i) {
-    Raw* x = order[i];
-    uint64_t next = i + 1 < order.size() ? order[i + 1]->local : cdStart;
-    if (next < x->local + 30 + x->nameLen + x->comp)
+  auto nameOf = [&](const Raw& r) { return ListedName(d + r.pos); };
+  auto byOffset = [](const Raw& a, const Raw& b) { return a.local < b.local; };
+  auto check = [&](Raw& x, const Raw* next) {
+    uint64_t to = next ? next->local : cdStart;
+    if (to < x.end)
       return Fail(error, "overlapping members " + nameOf(x) + " and " +
-                             (i + 1 < order.size() ? nameOf(order[i + 1]) : std::string("the directory")));
-    x->recordEnd = next;
+                             (next ? nameOf(*next) : std::string("the directory")));
+    x.end = to;
+    return 0;
+  };
+  if (std::is_sorted(all->begin(), all->end(), byOffset)) {  // usually in file order
+    for (size_t i = 0; i < all->size(); ++i)
+      if (check((*all)[i], i + 1 < all->size() ? &(*all)[i + 1] : nullptr) != 0) return 1;
+    out->prefixSize = all->empty() ? cdStart : all->front().local;
+  } else {
+    std::vector<uint32_t> order(all->size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return byOffset((*all)[a], (*all)[b]); });
+    for (size_t i = 0; i < order.size(); ++i)
+      if (check((*all)[order[i]], i + 1 < order.size() ? &(*all)[order[i + 1]] : nullptr) != 0) return 1;
+    out->prefixSize = (*all)[order.front()].local;
   }
-  out->prefixSize = order.empty() ? cdStart : order.front()->local;
-  std::vector<size_t> keep;
-  if (select) {
-    std::vector<std::string_view> names;
-    std::vector<size_t> records;
-    std::deque<std::string> unicode;  // the names taken from Unicode path fields (stay put)
-    for (size_t i = 0; i < all->size(); ++i) {
-      const Raw& r = (*all)[i];
-      std::string_view name(reinterpret_cast<const char*>(d + r.pos + 46), r.nameLen);
-      if (uint16_t extraLen = Get16(d + r.pos + 30)) {
-        std::string utf8;
-        std::string_view extra(name.data() + name.size(), extraLen);
-        if (UnicodePathName(extra, name, &utf8)) unicode.push_back(std::move(utf8)), name = unicode.back();
+  if (select && select->visit) {
+    Entry one;
+    for (int pass = 0; pass < select->passes; ++pass) {
+      released = cdStart & ~(kPage - 1);
+      for (const Raw& r : *all) {
+        one.storedName.clear(), one.centralExtra.clear(), one.comment.clear();
+        ParseCentral(d + r.pos, shift, true, &one);
+        one.recordEnd = r.end;
+        select->visit(pass, one);
+        if (r.pos - released >= kRelease + kPage) {
+          uint64_t upTo = r.pos & ~(kPage - 1);
+          ::madvise(const_cast<uint8_t*>(d + released), upTo - released, MADV_DONTNEED);
+          released = upTo;
+        }
       }
-      if (!name.empty() && (name.back() == '/' || name.back() == '\\')) continue;
-      names.push_back(name);
-      records.push_back(i);
     }
-    keep = (*select)(names, records);
+    return 0;
   }
+  std::vector<size_t> keep;
+  if (select) keep = select->choose(fileRecords, [&](size_t record) { return nameOf((*all)[record]); });
   size_t kept = select ? keep.size() : all->size();
   out->entries.reserve(kept);
   for (size_t k = 0; k < kept; ++k) {
     size_t i = select ? keep[k] : k;
     Entry full;
     ParseCentral(d + (*all)[i].pos, shift, true, &full);
-    full.recordEnd = (*all)[i].recordEnd;
+    full.recordEnd = (*all)[i].end;
     out->entries.push_back(std::move(full));
   }
   return 0;
@@ -312,29 +352,27 @@ int ReadArchive(const std::string& hostPath, Archive* out, std::string* error) {
 int ReadArchiveFor(const std::string& hostPath, const std::vector<std::string>& wanted,
                    Archive* out, std::vector<Lookup>* found, std::string* error) {
   found->assign(wanted.size(), Lookup());
-  std::vector<size_t> recordOf(wanted.size(), 0);
-  Selector select = [&](const std::vector<std::string_view>& names, const std::vector<size_t>& records) {
-    // Aliases are made only until every wanted name that is a listing name has turned
-    // up: retrieving one member of a large archive then costs little.
-    std::vector<std::string> lowerWanted;
-    for (std::string w : wanted) {
-      for (char& c : w) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-      lowerWanted.push_back(std::move(w));
-    }
-    size_t open = lowerWanted.size();
-    std::vector<bool> seen(lowerWanted.size(), false);
-    std::vector<std::string> listing = tools::MakeListingNamesUntil(names, [&](size_t, const std::string& name) {
-      for (size_t w = 0; w < lowerWanted.size(); ++w)
-        if (!seen[w] && name == lowerWanted[w]) seen[w] = true, --open;
-      return open == 0;
-    });
-    // A name that is no listing name (a full member name) needs every listing name.
-    if (open > 0) listing = tools::MakeListingNames(names);
-    std::vector<size_t> keep;
+  std::vector<size_t> recordOf(wanted.size(), 0), keep;
+  // Only the members that could hold a wanted listing name are kept and followed.
+  tools::ListingNameIndex index(wanted);
+  Selector select;
+  select.offer = [&](std::string_view name) { index.Offer(name); };
+  select.choose = [&](const std::vector<uint32_t>& records, const std::function<std::string(size_t)>& nameOf) {
+    std::vector<std::string> all;  // every listing name, made only when one must be told
+    std::vector<std::string> allNames;
     for (size_t w = 0; w < wanted.size(); ++w) {
-      int k = tools::FindMemberByListingName(names, listing, wanted[w]);
+      std::string listingName;
+      int k = index.Find(w, &listingName);
+      if (k == -2) {
+        if (all.empty()) {
+          for (uint32_t r : records) allNames.push_back(nameOf(r));
+          all = tools::MakeListingNames(allNames);
+        }
+        k = tools::FindMemberByListingName(allNames, all, wanted[w]);
+        if (k >= 0) listingName = all[static_cast<size_t>(k)];
+      }
       if (k < 0) continue;
-      (*found)[w].listingName = listing[static_cast<size_t>(k)];
+      (*found)[w].listingName = std::move(listingName);
       recordOf[w] = records[static_cast<size_t>(k)];
       (*found)[w].entry = 0;
       keep.push_back(recordOf[w]);
@@ -343,17 +381,19 @@ int ReadArchiveFor(const std::string& hostPath, const std::vector<std::string>& 
     keep.erase(std::unique(keep.begin(), keep.end()), keep.end());
     return keep;
   };
-  std::vector<size_t> keptRecords;
-  Selector remember = [&](const std::vector<std::string_view>& names, const std::vector<size_t>& records) {
-    keptRecords = select(names, records);
-    return keptRecords;
-  };
-  if (ReadCore(hostPath, &remember, out, error) != 0) return 1;
+  if (ReadCore(hostPath, &select, out, error) != 0) return 1;
   for (size_t w = 0; w < wanted.size(); ++w)
     if ((*found)[w].entry >= 0)
-      (*found)[w].entry = static_cast<int>(std::lower_bound(keptRecords.begin(), keptRecords.end(), recordOf[w]) -
-                                           keptRecords.begin());
+      (*found)[w].entry = static_cast<int>(std::lower_bound(keep.begin(), keep.end(), recordOf[w]) - keep.begin());
   return 0;
+}
+
+int VisitArchive(const std::string& hostPath, int passes, const std::function<void(int, const Entry&)>& visit,
+                 Archive* out, std::string* error) {
+  Selector select;
+  select.passes = passes;
+  select.visit = visit;
+  return ReadCore(hostPath, &select, out, error);
 }
 
 int LocateData(int fd, Entry* e, std::string* error) {
@@ -361,9 +401,36 @@ int LocateData(int fd, Entry* e, std::string* error) {
   ssize_t n = ::pread(fd, h, sizeof h, static_cast<off_t>(e->localOffset));
   if (n != static_cast<ssize_t>(sizeof h) || Get32(h) != kLocalSig)
     return Fail(error, e->name + ": no member header where the directory says (damaged)");
-  e->dataOffset = e->localOffset + 30 + Get16(h + 26) + Get16(h + 28);
+  uint16_t nameLen = Get16(h + 26), extraLen = Get16(h + 28);
+  e->dataOffset = e->localOffset + 30 + nameLen + extraLen;
   if (e->dataOffset > e->recordEnd || e->compressedSize > e->recordEnd - e->dataOffset)
     return Fail(error, e->name + ": data runs into the next member (damaged)");
+  // The member's own header must tell the same story as the directory (unless the
+  // sizes follow the data, bit 3): a difference is damage or a trick.
+  std::string extra(extraLen, '\0');
+  if (extraLen > 0) {
+    if (::pread(fd, extra.data(), extraLen, static_cast<off_t>(e->localOffset + 30 + nameLen)) != extraLen)
+      return Fail(error, e->name + ": member header damaged");
+    // Fields must fit (a few bytes of padding after the last are common).
+    size_t i = 0;
+    while (i + 4 <= extra.size()) {
+      size_t len = Get16(reinterpret_cast<const uint8_t*>(extra.data()) + i + 2);
+      if (i + 4 + len > extra.size()) return Fail(error, e->name + ": member header's extra fields damaged");
+      i += 4 + len;
+    }
+  }
+  bool same = Get16(h + 8) == e->method;
+  if (same && !(Get16(h + 6) & 8)) {
+    uint64_t comp = Get32(h + 18), size = Get32(h + 22);
+    if (comp == 0xFFFFFFFFu || size == 0xFFFFFFFFu) {
+      Entry local;
+      local.size = size, local.compressedSize = comp;
+      ApplyZip64(extra, &local, size == 0xFFFFFFFFu, comp == 0xFFFFFFFFu, false);
+      comp = local.compressedSize, size = local.size;
+    }
+    same = Get32(h + 14) == e->crc && comp == e->compressedSize && size == e->size;
+  }
+  if (!same) return Fail(error, e->name + ": member header and directory disagree (damaged)");
   return 0;
 }
 

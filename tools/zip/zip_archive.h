@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,6 +58,13 @@ struct Lookup {
 };
 int ReadArchiveFor(const std::string& hostPath, const std::vector<std::string>& wanted,
                    Archive* out, std::vector<Lookup>* found, std::string* error);
+
+// For a listing of a large archive: the same reading and checks, but no member record
+// is kept: each is handed to `visit` in directory order, `passes` times over (a record
+// built for that call only). out->entries stays empty.
+int VisitArchive(const std::string& hostPath, int passes,
+                 const std::function<void(int pass, const Entry& e)>& visit, Archive* out,
+                 std::string* error);
 
 // The UTF-8 name of Info-ZIP's Unicode path field (0x7075) in `extra`, when it belongs
 // to `storedName` (its CRC-32 matches); false when there is none or it is stale.

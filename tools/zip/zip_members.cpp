@@ -43,49 +43,47 @@ std::string Printable(const std::string& name) {
   return out;
 }
 
-}  // namespace
 
-std::string FormatListing(const Archive& a, const MemberView& v, const std::string& title) {
+std::string Head(const std::string& title) {
+  // The name column starts at column 62.
+  return "Archive: " + Printable(title) + "\r\n\r\n" +
+         "    Length  Method        Size Ratio  Date     Time   CRC-32   Name\r\n"
+         "    ------  ------  ---------- ----- -------- ----- -------- ------------\r\n";
+}
+
+std::string MemberLine(const Entry& e, const std::string& listingName) {
   using tools::Field;
   using tools::RightNumber;
-  std::string out;
-  out.reserve(v.files.size() * 100 + 1024);
-  out += "Archive: " + Printable(title) + "\r\n\r\n";
-  // The name column starts at column 62.
-  out += "    Length  Method        Size Ratio  Date     Time   CRC-32   Name\r\n";
-  out += "    ------  ------  ---------- ----- -------- ----- -------- ------------\r\n";
-  uint64_t total = 0, totalPacked = 0;
   char crc[16];
-  for (size_t k = 0; k < v.files.size(); ++k) {
-    const Entry& e = a.entries[v.files[k]];
-    std::string line;
-    line += RightNumber(e.size, 10);                        // 1-10
-    line += "  " + Field(MethodName(e), 6);                 // 13-18
-    line += "  " + RightNumber(e.compressedSize, 10);       // 21-30
-    line += " " + tools::RatioText(e.size, e.compressedSize);  // 32-35
-    line += "  " + tools::DosDateText(e.dosDate);           // 38-45
-    line += " " + tools::DosTimeText(e.dosTime);            // 47-51
-    std::snprintf(crc, sizeof crc, "%08x", e.crc);
-    line += " " + std::string(crc);                         // 53-60
-    if (line.size() > 60) line.resize(60);                  // sizes beyond 10 digits
-    line += " ";
-    line += Field(v.listingNames[k], 12);                   // 62-73
-    std::string full = e.IsEncrypted() ? e.name + " (encrypted)" : e.name;
-    if (full != v.listingNames[k]) line += " " + Printable(full);
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    out += line + "\r\n";
-    total += e.size;
-    totalPacked += e.compressedSize;
-  }
-  out += "    ------          ---------- -----                         ------------\r\n";
+  std::string line;
+  line += RightNumber(e.size, 10);                        // 1-10
+  line += "  " + Field(MethodName(e), 6);                 // 13-18
+  line += "  " + RightNumber(e.compressedSize, 10);       // 21-30
+  line += " " + tools::RatioText(e.size, e.compressedSize);  // 32-35
+  line += "  " + tools::DosDateText(e.dosDate);           // 38-45
+  line += " " + tools::DosTimeText(e.dosTime);            // 47-51
+  std::snprintf(crc, sizeof crc, "%08x", e.crc);
+  line += " " + std::string(crc);                         // 53-60
+  if (line.size() > 60) line.resize(60);                  // sizes beyond 10 digits
+  line += " ";
+  line += Field(listingName, 12);                         // 62-73
+  std::string full = e.IsEncrypted() ? e.name + " (encrypted)" : e.name;
+  if (full != listingName) line += " " + Printable(full);
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line + "\r\n";
+}
+
+// Totals, the stored directories, the program in front and the comment.
+std::string Tail(uint64_t total, uint64_t totalPacked, size_t files, const std::vector<std::string>& dirs,
+                 const Archive& a) {
+  using tools::RightNumber;
+  std::string out = "    ------          ---------- -----                         ------------\r\n";
   out += RightNumber(total, 10) + "          " + RightNumber(totalPacked, 10) + " " +
-         tools::RatioText(total, totalPacked) + "  " + std::to_string(v.files.size()) +
-         (v.files.size() == 1 ? " file" : " files") + "\r\n";
-  size_t dirs = a.entries.size() - v.files.size();
-  if (dirs > 0) {
+         tools::RatioText(total, totalPacked) + "  " + std::to_string(files) +
+         (files == 1 ? " file" : " files") + "\r\n";
+  if (!dirs.empty()) {
     out += "\r\nDirectories in the archive:\r\n";
-    for (const Entry& e : a.entries)
-      if (e.IsDirectory()) out += "  " + Printable(e.name) + "\r\n";
+    for (const std::string& d : dirs) out += "  " + Printable(d) + "\r\n";
   }
   if (a.prefixSize > 0)
     out += "\r\nSelf-extracting: " + std::to_string(a.prefixSize) + " bytes of program in front\r\n";
@@ -99,6 +97,59 @@ std::string FormatListing(const Archive& a, const MemberView& v, const std::stri
     if (!c.empty()) out += c + "\r\n";
   }
   return out;
+}
+
+}  // namespace
+
+std::string FormatListing(const Archive& a, const MemberView& v, const std::string& title) {
+  std::string out;
+  out.reserve(v.files.size() * 100 + 1024);
+  FormatListing(a, v, title, [&](std::string_view piece) { out += piece; });
+  return out;
+}
+
+void FormatListing(const Archive& a, const MemberView& v, const std::string& title,
+                   const std::function<void(std::string_view)>& emit) {
+  std::string out = Head(title);
+  uint64_t total = 0, totalPacked = 0;
+  for (size_t k = 0; k < v.files.size(); ++k) {
+    const Entry& e = a.entries[v.files[k]];
+    out += MemberLine(e, v.listingNames[k]);
+    if (out.size() >= 1 << 16) emit(out), out.clear();
+    total += e.size;
+    totalPacked += e.compressedSize;
+  }
+  std::vector<std::string> dirs;
+  for (const Entry& e : a.entries)
+    if (e.IsDirectory()) dirs.push_back(e.name);
+  emit(out + Tail(total, totalPacked, v.files.size(), dirs, a));
+}
+
+int StreamListing(const std::string& hostPath, const std::string& title,
+                  const std::function<void(std::string_view)>& emit, std::string* error) {
+  tools::ListingNamer namer;
+  std::string out;
+  uint64_t total = 0, totalPacked = 0;
+  size_t files = 0;
+  std::vector<std::string> dirs;
+  bool started = false;
+  Archive a;
+  // First every name (the plain 8.3 names decide the aliases), then the lines.
+  int rc = VisitArchive(hostPath, 2, [&](int pass, const Entry& e) {
+    if (e.IsDirectory()) {
+      if (pass == 1) dirs.push_back(e.name);
+      return;
+    }
+    if (pass == 0) return namer.Scan(e.name);
+    if (!started) out = Head(title), started = true;
+    out += MemberLine(e, namer.Next(e.name));
+    if (out.size() >= 1 << 16) emit(out), out.clear();
+    total += e.size, totalPacked += e.compressedSize, ++files;
+  }, &a, error);
+  if (rc != 0) return rc;
+  if (!started) out = Head(title);
+  emit(out + Tail(total, totalPacked, files, dirs, a));
+  return 0;
 }
 
 }  // namespace zipfmt

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/program_state.h"
+#include "archive/archive_context.h"
 #include "platform/console.h"
 #include "platform/virtual_console.h"
 #include "support/temp_drive.h"
@@ -84,7 +84,13 @@ class BrowseTest : public testing::Test {
   std::string Read(const std::string& name) const { return drive_->ReadHostFile(name); }
 
   std::unique_ptr<testing_support::TempDrive> drive_;
-  app::ProgramState st_;
+  // The records the browser works on.
+  struct State {
+    cfg::Settings cfg;
+    cfg::ChosenFile file;
+    arch::ArchiveState archive;
+    operator arch::Context() { return {cfg, file, archive}; }
+  } st_;
   con::VirtualConsole console_;
 };
 

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <string>
 
+#include "dbase/dbf_code_page.h"
 #include "dbase/dbf_expression.h"
 #include "dbase/dbf_print.h"
 #include "dbase/dbf_record_file.h"
 #include "dbase/dbf_table.h"
+#include "dbase/dbf_value.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
@@ -18,7 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text = dbase::RecordFileText(t, record);
   std::string marker;
   dbase::ApplyRecordFileText(t, text, record, &marker);
+  const int page = dbase::DisplayPageFor(t.codePage);
   for (const dbase::DbfField& f : t.fields) {
+    std::string_view field =
+        std::string_view(record).substr(size_t(f.offset - 1), size_t(f.length));
+    dbase::FieldDisplayText(t, f, field, page);
+    dbase::FieldReportText(t, f, field);
     std::string line = "@" + f.name + " x @" + f.storedName;
     dbase::FillPlaceholders(t, record, line);
     std::string e = "(\"@" + f.storedName + "\" = \"A\")";

@@ -91,26 +91,29 @@ std::vector<std::string> Values(const DbfTable& t, uint32_t n) {
   EXPECT_EQ(ReadRecord(t, n, &record), 0);
   std::vector<std::string> out;
   for (const DbfField& f : t.fields)
-    out.push_back(ToUtf8(FieldValue(t, f, std::string_view(record).substr(f.offset - 1, f.length))));
+    out.push_back(
+        ToUtf8(FieldValue(t, f, std::string_view(record).substr(f.offset - 1, f.length))));
   return out;
 }
 
 TEST(DbfFormats, BinaryFieldsAreShownAsText) {
   testing_support::TempDrive drive;
   // 2451545 is the Julian day of 2000-01-01.
-  const std::vector<Field> fields = {{"ID", 'I', 4},    {"RATE", 'B', 8},   {"PRICE", 'Y', 8},
-                                     {"WHEN", 'T', 8},  {"NOTE", 'V', 10},  {"_NullFlags", '0', 1, 0, 1}};
+  const std::vector<Field> fields = {{"ID", 'I', 4},    {"RATE", 'B', 8},
+                                     {"PRICE", 'Y', 8}, {"WHEN", 'T', 8},
+                                     {"NOTE", 'V', 10}, {"_NullFlags", '0', 1, 0, 1}};
   struct Case {
     std::string record;
     std::vector<std::string> want;
   } cases[] = {
-      {" " + Le(uint32_t(-42), 4) + Double(1.5) + Le(uint64_t(-15000), 8) +
-           Le(2451545, 4) + Le(3723004, 4) + "abc" + std::string(7, '\0') + "\x02",
+      {" " + Le(uint32_t(-42), 4) + Double(1.5) + Le(uint64_t(-15000), 8) + Le(2451545, 4) +
+           Le(3723004, 4) + "abc" + std::string(7, '\0') + "\x02",
        {"-42", "1.5", "-1.5", "2000-01-01 01:02:03.004000", "abc" + std::string(7, '\0'), "02"}},
       {" " + Le(7, 4) + Double(100000) + Le(123456789, 8) + std::string(8, ' ') + "x" +
            std::string(9, ' ') + std::string(1, '\0'),
        {"7", "100000.0", "12345.6789", "", "x         ", "00"}},
-      {" " + Le(0, 4) + Double(1e16) + Le(10000, 8) + Le(0, 8) + std::string(10, ' ') + std::string(1, '\0'),
+      {" " + Le(0, 4) + Double(1e16) + Le(10000, 8) + Le(0, 8) + std::string(10, ' ') +
+           std::string(1, '\0'),
        {"0", "1e+16", "1", "", "          ", "00"}},
   };
   std::vector<std::string> records;
@@ -120,15 +123,35 @@ TEST(DbfFormats, BinaryFieldsAreShownAsText) {
   ASSERT_EQ(OpenDbf("C:\\V.DBF", &t), 0);
   EXPECT_EQ(t.format, DbfFormat::kVisualFoxPro);
   ASSERT_EQ(t.fields.size(), 6u);  // the backlink after the terminator is no field
-  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(Values(t, uint32_t(i + 1)), cases[i].want) << i;
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(Values(t, uint32_t(i + 1)), cases[i].want) << i;
   EXPECT_FALSE(IsWritableFormat(t));
+  CloseDbf(&t);
+}
+
+TEST(DbfFormats, TheVisualFoxProBacklinkNamesTheDatabase) {
+  testing_support::TempDrive drive;
+  std::string bytes = Table(0x30, 0, {{"NAME", 'C', 4}}, {" Ann "});
+  const std::string link = "..\\DATA\\SHOP.DBC";
+  bytes.replace(32 + 32 + 1, link.size(), link);
+  drive.WriteHostFile("b.dbf", bytes);
+  DbfTable t;
+  ASSERT_EQ(OpenDbf("C:\\B.DBF", &t), 0);
+  EXPECT_EQ(t.database, link);
+  ASSERT_EQ(t.fields.size(), 1u);
+  EXPECT_EQ(Values(t, 1), std::vector<std::string>{"Ann "});
+  const std::vector<std::string> info = BuildDbfInformation(t);
+  EXPECT_EQ(info[13].substr(0, 27 + 10 + link.size()), std::string(27, ' ') + "Database: " + link);
   CloseDbf(&t);
 }
 
 TEST(DbfFormats, Dbase7HasWideDescriptorsAndBigEndianNumbers) {
   testing_support::TempDrive drive;
-  const std::vector<Field> fields = {{"ID", '+', 4},  {"A LONG NAME HERE", 'I', 4},
-                                     {"AMOUNT", 'O', 8}, {"STAMP", '@', 8}, {"NAME", 'C', 5}};
+  const std::vector<Field> fields = {{"ID", '+', 4},
+                                     {"A LONG NAME HERE", 'I', 4},
+                                     {"AMOUNT", 'O', 8},
+                                     {"STAMP", '@', 8},
+                                     {"NAME", 'C', 5}};
   // 2000-01-01 12:00:00 as milliseconds since the start of Julian day 0.
   const double stamp = 2451545.0 * 86400000 + 12 * 3600000.0;
   drive.WriteHostFile("d7.dbf", Table(0x8C, 0, fields,
@@ -139,7 +162,8 @@ TEST(DbfFormats, Dbase7HasWideDescriptorsAndBigEndianNumbers) {
   EXPECT_EQ(t.format, DbfFormat::kDbase7);
   ASSERT_EQ(t.fields.size(), 5u);
   EXPECT_EQ(t.fields[1].storedName, "A LONG NAM");
-  EXPECT_EQ(Values(t, 1), (std::vector<std::string>{"1", "-1", "-2.25", "2000-01-01 12:00:00", "Smith"}));
+  EXPECT_EQ(Values(t, 1),
+            (std::vector<std::string>{"1", "-1", "-2.25", "2000-01-01 12:00:00", "Smith"}));
   EXPECT_FALSE(IsWritableFormat(t));
   EXPECT_STREQ(FormatName(t), "dBASE 7");
   CloseDbf(&t);
@@ -147,9 +171,17 @@ TEST(DbfFormats, Dbase7HasWideDescriptorsAndBigEndianNumbers) {
 
 TEST(DbfFormats, ShortestDoubleWritesWhatPythonWrites) {
   const std::pair<double, const char*> cases[] = {
-      {0.0, "0.0"},       {-0.0, "-0.0"},      {0.1, "0.1"},          {1.0 / 3, "0.3333333333333333"},
-      {1e-4, "0.0001"},   {1e-5, "1e-05"},     {123456789012345.0, "123456789012345.0"},
-      {1e15, "1000000000000000.0"}, {1e16, "1e+16"}, {-2.5e-300, "-2.5e-300"}, {1.7976931348623157e308, "1.7976931348623157e+308"},
+      {0.0, "0.0"},
+      {-0.0, "-0.0"},
+      {0.1, "0.1"},
+      {1.0 / 3, "0.3333333333333333"},
+      {1e-4, "0.0001"},
+      {1e-5, "1e-05"},
+      {123456789012345.0, "123456789012345.0"},
+      {1e15, "1000000000000000.0"},
+      {1e16, "1e+16"},
+      {-2.5e-300, "-2.5e-300"},
+      {1.7976931348623157e308, "1.7976931348623157e+308"},
   };
   for (const auto& [v, want] : cases) EXPECT_EQ(ShortestDouble(v), want) << want;
 }
@@ -201,20 +233,42 @@ TEST(DbfFormats, MemoTextOfEveryMemoFile) {
     MemoFormat format;
     uint32_t blockSize;
   } cases[] = {
-      {"dBASE III", 0x83, "m.dbt", Dbt3({"first\r\nline", longText}),
+      {"dBASE III",
+       0x83,
+       "m.dbt",
+       Dbt3({"first\r\nline", longText}),
        {{"N", 'C', 2}, {"NOTES", 'M', 10}},
        {" a          1", " b          2", " c           "},
-       {{"a ", "first\r\nline"}, {"b ", longText}, {"c ", ""}}, MemoFormat::kDbt3, 512},
-      {"dBASE IV, blocks of 1024 from its header", 0x8B, "M.DBT", Dbt4(1024, {"one", longText}),
+       {{"a ", "first\r\nline"}, {"b ", longText}, {"c ", ""}},
+       MemoFormat::kDbt3,
+       512},
+      {"dBASE IV, blocks of 1024 from its header",
+       0x8B,
+       "M.DBT",
+       Dbt4(1024, {"one", longText}),
        {{"N", 'C', 2}, {"NOTES", 'M', 10}},
-       {" a          1", " b          2"}, {{"a ", "one"}, {"b ", longText}}, MemoFormat::kDbt4, 1024},
-      {"FoxPro, text and picture", 0xF5, "m.FPT", Fpt(64, {{1, "fox text"}, {0, std::string(100, '\x7F')}}),
+       {" a          1", " b          2"},
+       {{"a ", "one"}, {"b ", longText}},
+       MemoFormat::kDbt4,
+       1024},
+      {"FoxPro, text and picture",
+       0xF5,
+       "m.FPT",
+       Fpt(64, {{1, "fox text"}, {0, std::string(100, '\x7F')}}),
        {{"N", 'C', 2}, {"NOTES", 'M', 10}, {"PIC", 'G', 10}},
-       {" a          8         9"}, {{"a ", "fox text", "(binary, 100 bytes)"}}, MemoFormat::kFpt, 64},
-      {"Visual FoxPro, binary block numbers", 0x30, "m.fpt", Fpt(32, {{1, "vfp"}, {1, "two"}}),
+       {" a          8         9"},
+       {{"a ", "fox text", "(binary, 100 bytes)"}},
+       MemoFormat::kFpt,
+       64},
+      {"Visual FoxPro, binary block numbers",
+       0x30,
+       "m.fpt",
+       Fpt(32, {{1, "vfp"}, {1, "two"}}),
        {{"N", 'C', 2}, {"NOTES", 'M', 4}},
        {" a " + Le(16, 4), " b " + Le(17, 4), " c " + Le(0, 4), " d " + Le(900, 4)},
-       {{"a ", "vfp"}, {"b ", "two"}, {"c ", ""}, {"d ", ""}}, MemoFormat::kFpt, 32},
+       {{"a ", "vfp"}, {"b ", "two"}, {"c ", ""}, {"d ", ""}},
+       MemoFormat::kFpt,
+       32},
   };
   for (const Case& c : cases) {
     drive.WriteHostFile("m.dbf", Table(c.version, 0, c.fields, c.records));
@@ -224,7 +278,8 @@ TEST(DbfFormats, MemoTextOfEveryMemoFile) {
     EXPECT_EQ(t.memo.format, c.format) << c.what;
     EXPECT_EQ(t.memo.blockSize, c.blockSize) << c.what;
     EXPECT_FALSE(t.memo.missing) << c.what;
-    for (size_t i = 0; i < c.want.size(); ++i) EXPECT_EQ(Values(t, uint32_t(i + 1)), c.want[i]) << c.what << " " << i;
+    for (size_t i = 0; i < c.want.size(); ++i)
+      EXPECT_EQ(Values(t, uint32_t(i + 1)), c.want[i]) << c.what << " " << i;
     CloseDbf(&t);
     std::remove(drive.Host(c.memoName).c_str());
   }
@@ -289,7 +344,8 @@ TEST(DbfFormats, OnlyFormatsTheToolsCanWriteAreEditedAndPacked) {
       {0xF5, {{"N", 'C', 2}, {"M", 'M', 10}}, 0, true},
       {0xFB, {{"N", 'N', 4}}, 0, true},
       {0x30, {{"N", 'C', 2}, {"D", 'D', 8}}, 0, true},
-      {0x30, {{"N", 'C', 2}}, 1, false},            // a structural index
+      {0x30, {{"N", 'C', 2}, {"M", 'M', 4}}, 0, false},  // binary memo block numbers
+      {0x30, {{"N", 'C', 2}}, 1, false},                 // a structural index
       {0x30, {{"N", 'I', 4}}, 0, false},
       {0x30, {{"N", 'C', 2, 0, kFieldNullable}}, 0, false},
       {0x31, {{"N", 'C', 2}}, 0, false},
@@ -303,7 +359,8 @@ TEST(DbfFormats, OnlyFormatsTheToolsCanWriteAreEditedAndPacked) {
     ASSERT_EQ(OpenDbf("C:\\W.DBF", &t), 0) << int(c.version);
     EXPECT_EQ(IsWritableFormat(t), c.writable) << int(c.version);
     drive.WriteHostFile("dbfrec", "<<+>>\r\n\r\nN         : [99]\r\n");
-    EXPECT_EQ(ReadRecordFile(&t, "C:\\DBFREC") == kDbfReadOnlyFormat, !c.writable) << int(c.version);
+    EXPECT_EQ(ReadRecordFile(&t, "C:\\DBFREC") == kDbfReadOnlyFormat, !c.writable)
+        << int(c.version);
     CloseDbf(&t);
     EXPECT_EQ(PackTable("C:\\W.DBF", 0) == kDbfReadOnlyFormat, !c.writable) << int(c.version);
     if (!c.writable) {
@@ -314,8 +371,8 @@ TEST(DbfFormats, OnlyFormatsTheToolsCanWriteAreEditedAndPacked) {
 
 TEST(DbfFormats, ARecordEditLeavesTheMemoPointer) {
   testing_support::TempDrive drive;
-  drive.WriteHostFile("m.dbf", Table(0x83, 0, {{"NAME", 'C', 4}, {"NOTES", 'M', 10}},
-                                     {" ABCD         1"}));
+  drive.WriteHostFile("m.dbf",
+                      Table(0x83, 0, {{"NAME", 'C', 4}, {"NOTES", 'M', 10}}, {" ABCD         1"}));
   drive.WriteHostFile("m.dbt", Dbt3({"text"}));
   DbfTable t;
   ASSERT_EQ(OpenDbf("C:\\M.DBF", &t), 0);
@@ -329,9 +386,10 @@ TEST(DbfFormats, ARecordEditLeavesTheMemoPointer) {
 
 TEST(DbfFormats, PrintFormsShowBinaryFieldsAndMemoTextAsText) {
   testing_support::TempDrive drive;
-  drive.WriteHostFile("p.dbf", Table(0x30, 0, {{"NAME", 'C', 4}, {"QTY", 'I', 4}, {"NOTES", 'M', 4}},
-                                     {" Ann " + Le(12, 4) + Le(8, 4), " Bob " + Le(3, 4) + Le(9, 4),
-                                      " Cy  " + Le(-40, 4) + Le(0, 4)}));
+  drive.WriteHostFile("p.dbf",
+                      Table(0x30, 0, {{"NAME", 'C', 4}, {"QTY", 'I', 4}, {"NOTES", 'M', 4}},
+                            {" Ann " + Le(12, 4) + Le(8, 4), " Bob " + Le(3, 4) + Le(9, 4),
+                             " Cy  " + Le(-40, 4) + Le(0, 4)}));
   drive.WriteHostFile("p.fpt", Fpt(64, {{1, "first\r\nnote"}, {1, "second"}}));
   drive.WriteHostFile("p.frm", "EVALEXP: (\"@QTY\" != \"3\")\r\n@NAME @QTY @NOTES |\r\n");
   DbfTable t;

@@ -61,10 +61,15 @@ TEST(DbfLeftovers, ANextPackRemovesWhatAKilledPackLeft) {
   // A mark of a dead run whose name the user has since taken for a file of their own,
   // and the temporaries of a run still going (this one), stay.
   const std::string mine = std::to_string(getpid());
-  ASSERT_EQ(link(drive.Host("sales.dbf").c_str(), drive.Host(".~drv-bak-" + dead + "-keep.bak").c_str()), 0);
+  ASSERT_EQ(
+      link(drive.Host("sales.dbf").c_str(), drive.Host(".~drv-bak-" + dead + "-keep.bak").c_str()),
+      0);
   drive.WriteHostFile("~drv0009.tmp", "running");
-  ASSERT_EQ(link(drive.Host("~drv0009.tmp").c_str(), drive.Host(".~drv-tmp-" + mine + "-~drv0009.tmp").c_str()), 0);
-  ASSERT_EQ(link(drive.Host("sales.dbf").c_str(), drive.Host(".~drv-held-" + dead + "-0").c_str()), 0);
+  ASSERT_EQ(link(drive.Host("~drv0009.tmp").c_str(),
+                 drive.Host(".~drv-tmp-" + mine + "-~drv0009.tmp").c_str()),
+            0);
+  ASSERT_EQ(link(drive.Host("sales.dbf").c_str(), drive.Host(".~drv-held-" + dead + "-0").c_str()),
+            0);
 
   ASSERT_EQ(PackTable("C:\\SALES.DBF", 1), 0);
   EXPECT_EQ(Names(drive.Root()),

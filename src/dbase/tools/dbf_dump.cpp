@@ -59,31 +59,35 @@ int main(int argc, char** argv) {
     return 1;
   }
   const int page = dbase::DisplayPageFor(t.codePage);
-  std::string out = "{\"format\": " + Json(dbase::FormatName(t)) +
-                    ", \"codePage\": " + Json(dbase::CodePageName(t.codePage)) +
-                    ", \"displayPage\": " + std::to_string(page) +
-                    ", \"memoFile\": " + Json(t.memo.path) +
-                    ", \"memoMissing\": " + (t.memo.missing ? "true" : "false") +
-                    ", \"blockSize\": " + std::to_string(t.memo.blockSize) +
-                    ", \"writable\": " + (dbase::IsWritableFormat(t) ? "true" : "false") +
-                    ", \"fields\": [";
+  std::string out =
+      "{\"format\": " + Json(dbase::FormatName(t)) +
+      ", \"codePage\": " + Json(dbase::CodePageName(t.codePage)) +
+      ", \"displayPage\": " + std::to_string(page) + ", \"memoFile\": " + Json(t.memo.path) +
+      ", \"memoMissing\": " + (t.memo.missing ? "true" : "false") +
+      ", \"blockSize\": " + std::to_string(t.memo.blockSize) +
+      ", \"writable\": " + (dbase::IsWritableFormat(t) ? "true" : "false") + ", \"fields\": [";
   for (size_t i = 0; i < t.fields.size(); ++i) {
     const dbase::DbfField& f = t.fields[i];
-    out += std::string(i ? ", " : "") + "{\"name\": " + Json(dbase::ToUtf8(dbase::DecodeText(f.storedName, t.codePage))) + ", \"type\": " +
-           Json(std::string(1, f.type)) + ", \"length\": " + std::to_string(f.length) +
+    out += std::string(i ? ", " : "") +
+           "{\"name\": " + Json(dbase::ToUtf8(dbase::DecodeText(f.storedName, t.codePage))) +
+           ", \"type\": " + Json(std::string(1, f.type)) +
+           ", \"length\": " + std::to_string(f.length) +
            ", \"decimals\": " + std::to_string(f.decimals) + "}";
   }
   out += "], \"records\": [";
   std::string record;
   for (uint32_t n = 1; n <= t.recordCount; ++n) {
     dbase::ReadRecord(t, n, &record);
-    out += std::string(n > 1 ? ",\n" : "\n") + "{\"flag\": " + Json(std::string(1, record[0])) + ", \"deleted\": " + (record[0] == '*' ? "true" : "false");
+    out += std::string(n > 1 ? ",\n" : "\n") + "{\"flag\": " + Json(std::string(1, record[0])) +
+           ", \"deleted\": " + (record[0] == '*' ? "true" : "false");
     std::string values = ", \"values\": [", shown = ", \"shown\": [";
     for (size_t i = 0; i < t.fields.size(); ++i) {
       const dbase::DbfField& f = t.fields[i];
-      std::string_view bytes = std::string_view(record).substr(size_t(f.offset - 1), size_t(f.length));
+      std::string_view bytes =
+          std::string_view(record).substr(size_t(f.offset - 1), size_t(f.length));
       values += std::string(i ? ", " : "") + Json(dbase::ToUtf8(dbase::FieldValue(t, f, bytes)));
-      shown += std::string(i ? ", " : "") + Json(Shown(dbase::FieldDisplayText(t, f, bytes, page), page));
+      shown += std::string(i ? ", " : "") +
+               Json(Shown(dbase::FieldDisplayText(t, f, bytes, page), page));
     }
     out += values + "]" + shown + "]}";
   }

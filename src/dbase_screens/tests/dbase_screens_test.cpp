@@ -1,13 +1,13 @@
 // The dBASE information window: scrolling by a held left button.
 #include "dbase_screens/dbase_screens.h"
 
-#include "app/tests/shell_fixture.h"
 #include "dbase/dbf_info.h"
 #include "dbase/dbf_table.h"
+#include "support/screen_fixture.h"
 
 namespace {
 
-class DbaseScreens : public ShellTest {
+class DbaseScreens : public ScreenTest {
  protected:
   // A table of 30 character fields F1..F30 without records: 41 lines of information.
   void OpenWideTable() {
@@ -24,11 +24,12 @@ class DbaseScreens : public ShellTest {
       h += d;
     }
     drive.WriteHostFile("wide.dbf", h + "\r\x1a");
-    ASSERT_EQ(dbase::OpenDbf("wide.dbf", &st.view.Dbf), 0);
-    text = dbase::BuildDbfInformation(st.view.Dbf);
+    ASSERT_EQ(dbase::OpenDbf("wide.dbf", &dbf), 0);
+    text = dbase::BuildDbfInformation(dbf);
   }
-  ~DbaseScreens() override { dbase::CloseDbf(&st.view.Dbf); }
+  ~DbaseScreens() override { dbase::CloseDbf(&dbf); }
   std::vector<std::string> text;
+  dbase::DbfTable dbf;  // the table the information window shows
 };
 
 TEST_F(DbaseScreens, PressAndDragScrollsFromThePress) {
@@ -44,7 +45,7 @@ TEST_F(DbaseScreens, PressAndDragScrollsFromThePress) {
   // A click on the top edge: one line up.
   console.MouseMove(3, 40).Click(3, 40).Call([&] { afterEdge = ScreenText(console, 5, 6, text[0]); });
   console.PressKey(Esc());
-  dbscreens::ShowDbfInformation(st.cfg, st.view.Dbf);
+  dbscreens::ShowDbfInformation(cfg, dbf);
   EXPECT_TRUE(afterDrag);
   EXPECT_TRUE(afterHold);
   EXPECT_TRUE(afterEdge);

@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
-#include "app/program_state.h"
 #include "config/default_file.h"
 #include "config/load_configuration.h"
+#include "config/settings.h"
 #include "dirlist/directory_list.h"
 #include "platform/dos_drives.h"
 #include "platform/sound.h"
@@ -53,7 +53,14 @@ class DirectoryList : public ::testing::Test {
   std::string other = testing_support::MakeTempDir();
   testing_support::TempDrive drive;
   con::VirtualConsole console;
-  app::ProgramState st;
+  // The records the list works on, without hooked commands.
+  struct State {
+    cfg::Settings cfg;
+    cfg::ChosenFile file;
+    dirlist::ListMemory list;
+    dirlist::Hooks hooks;
+    operator dirlist::Context() { return {cfg, file, list, hooks}; }
+  } st;
   std::string pendingPrefix;
 };
 

@@ -6,17 +6,27 @@
 
 #include <cstdlib>
 
-#include "app/tests/shell_fixture.h"
 #include "dirlist/dir_entries.h"
 #include "dirlist/list_hooks.h"
 #include "image_handoff/image_handoff.h"
 #include "platform/dos_drives.h"
+#include "support/screen_fixture.h"
 
 namespace {
 
-class ImageHandoff : public ShellTest {
+class ImageHandoff : public ScreenTest {
  protected:
+  // The records the hand-off works on.
+  struct State {
+    cfg::Settings cfg;
+    cfg::ChosenFile file;
+    arch::ArchiveState archive;
+    handoff::ImageState image;
+    operator handoff::Context() { return {cfg, file, archive, image}; }
+  };
+
   ImageHandoff() : bin(DROVER_BIN_DIR), map("C=" + drive.Root() + ",D=" + bin) {
+    st.cfg = cfg;
     dos::SetDriveMap(map, drive.Root());
     setenv("DROVER_DRIVES", map.c_str(), 1);
     setenv("COMSPEC", (bin + "/command.com").c_str(), 1);
@@ -69,6 +79,7 @@ class ImageHandoff : public ShellTest {
   }
   std::string bin, map;
   int quits = 0;
+  State st;
 };
 
 }  // namespace

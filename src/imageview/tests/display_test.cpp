@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "imageview/show_image.h"
+#include "platform/display_backends.h"
+#include "png_reader.h"
 #include "viewer_rig.h"
+
+#include <zlib.h>
 
 using ivtest::PixelOf;
 using ivtest::Rig;
@@ -95,9 +99,42 @@ TEST(Display, FramesOfShownImages) {
           << c.adapter << " at " << sx << "," << sy;
     }
     vga::Frame decoded;
-    ASSERT_TRUE(vga::DecodePng(vga::EncodePng(f), &decoded));
+    ASSERT_TRUE(ivtest::ReadPng(vga::EncodePng(f), &decoded));
     EXPECT_EQ(decoded.rgb, f.rgb);
   }
+}
+
+// The frames' PNG files are checked by a reader that refuses what a PNG must not be:
+// a changed checksum, a palette image without its palette.
+TEST(Display, PngReaderIsStrict) {
+  vga::Frame f;
+  f.width = 3, f.height = 2;
+  f.rgb = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+  std::vector<uint8_t> png = vga::EncodePng(f);
+  vga::Frame back;
+  ASSERT_TRUE(ivtest::ReadPng(png, &back));
+  EXPECT_EQ(back.rgb, f.rgb);
+  png[30] ^= 1;  // the header chunk's checksum
+  EXPECT_FALSE(ivtest::ReadPng(png, &back));
+
+  auto chunk = [](std::vector<uint8_t>& out, const char* type, std::vector<uint8_t> data) {
+    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(data.size() >> s));
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start)));
+    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<uint8_t>(crc >> s));
+  };
+  const uint8_t row[] = {0, 0, 1};  // filter byte, two indices
+  uLongf packedSize = compressBound(sizeof row);
+  std::vector<uint8_t> packed(packedSize);
+  ASSERT_EQ(compress(packed.data(), &packedSize, row, sizeof row), Z_OK);
+  packed.resize(packedSize);
+  std::vector<uint8_t> noPalette = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  chunk(noPalette, "IHDR", {0, 0, 0, 2, 0, 0, 0, 1, 8, 3, 0, 0, 0});
+  chunk(noPalette, "IDAT", packed);
+  chunk(noPalette, "IEND", {});
+  EXPECT_FALSE(ivtest::ReadPng(noPalette, &back));
 }
 
 TEST(Display, FitAndHiColor) {

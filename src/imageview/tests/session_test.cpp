@@ -321,11 +321,17 @@ void WriteTga(Rig& rig, const std::string& name) {
 // A 24-bit image: shown in the 15-bit mode, or reduced to 256 colours with Disable32K;
 // 8-bit saves go through the reduction, 24-bit saves keep the colours.
 TEST(Session, TwentyFourBitImages) {
+  // The TARGA file, and the same picture as a 24-bit PCX file (three 8-bit planes).
+  for (auto [name, type] : {std::pair{"rgb.tga", 4}, {"rgb.pcx", 3}})
   for (int disable : {0, 1}) {
+    SCOPED_TRACE(name);
     Rig rig;
     rig.drive.MakeHostDir("out");
     WriteTga(rig, "rgb.tga");
-    const std::string path = rig.WriteRequest(rig.Request("rgb.tga", 4, {{32, std::to_string(disable)}}));
+    if (type == 3)
+      HostCommand("convert '" + rig.drive.Host("rgb.tga") + "' -auto-orient -type TrueColor '" +
+                  rig.drive.Host("rgb.pcx") + "'");
+    const std::string path = rig.WriteRequest(rig.Request(name, type, {{32, std::to_string(disable)}}));
     ASSERT_TRUE(iv::AddKeyScript(rig.console,
                                  "f3 enter enter shift+del 'OUT\\r.gif' enter "
                                  "f8 enter shift+del 'OUT\\r.tif' enter esc"));

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "platform/display_backends.h"
+#include "png_reader.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST(TerminalGraphics, KittyCarriesTheFrame) {
   EXPECT_GT(chunks, 1);
   const std::string png = FromBase64(payload);
   vga::Frame decoded;
-  ASSERT_TRUE(vga::DecodePng(std::vector<uint8_t>(png.begin(), png.end()), &decoded));
+  ASSERT_TRUE(ivtest::ReadPng(std::vector<uint8_t>(png.begin(), png.end()), &decoded));
   EXPECT_EQ(decoded.width, 320);
   EXPECT_EQ(decoded.rgb, f.rgb);
   EXPECT_NE(out.find("f=100,q=2,C=1,c=80,r=25"), std::string::npos);

@@ -48,6 +48,12 @@ inline bool HaveTool(const std::string& name) {
   return std::system(cmd.c_str()) == 0;
 }
 
+// Marks the running test skipped, naming the missing tool, when `have` is false; the
+// test goes on with the checks that need no such tool.
+inline void SkipUnless(bool have, const std::string& tool) {
+  if (!have) GTEST_SKIP() << tool << " is not installed: the checks that need it did not run";
+}
+
 // Runs a command line made by the test itself (no single quotes); true when it ends
 // with 0.
 inline bool RunTool(const std::string& cmd) {

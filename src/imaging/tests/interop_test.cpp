@@ -124,6 +124,8 @@ TEST_F(Interop, WrittenFilesOpenInImageMagickWithTheSamePixels) {
       {"b.eps", [&](auto& p) { return SaveEps(p, pal, 3); }, ToRgb(AsGrey(pal))},
   };
   bool tiffinfo = HaveTool("tiffinfo"), gs = HaveTool("gs");
+  SkipUnless(tiffinfo, "tiffinfo");
+  SkipUnless(gs, "gs");
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string path = dir_ / c.name, ppm = dir_ / (std::string(c.name) + ".ppm");
@@ -253,7 +255,10 @@ TEST_F(Interop, FilesMadeByOtherToolsReadBackWithTheSamePixels) {
   ASSERT_TRUE(RunTool("convert " + bw + " -depth 8 pgm:" + dir_ / "bw.pgm"));
   int n = 0;
   for (const auto& c : cases) {
-    if (!HaveTool(c.tool)) continue;
+    if (!HaveTool(c.tool)) {
+      SkipUnless(false, c.tool);
+      continue;
+    }
     std::string stem = dir_ / ("t" + std::to_string(n++));
     std::string file = stem + "." + c.ext, cmd = c.cmd;
     for (size_t at; (at = cmd.find("%o")) != std::string::npos;) cmd.replace(at, 2, file);

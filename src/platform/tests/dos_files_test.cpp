@@ -179,6 +179,7 @@ TEST(DosFiles, ReadOnlyIsRefusedWhateverThePrivileges) {
       {"create over it", dos::Create("RO.TXT", 0, &h)},
       {"delete", dos::Delete("RO.TXT")},
       {"rename over it", dos::Rename("SRC.TXT", "RO.TXT")},
+      {"replace it", dos::ReplaceFile("SRC.TXT", "RO.TXT")},
   };
   for (auto k : cases) EXPECT_EQ(k.got, dos::kAccessDenied) << k.what;
   EXPECT_EQ(c.ReadHostFile("ro.txt"), "keep");

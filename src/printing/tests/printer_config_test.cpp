@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "config/default_file.h"
@@ -137,6 +139,31 @@ TEST_F(Printer, SetConfigDefaultRewritesOnlyTheDefaultLine) {
   want.replace(want.find("PrnSetupDefault=LASER"), 21, "PrnSetupDefault=DOT");
   EXPECT_EQ(drive.ReadHostFile("drover.ini"), want);
   EXPECT_FALSE(drive.HostExists("drnewini"));
+}
+
+TEST_F(Printer, StaleNewConfigurationIsRemovedAFreshOneKept) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    bool present;
+    int ageSeconds;
+    bool removed;
+  } cases[] = {
+      {"none there", false, 0, false},
+      {"left by a save killed an hour ago", true, 3600, true},
+      {"left three minutes ago", true, 180, true},
+      {"being written by another copy now", true, 0, false},
+  };
+  for (const Case& c : cases) {
+    if (c.present) {
+      drive.WriteHostFile("drnewini", "partial");
+      fs::last_write_time(drive.Host("drnewini"),
+                          fs::file_time_type::clock::now() - std::chrono::seconds(c.ageSeconds));
+    }
+    EXPECT_EQ(printing::RemoveStaleNewConfiguration("C:\\DROVER.INI"), c.removed) << c.name;
+    EXPECT_EQ(drive.HostExists("drnewini"), c.present && !c.removed) << c.name;
+    EXPECT_TRUE(drive.HostExists("drover.ini")) << c.name;
+  }
 }
 
 TEST_F(Printer, NoEntriesAtAll) {

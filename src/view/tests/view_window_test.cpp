@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/main_loop.h"
+#include "platform/display_code_page.h"
 #include "view/tests/view_fixture.h"
 
 namespace {
@@ -248,6 +249,22 @@ TEST_F(ViewWindow, DbaseFilesShowOneRecordPerScreen) {
   }
   Key(8);  // no word wrap for a table
   EXPECT_EQ(st.view.WordWrap, 0);
+}
+
+TEST_F(ViewWindow, ATablesCodePageChoosesTheDisplayPageWhileItIsViewed) {
+  // "Жук" in code page 1251 (language driver 0xC9); the view holds it in page 866.
+  std::string table = MakeDbf({{"NAME", 'C', 3}}, {" \xC6\xF3\xEA"});
+  table[29] = '\xC9';
+  Open("bugs.dbf", table);
+  ASSERT_TRUE(st.view.DbaseMode);
+  EXPECT_EQ(view::ViewRow(st, 1), "NAME      : \x86\xE3\xAA");
+  EXPECT_EQ(con::DisplayCodePage(), 866);
+  view::CloseViewFile(st);
+  EXPECT_EQ(con::DisplayCodePage(), 437);
+  // A table without a driver byte shows its bytes as stored, in page 437.
+  Open("plain.dbf", MakeDbf({{"NAME", 'C', 3}}, {" \xC6\xF3\xEA"}));
+  EXPECT_EQ(view::ViewRow(st, 1), "NAME      : \xC6\xF3\xEA");
+  EXPECT_EQ(con::DisplayCodePage(), 437);
 }
 
 TEST_F(ViewWindow, DamagedTablesAreShownAsText) {

@@ -8,8 +8,8 @@
 #include "common/member_names.h"
 #include "common/sfx_area.h"
 #include "common/sfx_stub.h"
-#include "lha/host_files.h"
-#include "lha/member_select.h"
+#include "common/host_files.h"
+#include "common/member_select.h"
 
 DROVER_SFX_AREA();
 

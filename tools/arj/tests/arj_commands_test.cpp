@@ -317,10 +317,14 @@ TEST(ArjCommands, MembersContinuedIntoTheNextVolumes) {
   if (!HaveDebianArj()) GTEST_SKIP() << "Debian's arj is not installed";
   DosWorld w("arj_volumes");
   std::string big = archtest::SampleData(150000, 9), small = "small\r\n";
+  std::string later = archtest::SampleData(30000, 10);
   WriteFile(w.data + "/big.bin", big);
   WriteFile(w.data + "/small.txt", small);
-  ASSERT_EQ(DebianArj({"a", "-v40K", "-y", "vol.arj", "small.txt", "big.bin"}, w.data), 0);
+  WriteFile(w.data + "/later.bin", later);  // begins in a later volume
+  ASSERT_EQ(DebianArj({"a", "-v40K", "-y", "vol.arj", "small.txt", "big.bin", "later.bin"}, w.data), 0);
   ASSERT_TRUE(Exists(w.data + "/vol.a01"));
+  std::vector<std::string> first = ListNames(w, "vol.arj");
+  ASSERT_EQ(std::count(first.begin(), first.end(), "later.bin"), 0);
   std::string arj = archtest::Bin("arj.exe");
   std::string out = w.work1 + "/out";
   ::mkdir(out.c_str(), 0755);
@@ -328,6 +332,7 @@ TEST(ArjCommands, MembersContinuedIntoTheNextVolumes) {
   EXPECT_EQ(archtest::Run({arj, "x", "vol.arj", out + "/"}, w.data), 0);
   EXPECT_TRUE(ReadFile(out + "/big.bin") == big);
   EXPECT_EQ(ReadFile(out + "/small.txt"), small);
+  EXPECT_TRUE(ReadFile(out + "/later.bin") == later);
 
   // Without its last volume the member is refused, and an older copy stays.
   std::string last = w.data + "/vol.a01";
@@ -336,6 +341,7 @@ TEST(ArjCommands, MembersContinuedIntoTheNextVolumes) {
   ASSERT_EQ(::rename(last.c_str(), (last + ".away").c_str()), 0);
   WriteFile(out + "/big.bin", "older");
   ::unlink((out + "/small.txt").c_str());
+  ::unlink((out + "/later.bin").c_str());
   std::string log = w.work1 + "/log";
   EXPECT_EQ(archtest::Run({arj, "x", "vol.arj", out + "/"}, w.data, log), 1);
   EXPECT_EQ(ReadFile(out + "/big.bin"), "older");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <set>
 
 #include "common/crc32.h"
@@ -119,6 +120,55 @@ TEST(Common, Crc32AndColumns) {
   EXPECT_EQ(DosTimeText((13 << 11) | (5 << 5)), "13:05");
   EXPECT_EQ(RatioText(100, 25), " 75%");
   EXPECT_EQ(RatioText(0, 0), "  0%");
+}
+
+// Finding one member through ListingNameIndex gives what making every listing name
+// gives, also where aliases collide: few stems, twins, repeats, plain names that look
+// like aliases, and aliases that need more hash digits.
+TEST(MemberNames, ListingNameIndexAgreesWithAllNames) {
+  std::mt19937 rng(7);
+  std::vector<std::string> store;
+  const char* stems[] = {"report", "rep", "data", "a", "x~y", "verylongname"};
+  const char* exts[] = {".txt", ".c", "", ".html"};
+  for (int i = 0; i < 3000; ++i) {
+    std::string n = std::string(rng() % 3 ? "dir/" : "") + stems[rng() % 6] + std::to_string(rng() % 40) +
+                    exts[rng() % 4];
+    if (rng() % 7 == 0) for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    store.push_back(n);
+  }
+  store.push_back("repor~1f.txt");  // a plain name shaped like an alias
+  store.push_back("dir/");
+  std::vector<std::string> all = MakeListingNames(store);
+  for (const std::string& a : all)  // some need more digits: a fall-back is exercised too
+    if (a.find('~') != std::string::npos) store.push_back(a.substr(0, a.find('~')) + "~q.txt");
+  for (size_t i = 0; i < 400; i += 40)  // plain names taking what would be members' aliases
+    if (all[i].find('~') != std::string::npos) {
+      std::string upper = all[i];
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      store.push_back(upper);
+    }
+  all = MakeListingNames(store);
+  std::vector<std::string> asked;
+  for (size_t i = 0; i < store.size(); i += 7) asked.push_back(all[i]), asked.push_back(store[i]);
+  asked.push_back("nothere.txt");
+  asked.push_back("zzzzz~00.txt");
+  ListingNameIndex index(asked);
+  for (const std::string& n : store) index.Offer(n);
+  size_t fallBacks = 0;
+  for (size_t w = 0; w < asked.size(); ++w) {
+    std::string listing;
+    int want = FindMemberByListingName(store, all, asked[w]);
+    int got = index.Find(w, &listing);
+    if (got == -2) {  // must make every name to tell: allowed, but rare
+      ++fallBacks;
+      continue;
+    }
+    ASSERT_EQ(got, want) << asked[w];
+    if (want >= 0) {
+      EXPECT_EQ(listing, all[static_cast<size_t>(want)]) << asked[w];
+    }
+  }
+  EXPECT_LT(fallBacks, asked.size() / 10);
 }
 
 }  // namespace

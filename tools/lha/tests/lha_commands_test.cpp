@@ -77,7 +77,7 @@ TEST(LhaCommands, CreateListExtractUpdateDeleteAsTheMainProgramDoes) {
 void ExpectLhasaReadsProgram(const std::string& exe, const std::vector<std::string>& members,
                              const std::string& member, const std::string& content) {
   lzhtest::ExpectLhasaTests(exe, members);
-  if (!lzhtest::HaveLhasa()) return;
+  if (!lzhtest::LhasaOrSkip()) return;
   std::string out = archtest::ScratchDir("lha_sfx_lhasa");
   EXPECT_EQ(archtest::Run({"lha", "xq", exe}, out), 0);
   EXPECT_EQ(ReadFile(out + "/" + member), content);

@@ -73,15 +73,15 @@ TEST_P(PakPrograms, CreateListExtractUpdateDelete) {
   s_.Run("D:\\PAK.EXE e /wa " + archive + " @C:\\W2\\rsp >NUL");
   for (auto& [n, d] : files_) EXPECT_EQ(ReadFile(s_.Host("out/" + n)), d) << kind << " " << n;
 
-  if (kind == "ZIP" && archtest::HaveProgram("unzip")) {
+  if (kind == "ZIP" && archtest::PeerOrSkip("unzip")) {
 
     EXPECT_EQ(s_.Shell("unzip -tq " + host), 0);
 
   }
-  if (kind != "ZIP" && archtest::HaveProgram("nomarch")) {
+  if (kind != "ZIP" && archtest::PeerOrSkip("nomarch")) {
     EXPECT_EQ(s_.Shell("nomarch -t " + host), 0);
   }
-  if (kind != "ZIP" && archtest::HaveProgram("arc")) {
+  if (kind != "ZIP" && archtest::PeerOrSkip("arc")) {
     EXPECT_EQ(s_.Shell("arc t " + host), 0);
   }
 
@@ -115,7 +115,7 @@ TEST_F(PakPrograms, CommentFromStandardInputAndSelfExtracting) {
   std::string listing = ReadFile(s_.Host("w2/pakinfo"));
   EXPECT_NE(listing.find("spring data"), std::string::npos) << listing;
   EXPECT_EQ(PakNames(listing), SortedNames());
-  if (archtest::HaveProgram("nomarch")) {
+  if (archtest::PeerOrSkip("nomarch")) {
     EXPECT_EQ(s_.Shell("nomarch -t backup.pak"), 0);
   }
   // the text itself on standard input; then an empty input removes the comment
@@ -152,7 +152,7 @@ TEST_F(PakPrograms, CommentFromStandardInputAndSelfExtracting) {
 // Archives other tools wrote, long and nested ZIP names among them, are listed under
 // 8.3 names that extraction accepts back.
 TEST_F(PakPrograms, ForeignArchivesAndUnpackableMembers) {
-  if (archtest::HaveProgram("zip")) {
+  if (archtest::PeerOrSkip("zip")) {
     ::mkdir(s_.Host("data/docs").c_str(), 0755);
     WriteFile(s_.Host("data/docs/a rather long name.txt"), "long one");
     ASSERT_EQ(s_.Shell("zip -qr info.zip docs readme.txt"), 0);

@@ -44,6 +44,18 @@ TEST(MemberNames, UnsafeNamesNeverLeaveTheTarget) {
       EXPECT_FALSE(Exists(d + p)) << p;
     EXPECT_FALSE(Exists("/tmp/evil2.txt"));
   }
+  // Each name made safe is told on a warning line.
+  proc::Redirect r;
+  r.stdinPath = "/dev/null";
+  r.stdoutPath = "/dev/null";
+  r.stderrPath = d + "/err";
+  proc::RunAndWait({Bin("pkunzip.exe"), "-od", "n.zip", "t/in/"}, r, d);
+  std::string err = ReadFile(d + "/err");
+  EXPECT_NE(err.find("warning: ../evil1.txt extracted as evil1.txt (\"..\" parts removed)"),
+            std::string::npos) << err;
+  EXPECT_NE(err.find("warning: /tmp/evil2.txt extracted as tmp/evil2.txt (leading root removed)"),
+            std::string::npos) << err;
+  EXPECT_EQ(err.find("good.txt"), std::string::npos) << err;
   EXPECT_EQ(ReadFile(d + "/t/in/ok/good.txt"), "6");  // -d keeps safe paths
   // and makes the others safe the way other extractors do: root and drive stripped,
   // ".." parts dropped, inside the target.
@@ -212,6 +224,37 @@ TEST(MemberNames, UnicodePathFieldGivesTheName) {
   EXPECT_EQ(z.substr(central + 46, cp437.size()), cp437);
   ASSERT_EQ(RunProg({Bin("pkunzip.exe"), "-v", "u.zip"}, d, d + "/list"), 0);
   EXPECT_NE(ReadFile(d + "/list").find(" " + utf8 + "\r\n"), std::string::npos);
+}
+
+// The listing made without member records is the listing: twins, repeats, aliases,
+// directories, a program in front and a comment.
+TEST(MemberNames, StreamedListingIsTheListing) {
+  std::string d = ScratchDir("streamed");
+  std::vector<std::pair<std::string, std::string>> members = {
+      {"README.TXT", "1"}, {"readme.txt", "2"}, {"README.TXT", "3"}, {"docs/", ""}, {"docs/readme.txt", "4"},
+      {"A long name.html", "5"}, {"x~1f.txt", "6"}, {"empty/", ""}, {"big.bin", std::string(70000, 'q')}};
+  std::string zip = Build(d, members);
+  {  // a plain name, later in the archive, taking what an alias would have been
+    zipfmt::Archive a;
+    std::string error;
+    ASSERT_EQ(zipfmt::ReadArchive(zip, &a, &error), 0);
+    members.push_back({zipfmt::ViewMembers(a).listingNames[3], "7"});
+    zip = Build(d, members);
+  }
+  WriteFile(d + "/c.txt", "a comment\n");
+  ASSERT_EQ(RunProg({Bin("pkzip.exe"), "-z", "n.zip"}, d, "", d + "/c.txt"), 0);
+  WriteFile(d + "/n.exe", ReadFile("/bin/true") + ReadFile(zip));
+  for (const std::string& path : {zip, d + "/n.exe"}) {
+    zipfmt::Archive a;
+    std::string error, streamed;
+    ASSERT_EQ(zipfmt::ReadArchive(path, &a, &error), 0) << error;
+    ASSERT_EQ(zipfmt::StreamListing(path, "n.zip", [&](std::string_view p) { streamed += p; }, &error), 0);
+    EXPECT_EQ(streamed, zipfmt::FormatListing(a, zipfmt::ViewMembers(a), "n.zip"));
+  }
+  std::string error;
+  WriteFile(d + "/bad.zip", "not an archive at all, but long enough to be looked at");
+  EXPECT_NE(zipfmt::StreamListing(d + "/bad.zip", "bad.zip", [](std::string_view) { FAIL(); }, &error), 0);
+  EXPECT_FALSE(error.empty());
 }
 
 }  // namespace

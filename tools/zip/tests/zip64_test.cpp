@@ -136,6 +136,7 @@ TEST(Zip64, SeventyThousandMembers) {
   std::string names = ReadFile(d + "/names");
   EXPECT_EQ(std::count(names.begin(), names.end(), '\n'), 70000);
   EXPECT_EQ(names.find("00000\n"), std::string::npos);
+  RunProg({"rm", "-rf", d}, ".");  // seventy thousand files
 }
 
 // A member of more than 4 GB (a sparse file, stored): its sizes, and the offset of the
@@ -172,7 +173,7 @@ TEST(Zip64, MemberOverFourGigabytes) {
   ::mkdir((d + "/out").c_str(), 0755);
   ASSERT_EQ(RunProg({Bin("pkunzip.exe"), "-o", "b.zip", "after.txt", "out/"}, d), 0);
   EXPECT_EQ(ReadFile(d + "/out/after.txt"), "after the big one");
-  ::unlink((d + "/b.zip").c_str());
+  RunProg({"rm", "-rf", d}, ".");
 }
 
 }  // namespace

@@ -1,0 +1,162 @@
+#include "common/member_program.h"
+
+#include <cstdio>
+
+#include "common/dos_args.h"
+#include "common/member_names.h"
+#include "common/member_select.h"
+
+namespace memberarc {
+
+int Fail(const char* program, const std::string& what, const std::string& name) {
+  std::fprintf(stderr, "%s: %s: %s\n", program, what.c_str(), name.c_str());
+  return 2;
+}
+
+int ParseCommandLine(const char* program, const std::vector<std::string>& rest, char listSign,
+                     const std::string& defaultExtension, CommandLine* c) {
+  if (rest.size() < 2 || rest[0].size() != 1) return -1;
+  c->command = static_cast<char>(std::tolower(static_cast<unsigned char>(rest[0][0])));
+  c->archiveArg = rest[1];
+  if (!defaultExtension.empty()) {
+    std::string base = c->archiveArg.substr(c->archiveArg.find_last_of("\\/:") + 1);
+    if (base.find('.') == std::string::npos) c->archiveArg += defaultExtension;
+  }
+  if (tools::ArgToHostPath(c->archiveArg, &c->archive) != 0)
+    return Fail(program, "archive path not found", c->archiveArg);
+  size_t first = 2;
+  if ((c->command == 'e' || c->command == 'x') && rest.size() > 2 &&
+      (rest[2].back() == '\\' || rest[2].back() == '/')) {
+    c->targetArg = rest[2];
+    first = 3;
+  }
+  std::vector<std::string> raw(rest.begin() + static_cast<std::ptrdiff_t>(first), rest.end());
+  std::string bad;
+  if (archio::ExpandNames(raw, listSign, &c->names, &bad) != 0)
+    return Fail(program, "cannot read list file", bad);
+  return 0;
+}
+
+int RunCommand(const char* program, const std::vector<std::string>& rest, char listSign,
+               const std::string& defaultExtension, CommandLine* c,
+               const std::function<void()>& usage, const std::function<int(char)>& run) {
+  int parsed = ParseCommandLine(program, rest, listSign, defaultExtension, c);
+  if (parsed > 0) return parsed;
+  int rc = parsed < 0 ? -1 : run(c->command);
+  if (rc < 0) {
+    usage();
+    return 2;
+  }
+  return rc;
+}
+
+int MapArchive(const char* program, const CommandLine& c, archio::MappedFile* file) {
+  if (!archio::FileExists(c.archive)) return Fail(program, "archive not found", c.archiveArg);
+  if (file->Open(c.archive) != 0) return Fail(program, "cannot read", c.archiveArg);
+  return 0;
+}
+
+int ExtractMembers(const CommandLine& c, const Extraction& x, const std::vector<FileMember>& files,
+                   const MemberDecoder& decode, const MemberDone& done) {
+  std::string target = "./";
+  if (!x.test && !c.targetArg.empty()) {
+    if (tools::ArgToHostPath(c.targetArg, &target) != 0 || !archio::IsDirectory(target))
+      return Fail(x.program, "target directory not found", c.targetArg);
+    if (target.back() != '/') target.push_back('/');
+  }
+  std::vector<std::string> names;
+  names.reserve(files.size());
+  for (const FileMember& f : files) names.emplace_back(f.name);
+  std::vector<bool> picked;
+  std::vector<std::string> missing;
+  archio::SelectMembers(names, c.names, &picked, &missing);
+  // Without paths a member lands under its listing name, the name the caller saw and
+  // will look for.
+  std::vector<std::string> shown = tools::MakeListingNames(names);
+  int rc = 0;
+  for (const std::string& m : missing) {
+    std::fprintf(stderr, "%s: no such member: %s\n", x.program, m.c_str());
+    rc = 1;
+  }
+  if (!x.test) extract::RemoveStaleTemporariesOf(target, "arcout");
+  // With paths and no names, stored directories are made too (empty ones included).
+  if (x.keepPaths && !x.test && c.names.empty())
+    for (const std::string& d : x.directories) {
+      tools::SafeMemberPath dir = tools::SanitizeMemberName(d, true);
+      if (!dir.rel.empty()) extract::MakeDirsUnder(target, dir.rel);
+    }
+  uint64_t room = x.test ? UINT64_MAX : archio::FreeBytes(target);
+  for (size_t k = 0; k < files.size(); k++) {
+    if (!picked[k]) continue;
+    const FileMember& m = files[k];
+    const std::string shownName = tools::PrintableName(m.name);
+    std::string rel = shown[k];
+    if (x.keepPaths) {
+      tools::SafeMemberPath safe = tools::SanitizeMemberName(m.name);
+      if (safe.fixes && !x.test)
+        std::fprintf(stderr, "%s: warning: %s\n", x.program, tools::SanitizeWarning(m.name, safe).c_str());
+      rel = safe.rel;
+    }
+    if (m.size > room) {
+      std::fprintf(stderr, "%s: not enough disk space for %s\n", x.program, shownName.c_str());
+      rc = 1;
+      continue;
+    }
+    auto one = [&](const extract::Sink& sink) { return decode(k, sink); };
+    std::string err = x.test ? one([](const uint8_t*, size_t) { return true; })
+                             : extract::WriteMember(target, rel, true, m.mtime, false, one);
+    if (!err.empty()) {
+      std::fprintf(stderr, "%s: %s: %s\n", x.program, shownName.c_str(), err.c_str());
+      rc = 1;
+      continue;
+    }
+    if (done) done(k, shownName);
+    if (!x.test && m.size <= room) room -= m.size;
+  }
+  return rc;
+}
+
+int ChooseDeletions(const char* program, const std::vector<std::string>& fileNames,
+                    const std::vector<std::string>& requests, std::vector<bool>* drop) {
+  std::vector<std::string> missing;
+  archio::SelectMembers(fileNames, requests, drop, &missing);
+  for (const std::string& m : missing) std::fprintf(stderr, "%s: no such member: %s\n", program, m.c_str());
+  return missing.empty() ? 0 : 2;
+}
+
+int AddFiles(const char* program, const CommandLine& c, const std::vector<std::string>& fileNames,
+             const StoredName& storedName, const StoreFile& store, std::vector<std::string>* moved) {
+  std::vector<std::string> addedNames;
+  int rc = 0;
+  for (const archio::FileArg& f : archio::ResolveFileArgs(c.names)) {
+    archio::MappedFile input;
+    const archio::FileToAdd opened = archio::OpenFileToAdd(f, c.archive, program, &input);
+    if (opened == archio::FileToAdd::kSkip) continue;
+    if (opened == archio::FileToAdd::kFailed) {
+      rc = 1;
+      continue;
+    }
+    std::string stored = storedName(f);
+    int old = archio::FindReplacedMember(fileNames, stored);
+    if (old >= 0) stored = fileNames[static_cast<size_t>(old)];
+    if (archio::NameTaken(addedNames, stored)) continue;
+    if (!store(f, stored, old, input.bytes())) continue;
+    addedNames.push_back(stored);
+    moved->push_back(f.host);
+  }
+  return rc;
+}
+
+int RemoveMovedFiles(const char* program, const std::vector<std::string>& hostFiles) {
+  int rc = 0;
+  for (const std::string& h : hostFiles) {
+    std::string why = extract::RemoveMovedFile(h);
+    if (!why.empty()) {
+      std::fprintf(stderr, "%s: %s: not removed: %s\n", program, h.c_str(), why.c_str());
+      rc = 1;
+    }
+  }
+  return rc;
+}
+
+}  // namespace memberarc
