@@ -84,8 +84,8 @@ void RunDirectoryList(const Context& st) {
   if (list.Top == 0) ReadListedDirectory(st, list);
   dirlist::DrawListWindow(s, st.file.CurrentDosPath);
   // The highlighted entry's host name joins the path line when its name is an alias.
-  const ui::ListHighlightHook showHostName([&](int current) {
-    if (current < 1 || current > static_cast<int>(list.entries.size())) return;
+  const ui::ListHighlightHook showHostName([&](const std::string* first, int current) {
+    if (first != list.entries.data() || current < 1 || current > static_cast<int>(list.entries.size())) return;
     const std::string host = dirlist::AliasedHostName(st.file.CurrentDosPath, list.entries[static_cast<size_t>(current) - 1]);
     ui::PutText(dirlist::PathLine(st.file.CurrentDosPath, host), 24, 1, s.LBCsrColor);
   });

@@ -25,8 +25,8 @@ constexpr int kIdleWaitMs = con::Console::kUntilInput;
 uint64_t mouseReads = 0;
 uint64_t lastNotAlone = 0;
 
-std::function<void(int)>& HighlightHook() {
-  static std::function<void(int)> hook;
+HighlightFn& HighlightHook() {
+  static HighlightFn hook;
   return hook;
 }
 
@@ -48,13 +48,13 @@ void DrawItems(const std::string* first, int current, int top, int bottom, int n
       }
     }
   }
-  if (HighlightHook()) HighlightHook()(current);
+  if (HighlightHook()) HighlightHook()(first, current);
   console.ShowPointer();
 }
 
 }  // namespace
 
-ListHighlightHook::ListHighlightHook(std::function<void(int current)> hook) : previous_(std::move(HighlightHook())) {
+ListHighlightHook::ListHighlightHook(HighlightFn hook) : previous_(std::move(HighlightHook())) {
   HighlightHook() = std::move(hook);
 }
 

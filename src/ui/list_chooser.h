@@ -18,18 +18,20 @@ constexpr int kListDoubleClick = 1003;
 // are 1-based item numbers (in and out); `count` holds the item count on entry and
 // the return code on return; `row`/`column` are the window's top-left cell on entry
 // and the mouse cell on return with 1000-1002. Returns the code as well.
-// Called with the highlighted item (1-based) each time the items are drawn, to show
-// more about it elsewhere (the host name of an alias on the path line); an empty
-// function for none. The previous hook comes back when the guard ends.
+// Called with the list's first item and the highlighted item (1-based) each time the
+// items are drawn, to show more about it elsewhere (the host name of an alias on the
+// path line); the hook tells its own list from others (a list opened from it) by
+// `first`. The previous hook comes back when the guard ends.
+using HighlightFn = std::function<void(const std::string* first, int current)>;
 class ListHighlightHook {
  public:
-  explicit ListHighlightHook(std::function<void(int current)> hook);
+  explicit ListHighlightHook(HighlightFn hook);
   ~ListHighlightHook();
   ListHighlightHook(const ListHighlightHook&) = delete;
   ListHighlightHook& operator=(const ListHighlightHook&) = delete;
 
  private:
-  std::function<void(int)> previous_;
+  HighlightFn previous_;
 };
 
 int ChooseFromList(const std::string* first, int& current, int& top, int& count, const int& normalAttr,

@@ -47,8 +47,6 @@ std::string MessageText(int code) {
     case -142: return " Error Creating Response File";
     case -143: return " Error Creating Slide-Show File";
     case -144: return " Command Line Overflow";
-    case -145: return " Compressed File Damaged (Shown As Far As Read)";
-    case -146: return " Decompressing Stopped (Shown As Far As Read)";
     case -160: return " This DBF Type Is Read-Only";
     default: return " Undefined Error " + std::to_string(std::abs(code));
   }

@@ -18,6 +18,8 @@ namespace {
 
 constexpr const char* kCopyName = "UNPACKED.$$$";
 constexpr const char* kProgressText = " Decompressing File....";
+constexpr const char* kDamagedText = " Compressed File Damaged (Shown As Far As Read)";
+constexpr const char* kStoppedText = " Decompressing Stopped (Shown As Far As Read)";
 
 bool EscPressed() {
   con::Key key;
@@ -44,7 +46,7 @@ std::string UnpackForView(const Context& st, const std::string& path) {
     return copy;  // the same file again (word wrap reopens it)
   }
   st.view.UnpackedFrom.clear();
-  st.view.UnpackedMessage = 0;
+  st.view.UnpackedMessage.clear();
   dos::Handle out = -1;
   if (const int err = dos::Create(copy, 0, &out); err != 0) {
     dos::Close(in);
@@ -80,10 +82,10 @@ std::string UnpackForView(const Context& st, const std::string& path) {
   dos::Close(out);
   switch (o.result) {
     case unz::Result::kDone: break;
-    case unz::Result::kStopped: st.view.UnpackedMessage = -146; break;
-    case unz::Result::kDamaged: st.view.UnpackedMessage = -145; break;
-    case unz::Result::kReadError: st.view.UnpackedMessage = -145; break;
-    case unz::Result::kWriteError: st.view.UnpackedMessage = writeMessage; break;
+    case unz::Result::kStopped: st.view.UnpackedMessage = kStoppedText; break;
+    case unz::Result::kDamaged:
+    case unz::Result::kReadError: st.view.UnpackedMessage = kDamagedText; break;
+    case unz::Result::kWriteError: st.view.UnpackedMessage = ui::MessageText(writeMessage); break;
   }
   // A stopped or failed copy is made again next time.
   if (o.result == unz::Result::kDone) st.view.UnpackedFrom = key;
@@ -91,12 +93,12 @@ std::string UnpackForView(const Context& st, const std::string& path) {
 }
 
 void ShowUnpackMessage(const Context& st) {
-  if (st.view.UnpackedMessage == 0) return;
-  const int code = st.view.UnpackedMessage;
-  st.view.UnpackedMessage = 0;
+  if (st.view.UnpackedMessage.empty()) return;
+  const std::string text = std::move(st.view.UnpackedMessage);
+  st.view.UnpackedMessage.clear();
   ApplyPendingTopShift(st);
   DrawViewWindow(st);
-  ui::ShowMessage(st.cfg, code);
+  ui::ShowMessageText(st.cfg, text);
   DrawStatusLine(st);
 }
 

@@ -13,7 +13,7 @@ namespace view {
 bool IsCompressedName(const std::string& name);
 // Decompresses `path` and gives the copy's path (the same copy again while `path` is
 // unchanged). A damaged or stopped stream leaves what was read and the message code
-// in st.view.UnpackedMessage; empty when nothing could be made (message shown).
+// and its message in st.view.UnpackedMessage; empty when nothing could be made (message shown).
 std::string UnpackForView(const Context& st, const std::string& path);
 // The message of a damaged or stopped stream, over the drawn window, once.
 void ShowUnpackMessage(const Context& st);

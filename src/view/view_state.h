@@ -42,7 +42,7 @@ struct ViewState {
   // A compressed file is viewed through its decompressed copy in the work directory
   // (compressed_view.h): which file and size it was made from, and how it ended.
   std::string UnpackedFrom;
-  int UnpackedMessage = 0;
+  std::string UnpackedMessage;  // shown once over the window; empty: none
 };
 
 // What the block functions work on: the view's record and the tab width rows are

@@ -79,6 +79,25 @@ TEST(ChooseFromList, DrawsVisibleItemsWithHighlight) {
   EXPECT_TRUE(ScreenText(ch.vc, 7, 10, "#"));  // rows below N are the caller's
 }
 
+TEST(ChooseFromList, TheHighlightHookSeesEveryMoveAndEndsWithItsGuard) {
+  Chooser ch(10);
+  std::vector<int> seen;
+  const std::string* list = nullptr;
+  {
+    const ui::ListHighlightHook hook([&](const std::string* first, int current) {
+      list = first;
+      seen.push_back(current);
+    });
+    ch.vc.PressKey(Pad(80)).PressKey(Pad(80)).PressKey(Pad(72)).PressKey({13, 28, 0});
+    ch.Run();
+  }
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 2}));
+  EXPECT_EQ(list, ch.items.data());
+  ch.vc.PressKey(Pad(80)).PressKey({13, 28, 0});
+  ch.Run();
+  EXPECT_EQ(seen.size(), 4u);  // no hook once its guard is gone
+}
+
 TEST(ChooseFromList, OtherExtendedKeysReturnMinusTheirScanCode) {
   Chooser ch(4);
   ch.vc.PressKey(Pad(83));
