@@ -114,11 +114,15 @@ RenderFrame FrameOf(const TextScreen& wanted, const Console& state, bool pointer
 
 std::string RenderFrameDiff(const RenderFrame& frame, const RenderOptions& options,
                             RenderState* st, bool fullRedraw) {
-  TextScreen want = *frame.screen;
+  // A copy only when the pointer is drawn into it: cells of UTF-8 text make the
+  // screen large enough for the copy to cost more than the comparison.
+  TextScreen withPointer;
   if (frame.pointerVisible) {
-    Cell under = want.Get(frame.pointerRow, frame.pointerCol);
-    want.Set(frame.pointerRow, frame.pointerCol, PointerCell(under, frame.screenMask, frame.pointerMask));
+    withPointer = *frame.screen;
+    Cell under = withPointer.Get(frame.pointerRow, frame.pointerCol);
+    withPointer.Set(frame.pointerRow, frame.pointerCol, PointerCell(under, frame.screenMask, frame.pointerMask));
   }
+  const TextScreen& want = frame.pointerVisible ? withPointer : *frame.screen;
   std::string out;
   bool full = fullRedraw || !st->valid;
   if (full) {
