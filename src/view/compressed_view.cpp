@@ -39,7 +39,9 @@ std::string UnpackForView(const Context& st, const std::string& path) {
   }
   int64_t size = 0;
   dos::FileSize(in, &size);
-  const std::string key = path + "|" + std::to_string(size);
+  uint16_t date = 0, time = 0;
+  dos::GetFileTime(path, &date, &time);
+  const std::string key = path + "|" + std::to_string(size) + "|" + std::to_string(date) + "|" + std::to_string(time);
   uint8_t attributes = 0;
   if (st.view.UnpackedFrom == key && dos::GetAttributes(copy, &attributes) == 0) {
     dos::Close(in);

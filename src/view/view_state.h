@@ -40,7 +40,8 @@ struct ViewState {
   bool KeepRecord = false;
   dbase::DbfTable Dbf;             // the one open dBASE table (dBASE mode)
   // A compressed file is viewed through its decompressed copy in the work directory
-  // (compressed_view.h): which file and size it was made from, and how it ended.
+  // (compressed_view.h): which file (path, size, time) it was made from, and the
+  // notice of a stream that ended early.
   std::string UnpackedFrom;
   std::string UnpackedMessage;  // shown once over the window; empty: none
 };

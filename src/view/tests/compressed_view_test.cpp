@@ -52,6 +52,20 @@ TEST_F(CompressedView, ShownAsTextUnderItsOwnName) {
   EXPECT_EQ(view::ViewRow(st, st.view.Top + 21), "entry 3000 -- a change");
 }
 
+TEST_F(CompressedView, WordWrapKeepsTheCopyAndAChangedFileIsMadeAgain) {
+  drive.WriteHostFile("CHLOG.GZ", Gzip(Lines(50)));
+  st.file.FileName = "CHLOG.GZ";
+  view::OpenViewFile(st);
+  ASSERT_EQ(st.file.HaveFile, 1);
+  drive.WriteHostFile("work/unpacked.$$$", "kept copy\n");  // a reopen that decompressed would lose it
+  view::NavigateView(st, 8);
+  EXPECT_EQ(view::ViewRow(st, 1), "kept copy");
+  view::CloseViewFile(st);
+  drive.WriteHostFile("CHLOG.GZ", Gzip("a new first line\n" + Lines(50)));
+  view::OpenViewFile(st);
+  EXPECT_EQ(view::ViewRow(st, 1), "a new first line");
+}
+
 TEST_F(CompressedView, ADamagedStreamShowsWhatWasReadAndSaysSo) {
   const std::string packed = Gzip(Lines(20000));
   drive.WriteHostFile("CUT.GZ", packed.substr(0, packed.size() / 2));
