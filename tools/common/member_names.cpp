@@ -349,7 +349,7 @@ size_t AliasDigits(std::string_view name, AliasParts* parts) {
     if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return 0;
   parts->sn = tilde, parts->en = ext.size();
   std::memcpy(parts->stem, name.data(), tilde);
-  std::memcpy(parts->ext, ext.data(), ext.size());
+  if (!ext.empty()) std::memcpy(parts->ext, ext.data(), ext.size());  // an empty view may hold no pointer
   return hex.size();
 }
 

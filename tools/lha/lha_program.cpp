@@ -124,7 +124,10 @@ int Extract(const Options& o, bool testOnly) {
   if (int e = LoadArchive(o, &file, &bytes, &a)) return e;
   std::vector<size_t> idx = FileMembers(a);
   std::vector<memberarc::FileMember> files;
-  for (size_t i : idx) files.push_back({a.members[i].name, a.members[i].originalSize, a.members[i].mtime});
+  for (size_t i : idx) {
+    const Member& m = a.members[i];
+    files.push_back({m.name, m.macBinarySkip ? m.dataFork : m.originalSize, m.mtime});
+  }
   memberarc::Extraction x;
   x.program = kProgram;
   x.test = testOnly;

@@ -20,7 +20,32 @@ int64_t DosStampToUnix(uint32_t stamp) {
 }
 
 bool LooksLikeMethod(const uint8_t* p) {
-  return p[0] == '-' && p[1] == 'l' && (p[2] == 'h' || p[2] == 'z') && p[4] == '-';
+  bool lzh = p[1] == 'l' && (p[2] == 'h' || p[2] == 'z');
+  // "-pms-" is no member: it marks the program in front of a self-extracting one.
+  bool pmarc = p[1] == 'p' && p[2] == 'm' && p[3] != 's';
+  return p[0] == '-' && (lzh || pmarc) && p[4] == '-';
+}
+
+// "." parts go and ".." takes back the part before it (none left: it goes too), the
+// way other readers of these archives show such names. A leading "/" stays.
+std::string ResolveDots(const std::string& name) {
+  std::vector<std::string> parts;
+  size_t i = 0;
+  while (i <= name.size()) {
+    size_t j = name.find('/', i);
+    if (j == std::string::npos) j = name.size();
+    std::string part = name.substr(i, j - i);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (part != "." && !part.empty()) {
+      parts.push_back(part);
+    }
+    i = j + 1;
+  }
+  std::string out = !name.empty() && name[0] == '/' ? "/" : "";
+  for (size_t k = 0; k < parts.size(); k++) out += (k ? "/" : "") + parts[k];
+  if (!parts.empty() && name.back() == '/') out += '/';
+  return out;
 }
 
 // Walks the extended headers from `pos` whose first size is `size`; fills the name
@@ -98,6 +123,7 @@ std::string ParseOne(const archio::Bytes& b, size_t pos, Member* m, size_t* next
     if (basic < minBasic) return "bad header";
     file.assign(reinterpret_cast<const char*>(h + 22), nameLen);
     m->crc = Get16(h + 22 + nameLen);
+    if (m->level == 1) m->os = h[24 + nameLen];
     m->attributes = h[19];
     m->mtime = DosStampToUnix(Get32(h + 15));
     size_t after = pos + basic;
@@ -111,29 +137,50 @@ std::string ParseOne(const archio::Bytes& b, size_t pos, Member* m, size_t* next
       packed -= extTotal;
     }
     dataStart = after;
-  } else if (m->level == 2) {
-    size_t total = Get16(h);
-    if (total < 26 || pos + total > n) return "truncated header";
+  } else if (m->level == 2 || m->level == 3) {
+    // Level 3 counts in 32 bits: the header's total size at 24, the first extension's
+    // size at 28.
+    bool wide = m->level == 3;
+    size_t first = wide ? 32 : 26;
+    size_t total = wide ? Get32(h + 24) : Get16(h);
+    if (wide && Get16(h) != 4) return "bad header";
+    if (total < first || pos + first > n) return "truncated header";
     m->mtime = Get32(h + 15);
     m->attributes = h[19];
     m->crc = Get16(h + 21);
+    m->os = h[23];
     size_t after = 0, crcAt = 0;
-    if (!ReadExtensions(b, pos + 26, Get16(h + 24), pos + total, false, &file, &dir, m,
-                        &after, &crcAt, &packed64))
-      return "bad header";
+    size_t extSize = wide ? Get32(h + 28) : Get16(h + 24);
+    if (!ReadExtensions(b, pos + first, extSize, n, wide, &file, &dir, m, &after, &crcAt,
+                        &packed64))
+      return "truncated header";
+    // OS-9/68k writes level-2 sizes 2 bytes short of the extensions they hold.
+    bool shortBy2 = !wide && m->os == 'K' && after == pos + total + 2;
+    if (after > pos + total && !shortBy2) return "bad header";
+    size_t end = shortBy2 ? after : pos + total;
+    if (end > n) return "truncated header";
     if (crcAt) {
       uint16_t stored = Get16(b.data() + crcAt);
-      std::vector<uint8_t> copy(b.begin() + pos, b.begin() + pos + total);
+      std::vector<uint8_t> copy(b.begin() + pos, b.begin() + end);
       copy[crcAt - pos] = copy[crcAt - pos + 1] = 0;
       if (tools::Crc16(0, copy.data(), copy.size()) != stored) return "bad header CRC";
     }
-    dataStart = pos + total;
+    dataStart = end;
   } else {
     return "unsupported header level";
   }
+  // Amiga archivers keep a file comment after a NUL in the name.
+  size_t nul = file.find('\0');
+  if (nul != std::string::npos) {
+    m->comment = file.substr(nul + 1);
+    file.erase(nul);
+  }
   for (char& c : file)
     if (c == '\\' || static_cast<uint8_t>(c) == 0xFF) c = '/';
-  m->name = dir + file;
+  // An Amiga archiver stores an empty directory as a -lh0- member without a file name.
+  if (file.empty() && !dir.empty() && m->method == "-lh0-" && m->originalSize == 0 && packed == 0)
+    m->method = "-lhd-";
+  m->name = ResolveDots(dir + file);
   if (packed64 != UINT64_MAX) packed = packed64;
   m->packedSize = packed;
   m->dataOffset = dataStart;
@@ -142,11 +189,43 @@ std::string ParseOne(const archio::Bytes& b, size_t pos, Member* m, size_t* next
   return "";
 }
 
+// The members of the archive whose first header is at `pos`: "" or the fault.
+std::string ReadChain(const archio::Bytes& bytes, size_t pos, Archive* out) {
+  out->start = pos;
+  out->members.clear();
+  Member m;
+  size_t next = 0;
+  for (;;) {
+    std::string r = ParseOne(bytes, pos, &m, &next);
+    if (r == "end") return "";
+    if (!r.empty()) return r;
+    out->members.push_back(m);
+    pos = next;
+  }
+}
+
+// The next offset from `from` where a sound first header stands, or SIZE_MAX.
+size_t FindHeader(const archio::Bytes& bytes, size_t from) {
+  Member m;
+  size_t next = 0;
+  for (size_t p = from; p + 22 <= bytes.size(); p++) {
+    if (bytes[p + 2] != '-' || !LooksLikeMethod(bytes.data() + p + 2)) continue;
+    if (ParseOne(bytes, p, &m, &next).empty()) return p;
+  }
+  return SIZE_MAX;
+}
+
+// The archive's end: one past its last member's data.
+size_t ArchiveEnd(const Archive& a) {
+  if (a.members.empty()) return a.start;
+  const Member& last = a.members.back();
+  return static_cast<size_t>(last.dataOffset + last.packedSize);
+}
+
 }  // namespace
 
 std::string ParseArchive(const archio::Bytes& bytes, bool scan, Archive* out) {
   *out = Archive{};
-  size_t pos = 0;
   Member m;
   size_t next = 0;
   // An empty archive is its end marker alone; an empty file, or a zero followed by more
@@ -155,30 +234,30 @@ std::string ParseArchive(const archio::Bytes& bytes, bool scan, Archive* out) {
   std::string first = ParseOne(bytes, 0, &m, &next);
   if (first == "end" && bytes.size() == 1) return "";
   if (first == "end" && !scan) return "no archive found";
-  if (!first.empty()) {
+  if (first.empty()) {
+    std::string r = ReadChain(bytes, 0, out);
+    if (!r.empty()) return r;
+  } else {
     // A damaged archive is reported, not searched past: only a program in front of
     // the archive (a self-extracting one) sends the search on.
     if (first != "end" && (!scan || (bytes.size() >= 7 && LooksLikeMethod(bytes.data() + 2))))
       return first;
-    bool found = false;
-    for (size_t p = 1; p + 22 <= bytes.size(); p++) {
-      if (bytes[p + 2] != '-' || !LooksLikeMethod(bytes.data() + p + 2)) continue;
-      if (ParseOne(bytes, p, &m, &next).empty()) {
-        pos = p;
-        found = true;
-        break;
-      }
-    }
-    if (!found) return "no archive found";
-  }
-  out->start = pos;
-  for (;;) {
-    std::string r = ParseOne(bytes, pos, &m, &next);
-    if (r == "end") break;
+    size_t p = FindHeader(bytes, 1);
+    if (p == SIZE_MAX) return "no archive found";
+    std::string r = ReadChain(bytes, p, out);
     if (!r.empty()) return r;
-    out->members.push_back(m);
-    pos = next;
+    // A program may carry a small archive of its own (its usage text) before the one it
+    // unpacks: the last sound archive in the file is the one.
+    for (size_t q = FindHeader(bytes, ArchiveEnd(*out)); q != SIZE_MAX;
+         q = FindHeader(bytes, q + 1)) {
+      Archive later;
+      if (!ReadChain(bytes, q, &later).empty() || later.members.empty()) continue;
+      *out = later;
+      q = ArchiveEnd(later) - 1;
+    }
   }
+  for (Member& mm : out->members)
+    if (mm.os == 'm') UnwrapMacBinary(bytes, &mm);
   return "";
 }
 

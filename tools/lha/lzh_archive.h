@@ -1,4 +1,4 @@
-// LZH archive files: header levels 0, 1 and 2 read, level 2 written. Members keep
+// LZH archive files: header levels 0 to 3 read, level 2 written. Members keep
 // their raw bytes so that delete and update copy untouched members as they were.
 #pragma once
 
@@ -15,8 +15,14 @@ namespace lzh {
 struct Member {
   std::string name;        // full name, "/" between directories
   std::string method;      // "-lh5-"
+  std::string comment;     // an Amiga file comment, stored after a NUL in the name
   uint64_t packedSize = 0;
   uint64_t originalSize = 0;
+  // A MacBinary wrapper around the data: only its data fork is extracted (the listing
+  // shows the stored size, as other readers do).
+  uint64_t macBinarySkip = 0;  // bytes before the data fork, 0 without a wrapper
+  uint64_t dataFork = 0;
+  uint8_t os = 0;              // system id of level 1 to 3 headers, 0 when none
   int64_t mtime = 0;       // seconds since 1970
   uint8_t attributes = 0x20;
   uint16_t crc = 0;
@@ -46,5 +52,9 @@ void AppendMember(const std::string& name, int64_t mtime, const archio::Bytes& d
 // Decodes a member's data (any method liblhasa knows) into `sink`, checking its CRC.
 // Returns "" or the reason it failed.
 std::string ExtractMember(const archio::Bytes& bytes, const Member& m, const Sink& sink);
+
+// For a member from a Macintosh: when its data is a MacBinary file, extracts its data
+// fork alone (sets macBinarySkip and dataFork).
+void UnwrapMacBinary(const archio::Bytes& bytes, Member* m);
 
 }  // namespace lzh

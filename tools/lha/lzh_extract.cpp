@@ -1,4 +1,5 @@
 // Decoding LZH members through liblhasa, which knows every method of the format.
+#include <algorithm>
 #include <cstring>
 
 extern "C" {
@@ -44,9 +45,14 @@ std::string ExtractOldMethod(const archio::Bytes& bytes, const Member& m, const 
   return crc == m.crc ? "" : "CRC error";
 }
 
-}  // namespace
+uint32_t Big32(const uint8_t* p) {
+  return (static_cast<uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
 
-std::string ExtractMember(const archio::Bytes& bytes, const Member& m, const Sink& sink) {
+uint64_t Padded128(uint64_t n) { return (n + 127) / 128 * 128; }
+
+// Decodes all `m.originalSize` bytes into `sink`, checking the CRC.
+std::string DecodeStored(const archio::Bytes& bytes, const Member& m, const Sink& sink) {
   if (m.method == "-lh2-" || m.method == "-lh3-") return ExtractOldMethod(bytes, m, sink);
   std::string method = m.method;
   LHADecoderType* type = lha_decoder_for_name(method.data());
@@ -75,6 +81,40 @@ std::string ExtractMember(const archio::Bytes& bytes, const Member& m, const Sin
   lha_decoder_free(d);
   if (err.empty() && crc != m.crc) err = "CRC error";
   return err;
+}
+
+}  // namespace
+
+std::string ExtractMember(const archio::Bytes& bytes, const Member& m, const Sink& sink) {
+  if (m.macBinarySkip == 0) return DecodeStored(bytes, m, sink);
+  // Only the data fork reaches the sink; the CRC still covers every stored byte.
+  uint64_t at = 0;
+  const uint64_t from = m.macBinarySkip, to = m.macBinarySkip + m.dataFork;
+  return DecodeStored(bytes, m, [&](const uint8_t* p, size_t n) {
+    uint64_t lo = std::max(at, from), hi = std::min(at + n, to);
+    bool ok = lo >= hi || sink(p + (lo - at), static_cast<size_t>(hi - lo));
+    at += n;
+    return ok;
+  });
+}
+
+void UnwrapMacBinary(const archio::Bytes& bytes, Member* m) {
+  if (m->IsDirectory() || m->originalSize < 128 || m->macBinarySkip != 0) return;
+  std::vector<uint8_t> head;
+  DecodeStored(bytes, *m, [&](const uint8_t* p, size_t n) {
+    head.insert(head.end(), p, p + std::min<size_t>(n, 128 - head.size()));
+    return head.size() < 128;
+  });
+  if (head.size() < 128) return;
+  const uint8_t* h = head.data();
+  // The MacBinary header: zeros at 0, 74 and 82, a name of 1 to 63 bytes, and the forks
+  // (each padded to 128 bytes) filling the rest exactly.
+  if (h[0] != 0 || h[1] < 1 || h[1] > 63 || h[74] != 0 || h[82] != 0) return;
+  uint64_t data = Big32(h + 83), resource = Big32(h + 87);
+  uint64_t whole = 128 + Padded128(data) + Padded128(resource);
+  if (whole != m->originalSize && 128 + data + Padded128(resource) != m->originalSize) return;
+  m->macBinarySkip = 128;
+  m->dataFork = data;
 }
 
 }  // namespace lzh
