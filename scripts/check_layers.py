@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks the #include lines of src/ against the layer order of the source folders.
 
-A folder may include its own headers and those of the folders below it. The features
+A folder may include its own headers and those of the folders below it; so may its
+tests (with the exceptions named below). The features
 with screens are ordered among themselves; the image viewer stands on the engines only.
 Prints each include that reaches upward or sideways, each library that links one
 above it, and each link group in the CMake files, and exits 1 if there is any.
@@ -26,6 +27,10 @@ LAYERS = [
 ]
 # Programs outside the main one and the highest layer each may use.
 PROGRAMS = {"imageview": 3}
+
+# Tests follow the same order, but for these: the view's tests drive it through the
+# program's main loop.
+TESTS_ALSO = {"view": {"app"}}
 
 RANK = {name: i for i, layer in enumerate(LAYERS) for name in layer}
 for name in PROGRAMS:
@@ -55,12 +60,16 @@ def main():
             faults.append(f"src/{folder}: a folder the layer order does not name")
             continue
         for path in sorted((src / folder).rglob("*")):
-            if path.suffix not in (".h", ".cpp") or "tests" in path.relative_to(src).parts:
+            if path.suffix not in (".h", ".cpp"):
                 continue
+            test = "tests" in path.relative_to(src).parts
             for n, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
                 m = INCLUDE.match(line)
-                if m and m.group(1) in RANK and not allowed(folder, m.group(1)):
-                    faults.append(f"{path.relative_to(root)}:{n}: {folder} includes {m.group(1)}")
+                if not m or m.group(1) not in RANK or allowed(folder, m.group(1)):
+                    continue
+                if test and m.group(1) in TESTS_ALSO.get(folder, ()):
+                    continue
+                faults.append(f"{path.relative_to(root)}:{n}: {folder}{' test' if test else ''} includes {m.group(1)}")
     # The libraries link in the same order, without link groups holding a loop together.
     for cm in sorted(root.glob("src/**/CMakeLists.txt")):
         text = cm.read_text()
