@@ -4,25 +4,25 @@
 #include "archive/archive_check.h"
 #include "archive/archive_commands.h"
 #include "archive/archive_listing.h"
-#include "archive/response_file.h"
-#include "archive/run_external.h"
 #include "config/write_test.h"
 #include "platform/console.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
-#include "shell/yes_no_prompt.h"
-#include "shell/delay_sound.h"
-#include "shell/help.h"
-#include "shell/input.h"
-#include "shell/line_input.h"
-#include "shell/messages.h"
-#include "shell/path_helpers.h"
-#include "shell/screen.h"
-#include "shell/seam_archive.h"
-#include "shell/status_line.h"
-#include "toolkit/list_chooser.h"
+#include "run/path_helpers.h"
+#include "run/response_list.h"
+#include "run/run_external.h"
+#include "ui/delay_sound.h"
+#include "ui/help.h"
+#include "ui/input.h"
+#include "ui/line_input.h"
+#include "ui/list_chooser.h"
+#include "ui/list_frame.h"
+#include "ui/messages.h"
+#include "ui/row25.h"
+#include "ui/screen.h"
+#include "ui/yes_no_prompt.h"
 
 namespace arch {
 
@@ -91,65 +91,65 @@ void RemoveLastTailPart(std::string& tail) {
   tail.erase(slash == std::string::npos ? 0 : slash);
 }
 
-std::vector<std::string>& Column(ProgramState& st, int level) {
-  if (st.ArchiveLevels.size() < static_cast<size_t>(kMaxLevels)) st.ArchiveLevels.resize(kMaxLevels);
-  return st.ArchiveLevels[static_cast<size_t>(level - 1)];
+std::vector<std::string>& Column(const Context& st, int level) {
+  if (st.archive.ArchiveLevels.size() < static_cast<size_t>(kMaxLevels)) st.archive.ArchiveLevels.resize(kMaxLevels);
+  return st.archive.ArchiveLevels[static_cast<size_t>(level - 1)];
 }
 
-void SaveLevel(ProgramState& st, const LevelState& level) {
-  Column(st, st.ArchiveLevel) = SaveLevelColumn(level);
+void SaveLevel(const Context& st, const LevelState& level) {
+  Column(st, st.archive.ArchiveLevel) = SaveLevelColumn(level);
 }
 
 // Restores the current level's saved column into `level` and the program-wide values.
-bool RestoreLevel(ProgramState& st, LevelState* level) {
-  if (!LoadLevelColumn(Column(st, st.ArchiveLevel), level)) return false;
-  st.ArchiveLocked = level->locked;
-  st.ArchiveExt = FileExtension(level->archiveName);
-  st.FileName = level->archiveName;
+bool RestoreLevel(const Context& st, LevelState* level) {
+  if (!LoadLevelColumn(Column(st, st.archive.ArchiveLevel), level)) return false;
+  st.archive.ArchiveLocked = level->locked;
+  st.archive.ArchiveExt = run::FileExtension(level->archiveName);
+  st.file.FileName = level->archiveName;
   return true;
 }
 
 // Closes the browser from any level: the directory list comes back.
-void CloseBrowser(ProgramState& st) {
-  if (st.ArchiveLevel > 1 && !st.ReturnDir.empty()) ChangeToDir(st.ReturnDir);
-  st.ArchiveLevel = kLeft;
-  st.ArchivePathTail.clear();
+void CloseBrowser(const Context& st) {
+  if (st.archive.ArchiveLevel > 1 && !st.archive.ReturnDir.empty()) run::ChangeToDir(st.archive.ReturnDir);
+  st.archive.ArchiveLevel = kLeft;
+  st.archive.ArchivePathTail.clear();
 }
 
 // A new level for a file that passed the archive check.
-void OpenLevel(ProgramState& st, const ArchiveCheck& check, const std::string& name, LevelState* level) {
-  ++st.ArchiveLevel;
-  st.ArchiveExt = check.extension;
-  st.ArchiveLocked = check.selfExtracting;
+void OpenLevel(const Context& st, const ArchiveCheck& check, const std::string& name, LevelState* level) {
+  ++st.archive.ArchiveLevel;
+  st.archive.ArchiveExt = check.extension;
+  st.archive.ArchiveLocked = check.selfExtracting;
   *level = LevelState();
   level->type = check.type;
   level->archiveName = name;
   level->kind = check.kind;
   level->locked = check.selfExtracting;
-  st.ArchivePathTail += "\\" + name;
-  ShowRow25Text(st.cfg, " Reading Archive Directory....");
+  st.archive.ArchivePathTail += "\\" + name;
+  ui::ShowRow25Text(st.cfg, " Reading Archive Directory....");
 }
 
 // ESC: back one level. False when the browser closes (level 1 left).
-bool LeaveLevel(ProgramState& st, LevelState* level) {
-  RemoveLastTailPart(st.ArchivePathTail);
-  if (st.ArchiveLevel <= 1) {
-    st.ArchiveLevel = kLeft;
+bool LeaveLevel(const Context& st, LevelState* level) {
+  RemoveLastTailPart(st.archive.ArchivePathTail);
+  if (st.archive.ArchiveLevel <= 1) {
+    st.archive.ArchiveLevel = kLeft;
     return false;
   }
   const cfg::Settings& s = st.cfg;
   dos::Delete(ListingFile(s, level->type));
   dos::SetAttributes(s.WorkDir1 + level->archiveName, 0);
   dos::Delete(s.WorkDir1 + level->archiveName);
-  --st.ArchiveLevel;
+  --st.archive.ArchiveLevel;
   if (!RestoreLevel(st, level)) {
     CloseBrowser(st);
     return false;
   }
   const std::string outerListing = s.WorkDir2 + HeaderName(*level);
   dos::Delete(outerListing);
-  dos::Rename(s.WorkDir2 + std::to_string(st.ArchiveLevel), outerListing);
-  if (st.ArchiveLevel == 1) ChangeToDir(st.ReturnDir);
+  dos::Rename(s.WorkDir2 + std::to_string(st.archive.ArchiveLevel), outerListing);
+  if (st.archive.ArchiveLevel == 1) run::ChangeToDir(st.archive.ReturnDir);
   return true;
 }
 
@@ -185,105 +185,105 @@ void ScrollDown(LevelState& l) {
 }
 
 // The list loop: returns the code of the command that leaves it.
-int ListLoop(ProgramState& st, LevelState& level) {
+int ListLoop(const Context& st, LevelState& level) {
   const cfg::Settings& s = st.cfg;
   for (;;) {
-    ShowRow25Text(s, level.TagCount != 0 ? " Enter Extract Or Delete Command (Or ESC To Exit Archive)"
+    ui::ShowRow25Text(s, level.TagCount != 0 ? " Enter Extract Or Delete Command (Or ESC To Exit Archive)"
                                          : " Press ENTER To Select File (Or ESC To Exit Archive)");
     int count = level.Count;
     int row = kListTop, col = kListLeft;
-    const int code = ChooseFromList(level.entries.data(), level.Current, level.Top, count, s.LBTextColor,
+    const int code = ui::ChooseFromList(level.entries.data(), level.Current, level.Top, count, s.LBTextColor,
                                     s.LBCsrColor, kListRows, row, col);
     switch (code) {
-      case kListLeftClick:
-        if (MouseInBox(4, 76, 4, 76, row, col, code)) {
+      case ui::kListLeftClick:
+        if (ui::MouseInBox(4, 76, 4, 76, row, col, code)) {
           ScrollUp(level);
-          WaitRelease();
-        } else if (MouseInBox(20, 76, 20, 76, row, col, code)) {
+          ui::WaitRelease();
+        } else if (ui::MouseInBox(20, 76, 20, 76, row, col, code)) {
           ScrollDown(level);
-          WaitRelease();
-        } else if (MouseInBox(1, 62, 3, 76, row, col, code)) {
+          ui::WaitRelease();
+        } else if (ui::MouseInBox(1, 62, 3, 76, row, col, code)) {
           ScrollUp(level);
-        } else if (MouseInBox(21, 62, 25, 76, row, col, code)) {
+        } else if (ui::MouseInBox(21, 62, 25, 76, row, col, code)) {
           ScrollDown(level);
         }
         break;
       case -59:
-        ShowHelp(s);
+        ui::ShowHelp(s);
         break;
       case 32:
-        if (CtrlHeld()) ToggleAllTags(level);
+        if (ui::CtrlHeld()) ToggleAllTags(level);
         else ToggleTag(level);
         break;
       case 21:
         return code;
       case 10:
-        return CtrlHeld() ? kCodeCtrlEnter : 13;
+        return ui::CtrlHeld() ? kCodeCtrlEnter : 13;
       case 18:
-        if (st.ArchiveLevel > 1) break;
+        if (st.archive.ArchiveLevel > 1) break;
         [[fallthrough]];
       case 13:
-      case kListDoubleClick:
+      case ui::kListDoubleClick:
       case 27:
-      case kListRightClick:
+      case ui::kListRightClick:
       case -83:
-        if (code == kListDoubleClick && CtrlHeld()) {
+        if (code == ui::kListDoubleClick && ui::CtrlHeld()) {
           ToggleTag(level);
           break;
         }
         if (!DrivesAnswer(s)) {
-          ShowMessage(s, dos::kCriticalErrorNumber);
+          ui::ShowMessage(s, dos::kCriticalErrorNumber);
           break;
         }
         return code;
       default:
         break;
     }
-    Delay(s.MouseLBSS);
+    ui::Delay(s.MouseLBSS);
   }
 }
 
 // CTRL+U: the extract directory; false when the user gave up with ESC.
-bool AskExtractDir(ProgramState& st) {
+bool AskExtractDir(const Context& st) {
   const cfg::Settings& s = st.cfg;
   for (;;) {
-    ShowRow25Text(s, " Work Directory:");
-    std::string dir = st.ExtractDir;
+    ui::ShowRow25Text(s, " Work Directory:");
+    std::string dir = st.archive.ExtractDir;
     int exitKey = 0, column = 18;
-    EditField(dir, 62, 64, 0, exitKey, 25, column, s.HMBarColor, s.HMBarColor);
+    ui::EditField(dir, 62, 64, 0, exitKey, 25, column, s.HMBarColor, s.HMBarColor);
     if (exitKey == 27) return false;
-    if (dir.empty()) dir = Lower(st.CurrentDosPath);
-    StripTrailingBackslash(&dir);
+    if (dir.empty()) dir = Lower(st.file.CurrentDosPath);
+    run::StripTrailingBackslash(&dir);
     if (cfg::TestWritable(dir.empty() ? "\\" : dir, false)) {
-      st.ExtractDir = dir;
+      st.archive.ExtractDir = dir;
       return true;
     }
-    ShowMessage(s, 76);
+    ui::ShowMessage(s, 76);
   }
 }
 
-void Extract(ProgramState& st, LevelState& level, bool ask) {
-  if (!st.ExtractDirSet) {
-    st.ExtractDir = st.cfg.WorkDirNoSlash;
-    st.ExtractDirSet = true;
+void Extract(const Context& st, LevelState& level, bool ask) {
+  if (!st.archive.ExtractDirSet) {
+    st.archive.ExtractDir = st.cfg.WorkDirNoSlash;
+    st.archive.ExtractDirSet = true;
   }
   if (ask && !AskExtractDir(st)) return;
   const std::vector<std::string> members = TakeMembers(level);
   if (members.empty()) return;
-  ShowRow25Text(st.cfg, members.size() > 1 ? " Extracting Files...." : " Extracting File....");
-  if (ExtractMembers(st.cfg, level, st.ExtractDir + "\\", members) != 0) ShowMessage(st.cfg, -123);
+  ui::ShowRow25Text(st.cfg, members.size() > 1 ? " Extracting Files...." : " Extracting File....");
+  if (ExtractMembers(st.cfg, level, st.archive.ExtractDir + "\\", members) != 0) ui::ShowMessage(st.cfg, -123);
   level.TagCount = 0;
 }
 
-bool AskDelete(const cfg::Settings& s) { return AskYesNo(s, " Delete [Y/n]?", 16, 9, 10); }
+bool AskDelete(const cfg::Settings& s) { return ui::AskYesNo(s, " Delete [Y/n]?", 16, 9, 10); }
 
 enum class After { kStay, kRelist, kClosed, kShow, kNewLevel };
 
-After Delete(ProgramState& st, LevelState& level) {
+After Delete(const Context& st, LevelState& level) {
   const cfg::Settings& s = st.cfg;
   if (level.TagCount == 0 && level.Current <= 1) return After::kStay;
-  if (st.ArchiveLevel > 1) {
-    ShowMessage(s, -136);
+  if (st.archive.ArchiveLevel > 1) {
+    ui::ShowMessage(s, -136);
     return After::kRelist;
   }
   if (!AskDelete(s)) return After::kStay;
@@ -291,70 +291,70 @@ After Delete(ProgramState& st, LevelState& level) {
   const std::vector<std::string> members = TakeMembers(level);
   level.TagCount = 0;
   if (members.empty()) return After::kStay;
-  ShowRow25Text(s, tagged > 1 ? " Deleting Files...." : " Deleting File....");
+  ui::ShowRow25Text(s, tagged > 1 ? " Deleting Files...." : " Deleting File....");
   int error = 0;
   const std::string command = DeleteCommand(s, level.kind, level.type, level.archiveName, ResponseFile(s), &error);
   if (error != 0) {
-    ShowMessage(s, error);
+    ui::ShowMessage(s, error);
     return After::kRelist;
   }
-  if (WriteResponseFile(ResponseFile(s), "", members) != 0) {
-    ShowMessage(s, -142);
+  if (run::WriteResponseFile(ResponseFile(s), "", members) != 0) {
+    ui::ShowMessage(s, -142);
     return After::kRelist;
   }
   int64_t before = -1, after = -1;
   FileInfo(level.archiveName, &before);
-  if (!command.empty()) RunExternal(s, command, kRunModeQuiet, "");
+  if (!command.empty()) run::RunExternal(s, command, run::kRunModeQuiet, "");
   if (!FileInfo(level.archiveName, &after)) {
-    RemoveLastTailPart(st.ArchivePathTail);
-    st.ArchiveLevel = kLeft;
+    RemoveLastTailPart(st.archive.ArchivePathTail);
+    st.archive.ArchiveLevel = kLeft;
     return After::kClosed;
   }
-  if (after == before) ShowMessage(s, -137);
+  if (after == before) ui::ShowMessage(s, -137);
   return After::kRelist;
 }
 
 // ENTER: the listing itself, or the current member retrieved for viewing (or opened
 // as the next level).
-After Retrieve(ProgramState& st, LevelState& level) {
+After Retrieve(const Context& st, LevelState& level) {
   const cfg::Settings& s = st.cfg;
   if (level.Current <= 1) {
-    st.ExtractedToSecond = true;
-    st.FileName = HeaderName(level);
+    st.archive.ExtractedToSecond = true;
+    st.file.FileName = HeaderName(level);
     SaveLevel(st, level);
     return After::kShow;
   }
   const std::string member = EntryMemberName(level.entries[static_cast<size_t>(level.Current - 1)]);
-  ShowRow25Text(s, " Retrieving Archived File....");
+  ui::ShowRow25Text(s, " Retrieving Archived File....");
   DeleteCopy(s.WorkDir1, member);
   if (ExtractMembers(s, level, s.WorkDir1, {member}) != 0) {
-    ShowMessage(s, -123);
+    ui::ShowMessage(s, -123);
     return After::kStay;
   }
-  st.FileName = CopyName(s.WorkDir1, member);
+  st.file.FileName = CopyName(s.WorkDir1, member);
   SaveLevel(st, level);
-  if (st.ArchiveLevel >= kMaxLevels) return After::kShow;
-  if (st.ArchiveLevel == 1) {
-    st.ReturnDir = CurrentDriveAndDir();
-    ChangeToDir(s.WorkDir1);
+  if (st.archive.ArchiveLevel >= kMaxLevels) return After::kShow;
+  if (st.archive.ArchiveLevel == 1) {
+    st.archive.ReturnDir = CurrentDriveAndDir();
+    run::ChangeToDir(s.WorkDir1);
   }
   const std::string listing = s.WorkDir2 + HeaderName(level);
-  const std::string parked = s.WorkDir2 + std::to_string(st.ArchiveLevel);
+  const std::string parked = s.WorkDir2 + std::to_string(st.archive.ArchiveLevel);
   dos::Delete(parked);
   dos::Rename(listing, parked);
-  const ArchiveCheck check = CheckArchive(s, st.FileName);
+  const ArchiveCheck check = CheckArchive(s, st.file.FileName);
   if (!check.type.empty() && check.error == 0) {
-    OpenLevel(st, check, st.FileName, &level);
+    OpenLevel(st, check, st.file.FileName, &level);
     return After::kNewLevel;
   }
   dos::Rename(parked, listing);
-  if (st.ArchiveLevel == 1) ChangeToDir(st.ReturnDir);
+  if (st.archive.ArchiveLevel == 1) run::ChangeToDir(st.archive.ReturnDir);
   return After::kShow;
 }
 
 bool ArchiveGone(const LevelState& level) { return !FileInfo(level.archiveName, nullptr); }
 
-void RunBrowser(ProgramState& st, LevelState& level, bool needListing) {
+void RunBrowser(const Context& st, LevelState& level, bool needListing) {
   for (;;) {
     if (needListing) {
       if (!ListArchive(st, level)) return;
@@ -362,19 +362,19 @@ void RunBrowser(ProgramState& st, LevelState& level, bool needListing) {
     }
     DrawArchiveWindow(st);
     const int code = ListLoop(st, level);
-    if (code != 27 && code != kListRightClick && ArchiveGone(level)) {
+    if (code != 27 && code != ui::kListRightClick && ArchiveGone(level)) {
       // deleted or moved behind the program's back: nothing to work on at this level
-      ShowMessage(st.cfg, 53);
+      ui::ShowMessage(st.cfg, 53);
       if (!LeaveLevel(st, &level)) return;
       continue;
     }
     switch (code) {
       case 27:
-      case kListRightClick:
+      case ui::kListRightClick:
         if (!LeaveLevel(st, &level)) return;
         break;
       case 18:
-        ShowRow25Text(st.cfg, " Refreshing Archive Directory....");
+        ui::ShowRow25Text(st.cfg, " Refreshing Archive Directory....");
         UntagAll(level);
         needListing = true;
         break;
@@ -386,7 +386,7 @@ void RunBrowser(ProgramState& st, LevelState& level, bool needListing) {
         const After a = Delete(st, level);
         if (a == After::kClosed) return;
         if (a == After::kRelist) {
-          ShowRow25Text(st.cfg, " Refreshing Archive Directory....");
+          ui::ShowRow25Text(st.cfg, " Refreshing Archive Directory....");
           needListing = true;
         }
         break;
@@ -407,19 +407,19 @@ std::string ListingFile(const cfg::Settings& s, const std::string& type) { retur
 
 std::string ResponseFile(const cfg::Settings& s) { return s.WorkDir2 + "rsp"; }
 
-bool ListArchive(ProgramState& st, LevelState& level) {
+bool ListArchive(const Context& st, LevelState& level) {
   const cfg::Settings& s = st.cfg;
   const std::string listing = ListingFile(s, level.type);
   // a listing left by another archive of the same type must not stand in for this one
   dos::Delete(listing);
   const std::string command = ListCommand(s, level.kind, level.type, level.archiveName, listing);
-  if (!command.empty() && RunExternal(s, command, kRunModeQuiet, "") == kNoInterpreter) {
+  if (!command.empty() && run::RunExternal(s, command, run::kRunModeQuiet, "") == run::kNoInterpreter) {
     CloseBrowser(st);
     return false;
   }
   uint64_t free = 1;
   if (!s.WorkDir1.empty() && dos::FreeSpace(s.WorkDir1[0], &free) == 0 && free == 0) {
-    ShowMessage(s, 61);
+    ui::ShowMessage(s, 61);
     CloseBrowser(st);
     return false;
   }
@@ -434,23 +434,11 @@ std::string ArchivePathLine(const std::string& currentDosPath, const std::string
   std::string path = currentDosPath.size() == 3 ? currentDosPath.substr(0, 2) : currentDosPath;
   path = Upper(path + pathTail);
   if (path.size() > 76) path = ".." + path.substr(path.size() - 76);
-  return PadRight(" " + path, 80);
+  return ui::PadRight(" " + path, 80);
 }
 
-void DrawArchiveWindow(const ProgramState& st) {
-  const cfg::Settings& s = st.cfg;
-  con::Console& console = con::Active();
-  console.HidePointer();
-  if (s.Shadow != 0) PaintRect(4, 64, 22, 78, 8);
-  DrawBox(3, 62, 21, 76, s.LBBorder, s.LBBorderColor);
-  PutText(" ARCHIVE ", 3, 65, s.LBBorderColor);
-  ClearRect(4, 63, 20, 75, s.LBTextColor);
-  PutText("\x1e", 4, 76, s.LBBorderColor);
-  PutText("\x1f", 20, 76, s.LBBorderColor);
-  DrawBox(1, 1, 23, 80, s.Border, s.BorderColor);
-  PutText(ArchivePathLine(st.CurrentDosPath, st.ArchivePathTail), 24, 1, s.LBCsrColor);
-  console.ShowPointer();
-  WaitRelease();
+void DrawArchiveWindow(const Context& st) {
+  ui::DrawListFrame(st.cfg, " ARCHIVE ", ArchivePathLine(st.file.CurrentDosPath, st.archive.ArchivePathTail));
 }
 
 std::vector<std::string> TakeMembers(LevelState& level) {
@@ -477,8 +465,8 @@ int ExtractMembers(const cfg::Settings& s, const LevelState& level, const std::s
   const std::string rsp = ResponseFile(s);
   const ExtractPlan plan = ExtractCommands(s, level.kind, level.type, level.archiveName, target, rsp, members);
   if (plan.commands.empty()) return -123;
-  if (plan.usesResponse && WriteResponseFile(rsp, plan.responsePrefix, members) != 0) return -123;
-  for (const std::string& c : plan.commands) RunExternal(s, c, kRunModeQuiet, "");
+  if (plan.usesResponse && run::WriteResponseFile(rsp, plan.responsePrefix, members) != 0) return -123;
+  for (const std::string& c : plan.commands) run::RunExternal(s, c, run::kRunModeQuiet, "");
   for (const std::string& m : members) {
     int64_t size = 0;
     const std::string copy = CopyName(target, m);
@@ -487,22 +475,20 @@ int ExtractMembers(const cfg::Settings& s, const LevelState& level, const std::s
   return 0;
 }
 
-}  // namespace arch
-
-void BrowseArchive(ProgramState& st) {
-  st.ExtractedToSecond = false;
+void BrowseArchive(const Context& st) {
+  st.archive.ExtractedToSecond = false;
   arch::LevelState level;
-  if (st.ArchiveLevel < 1) {
-    st.ArchiveLevel = 0;
-    st.ArchiveExt.clear();
-    st.ArchivePathTail.clear();
-    const arch::ArchiveCheck check = arch::CheckArchive(st.cfg, st.FileName);
+  if (st.archive.ArchiveLevel < 1) {
+    st.archive.ArchiveLevel = 0;
+    st.archive.ArchiveExt.clear();
+    st.archive.ArchivePathTail.clear();
+    const arch::ArchiveCheck check = arch::CheckArchive(st.cfg, st.file.FileName);
     if (check.type.empty() || check.error != 0) {
-      if (check.error != 0) ShowMessage(st.cfg, check.error);
-      st.ArchiveLevel = 0;
+      if (check.error != 0) ui::ShowMessage(st.cfg, check.error);
+      st.archive.ArchiveLevel = 0;
       return;
     }
-    arch::OpenLevel(st, check, st.FileName, &level);
+    arch::OpenLevel(st, check, st.file.FileName, &level);
     arch::RunBrowser(st, level, true);
     return;
   }
@@ -512,3 +498,5 @@ void BrowseArchive(ProgramState& st) {
   }
   arch::RunBrowser(st, level, false);
 }
+
+}  // namespace arch

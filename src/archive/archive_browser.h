@@ -1,12 +1,12 @@
-// The archive browser's steps below BrowseArchive (declared in shell/seam_archive.h):
+// The archive browser: the levels, the list loop and its commands, and BrowseArchive.
 // listing a level, the list window, and the commands of the list.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "archive/archive_context.h"
 #include "archive/archive_levels.h"
-#include "shell/program_state.h"
 
 namespace arch {
 
@@ -17,10 +17,10 @@ std::string ResponseFile(const cfg::Settings& s);
 
 // Runs the list command and builds the level's entries (no tags, first entry current).
 // False when the work directories' drive is full afterwards (shown; the browser closes).
-bool ListArchive(ProgramState& st, LevelState& level);
+bool ListArchive(const Context& st, LevelState& level);
 
 // Shadow, frame, " ARCHIVE ", the arrows, the main frame and the path line.
-void DrawArchiveWindow(const ProgramState& st);
+void DrawArchiveWindow(const Context& st);
 // The path line text: the DOS path (a root as its drive) and ArchivePathTail.
 std::string ArchivePathLine(const std::string& currentDosPath, const std::string& pathTail);
 
@@ -33,5 +33,9 @@ std::vector<std::string> TakeMembers(LevelState& level);
 // each arrived with at least one byte: 0 or -123.
 int ExtractMembers(const cfg::Settings& s, const LevelState& level, const std::string& target,
                    const std::vector<std::string>& members);
+
+// The archive check and browser as the file choice calls it. ArchiveLevel 0: no
+// archive. >= 1: FileName is an extracted member. -27: left.
+void BrowseArchive(const Context& st);
 
 }  // namespace arch

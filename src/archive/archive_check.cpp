@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/dos_files.h"
-#include "shell/path_helpers.h"
-#include "shell/status_line.h"
+#include "run/path_helpers.h"
+#include "ui/row25.h"
 
 namespace arch {
 
@@ -103,12 +103,12 @@ int ChooseArchiverKind(const cfg::Settings& s, std::string_view type, bool selfE
 
 ArchiveCheck CheckArchive(const cfg::Settings& s, const std::string& fileName) {
   ArchiveCheck out;
-  out.extension = FileExtension(fileName);
+  out.extension = run::FileExtension(fileName);
   const std::string ext = Lower(out.extension);
   if (ext != "exe") {
     out.type = TypeForExtension(ext, s.OtherArcExt);
   } else {
-    ShowRow25Text(s, " Checking If Self-Extracting Archive....");
+    ui::ShowRow25Text(s, " Checking If Self-Extracting Archive....");
     std::string head(kHeadBytes, '\0');
     uint32_t got = 0;
     dos::Handle h;

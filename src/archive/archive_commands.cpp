@@ -21,27 +21,6 @@ std::string TrimRight(std::string_view text) {
   return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
 }
 
-// Joins the pieces; a piece marked as a name goes through CommandWord. Empty when a
-// name cannot be passed.
-class Line {
- public:
-  Line& Text(std::string_view t) {
-    line_ += t;
-    return *this;
-  }
-  Line& Name(std::string_view n) {
-    std::string w;
-    if (!CommandWord(n, &w)) ok_ = false;
-    line_ += w;
-    return *this;
-  }
-  std::string Done() const { return ok_ ? line_ : std::string(); }
-
- private:
-  std::string line_;
-  bool ok_ = true;
-};
-
 std::string StandIn(const cfg::Settings& s, std::string_view type) {
   if (type == "arc") return s.ARC;
   if (type == "zip") return s.ZIP;
@@ -49,18 +28,6 @@ std::string StandIn(const cfg::Settings& s, std::string_view type) {
 }
 
 }  // namespace
-
-bool CommandWord(std::string_view name, std::string* out) {
-  bool quote = false;
-  for (unsigned char c : name) {
-    if (c == '"' || c < 32 || c == 127) return false;
-    if (c == ' ' || c == '<' || c == '>' || c == '|') quote = true;
-  }
-  // a name that begins like an option is still the file in the current directory
-  std::string word = !name.empty() && (name[0] == '-' || name[0] == '/') ? ".\\" + std::string(name) : std::string(name);
-  *out = quote ? "\"" + word + "\"" : word;
-  return true;
-}
 
 std::string SettingDirectory(std::string_view setting) {
   const size_t slash = setting.rfind('\\');
@@ -93,7 +60,7 @@ std::string ListCommand(const cfg::Settings& s, ArchiverKind kind, std::string_v
                         const std::string& archive, const std::string& listingFile) {
   const std::string program = ListProgram(s, kind, type);
   if (program.empty()) return "";
-  Line l;
+  run::CommandLine l;
   l.Text(program);
   switch (kind) {
     case ArchiverKind::kArc: l.Text(" vw ").Name(archive); break;
@@ -151,7 +118,7 @@ ExtractPlan ExtractCommands(const cfg::Settings& s, ArchiverKind kind, std::stri
   ExtractPlan plan;
   const std::string program = WorkProgram(s, kind, type);
   if (program.empty()) return plan;
-  Line l;
+  run::CommandLine l;
   l.Text(program);
   switch (kind) {
     case ArchiverKind::kArc:
@@ -161,7 +128,7 @@ ExtractPlan ExtractCommands(const cfg::Settings& s, ArchiverKind kind, std::stri
     case ArchiverKind::kArce:
       plan.usesResponse = false;
       for (const std::string& m : members) {
-        Line one;
+        run::CommandLine one;
         const std::string c =
             one.Text(program).Text(" ").Name(archive).Text(" ").Name(m).Text(" ").Name(target).Text(" /RQ >NUL").Done();
         if (c.empty()) {
@@ -200,7 +167,7 @@ std::string DeleteCommand(const cfg::Settings& s, ArchiverKind kind, std::string
   }
   const std::string program = kind == ArchiverKind::kPkzip ? s.ZIP : WorkProgram(s, kind, type);
   if (program.empty()) return "";
-  Line l;
+  run::CommandLine l;
   l.Text(program);
   switch (kind) {
     case ArchiverKind::kArc: l.Text(" dwn ").Name(archive).Text(" @").Name(responseFile).Text(" >NUL"); break;
@@ -245,7 +212,7 @@ std::string UpdateCommand(const cfg::Settings& s, std::string_view archiveExt, c
     *error = -120;
     return "";
   }
-  Line l;
+  run::CommandLine l;
   return l.Text(head).Name(archive).Text(" ").Name(copy).Text(" >NUL").Done();
 }
 

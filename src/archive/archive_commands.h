@@ -11,13 +11,9 @@
 
 #include "archive/archive_check.h"
 #include "config/settings.h"
+#include "run/command_line.h"
 
 namespace arch {
-
-// One word of a command line for `name`: quoted when it holds a blank or a redirection
-// character, written as ".\\name" when it begins with "-" or "/" (never an option);
-// false when it holds a double quote or a control character (it cannot be passed).
-bool CommandWord(std::string_view name, std::string* out);
 
 // The directory part of an archiver setting: the text before its last backslash; with
 // no backslash "X:" for a setting that begins with a drive, else empty.

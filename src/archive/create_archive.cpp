@@ -1,13 +1,14 @@
 #include "archive/create_archive.h"
 
 #include "archive/archive_commands.h"
-#include "archive/response_file.h"
-#include "archive/run_external.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_files.h"
-#include "shell/messages.h"
-#include "shell/path_helpers.h"
-#include "shell/status_line.h"
+#include "run/command_line.h"
+#include "run/path_helpers.h"
+#include "run/response_list.h"
+#include "run/run_external.h"
+#include "ui/messages.h"
+#include "ui/row25.h"
 
 namespace arch {
 
@@ -87,34 +88,15 @@ struct Plan {
 // Runs with the second work directory current, then goes back.
 void RunInWorkDir2(const cfg::Settings& s, const std::string& command) {
   const std::string back = std::string(1, dos::CurrentDrive()) + ":" + dos::CurrentDir();
-  ChangeToDir(s.WorkDir2);
-  if (!command.empty()) RunExternal(s, command, kRunModeQuiet, "");
-  ChangeToDir(back);
+  run::ChangeToDir(s.WorkDir2);
+  if (!command.empty()) run::RunExternal(s, command, run::kRunModeQuiet, "");
+  run::ChangeToDir(back);
 }
-
-class Line {
- public:
-  Line& Text(const std::string& t) {
-    line_ += t;
-    return *this;
-  }
-  Line& Name(const std::string& n) {
-    std::string w;
-    if (!CommandWord(n, &w)) ok_ = false;
-    line_ += w;
-    return *this;
-  }
-  std::string Done() const { return ok_ ? line_ : std::string(); }
-
- private:
-  std::string line_;
-  bool ok_ = true;
-};
 
 Plan CreatePlan(const cfg::Settings& s, int type, const std::string& a, const std::string& rsp) {
   Plan p;
   const std::string drive = DriveText(s);
-  Line l;
+  run::CommandLine l;
   switch (type) {
     case 0:
       if (s.ARC.empty()) p.error = -120;
@@ -157,18 +139,18 @@ Plan CreatePlan(const cfg::Settings& s, int type, const std::string& a, const st
 }
 
 void RunQuiet(const cfg::Settings& s, const std::string& command) {
-  if (!command.empty()) RunExternal(s, command, kRunModeQuiet, "");
+  if (!command.empty()) run::RunExternal(s, command, run::kRunModeQuiet, "");
 }
 
 // The comment step of a group (only with a comment file).
 void AddComment(const cfg::Settings& s, int group, const std::string& a, const std::string& comment,
                 const std::string& rsp) {
   if (comment.empty()) return;
-  Line l;
+  run::CommandLine l;
   if (group == 3) {
     RunQuiet(s, l.Text(s.ARJ + " c -z").Name(comment).Text(" ").Name(a).Text(" >NUL").Done());
   } else if (group == 5) {
-    if (WriteResponseFile(rsp, "@", {comment}) != 0) return;
+    if (run::WriteResponseFile(rsp, "@", {comment}) != 0) return;
     RunQuiet(s, l.Text(s.PAK + " /h ").Name(a).Text(" < ").Name(rsp).Text(" >NUL").Done());
   } else if (group == 6) {
     RunQuiet(s, l.Text(s.ZIP + " -z ").Name(a).Text(" < ").Name(comment).Text(" >NUL").Done());
@@ -179,10 +161,10 @@ void AddComment(const cfg::Settings& s, int group, const std::string& a, const s
 // program stands in its place, so a failed conversion never loses the archive.
 int MakeSelfExtracting(const cfg::Settings& s, int group, const std::string& a, const std::string& x) {
   if (group == 2 || group == 7) return -131;
-  ShowRow25Text(s, " Creating Self-Extracting File....");
+  ui::ShowRow25Text(s, " Creating Self-Extracting File....");
   const std::string drive = DriveText(s);
   const std::string tempExe = s.WorkDir2 + "temp.exe";
-  Line l;
+  run::CommandLine l;
   switch (group) {
     case 1: {
       const std::string converter = SettingDirectory(s.ARC) + "\\mksarc.exe";
@@ -236,7 +218,7 @@ void CreateArchive(const cfg::Settings& s, const std::string& archiveName, const
   const bool sfx = key <= -95;
   const int type = sfx ? -95 - key : -60 - key;
   if (type < 0 || type > 4 || files.empty()) return;
-  ShowRow25Text(s, files.size() > 1 ? " Archiving Files...." : " Archiving File....");
+  ui::ShowRow25Text(s, files.size() > 1 ? " Archiving Files...." : " Archiving File....");
   const std::string rsp = s.WorkDir2 + "rsp";
   std::string a = WithDefaultExtension(archiveName, std::string(".") + kTypes[type]);
   const size_t dot = a.rfind('.');
@@ -249,12 +231,12 @@ void CreateArchive(const cfg::Settings& s, const std::string& archiveName, const
     plan = CreatePlan(s, type, a, rsp);
   }
   int error = plan.error;
-  if (error == 0 && WriteResponseFile(rsp, "", files) != 0) error = -142;
+  if (error == 0 && run::WriteResponseFile(rsp, "", files) != 0) error = -142;
   if (error == 0) {
     uint8_t before = 0;
     const bool existed = Exists(a, &before);
     if (existed) dos::SetAttributes(a, 0);
-    if (!plan.command.empty()) RunExternal(s, plan.command, kRunModeQuiet, "");
+    if (!plan.command.empty()) run::RunExternal(s, plan.command, run::kRunModeQuiet, "");
     uint8_t after = 0;
     if (!Exists(a, &after)) {
       error = -139;
@@ -270,7 +252,7 @@ void CreateArchive(const cfg::Settings& s, const std::string& archiveName, const
     if (sfx) error = MakeSelfExtracting(s, plan.group, a, x);
   }
   if (error != 0) {
-    ShowMessage(s, error);
+    ui::ShowMessage(s, error);
     return;
   }
   if (s.MoveFiles != 0)

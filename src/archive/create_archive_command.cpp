@@ -1,14 +1,15 @@
 // F2-F6 and CTRL+F2-CTRL+F6 in the directory list: the archive name and comment-file
 // prompts, then the archive is built from the tagged files or the current one.
+#include "archive/create_archive_command.h"
+
 #include "archive/create_archive.h"
 #include "config/write_test.h"
-#include "dirlist/list_hooks.h"
 #include "platform/dos_names.h"
-#include "shell/line_input.h"
-#include "shell/messages.h"
-#include "shell/status_line.h"
+#include "ui/line_input.h"
+#include "ui/messages.h"
+#include "ui/row25.h"
 
-namespace dirlist {
+namespace arch {
 
 namespace {
 
@@ -32,10 +33,10 @@ bool ValidNewName(const std::string& text) {
 bool AskName(const cfg::Settings& s, const std::string& prompt, int column, bool emptyOk, bool newArchive,
              std::string& name) {
   for (;;) {
-    ShowRow25Text(s, prompt);
+    ui::ShowRow25Text(s, prompt);
     int exitKey = 0, col = column;
     std::string text = name;
-    EditField(text, 64, 64, 0, exitKey, 25, col, s.HMBarColor, s.HMBarColor);
+    ui::EditField(text, 64, 64, 0, exitKey, 25, col, s.HMBarColor, s.HMBarColor);
     if (exitKey == 27) return false;
     name = text;
     if (text.empty()) {
@@ -43,41 +44,41 @@ bool AskName(const cfg::Settings& s, const std::string& prompt, int column, bool
       continue;
     }
     if (newArchive && !ValidNewName(text)) {
-      ShowMessage(s, 76);
+      ui::ShowMessage(s, 76);
       continue;
     }
     if (cfg::TestWritable(text, true)) return true;
-    ShowMessage(s, 76);
+    ui::ShowMessage(s, 76);
   }
 }
 
 }  // namespace
 
-AfterCommand ListCreateArchive(ProgramState& st, DirListState& list, int key, std::string& commentFile) {
-  const cfg::Settings& s = st.cfg;
-  if (!((key >= -64 && key <= -60) || (key >= -99 && key <= -95))) return AfterCommand::kNothing;
+dirlist::AfterCommand CreateArchiveCommand(const cfg::Settings& s, std::string& archiveName,
+                                           dirlist::DirListState& list, int key, std::string& commentFile) {
+  if (!((key >= -64 && key <= -60) || (key >= -99 && key <= -95))) return dirlist::AfterCommand::kNothing;
   const std::string prompt = NamePrompt(key);
-  if (!AskName(s, prompt, static_cast<int>(prompt.size()), false, true, st.ArchiveName)) return AfterCommand::kNothing;
-  if (!AskName(s, " Comment File:", 16, true, false, commentFile)) return AfterCommand::kNothing;
+  if (!AskName(s, prompt, static_cast<int>(prompt.size()), false, true, archiveName)) return dirlist::AfterCommand::kNothing;
+  if (!AskName(s, " Comment File:", 16, true, false, commentFile)) return dirlist::AfterCommand::kNothing;
   std::vector<std::string> files;
   for (int i = 1; i <= list.Count; ++i) {
     std::string& e = list.entries[static_cast<size_t>(i - 1)];
-    if (KindAt(list, i) == EntryKind::kFile && e.size() >= 13 && e[12] == kTagMark) {
+    if (dirlist::KindAt(list, i) == dirlist::EntryKind::kFile && e.size() >= 13 && e[12] == dirlist::kTagMark) {
       e[12] = ' ';
-      files.push_back(EntryFileName(e));
+      files.push_back(dirlist::EntryFileName(e));
     }
   }
   if (files.empty() && list.Current >= 1 && list.Current <= list.Count &&
-      KindAt(list, list.Current) == EntryKind::kFile)
-    files.push_back(EntryFileName(list.entries[static_cast<size_t>(list.Current - 1)]));
+      dirlist::KindAt(list, list.Current) == dirlist::EntryKind::kFile)
+    files.push_back(dirlist::EntryFileName(list.entries[static_cast<size_t>(list.Current - 1)]));
   list.TagCount = 0;
-  if (files.empty()) return AfterCommand::kNothing;
-  CreateArchive(s, st.ArchiveName, commentFile, files, key);
+  if (files.empty()) return dirlist::AfterCommand::kNothing;
+  CreateArchive(s, archiveName, commentFile, files, key);
   if (s.MoveFiles != 0) {
-    ShowRow25Text(s, " Refreshing DOS Directory....");
-    return AfterCommand::kReread;
+    ui::ShowRow25Text(s, " Refreshing DOS Directory....");
+    return dirlist::AfterCommand::kReread;
   }
-  return AfterCommand::kNothing;
+  return dirlist::AfterCommand::kNothing;
 }
 
-}  // namespace dirlist
+}  // namespace arch

@@ -1,32 +1,36 @@
 #include "archive/update_archive.h"
 
 #include "archive/archive_commands.h"
-#include "archive/run_external.h"
 #include "platform/dos_files.h"
-#include "shell/messages.h"
-#include "shell/status_line.h"
+#include "run/run_external.h"
+#include "ui/messages.h"
+#include "ui/row25.h"
+
+namespace arch {
 
 void UpdateArchiveMember(const cfg::Settings& s, const std::string& archive, const std::string& archiveExt,
                          const std::string& member) {
   int error = 0;
   const std::string command = arch::UpdateCommand(s, archiveExt, archive, s.WorkDir1 + member, &error);
   if (error != 0) {
-    ShowMessage(s, error);
+    ui::ShowMessage(s, error);
     return;
   }
-  ShowRow25Text(s, " Updating Archive File....");
+  ui::ShowRow25Text(s, " Updating Archive File....");
   uint8_t before = 0;
   const bool existed = dos::GetAttributes(archive, &before) == 0;
   dos::SetAttributes(archive, 0);
   // a name no command line can carry runs nothing: the check below reports it
-  if (!command.empty()) RunExternal(s, command, kRunModeQuiet, "");
+  if (!command.empty()) run::RunExternal(s, command, run::kRunModeQuiet, "");
   uint8_t after = 0;
   if (dos::GetAttributes(archive, &after) == 0 && after == 0) {
-    ShowMessage(s, -138);
+    ui::ShowMessage(s, -138);
     if (existed && before > 0) dos::SetAttributes(archive, before);
   }
 }
 
-void UpdateArchiveMember(const ProgramState& st) {
-  UpdateArchiveMember(st.cfg, st.ChosenPath, st.ArchiveExt, st.FileName);
+void UpdateArchiveMember(const arch::Context& st) {
+  UpdateArchiveMember(st.cfg, st.file.ChosenPath, st.archive.ArchiveExt, st.file.FileName);
 }
+
+}  // namespace arch

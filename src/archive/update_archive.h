@@ -5,8 +5,10 @@
 
 #include <string>
 
+#include "archive/archive_context.h"
 #include "config/settings.h"
-#include "shell/program_state.h"
+
+namespace arch {
 
 // `archive` is the archive's full path, `archiveExt` its own extension (it alone
 // chooses the archiver), `member` the member's name; its copy is the first work
@@ -15,4 +17,6 @@ void UpdateArchiveMember(const cfg::Settings& s, const std::string& archive, con
                          const std::string& member);
 
 // The same with the archive of the current level: ChosenPath, ArchiveExt and FileName.
-void UpdateArchiveMember(const ProgramState& st);
+void UpdateArchiveMember(const arch::Context& st);
+
+}  // namespace arch

@@ -56,6 +56,7 @@ const std::vector<KeySpec>& KeyTable() {
       {"Disable32K", &S::Disable32K, nullptr},
       {"TempDir", nullptr, &S::TempDir},
       {"DBFCodePage", nullptr, &S::DBFCodePage},
+      {"TextEncoding", nullptr, &S::TextEncoding},
   };
   return table;
 }

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "run/run_setup.h"
+
 namespace cfg {
 
-struct Settings {
-  // [INITIALIZATION]
-  int16_t MouseSen = 0, MouseSS = 0, MouseLBSS = 0, TabSpaces = 0, ExitOnEsc = 0,
-          FileSort = 0, PrnConfigSort = 0, BeepSound = 0, Shadow = 0, Border = 0,
-          LBBorder = 0, HelpBorder = 0, TextColor = 0, LBTextColor = 0, BorderColor = 0,
-          LBBorderColor = 0, HelpTextColor = 0, HelpBorderColor = 0, HMBarColor = 0,
-          HiLiteColor = 0, FileNameColor = 0, MouseCsrColor = 0, LBCsrColor = 0;
+// The screen settings (ui::Look) and ProgramDir and WorkDir2 (run::Setup) are in the
+// bases, so the screens and the program runner take this record as it is.
+struct Settings : run::Setup {
+  // [INITIALIZATION], beside the screen settings
+  int16_t TabSpaces = 0, ExitOnEsc = 0, FileSort = 0, PrnConfigSort = 0;
   // [DEFINE] and [PATHS]
   std::string OtherArcExt, FileEOLChar, WorkDir, Editor, ARC, ARJ, LZH, PAK, ZIP;
   // [ARCHIVE], [DBF], [IMAGE]
@@ -27,15 +27,14 @@ struct Settings {
   // Read but never written into a new file.
   int16_t Disable32K = 0;
   std::string TempDir;
+  std::string TextEncoding;  // [INITIALIZATION]: auto (empty), 437 or utf-8 for the view
   std::string DBFCodePage;  // [DBF]: a code page ("1251", "cp1251") for every table's text
 
   // Derived at start-up. Every directory path ends with a backslash.
-  std::string ProgramDir;        // where the program (and DROVER.INI) lives
   std::string StartupDir;        // "C:\\DIR" current when the program started
   std::string ConfigPath;        // ProgramDir + "DROVER.INI"
   std::string TempDirPath;       // the temporary directory the work directories go in
   std::string WorkDir1;          // TempDirPath + ")$(\\"
-  std::string WorkDir2;          // WorkDir1 + ")$(\\"
   std::string InstanceDir;       // "DRnnnnnn\\" made for this run when another running copy
                                  // holds TempDirPath's work directory; empty otherwise
   std::string WorkDirNoSlash;    // WorkDir less its last character

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "platform/dos_names.h"
-#include "toolkit/list_sort.h"
+#include "ui/list_sort.h"
 
 namespace dirlist {
 
@@ -75,7 +75,7 @@ void SortFileNames(std::vector<std::string>* rawNames, int fileSort) {
   if (fileSort <= 0 || names.empty()) return;
   const int n = static_cast<int>(names.size());
   if (fileSort == 1) {
-    SortStrings(names.data(), n, 0);
+    ui::SortStrings(names.data(), n, 0);
     return;
   }
   // Key: the extension's three columns, then the name. (The leading blank of the key
@@ -89,7 +89,7 @@ void SortFileNames(std::vector<std::string>* rawNames, int fileSort) {
     key += name;
     raw = std::move(key);
   }
-  SortStrings(names.data(), n, 0);
+  ui::SortStrings(names.data(), n, 0);
   for (std::string& key : names) key = Padded(key.substr(3), kEntryWidth);
 }
 

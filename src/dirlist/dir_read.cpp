@@ -6,8 +6,8 @@
 #include "platform/dos_drives.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
-#include "shell/status_line.h"
-#include "toolkit/list_sort.h"
+#include "ui/list_sort.h"
+#include "ui/row25.h"
 
 namespace dirlist {
 
@@ -24,7 +24,7 @@ struct RawFile {
 }  // namespace
 
 int ReadDirectory(const cfg::Settings& s, DirListState* st, std::string* currentDosPath) {
-  ShowRow25Text(s, " Reading DOS Directory....");
+  ui::ShowRow25Text(s, " Reading DOS Directory....");
   con::Active().Present();
 
   // One search serves both lists: the file mask 0x27 and the directory mask 0x13
@@ -59,7 +59,7 @@ int ReadDirectory(const cfg::Settings& s, DirListState* st, std::string* current
     sorted.push_back(std::move(f.name));
   }
   SortFileNames(&sorted, s.FileSort);
-  if (s.FileSort != 0 && dirs.size() > 1) SortStrings(dirs.data(), static_cast<int>(dirs.size()), 0);
+  if (s.FileSort != 0 && dirs.size() > 1) ui::SortStrings(dirs.data(), static_cast<int>(dirs.size()), 0);
 
   DirListState out;
   out.HasParent = hasParent;

@@ -1,21 +1,25 @@
 // The directory list loop: the user moves through the list, enters directories,
 // changes drives, runs the list commands and finally chooses a file.
-#include "platform/console.h"
-#include "platform/dos_drives.h"
-#include "platform/dos_error.h"
-#include "platform/dos_files.h"
+#include "dirlist/directory_list.h"
+
 #include "dirlist/dir_entries.h"
 #include "dirlist/dir_read.h"
 #include "dirlist/list_commands.h"
 #include "dirlist/list_hooks.h"
 #include "dirlist/list_window.h"
-#include "shell/delay_sound.h"
-#include "shell/help.h"
-#include "shell/input.h"
-#include "shell/messages.h"
-#include "shell/seam_directory_list.h"
-#include "shell/status_line.h"
-#include "toolkit/list_chooser.h"
+#include "platform/console.h"
+#include "platform/dos_drives.h"
+#include "platform/dos_error.h"
+#include "platform/dos_files.h"
+#include "ui/delay_sound.h"
+#include "ui/help.h"
+#include "ui/input.h"
+#include "ui/list_chooser.h"
+#include "ui/messages.h"
+#include "ui/row25.h"
+#include "ui/screen.h"
+
+namespace dirlist {
 
 namespace {
 
@@ -44,127 +48,133 @@ void ScrollDown(DirListState& list) {
 }
 
 // ENTER on a drive entry.
-void ChooseDrive(ProgramState& st, char letter) {
+void ChooseDrive(const Context& st, char letter) {
   if (dos::TestDrive(letter) != 0) {
-    ShowMessage(st.cfg, dos::kCriticalErrorNumber);
+    ui::ShowMessage(st.cfg, dos::kCriticalErrorNumber);
     return;
   }
   const bool workDrive = !st.cfg.WorkDir1.empty() && letter == st.cfg.WorkDir1[0];
   if (!workDrive) {
-    if (st.RememberedPath.empty()) st.RememberedPath = st.CurrentDosPath;
+    if (st.list.RememberedPath.empty()) st.list.RememberedPath = st.file.CurrentDosPath;
     dos::SetCurrentDrive(letter);
   } else {
     dos::SetCurrentDrive(letter);
-    if (!st.RememberedPath.empty()) dos::ChangeDir(st.RememberedPath);
-    st.RememberedPath.clear();
+    if (!st.list.RememberedPath.empty()) dos::ChangeDir(st.list.RememberedPath);
+    st.list.RememberedPath.clear();
   }
 }
 
 // Reads the current directory; one that cannot be read any more (deleted while it was
 // listed, say) is reported, and its parent is listed instead.
-void ReadListedDirectory(ProgramState& st, DirListState& list) {
+void ReadListedDirectory(const Context& st, DirListState& list) {
   for (;;) {
-    const int rc = dirlist::ReadDirectory(st.cfg, &list, &st.CurrentDosPath);
+    const int rc = dirlist::ReadDirectory(st.cfg, &list, &st.file.CurrentDosPath);
     if (rc == 0) return;
-    ShowMessage(st.cfg, dos::RuntimeErrorNumber(rc));
+    ui::ShowMessage(st.cfg, dos::RuntimeErrorNumber(rc));
     if (dos::CurrentDir() == "\\" || dos::ChangeDir("..") != 0) return;
   }
 }
 
 }  // namespace
 
-void RunDirectoryList(ProgramState& st) {
+void RunDirectoryList(const Context& st) {
   const cfg::Settings& s = st.cfg;
-  DirListState list = dirlist::LoadRecord(st.SavedDirList);
+  DirListState list = dirlist::LoadRecord(st.list.SavedDirList);
   std::string commentFile;
   if (list.Top == 0) ReadListedDirectory(st, list);
-  dirlist::DrawListWindow(s, st.CurrentDosPath);
+  dirlist::DrawListWindow(s, st.file.CurrentDosPath);
+  // The highlighted entry's host name joins the path line when its name is an alias.
+  const ui::ListHighlightHook showHostName([&](const std::string* first, int current) {
+    if (first != list.entries.data() || current < 1 || current > static_cast<int>(list.entries.size())) return;
+    const std::string host = dirlist::AliasedHostName(st.file.CurrentDosPath, list.entries[static_cast<size_t>(current) - 1]);
+    ui::PutText(dirlist::PathLine(st.file.CurrentDosPath, host), 24, 1, s.LBCsrColor);
+  });
 
   for (;;) {
-    ShowRow25Text(s, dirlist::ListPrompt(s, list.TagCount));
+    ui::ShowRow25Text(s, dirlist::ListPrompt(s, list.TagCount));
     int count = list.Count;
     int row = dirlist::kListTop, col = dirlist::kListLeft;
-    const int code = ChooseFromList(list.entries.data(), list.Current, list.Top, count, s.LBTextColor,
+    const int code = ui::ChooseFromList(list.entries.data(), list.Current, list.Top, count, s.LBTextColor,
                                     s.LBCsrColor, dirlist::kListRows, row, col);
 
     bool reread = false;
     bool redraw = false;
     bool leave = false;
     switch (code) {
-      case kListLeftClick:
-        if (MouseInBox(4, 76, 4, 76, row, col, code)) {
+      case ui::kListLeftClick:
+        if (ui::MouseInBox(4, 76, 4, 76, row, col, code)) {
           ScrollUp(list);
-          WaitRelease();
-        } else if (MouseInBox(20, 76, 20, 76, row, col, code)) {
+          ui::WaitRelease();
+        } else if (ui::MouseInBox(20, 76, 20, 76, row, col, code)) {
           ScrollDown(list);
-          WaitRelease();
-        } else if (MouseInBox(1, 62, 3, 76, row, col, code)) {
+          ui::WaitRelease();
+        } else if (ui::MouseInBox(1, 62, 3, 76, row, col, code)) {
           ScrollUp(list);
-        } else if (MouseInBox(21, 62, 25, 76, row, col, code)) {
+        } else if (ui::MouseInBox(21, 62, 25, 76, row, col, code)) {
           ScrollDown(list);
         }
         break;
       case -59:
-        ShowHelp(s);
+        ui::ShowHelp(s);
         break;
       case 17:
-      case kListMiddleClick:
-        st.HaveFile = 0;
+      case ui::kListMiddleClick:
+        st.file.HaveFile = 0;
         return;  // the caller ends the program
       case 27:
         if (s.ExitOnEsc != 0) leave = true;
         break;
-      case kListRightClick:
+      case ui::kListRightClick:
         leave = true;
         break;
       case 32:
-        if (CtrlHeld()) dirlist::ToggleAllTags(list);
+        if (ui::CtrlHeld()) dirlist::ToggleAllTags(list);
         else dirlist::ToggleTag(list);
         break;
       case 4:
-        redraw = dirlist::ListDosShell(st) != dirlist::AfterCommand::kNothing;
+        redraw = st.hooks.dosShell() != dirlist::AfterCommand::kNothing;
         break;
       case 7:
       case 20: {
-        const auto after = dirlist::ListPrinterConfiguration(st, code == 7 ? 1 : 2);
+        const auto after = st.hooks.printerConfiguration(code == 7 ? 1 : 2);
         redraw = after != dirlist::AfterCommand::kNothing;
         break;
       }
       case 2: {
-        const auto after = dirlist::ListCreateDbfStructure(st);
+        const auto after = st.hooks.createDbfStructure();
         reread = after == dirlist::AfterCommand::kReread;
         redraw = after == dirlist::AfterCommand::kRedraw;
         break;
       }
       default:
         if ((code >= -64 && code <= -60) || (code >= -99 && code <= -95)) {
-          const auto after = dirlist::ListCreateArchive(st, list, code, commentFile);
+          const auto after = st.hooks.createArchive(list, code, commentFile);
           reread = after == dirlist::AfterCommand::kReread;
           redraw = after == dirlist::AfterCommand::kRedraw;
         }
         break;
     }
     if (leave) {
-      st.HaveFile = 0;
+      st.file.HaveFile = 0;
       return;
     }
 
-    if (code == 13 || code == kListDoubleClick || code == 18 || code == 23 || code == -83) {
-      if (code == kListDoubleClick && CtrlHeld()) {
+    if (code == 13 || code == ui::kListDoubleClick || code == 18 || code == 23 || code == -83) {
+      if (code == ui::kListDoubleClick && ui::CtrlHeld()) {
         dirlist::ToggleTag(list);
         continue;
       }
       if (!DrivesAnswer(s)) {
-        ShowMessage(s, dos::kCriticalErrorNumber);
+        ui::ShowMessage(s, dos::kCriticalErrorNumber);
         continue;
       }
       if (code == 18) {
-        ShowRow25Text(s, " Refreshing DOS Directory....");
+        ui::ShowRow25Text(s, " Refreshing DOS Directory....");
         reread = true;
       } else if (code == -83) {
         reread = dirlist::DeleteFiles(s, list);
       } else if (code == 23) {
-        const auto after = dirlist::ListSlideShow(st, list);
+        const auto after = st.hooks.slideShow(list);
         reread = after == dirlist::AfterCommand::kReread;
         redraw = after == dirlist::AfterCommand::kRedraw;
       } else {
@@ -179,7 +189,7 @@ void RunDirectoryList(ProgramState& st) {
             std::string dir = entry;
             dir.erase(dir.find_last_not_of(' ') + 1);
             const int rc = dos::ChangeDir(dir);
-            if (rc != 0) ShowMessage(s, dos::RuntimeErrorNumber(rc));
+            if (rc != 0) ui::ShowMessage(s, dos::RuntimeErrorNumber(rc));
             reread = true;
             break;
           }
@@ -190,13 +200,13 @@ void RunDirectoryList(ProgramState& st) {
             dos::FindClose(&fd);
             std::string qualified;
             if (rc != 0 || dos::Qualify(name, &qualified) != 0) {
-              ShowMessage(s, 53);
+              ui::ShowMessage(s, 53);
               break;
             }
-            st.FileName = name;
-            st.ChosenPath = qualified;
-            st.HaveFile = 1;
-            st.SavedDirList = dirlist::SaveRecord(list);
+            st.file.FileName = name;
+            st.file.ChosenPath = qualified;
+            st.file.HaveFile = 1;
+            st.list.SavedDirList = dirlist::SaveRecord(list);
             return;
           }
         }
@@ -207,7 +217,9 @@ void RunDirectoryList(ProgramState& st) {
       ReadListedDirectory(st, list);
       redraw = true;
     }
-    if (redraw) dirlist::DrawListWindow(s, st.CurrentDosPath);
-    Delay(s.MouseLBSS);
+    if (redraw) dirlist::DrawListWindow(s, st.file.CurrentDosPath);
+    ui::Delay(s.MouseLBSS);
   }
 }
+
+}  // namespace dirlist

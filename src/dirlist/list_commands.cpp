@@ -3,10 +3,10 @@
 #include "platform/console.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
-#include "shell/input.h"
-#include "shell/messages.h"
-#include "shell/status_line.h"
-#include "shell/yes_no_prompt.h"
+#include "ui/input.h"
+#include "ui/messages.h"
+#include "ui/row25.h"
+#include "ui/yes_no_prompt.h"
 
 namespace dirlist {
 
@@ -46,9 +46,9 @@ bool DeleteFiles(const cfg::Settings& s, DirListState& list) {
   const bool onFile = KindAt(list, list.Current) == EntryKind::kFile;
   if (list.TagCount == 0 && !onFile) return false;
   int error = 0;
-  if (AskYesNo(s, " Delete [Y/n]?", 16, 9, 10)) {
+  if (ui::AskYesNo(s, " Delete [Y/n]?", 16, 9, 10)) {
     if (list.TagCount > 0) {
-      ShowRow25Text(s, list.TagCount > 1 ? " Deleting Files...." : " Deleting File....");
+      ui::ShowRow25Text(s, list.TagCount > 1 ? " Deleting Files...." : " Deleting File....");
       con::Active().Present();
       const int first = FirstFile(list);
       for (int i = first; i < first + list.FileCount; ++i) {
@@ -64,13 +64,13 @@ bool DeleteFiles(const cfg::Settings& s, DirListState& list) {
       }
       list.TagCount = 0;
     } else {
-      ShowRow25Text(s, " Deleting File....");
+      ui::ShowRow25Text(s, " Deleting File....");
       con::Active().Present();
       const int rc = dos::Delete(EntryFileName(list.entries[static_cast<size_t>(list.Current - 1)]));
       if (rc != 0) error = dos::RuntimeErrorNumber(rc);
     }
   }
-  if (error != 0) ShowMessage(s, error);
+  if (error != 0) ui::ShowMessage(s, error);
   return true;
 }
 

@@ -1,26 +1,59 @@
 #include "dirlist/list_window.h"
 
-#include "platform/console.h"
-#include "shell/input.h"
-#include "shell/screen.h"
+#include "dirlist/dir_entries.h"
+#include "platform/dos_files.h"
+#include "platform/text_screen.h"
+#include "ui/input.h"
+#include "ui/list_frame.h"
+#include "ui/screen.h"
 
 namespace dirlist {
 
-void DrawListWindow(const cfg::Settings& s, const std::string& currentDosPath) {
-  con::Console& console = con::Active();
-  console.HidePointer();
-  if (s.Shadow != 0) PaintRect(4, 64, 22, 78, 8);
-  DrawBox(3, 62, 21, 76, s.LBBorder, s.LBBorderColor);
-  PutText(" DOS ", 3, 67, s.LBBorderColor);
-  ClearRect(4, 63, 20, 75, s.LBTextColor);
-  PutText("\x1e", 4, 76, s.LBBorderColor);
-  PutText("\x1f", 20, 76, s.LBBorderColor);
+namespace {
+
+std::string Upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return s;
+}
+
+std::string TrimRight(std::string s) {
+  while (!s.empty() && (s.back() == ' ' || s.back() == kTagMark)) s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+std::string PathLine(const std::string& currentDosPath, const std::string& hostName) {
   std::string path = currentDosPath;
   if (path.size() > 76) path = ".." + path.substr(path.size() - 76);
-  DrawBox(1, 1, 23, 80, s.Border, s.BorderColor);
-  PutText(PadRight(" " + path, 80), 24, 1, s.LBCsrColor);
-  console.ShowPointer();
-  WaitRelease();
+  std::string line = ui::PadRight(" " + path, 80);
+  if (hostName.empty()) return line;
+  // The host name in the screen's page, at the right end; a long one keeps its end.
+  std::string name = con::Utf8ToCp437(hostName);
+  if (name.size() > 60) name = ".." + name.substr(name.size() - 58);
+  const std::string tail = "  " + name + " ";
+  return line.replace(80 - tail.size(), tail.size(), tail);
+}
+
+std::string AliasedHostName(const std::string& currentDosPath, const std::string& entry) {
+  if (entry.empty() || entry[0] == '.' || IsDriveEntry(entry)) return {};
+  // Sub-directory entries hold the raw name, file entries the shaped one.
+  const bool shaped = entry.size() > 8 && entry[8] == ' ' && entry.find('.') == std::string::npos;
+  const std::string name = shaped ? EntryFileName(entry) : TrimRight(entry.substr(0, 12));
+  if (name.empty()) return {};
+  std::string dir = currentDosPath;
+  if (!dir.empty() && dir.back() != '\\') dir += '\\';
+  dos::FindData found;
+  const int rc = dos::FindFirst(dir + name, dos::kAttrHidden | dos::kAttrSystem | dos::kAttrDirectory, &found);
+  std::string host = rc == 0 ? found.hostName : std::string();
+  dos::FindClose(&found);
+  if (host.empty() || Upper(host) == Upper(name)) return {};
+  return host;
+}
+
+void DrawListWindow(const cfg::Settings& s, const std::string& currentDosPath) {
+  ui::DrawListFrame(s, " DOS ", PathLine(currentDosPath, {}));
 }
 
 std::string ListPrompt(const cfg::Settings& s, int tagCount) {

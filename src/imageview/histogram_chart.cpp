@@ -6,7 +6,7 @@
 #include "imageview/command_key.h"
 #include "imageview/histogram_font.h"
 #include "imageview/process_ops.h"
-#include "imageview/text_screen.h"
+#include "imageview/viewer_screen.h"
 
 namespace iv {
 namespace {

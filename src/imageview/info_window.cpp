@@ -5,7 +5,7 @@
 #include "imageview/command_key.h"
 #include "imageview/load_image.h"
 #include "imageview/show_image.h"
-#include "imageview/text_screen.h"
+#include "imageview/viewer_screen.h"
 #include "imaging/imaging.h"
 #include "platform/dos_drives.h"
 

@@ -2,7 +2,7 @@
 
 #include "imageview/colour_reduce.h"
 #include "imageview/request.h"
-#include "imageview/text_screen.h"
+#include "imageview/viewer_screen.h"
 #include "imaging/imaging.h"
 #include "platform/dos_drives.h"
 

@@ -7,7 +7,7 @@
 #include "imageview/process_ops.h"
 #include "imageview/request.h"
 #include "imageview/save_image.h"
-#include "imageview/text_screen.h"
+#include "imageview/viewer_screen.h"
 #include "platform/dos_files.h"
 
 namespace iv {
@@ -20,7 +20,10 @@ const char kMidrangePrompt[] = " Raise Intermediate Brightness Level? (0=No, 1=Y
 bool AskPrintAnswers(Viewer& v, PrintAnswers* a) {
   std::string text = "P";
   if (!AskPrompt(v, " Print To (P=Printer, F=File):", 5, &text)) return false;
-  if (text.find_first_of("PpFf") == std::string::npos) return false;
+  if (text.find_first_of("PpFf") == std::string::npos) {
+    RefuseAnswer(v);
+    return false;
+  }
   a->toPrinter = text.find_first_of("Pp") != std::string::npos;
 
   const imaging::ImageArea region = v.Area();
@@ -28,14 +31,24 @@ bool AskPrintAnswers(Viewer& v, PrintAnswers* a) {
   std::snprintf(size, sizeof size, "%dx%d", region.Width(), region.Height());
   text = size;
   if (!AskPrompt(v, " Print Dimensions:", 12, &text)) return false;
-  if (!SplitSize(text, &a->width, &a->height) || a->width <= 10 || a->height <= 10) return false;
+  if (!SplitSize(text, &a->width, &a->height)) return false;
+  if (a->width <= 10 || a->height <= 10) {
+    RefuseAnswer(v, imaging::kDimensionsOutOfRange);
+    return false;
+  }
 
   if (!AskKeptPrompt(v, kBrightnessPrompt, 5, "0", &text)) return false;
   a->brightness = ReadNumber(text);
-  if (a->brightness < -255 || a->brightness > 255) return false;
+  if (a->brightness < -255 || a->brightness > 255) {
+    RefuseAnswer(v);
+    return false;
+  }
   if (!AskKeptPrompt(v, kMidrangePrompt, 5, "0", &text)) return false;
   const int midrange = ReadNumber(text);
-  if (midrange != 0 && midrange != 1) return false;
+  if (midrange != 0 && midrange != 1) {
+    RefuseAnswer(v);
+    return false;
+  }
   a->midrange = midrange == 1;
 
   if (!a->toPrinter) {

@@ -2,7 +2,7 @@
 
 #include "imageview/colour_reduce.h"
 #include "imageview/load_image.h"
-#include "imageview/text_screen.h"
+#include "imageview/viewer_screen.h"
 
 namespace iv {
 namespace {

@@ -8,7 +8,7 @@
 #include "imageview/load_image.h"
 #include "imageview/request.h"
 #include "imageview/restore_image.h"
-#include "imageview/text_screen.h"
+#include "imageview/viewer_screen.h"
 #include "imaging/imaging.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_files.h"
@@ -174,13 +174,20 @@ int SaveImage(Viewer& v, int code) {
   std::string answer = f == Format::kBif ? "320x200" : size;
   if (!AskPrompt(v, std::string(" ") + info.name + " Image Dimensions:", 12, &answer)) return kKeepGoing;
   int w = 0, h = 0;
-  if (!SplitSize(answer, &w, &h) || w <= 10 || h <= 10) return kKeepGoing;
+  if (!SplitSize(answer, &w, &h)) return kKeepGoing;
+  if (w <= 10 || h <= 10) {
+    RefuseAnswer(v, imaging::kDimensionsOutOfRange);
+    return kKeepGoing;
+  }
   int option = f == Format::kEps ? 2 : f == Format::kGif ? 1 : 0;
   if (const Question* q = QuestionOf(f)) {
     std::string text = q->initial;
     if (!AskPrompt(v, q->prompt, q->width, &text)) return kKeepGoing;
     option = ReadNumber(text);
-    if (option < q->low || option > q->high) return kKeepGoing;
+    if (option < q->low || option > q->high) {
+      RefuseAnswer(v);
+      return kKeepGoing;
+    }
   }
   std::string name = v.req.basePath + info.extension;
   const bool named = AskPrompt(v, std::string(" ") + info.name + " Name:", 64, &name);

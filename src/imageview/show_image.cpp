@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "imageview/text_screen.h"
+#include "imageview/viewer_screen.h"
 #include "imaging/resize.h"
 #include "platform/bios_clock.h"
 

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
+#include "imageview/command_handlers.h"
+#include "imageview/command_key.h"
+#include "imageview/image_region.h"
 #include "imageview/load_image.h"
-#include "imageview/processing_commands.h"
 #include "imageview/request.h"
 #include "imageview/restore_image.h"
 #include "imageview/save_image.h"
 #include "imageview/show_image.h"
-#include "imageview/text_screen.h"
-#include "imageview/view_window.h"
 #include "imageview/viewer_help.h"
-#include "imageview/command_key.h"
+#include "imageview/viewer_screen.h"
 #include "platform/bios_clock.h"
 
 namespace iv {

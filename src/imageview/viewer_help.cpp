@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "imageview/command_key.h"
-#include "imageview/text_screen.h"
+#include "imageview/viewer_screen.h"
 #include "platform/bios_clock.h"
 
 namespace iv {

@@ -114,11 +114,15 @@ RenderFrame FrameOf(const TextScreen& wanted, const Console& state, bool pointer
 
 std::string RenderFrameDiff(const RenderFrame& frame, const RenderOptions& options,
                             RenderState* st, bool fullRedraw) {
-  TextScreen want = *frame.screen;
+  // A copy only when the pointer is drawn into it: cells of UTF-8 text make the
+  // screen large enough for the copy to cost more than the comparison.
+  TextScreen withPointer;
   if (frame.pointerVisible) {
-    Cell under = want.Get(frame.pointerRow, frame.pointerCol);
-    want.Set(frame.pointerRow, frame.pointerCol, PointerCell(under, frame.screenMask, frame.pointerMask));
+    withPointer = *frame.screen;
+    Cell under = withPointer.Get(frame.pointerRow, frame.pointerCol);
+    withPointer.Set(frame.pointerRow, frame.pointerCol, PointerCell(under, frame.screenMask, frame.pointerMask));
   }
+  const TextScreen& want = frame.pointerVisible ? withPointer : *frame.screen;
   std::string out;
   bool full = fullRedraw || !st->valid;
   if (full) {
@@ -132,6 +136,7 @@ std::string RenderFrameDiff(const RenderFrame& frame, const RenderOptions& optio
     cursorHidden = true;
   };
   if (full) hideCursor();
+  int sentTailRow = 0, sentTailCol = 0, backRow = 0, backCol = 0;
   auto writeCell = [&](int row, int col, Cell c) {
     if (c.attr != st->pen) {
       out += "\x1b[";
@@ -139,9 +144,23 @@ std::string RenderFrameDiff(const RenderFrame& frame, const RenderOptions& optio
       out += 'm';
       st->pen = c.attr;
     }
-    AppendGlyph(c.ch, &out);
+    int cells = 1;
+    if (c.uc[0] == 0) {
+      AppendGlyph(c.ch, &out);
+    } else if (c.uc[0] == kWideTail || (c.wide && want.Get(row, col + 1).uc[0] != kWideTail) ||
+               (c.wide && col == kCols)) {
+      out += ' ';  // half of a wide character whose other half was overwritten
+    } else {
+      for (char32_t cp : c.uc)
+        if (cp != 0) AppendUtf8(cp, &out);
+      if (c.wide) {
+        st->shown.Set(row, col + 1, want.Get(row, col + 1));
+        sentTailRow = row, sentTailCol = col + 1;
+        cells = 2;
+      }
+    }
     st->shown.Set(row, col, c);
-    st->termCol = col + 1;
+    st->termCol = col + cells;
     if (st->termCol > kCols) st->termRow = st->termCol = 0;  // at the margin: unknown
   };
   for (int row = 1; row <= kRows; ++row) {
@@ -152,10 +171,20 @@ std::string RenderFrameDiff(const RenderFrame& frame, const RenderOptions& optio
       Cell c = wantRow[col - 1];
       if (!full && c == shownRow[col - 1]) continue;
       hideCursor();
+      // A wide character is sent from its head; a cell that replaces the right half
+      // of one sends its left half again (now a blank).
+      if (row == sentTailRow && col == sentTailCol) continue;
+      if (col > 1 && (c.uc[0] == kWideTail || shownRow[col - 1].uc[0] == kWideTail) && wantRow[col - 2].wide &&
+          !(row == backRow && col - 1 == backCol)) {
+        backRow = row, backCol = col - 1;
+        --col;
+        c = wantRow[col - 1];
+      }
       if (st->termRow == row && st->termCol >= 1 && col > st->termCol && col - st->termCol <= kMaxBridge) {
         // Rewriting a few unchanged cells in the current pen is shorter than a move.
         bool bridge = true;
-        for (int k = st->termCol; k < col; ++k) bridge &= st->shown.Get(row, k).attr == st->pen;
+        for (int k = st->termCol; k < col; ++k)
+          bridge &= st->shown.Get(row, k).attr == st->pen && st->shown.Get(row, k).uc[0] == 0;
         if (bridge) {
           for (int k = st->termCol; k < col; ++k) writeCell(row, k, st->shown.Get(row, k));
         }

@@ -68,7 +68,24 @@ void TextScreen::Set(int row, int col, Cell c) {
 }
 
 void TextScreen::SetChar(int row, int col, uint8_t ch) {
-  if (InScreen(row, col)) cells[Index(row, col)].ch = ch;
+  if (!InScreen(row, col)) return;
+  Cell& c = cells[Index(row, col)];
+  c.ch = ch;
+  c.wide = false;
+  c.uc = {};
+}
+
+void AppendCellExtra(const Cell& c, std::vector<uint16_t>* out) {
+  out->push_back(c.wide ? 1 : 0);
+  for (char32_t cp : c.uc) {
+    out->push_back(static_cast<uint16_t>(cp & 0xFFFF));
+    out->push_back(static_cast<uint16_t>(cp >> 16));
+  }
+}
+
+void ReadCellExtra(const uint16_t* words, Cell* c) {
+  c->wide = words[0] != 0;
+  for (size_t i = 0; i < c->uc.size(); ++i) c->uc[i] = char32_t{words[1 + 2 * i]} | char32_t{words[2 + 2 * i]} << 16;
 }
 
 void TextScreen::SetAttr(int row, int col, uint8_t attr) {

@@ -13,18 +13,32 @@ namespace con {
 constexpr int kRows = 25;
 constexpr int kCols = 80;
 
+// The right half of a wide character (in Cell::uc[0]).
+constexpr char32_t kWideTail = 0x110000;
+
+// A cell of UTF-8 text holds a character outside code page 437: uc names it with up
+// to two marks joined to it (uc[0] 0: the cell is `ch` in the display page), `ch`
+// keeps the nearest page-437 byte for what reads the screen as bytes, and a wide
+// character's head is followed by a cell holding kWideTail.
 struct Cell {
   uint8_t ch = ' ';
   uint8_t attr = 0x07;
+  bool wide = false;
+  std::array<char32_t, 3> uc{};
   bool operator==(const Cell&) const = default;
 };
+
+// The Unicode part of a cell as words (kExtraWords of them), for saved rectangles.
+constexpr size_t kExtraWords = 7;
+void AppendCellExtra(const Cell& c, std::vector<uint16_t>* out);
+void ReadCellExtra(const uint16_t* words, Cell* c);
 
 class TextScreen {
  public:
   // Out-of-range cells read as a blank and ignore writes.
   Cell Get(int row, int col) const;
   void Set(int row, int col, Cell c);
-  void SetChar(int row, int col, uint8_t ch);
+  void SetChar(int row, int col, uint8_t ch);  // a page-437 character (uc cleared)
   void SetAttr(int row, int col, uint8_t attr);
   void Fill(Cell c);
   // The whole screen as 25 lines of text (code page 437 shown as UTF-8), for test

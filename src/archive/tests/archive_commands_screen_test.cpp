@@ -1,9 +1,9 @@
 // The commands of the archive list over real archives, and what bad input leaves.
+#include "archive/archive_browser.h"
 #include "archive/tests/browse_fixture.h"
 #include "archive/update_archive.h"
 #include "platform/dos_drives.h"
-#include "shell/screen.h"
-#include "shell/seam_archive.h"
+#include "ui/screen.h"
 
 namespace archive_test {
 namespace {
@@ -18,18 +18,18 @@ TEST_F(BrowseTest, ZipInsideZipOpensLevelTwoAndEscBringsTheFirstBack) {
   console_.PressKey(kDown).PressKey(kEnter)
       .Call([&] { level2Row2 = ListRow(2); path = console_.TextAt(24, 1, 30); })
       .PressKey(kDown).PressKey(kEnter);
-  BrowseArchive(st_);
+  arch::BrowseArchive(st_);
   EXPECT_EQ(level2Row2, "in       txt ");
   EXPECT_EQ(path, " C:\\OUTER.ZIP\\INNER.ZIP       ");
-  ASSERT_EQ(st_.ArchiveLevel, 2);
+  ASSERT_EQ(st_.archive.ArchiveLevel, 2);
   EXPECT_EQ(Read(")$(/in.txt"), "inner text\n");
   EXPECT_TRUE(Exists(")$(/)$(/1"));  // the outer listing, parked
   // ESC at level 2: the outer list with its listing file back
   std::string outerRow2;
   console_.PressKey(kEsc).Call([&] { outerRow2 = ListRow(2); }).PressKey(kEsc);
-  BrowseArchive(st_);
+  arch::BrowseArchive(st_);
   EXPECT_EQ(outerRow2, "inner    zip ");
-  EXPECT_EQ(st_.ArchiveLevel, -27);
+  EXPECT_EQ(st_.archive.ArchiveLevel, -27);
   EXPECT_FALSE(Exists(")$(/inner.zip"));
   EXPECT_FALSE(Exists(")$(/)$(/1"));
   EXPECT_TRUE(Exists(")$(/)$(/zipinfo"));
@@ -41,10 +41,10 @@ TEST_F(BrowseTest, HeaderEntryShowsTheListingItself) {
   ASSERT_TRUE(Host(*drive_, "zip -q d.zip a.txt"));
   Open("d.zip");
   console_.PressKey(kEnter);
-  BrowseArchive(st_);
-  EXPECT_EQ(st_.ArchiveLevel, 1);
-  EXPECT_TRUE(st_.ExtractedToSecond);
-  EXPECT_EQ(st_.FileName, "ZIPINFO");
+  arch::BrowseArchive(st_);
+  EXPECT_EQ(st_.archive.ArchiveLevel, 1);
+  EXPECT_TRUE(st_.archive.ExtractedToSecond);
+  EXPECT_EQ(st_.file.FileName, "ZIPINFO");
   EXPECT_NE(Read(")$(/)$(/zipinfo").find(" ------  ------  "), std::string::npos);
 }
 
@@ -63,11 +63,11 @@ TEST_F(BrowseTest, CtrlEnterAndCtrlUExtractTaggedMembers) {
       // the next CTRL+ENTER goes to the same place
       .PressKey({0, 72, 0}).PressKey(kCtrlEnter)
       .PressKey(kEsc);
-  BrowseArchive(st_);
+  arch::BrowseArchive(st_);
   EXPECT_EQ(Read("out/a.txt"), "a\n");
   EXPECT_EQ(Read("here/b.txt"), "bb\n");
   EXPECT_EQ(Read("here/c.txt"), "ccc\n");
-  EXPECT_EQ(st_.ExtractDir, "c:\\here");
+  EXPECT_EQ(st_.archive.ExtractDir, "c:\\here");
 }
 
 TEST_F(BrowseTest, DeleteAsksRemovesAndTheLastMemberClosesTheBrowser) {
@@ -80,12 +80,12 @@ TEST_F(BrowseTest, DeleteAsksRemovesAndTheLastMemberClosesTheBrowser) {
       .Type("n")
       .PressKey(kDelete).Type("y").Call([&] { rowsAfter = ListRow(2) + ListRow(3); })
       .PressKey(kDown).PressKey(kDelete).PressKey(kEnter);
-  BrowseArchive(st_);
+  arch::BrowseArchive(st_);
   EXPECT_EQ(prompt, " Delete [Y/n]?");
   EXPECT_EQ(rowsAfter, "b        txt              ");
-  EXPECT_EQ(st_.ArchiveLevel, -27);
+  EXPECT_EQ(st_.archive.ArchiveLevel, -27);
   EXPECT_FALSE(Exists("d.zip"));
-  EXPECT_EQ(st_.ArchivePathTail, "");
+  EXPECT_EQ(st_.archive.ArchivePathTail, "");
 }
 
 TEST_F(BrowseTest, EditedMemberGoesBackIntoItsArchive) {
@@ -93,15 +93,15 @@ TEST_F(BrowseTest, EditedMemberGoesBackIntoItsArchive) {
   ASSERT_TRUE(Host(*drive_, "zip -q d.zip a.txt && rm a.txt"));
   Open("d.zip");
   console_.PressKey(kDown).PressKey(kEnter);
-  BrowseArchive(st_);
-  ASSERT_EQ(st_.FileName, "a.txt");
+  arch::BrowseArchive(st_);
+  ASSERT_EQ(st_.file.FileName, "a.txt");
   Write(")$(/a.txt", "new text\n");
-  UpdateArchiveMember(st_);
+  arch::UpdateArchiveMember(st_);
   EXPECT_EQ(HostOutput(*drive_, "unzip -p d.zip a.txt"), "new text\n");
   // an archive through OtherArcExt is not updated
   std::string msg;
   console_.Call([&] { msg = Row25(console_).substr(0, 19); }).PressKey(kEsc);
-  UpdateArchiveMember(st_.cfg, st_.ChosenPath, "sdn", "a.txt");
+  arch::UpdateArchiveMember(st_.cfg, st_.file.ChosenPath, "sdn", "a.txt");
   EXPECT_EQ(msg, " Archiver Not Found");
 }
 
@@ -113,21 +113,21 @@ TEST_F(BrowseTest, MemberNamesWithBlanksAndShellCharactersStayNames) {
   Open("d.zip");
   std::string names;
   console_.Call([&] { names = ListRow(2) + "|" + ListRow(3); }).PressKey(kDown).PressKey(kEnter);
-  BrowseArchive(st_);
-  ASSERT_EQ(st_.ArchiveLevel, 1) << names;
-  EXPECT_EQ(Read(")$(/" + st_.FileName), "odd\n") << names;
+  arch::BrowseArchive(st_);
+  ASSERT_EQ(st_.archive.ArchiveLevel, 1) << names;
+  EXPECT_EQ(Read(")$(/" + st_.file.FileName), "odd\n") << names;
   EXPECT_FALSE(Exists("x"));
   EXPECT_FALSE(Exists(")$(/x"));
   // an archive whose name looks like an option is still the archive
   console_.PressKey(kEsc);
-  BrowseArchive(st_);
-  ASSERT_EQ(st_.ArchiveLevel, -27);
+  arch::BrowseArchive(st_);
+  ASSERT_EQ(st_.archive.ArchiveLevel, -27);
   Write("a.txt", "plain\n");
   ASSERT_TRUE(Host(*drive_, "zip -q ./-rf.zip a.txt"));
   Open("-rf.zip");
   console_.PressKey(kDown).PressKey(kEnter);
-  BrowseArchive(st_);
-  EXPECT_EQ(st_.ArchiveLevel, 1);
+  arch::BrowseArchive(st_);
+  EXPECT_EQ(st_.archive.ArchiveLevel, 1);
   EXPECT_EQ(Read(")$(/a.txt"), "plain\n");
 }
 
@@ -154,8 +154,8 @@ TEST_F(BrowseTest, MissingOrUnknownArchiversAndOrdinaryPrograms) {
     Open(c.name);
     std::string msg;
     if (*c.message) console_.Call([&] { msg = Row25(console_); }).PressKey(kEsc);
-    BrowseArchive(st_);
-    EXPECT_EQ(st_.ArchiveLevel, c.level);
+    arch::BrowseArchive(st_);
+    EXPECT_EQ(st_.archive.ArchiveLevel, c.level);
     if (*c.message) {
       EXPECT_EQ(msg.substr(0, std::string(c.message).size()), c.message);
     }
@@ -166,9 +166,9 @@ TEST_F(BrowseTest, MissingOrUnknownArchiversAndOrdinaryPrograms) {
   Open("e.zip");
   std::string rows, msg;
   console_.Call([&] { rows = ListRow(1) + ListRow(2); }).PressKey(kEsc);
-  BrowseArchive(st_);
+  arch::BrowseArchive(st_);
   EXPECT_EQ(rows, "ZIPINFO                   ");
-  EXPECT_EQ(st_.ArchiveLevel, -27);
+  EXPECT_EQ(st_.archive.ArchiveLevel, -27);
 }
 
 TEST_F(BrowseTest, ArchiveDeletedWhileBrowsedClosesWithAMessage) {
@@ -180,9 +180,9 @@ TEST_F(BrowseTest, ArchiveDeletedWhileBrowsedClosesWithAMessage) {
       .PressKey(kDown).PressKey(kEnter)
       .Call([&] { msg = Row25(console_).substr(0, 15); })
       .PressKey(kEsc);
-  BrowseArchive(st_);
+  arch::BrowseArchive(st_);
   EXPECT_EQ(msg, " File Not Found");
-  EXPECT_EQ(st_.ArchiveLevel, -27);
+  EXPECT_EQ(st_.archive.ArchiveLevel, -27);
 }
 
 }  // namespace
@@ -199,10 +199,10 @@ TEST_F(BrowseTest, EmptyMemberIsReportedAndTheListStays) {
   std::string msg;
   console_.PressKey(kDown).PressKey(kEnter).Call([&] { msg = Row25(console_).substr(0, 44); })
       .PressKey(kEsc).PressKey(kDown).PressKey(kEnter);
-  BrowseArchive(st_);
+  arch::BrowseArchive(st_);
   EXPECT_EQ(msg, " Error Extracting (Disk Full Or Bad Archive)");
-  EXPECT_EQ(st_.ArchiveLevel, 1);
-  EXPECT_EQ(st_.FileName, "f.txt");
+  EXPECT_EQ(st_.archive.ArchiveLevel, 1);
+  EXPECT_EQ(st_.file.FileName, "f.txt");
 }
 
 }  // namespace
@@ -216,18 +216,18 @@ TEST_F(BrowseTest, FiveLevelsDeepTheSixthArchiveIsShownAsAFile) {
   ASSERT_TRUE(Host(*drive_, "zip -q z6.zip t.txt && for i in 5 4 3 2 1; do zip -q z$i.zip z$((i + 1)).zip; done"));
   Open("z1.zip");
   for (int i = 0; i < 5; ++i) console_.PressKey(kDown).PressKey(kEnter);
-  BrowseArchive(st_);
-  EXPECT_EQ(st_.ArchiveLevel, 5);
-  EXPECT_EQ(st_.FileName, "z6.zip");
-  EXPECT_EQ(st_.ArchivePathTail, "\\z1.zip\\z2.zip\\z3.zip\\z4.zip\\z5.zip");
+  arch::BrowseArchive(st_);
+  EXPECT_EQ(st_.archive.ArchiveLevel, 5);
+  EXPECT_EQ(st_.file.FileName, "z6.zip");
+  EXPECT_EQ(st_.archive.ArchivePathTail, "\\z1.zip\\z2.zip\\z3.zip\\z4.zip\\z5.zip");
   for (int level = 1; level <= 4; ++level) EXPECT_TRUE(Exists(")$(/)$(/" + std::to_string(level))) << level;
   // back from the view, then out level by level
   std::string paths[5];
   for (int i = 0; i < 5; ++i) console_.Call([&, i] { paths[i] = console_.TextAt(24, 1, 40); }).PressKey(kEsc);
-  BrowseArchive(st_);
-  EXPECT_EQ(st_.ArchiveLevel, -27);
-  EXPECT_EQ(paths[4], PadRight(" C:\\Z1.ZIP", 40));
-  EXPECT_EQ(paths[0], PadRight(" C:\\Z1.ZIP\\Z2.ZIP\\Z3.ZIP\\Z4.ZIP\\Z5.ZIP", 40));
+  arch::BrowseArchive(st_);
+  EXPECT_EQ(st_.archive.ArchiveLevel, -27);
+  EXPECT_EQ(paths[4], ui::PadRight(" C:\\Z1.ZIP", 40));
+  EXPECT_EQ(paths[0], ui::PadRight(" C:\\Z1.ZIP\\Z2.ZIP\\Z3.ZIP\\Z4.ZIP\\Z5.ZIP", 40));
   for (int level = 1; level <= 4; ++level) EXPECT_FALSE(Exists(")$(/)$(/" + std::to_string(level))) << level;
   EXPECT_FALSE(Exists(")$(/z2.zip"));
   EXPECT_EQ(dos::CurrentDir(), "\\");

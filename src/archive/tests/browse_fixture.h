@@ -9,9 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "archive/archive_context.h"
 #include "platform/console.h"
 #include "platform/virtual_console.h"
-#include "shell/program_state.h"
 #include "support/temp_drive.h"
 
 namespace archive_test {
@@ -65,7 +65,7 @@ class BrowseTest : public testing::Test {
     s.LBBorder = 1;
     s.Border = 1;
     s.SFXModel = 2;
-    st_.CurrentDosPath = "C:\\";
+    st_.file.CurrentDosPath = "C:\\";
     con::SetActive(&console_);
   }
   void TearDown() override {
@@ -76,15 +76,21 @@ class BrowseTest : public testing::Test {
   // The list window's entry at a visible row (1-based).
   std::string ListRow(int row) const { return console_.TextAt(3 + row, 63, 13); }
   void Open(const std::string& name) {
-    st_.FileName = name;
-    st_.ChosenPath = "C:\\" + name;
+    st_.file.FileName = name;
+    st_.file.ChosenPath = "C:\\" + name;
   }
   void Write(const std::string& name, const std::string& text) const { drive_->WriteHostFile(name, text); }
   bool Exists(const std::string& name) const { return drive_->HostExists(name); }
   std::string Read(const std::string& name) const { return drive_->ReadHostFile(name); }
 
   std::unique_ptr<testing_support::TempDrive> drive_;
-  ProgramState st_;
+  // The records the browser works on.
+  struct State {
+    cfg::Settings cfg;
+    cfg::ChosenFile file;
+    arch::ArchiveState archive;
+    operator arch::Context() { return {cfg, file, archive}; }
+  } st_;
   con::VirtualConsole console_;
 };
 

@@ -1,8 +1,8 @@
 // Each archive type made by its archiver from the F-keys' command lines, checked by the
 // standard tool for the format, then browsed: the members are listed and one retrieved.
+#include "archive/archive_browser.h"
 #include "archive/create_archive.h"
 #include "archive/tests/browse_fixture.h"
-#include "shell/seam_archive.h"
 
 namespace archive_test {
 namespace {
@@ -49,16 +49,16 @@ TEST_F(BrowseTest, EveryTypeIsCreatedListedAndRetrieved) {
     std::string rows[3];
     console_.Call([&] { for (int i = 0; i < 3; ++i) rows[i] = ListRow(i + 1); })
         .PressKey(kDown).PressKey(kDown).PressKey(kEnter);
-    BrowseArchive(st_);
+    arch::BrowseArchive(st_);
     EXPECT_EQ(rows[0], c.header);
     EXPECT_EQ(rows[1], "a        txt ");
     EXPECT_EQ(rows[2], "b        txt ");
-    EXPECT_EQ(st_.ArchiveLevel, 1);
-    EXPECT_EQ(st_.ArchiveLocked, c.key <= -95);
+    EXPECT_EQ(st_.archive.ArchiveLevel, 1);
+    EXPECT_EQ(st_.archive.ArchiveLocked, c.key <= -95);
     EXPECT_EQ(Read(")$(/b.txt"), "bravo bravo\n");
     console_.PressKey(kEsc);
-    BrowseArchive(st_);
-    EXPECT_EQ(st_.ArchiveLevel, -27);
+    arch::BrowseArchive(st_);
+    EXPECT_EQ(st_.archive.ArchiveLevel, -27);
     Host(*drive_, "rm -rf sfx pack.* ')$(/b.txt'");
   }
 }

@@ -1,10 +1,10 @@
 // What CreateArchive and UpdateArchiveMember leave when something goes wrong, and the
 // archivers standing in for others (ARCE for ARC, PAK for ZIP).
+#include "archive/archive_browser.h"
 #include "archive/create_archive.h"
 #include "archive/tests/browse_fixture.h"
 #include "archive/update_archive.h"
 #include "platform/dos_files.h"
-#include "shell/seam_archive.h"
 
 namespace archive_test {
 namespace {
@@ -68,7 +68,7 @@ TEST_F(BrowseTest, FailedUpdateKeepsTheArchiveAndItsAttributes) {
   st_.cfg.ZIP = "d:\\none\\pkzip.exe";
   std::string msg;
   console_.Call([&] { msg = console_.TextAt(25, 1, 51); }).PressKey(kEsc);
-  UpdateArchiveMember(st_.cfg, "C:\\D.ZIP", "zip", "a.txt");
+  arch::UpdateArchiveMember(st_.cfg, "C:\\D.ZIP", "zip", "a.txt");
   EXPECT_EQ(msg, " Error Updating Archive (Disk Full Or Bad Archive) ");
   uint8_t attr = 0;
   ASSERT_EQ(dos::GetAttributes("C:\\D.ZIP", &attr), 0);
@@ -86,19 +86,19 @@ TEST_F(BrowseTest, ArceListsAndExtractsButDoesNotDeleteAndPakServesZip) {
   console_.Call([&] { rows = ListRow(2) + ListRow(3); })
       .PressKey(kDown).PressKey(kDelete).Type("y").Call([&] { msg = console_.TextAt(25, 1, 36); }).PressKey(kEsc)
       .PressKey(kDown).PressKey(kDown).PressKey(kEnter);  // the list was read again: first entry current
-  BrowseArchive(st_);
+  arch::BrowseArchive(st_);
   EXPECT_EQ(rows, "a        txt b        txt ");
   EXPECT_EQ(msg, " Defined 'Archiver' Not An Archiver ");
-  EXPECT_EQ(st_.FileName, "b.txt");
+  EXPECT_EQ(st_.file.FileName, "b.txt");
   EXPECT_EQ(Read(")$(/b.txt"), "bravo\n");
   console_.PressKey(kEsc);
-  BrowseArchive(st_);
-  ASSERT_EQ(st_.ArchiveLevel, -27);
+  arch::BrowseArchive(st_);
+  ASSERT_EQ(st_.archive.ArchiveLevel, -27);
 
   st_.cfg.ZIP = "d:\\pak.exe";
   Open("z.zip");
   console_.Call([&] { rows = ListRow(2) + ListRow(3); }).PressKey(kDown).PressKey(kEnter);
-  BrowseArchive(st_);
+  arch::BrowseArchive(st_);
   EXPECT_EQ(rows, "a        txt b        txt ");
   EXPECT_EQ(Read(")$(/a.txt"), "alpha\n");
 }

@@ -4,9 +4,9 @@
 
 #include <fstream>
 
+#include "archive/archive_browser.h"
 #include "archive/tests/browse_fixture.h"
 #include "platform/dos_drives.h"
-#include "shell/seam_archive.h"
 
 namespace archive_test {
 namespace {
@@ -43,10 +43,10 @@ TEST_F(BrowseTest, FullWorkDriveShowsDiskFullAndClosesTheBrowser) {
   Open("d.zip");
   std::string msg;
   console_.Call([&] { msg = console_.TextAt(25, 1, 11); }).PressKey(kEsc);
-  BrowseArchive(st_);
+  arch::BrowseArchive(st_);
   EXPECT_EQ(msg, " Disk Full ");
-  EXPECT_EQ(st_.ArchiveLevel, -27);
-  EXPECT_EQ(st_.ArchivePathTail, "");
+  EXPECT_EQ(st_.archive.ArchiveLevel, -27);
+  EXPECT_EQ(st_.archive.ArchivePathTail, "");
   EXPECT_TRUE(Exists("d.zip"));
 }
 

@@ -4,11 +4,11 @@
 
 #include "config/default_file.h"
 #include "config/load_configuration.h"
+#include "config/settings.h"
+#include "dirlist/directory_list.h"
 #include "platform/dos_drives.h"
 #include "platform/sound.h"
 #include "platform/virtual_console.h"
-#include "shell/program_state.h"
-#include "shell/seam_directory_list.h"
 #include "support/screen_check.h"
 #include "support/temp_drive.h"
 
@@ -53,7 +53,14 @@ class DirectoryList : public ::testing::Test {
   std::string other = testing_support::MakeTempDir();
   testing_support::TempDrive drive;
   con::VirtualConsole console;
-  ProgramState st;
+  // The records the list works on, without hooked commands.
+  struct State {
+    cfg::Settings cfg;
+    cfg::ChosenFile file;
+    dirlist::ListMemory list;
+    dirlist::Hooks hooks;
+    operator dirlist::Context() { return {cfg, file, list, hooks}; }
+  } st;
   std::string pendingPrefix;
 };
 
@@ -85,8 +92,8 @@ TEST_F(DirectoryList, ShowsParentDirectoriesFilesAndDrives) {
     EXPECT_TRUE(ScreenText(console, 12, 63, "[-D-]        "));
   });
   console.PressKey(Esc());
-  RunDirectoryList(st);
-  EXPECT_EQ(st.HaveFile, 0);
+  dirlist::RunDirectoryList(st);
+  EXPECT_EQ(st.file.HaveFile, 0);
 }
 
 TEST_F(DirectoryList, EnterOnDirectoryAndFileThenTheSameListComesBack) {
@@ -97,11 +104,11 @@ TEST_F(DirectoryList, EnterOnDirectoryAndFileThenTheSameListComesBack) {
   for (int i = 0; i < 4; ++i) console.PressKey(Down());        // z.bat
   console.PressKey(Key(' ', 57));                              // tag it
   console.PressKey(Down()).PressKey(Enter());                  // choose b.c
-  RunDirectoryList(st);
-  EXPECT_EQ(st.HaveFile, 1);
-  EXPECT_EQ(st.FileName, "b.c");
-  EXPECT_EQ(st.ChosenPath, "C:\\B.C");
-  EXPECT_EQ(st.CurrentDosPath, "C:\\");
+  dirlist::RunDirectoryList(st);
+  EXPECT_EQ(st.file.HaveFile, 1);
+  EXPECT_EQ(st.file.FileName, "b.c");
+  EXPECT_EQ(st.file.ChosenPath, "C:\\B.C");
+  EXPECT_EQ(st.file.CurrentDosPath, "C:\\");
 
   // The disk changes, but coming back shows the saved list, highlight and tag.
   drive.WriteHostFile("new.txt", "n");
@@ -111,9 +118,9 @@ TEST_F(DirectoryList, EnterOnDirectoryAndFileThenTheSameListComesBack) {
     EXPECT_TRUE(ScreenText(console, 25, 1, " Enter Archive, Delete, Or Slide-Show Command (Or ESC To Quit)"));
   });
   console.PressKey(Esc());
-  st.HaveFile = 0;
-  RunDirectoryList(st);
-  EXPECT_EQ(st.HaveFile, 0);
+  st.file.HaveFile = 0;
+  dirlist::RunDirectoryList(st);
+  EXPECT_EQ(st.file.HaveFile, 0);
 }
 
 TEST_F(DirectoryList, TagAllAndDeleteTaggedFilesIncludingReadOnly) {
@@ -126,7 +133,7 @@ TEST_F(DirectoryList, TagAllAndDeleteTaggedFilesIncludingReadOnly) {
     EXPECT_TRUE(drive.HostExists("sub"));
   });
   console.PressKey(Esc());
-  RunDirectoryList(st);
+  dirlist::RunDirectoryList(st);
 }
 
 TEST_F(DirectoryList, DeleteOfALoneReadOnlyFileIsRefused) {
@@ -136,7 +143,7 @@ TEST_F(DirectoryList, DeleteOfALoneReadOnlyFileIsRefused) {
   console.Call([&] { EXPECT_TRUE(ScreenText(console, 25, 1, " Access Denied")); });
   console.PressKey(Esc());  // acknowledges the message
   console.PressKey(Esc());
-  RunDirectoryList(st);
+  dirlist::RunDirectoryList(st);
   EXPECT_TRUE(drive.HostExists("ro.txt"));
 }
 
@@ -144,7 +151,7 @@ TEST_F(DirectoryList, DeleteAnsweredNoKeepsTheFileAndReadsAgain) {
   console.PressKey(Down()).PressKey(Down()).PressKey({0, 83, 0}).PressKey(Key('n', 49));
   console.Call([&] { EXPECT_TRUE(ScreenCells(console, 4, 63, "OLD.DIR      ", static_cast<uint8_t>(st.cfg.LBCsrColor))); });
   console.PressKey(Esc());
-  RunDirectoryList(st);
+  dirlist::RunDirectoryList(st);
   EXPECT_TRUE(drive.HostExists("readme"));
 }
 
@@ -153,17 +160,17 @@ TEST_F(DirectoryList, DriveEntrySwitchesDrivesAndRemembersThePath) {
   console.PressKey({0, 79, 0}).PressKey(Enter());  // [-D-], the last entry
   console.Call([&] {
     EXPECT_EQ(dos::CurrentDrive(), 'D');
-    EXPECT_EQ(st.RememberedPath, "C:\\SUB");
+    EXPECT_EQ(st.list.RememberedPath, "C:\\SUB");
     EXPECT_TRUE(ScreenText(console, 24, 1, " D:\\ "));
   });
   console.PressKey({0, 79, 0}).PressKey(Enter());  // [-C-]: the work directories' drive
   console.Call([&] {
     EXPECT_EQ(dos::CurrentDrive(), 'C');
-    EXPECT_EQ(st.CurrentDosPath, "C:\\SUB");
-    EXPECT_TRUE(st.RememberedPath.empty());
+    EXPECT_EQ(st.file.CurrentDosPath, "C:\\SUB");
+    EXPECT_TRUE(st.list.RememberedPath.empty());
   });
   console.PressKey(Esc());
-  RunDirectoryList(st);
+  dirlist::RunDirectoryList(st);
 }
 
 TEST_F(DirectoryList, DriveThatDoesNotAnswerShowsDriveNotReady) {
@@ -172,7 +179,7 @@ TEST_F(DirectoryList, DriveThatDoesNotAnswerShowsDriveNotReady) {
   console.PressKey({0, 79, 0}).PressKey(Enter());
   console.Call([&] { EXPECT_TRUE(ScreenText(console, 25, 1, " Drive Not Ready")); });
   console.PressKey(Esc()).PressKey(Esc());
-  RunDirectoryList(st);
+  dirlist::RunDirectoryList(st);
   EXPECT_EQ(dos::CurrentDrive(), 'C');
 }
 
@@ -183,11 +190,11 @@ TEST_F(DirectoryList, AFolderDeletedWhileListedIsReportedAndItsParentListed) {
   console.Type(" ").Call([&] { EXPECT_TRUE(ScreenText(console, 25, 1, " Path Not Found")); });
   console.PressKey(Esc());
   console.Call([&] {
-    EXPECT_EQ(st.CurrentDosPath, "C:\\");
+    EXPECT_EQ(st.file.CurrentDosPath, "C:\\");
     EXPECT_TRUE(ScreenText(console, 4, 63, "OLD.DIR      "));
   });
   console.PressKey(Esc());
-  RunDirectoryList(st);
+  dirlist::RunDirectoryList(st);
 }
 
 }  // namespace

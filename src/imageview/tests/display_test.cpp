@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "imageview/show_image.h"
-#include "viewer_rig.h"
-#include "png_reader.h"
 #include "platform/display_backends.h"
+#include "png_reader.h"
+#include "viewer_rig.h"
 
 #include <zlib.h>
 

@@ -41,12 +41,13 @@ bool WalkPcl(const std::string& job, int* rows, int* rowBytes) {
 }
 
 std::string RunPrint(Rig& rig, const std::string& keys, std::string* row25,
-                const std::vector<std::pair<int, std::string>>& changes = {}) {
+                const std::vector<std::pair<int, std::string>>& changes = {},
+                const std::string& after = "esc") {
   rig.WriteGif("pic.gif", Rig::Pattern(20, 12));
   const std::string path = rig.WriteRequest(rig.Request("pic.gif", 2, changes));
   EXPECT_TRUE(iv::AddKeyScript(rig.console, keys));
   rig.console.Call([&] { *row25 = rig.console.TextAt(25, 1, 80); });
-  EXPECT_TRUE(iv::AddKeyScript(rig.console, "esc"));
+  EXPECT_TRUE(iv::AddKeyScript(rig.console, after));
   EXPECT_EQ(rig.Run({path}), 0);
   return *row25;
 }
@@ -103,19 +104,25 @@ TEST(PrintSession, PrinterPortsAndNotReady) {
 }
 
 TEST(PrintSession, AnswersThatEndTheCommand) {
-  const char* scripts[] = {
-      "ctrl+p shift+del 'x' enter",                              // neither P nor F
-      "ctrl+p shift+del 'f' enter shift+del '10x200' enter",     // a side of 10
-      "ctrl+p shift+del 'f' enter enter shift+del '300' enter",  // brightness out of range
-      "ctrl+p shift+del 'f' enter enter enter shift+del '2' enter",
-      "ctrl+p shift+del 'f' enter enter enter enter shift+del enter",  // empty file name
+  const struct {
+    const char* keys;
+    const char* message;  // on row 25 when the command ends; null: it ends quietly
+  } cases[] = {
+      {"ctrl+p shift+del 'x' enter", " Value Out Of Range"},  // neither P nor F
+      {"ctrl+p shift+del 'f' enter shift+del '10x200' enter", " Image Dimensions Out Of Range"},
+      {"ctrl+p shift+del 'f' enter enter shift+del '300' enter", " Value Out Of Range"},  // brightness
+      {"ctrl+p shift+del 'f' enter enter enter shift+del '2' enter", " Value Out Of Range"},
+      {"ctrl+p shift+del 'f' enter enter enter enter shift+del enter", nullptr},  // empty file name
   };
-  for (const char* keys : scripts) {
+  for (const auto& c : cases) {
     Rig rig;
     std::string row;
-    RunPrint(rig, keys, &row);
-    EXPECT_EQ(row.find("Printing"), std::string::npos) << keys;
-    EXPECT_FALSE(rig.drive.HostExists("pic.prt")) << keys;
+    RunPrint(rig, c.keys, &row, {}, c.message ? "esc esc" : "esc");  // the message waits for ESC
+    EXPECT_EQ(row.find("Printing"), std::string::npos) << c.keys;
+    if (c.message) {
+      EXPECT_EQ(Trimmed(row), c.message) << c.keys;
+    }
+    EXPECT_FALSE(rig.drive.HostExists("pic.prt")) << c.keys;
   }
 }
 

@@ -10,8 +10,8 @@
 
 #include "imageview/colour_reduce.h"
 #include "imageview/process_colour.h"
-#include "imageview/process_commands.h"
 #include "imageview/process_ops.h"
+#include "imageview/process_prompts.h"
 #include "imageview/process_route.h"
 
 namespace iv {

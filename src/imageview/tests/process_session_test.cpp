@@ -138,8 +138,9 @@ TEST(ProcessSession, PromptsKeepTheirClampedDefaults) {
   // The palette prompt with two numbers: red 10, green 20, blue 10.
   seen = RunKeys(kPalette, "ctrl+l shift+del '10,20' enter ctrl+l", true);
   EXPECT_EQ(seen.row25.substr(0, 47), " New Color Palette (Red,Green,Blue): 10,20,10  ");
-  // A pixellation factor of 64 cancels without a message: nothing changed.
-  seen = RunKeys(kGrey, "ctrl+x shift+del '64' enter");
+  // A pixellation factor of 64 ends the command with a message: nothing changed.
+  seen = RunKeys(kGrey, "ctrl+x shift+del '64' enter", true);
+  EXPECT_EQ(seen.row25, Row(" Value Out Of Range"));
   EXPECT_EQ(seen.at(0, 0), 0);
   // Histogram brighten of a region cropped to 3x1 pixels: its message.
   seen = RunKeys(kGrey, "rshift+right rshift+down ctrl+b shift+del '3' enter", true,

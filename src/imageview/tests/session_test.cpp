@@ -156,16 +156,16 @@ TEST(Session, SavesEveryFormat) {
   };
   const Case cases[] = {
       {"f3 enter enter shift+del 'OUT\\a.gif' enter", "out/a.gif", 2, "20x12", false},
-      {"f3 enter del '2' enter shift+del 'OUT\\b.gif' enter", "out/b.gif", 2, "20x12", false},
+      {"f3 enter bs '2' enter shift+del 'OUT\\b.gif' enter", "out/b.gif", 2, "20x12", false},
       {"f4 enter shift+del 'OUT\\c.pcx' enter", "out/c.pcx", 3, "20x12", false},
       {"f6 enter enter shift+del 'OUT\\d.tga' enter", "out/d.tga", 4, "20x12", false},
-      {"f6 enter del '1' enter shift+del 'OUT\\e.tga' enter", "out/e.tga", 4, "20x12", false},
+      {"f6 enter bs '1' enter shift+del 'OUT\\e.tga' enter", "out/e.tga", 4, "20x12", false},
       {"f7 enter enter shift+del 'OUT\\f.tif' enter", "out/f.tif", 5, "20x12", false},
-      {"f7 enter del '1' enter shift+del 'OUT\\g.tif' enter", "out/g.tif", 5, "20x12", false},
-      {"f7 enter del '2' enter shift+del 'OUT\\h.tif' enter", "out/h.tif", 5, "20x12", false},
+      {"f7 enter bs '1' enter shift+del 'OUT\\g.tif' enter", "out/g.tif", 5, "20x12", false},
+      {"f7 enter bs '2' enter shift+del 'OUT\\h.tif' enter", "out/h.tif", 5, "20x12", false},
       {"f8 enter shift+del 'OUT\\i.tif' enter", "out/i.tif", 5, "20x12", false},
       {"f5 enter enter shift+del 'OUT\\j.eps' enter", "out/j.eps", 0, "20x12", true},
-      {"f5 shift+del '40x24' enter del '3' enter shift+del 'OUT\\k.eps' enter", "out/k.eps", 0, "40x24", true},
+      {"f5 shift+del '40x24' enter bs '3' enter shift+del 'OUT\\k.eps' enter", "out/k.eps", 0, "40x24", true},
       {"f4 shift+del '40*24' enter shift+del 'OUT\\l.pcx' enter", "out/l.pcx", 3, "40x24", false},
   };
   for (const Case& c : cases) {
@@ -212,21 +212,31 @@ TEST(Session, SavesEveryFormat) {
 }
 
 TEST(Session, SaveDialogueCancelsAndRefuses) {
-  const struct { const char* script; const char* directory; } cases[] = {
-      {"f3 shift+del '10x200' enter", "C:\\"},    // a side of 10 or less ends silently
-      {"f3 shift+del '320' enter", "C:\\"},       // no separator
-      {"f3 enter shift+del '3' enter", "C:\\"},   // format out of range
-      {"f3 esc", "C:\\"},
-      {"f3 enter enter esc", "C:\\"},             // ESC at the name keeps the base path
-      {"f3 enter enter shift+del enter", ""},     // an empty name empties it
+  const struct {
+    const char* script;
+    const char* directory;
+    const char* message;  // on row 25 as the save ends; null: not checked
+  } cases[] = {
+      {"f3 shift+del '10x200' enter", "C:\\", " Image Dimensions Out Of Range"},  // a side of 10 or less
+      {"f3 shift+del '320' enter", "C:\\", nullptr},                           // no separator
+      {"f3 enter shift+del '3' enter", "C:\\", " Value Out Of Range"},          // format out of range
+      {"f3 esc", "C:\\", nullptr},
+      {"f3 enter enter esc", "C:\\", nullptr},             // ESC at the name keeps the base path
+      {"f3 enter enter shift+del enter", "", nullptr},     // an empty name empties it
   };
   for (const auto& c : cases) {
     Rig rig;
     rig.WriteGif("pat.gif", Rig::Pattern(20, 12));
     const std::string path = rig.WriteRequest(rig.Request("pat.gif", 2));
-    ASSERT_TRUE(iv::AddKeyScript(rig.console, std::string(c.script) + " esc"));
+    ASSERT_TRUE(iv::AddKeyScript(rig.console, c.script));
+    std::string row;
+    rig.console.Call([&] { row = rig.console.TextAt(25, 1, 80); });
+    ASSERT_TRUE(iv::AddKeyScript(rig.console, c.message ? "esc esc" : "esc"));  // the message waits for ESC
     EXPECT_EQ(rig.Run({path}), 0) << c.script;
     EXPECT_EQ(rig.Reply(), (std::vector<std::string>{"0", c.directory})) << c.script;
+    if (c.message) {
+      EXPECT_EQ(row.substr(0, row.find_last_not_of(' ') + 1), c.message) << c.script;
+    }
   }
   // A directory that does not exist: " Path Not Found", and the viewer goes on.
   Rig rig;

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "imageview/command_key.h"
-#include "imageview/text_screen.h"
 #include "imageview/viewer_help.h"
+#include "imageview/viewer_screen.h"
 #include "platform/input_decoder.h"
 #include "platform/sound.h"
 #include "support/screen_check.h"
@@ -134,15 +134,17 @@ TEST(ViewerTexts, PromptEditor) {
     bool accepted;
     std::string result;
   } cases[] = {
-      {"insert at start", "15-240", {{'9', 0x0A, 0}, {13, 28, 0}}, true, "915-240"},
+      {"the cursor starts after the text", "1", {{8, 14, 0}, {'2', 3, 0}, {13, 28, 0}}, true, "2"},
+      {"typing appends", "15-240", {{'9', 0x0A, 0}, {13, 28, 0}}, true, "15-2409"},
+      {"insert at start", "15-240", {con::PadKey(con::Pad::kHome, 0), {'9', 0x0A, 0}, {13, 28, 0}}, true, "915-240"},
       {"end and backspace", "abc", {con::PadKey(con::Pad::kEnd, 0), {8, 14, 0}, {13, 28, 0}}, true, "ab"},
-      {"overwrite", "abc", {con::PadKey(con::Pad::kIns, 0), {'x', 0x2D, 0}, {9, 15, 0}}, true, "xbc"},
-      {"delete", "abc", {con::PadKey(con::Pad::kDel, 0), con::PadKey(con::Pad::kDown, 0)}, true, "bc"},
+      {"overwrite", "abc", {con::PadKey(con::Pad::kHome, 0), con::PadKey(con::Pad::kIns, 0), {'x', 0x2D, 0}, {9, 15, 0}}, true, "xbc"},
+      {"delete", "abc", {con::PadKey(con::Pad::kHome, 0), con::PadKey(con::Pad::kDel, 0), con::PadKey(con::Pad::kDown, 0)}, true, "bc"},
       {"shift+del clears", "abc", {con::PadKey(con::Pad::kDel, con::kLeftShift), {'7', 8, 0}, {13, 28, 0}}, true, "7"},
-      {"shift+ins brings back", "abc", {con::PadKey(con::Pad::kDel, 0), con::PadKey(con::Pad::kIns, con::kRightShift), {13, 28, 0}}, true, "abc"},
+      {"shift+ins brings back", "abc", {{8, 14, 0}, con::PadKey(con::Pad::kIns, con::kRightShift), {13, 28, 0}}, true, "abc"},
       {"trailing blanks go", "a", {con::PadKey(con::Pad::kEnd, 0), {' ', 57, 0}, {' ', 57, 0}, {13, 28, 0}}, true, "a"},
       {"esc", "abc", {{'x', 0x2D, 0}, {27, 1, 0}}, false, "abc"},
-      {"shift+tab is Z", "ab", {{0, 15, con::kLeftShift}, {13, 28, 0}}, true, "Zab"},
+      {"shift+tab accepts", "ab", {{0, 15, con::kLeftShift}}, true, "ab"},
   };
   for (const auto& c : cases) {
     Rig rig;
@@ -174,21 +176,24 @@ TEST(ViewerTexts, TerminalSequencesReachTheirCodes) {
 TEST(ViewerTexts, PromptEditorMouse) {
   Rig rig;
   rig.v.mouseButtons = 3;
-  rig.console.MouseDown(25, 23, con::kLeftButton).MouseUp().Type("X\r");
+  // The pointer rests elsewhere while the field opens (the editor waits for the buttons
+  // to come up), then clicks on the field.
+  rig.console.MouseMove(25, 40).MouseDown(25, 23, con::kLeftButton).MouseUp().Type("X\r");
   std::string text = "abcdef";
   EXPECT_TRUE(iv::EditPromptField(rig.v, &text, 10, 25, 20, 0x4F));
   EXPECT_EQ(text, "abcXdef");
 
-  // The field holds at most its width: a full field takes no more characters.
+  // The field holds at most its width: typing into a full field in insert mode pushes
+  // its last character out.
   Rig full;
   full.console.Type("xy\r");
   text = "abcde";
   EXPECT_TRUE(iv::EditPromptField(full.v, &text, 5, 25, 20, 0x4F));
-  EXPECT_EQ(text, "abcde");
+  EXPECT_EQ(text, "abcdy");
   // A right click cancels.
   Rig right;
   right.v.mouseButtons = 3;
-  right.console.Click(25, 22, con::kRightButton);
+  right.console.MouseMove(25, 40).Click(25, 22, con::kRightButton);
   text = "abc";
   EXPECT_FALSE(iv::EditPromptField(right.v, &text, 10, 25, 20, 0x4F));
 }

@@ -1,0 +1,88 @@
+// The order in which a chosen name passes the operations of the other modules: the
+// directory list, the archive check and browser, the image hand-off and the view.
+#include "app/file_choice.h"
+
+#include "archive/archive_browser.h"
+#include "dirlist/directory_list.h"
+#include "image_handoff/image_handoff.h"
+#include "platform/dos_files.h"
+#include "ui/row25.h"
+#include "ui/screen.h"
+#include "view/status_line.h"
+#include "view/view_window.h"
+
+namespace app {
+
+namespace {
+
+// A member of the current archive is in FileName: the image viewer or the view.
+// True when it is open for viewing; an image shown instead leaves HaveFile at 0, so
+// that the browser comes back.
+bool ShowMember(ProgramState& st) {
+  st.file.HaveFile = 0;
+  handoff::ViewImageFile(st);
+  if (st.image.ImageResult != 0) return false;
+  view::OpenViewFile(st);
+  return st.file.HaveFile == 1;
+}
+
+}  // namespace
+
+bool ChooseFirstFile(ProgramState& st) {
+  for (;;) {
+    if (st.file.HaveFile != 1) {
+      dirlist::RunDirectoryList(st);
+      if (st.file.HaveFile != 1) return false;
+    }
+    arch::BrowseArchive(st);
+    if (st.archive.ArchiveLevel == -27) {
+      st.file.HaveFile = 0;
+      continue;
+    }
+    handoff::ViewImageFile(st);
+    if (st.image.ImageResult == 0) {
+      view::OpenViewFile(st);
+      if (st.file.HaveFile == 1) return true;
+      continue;  // the open error was shown; back to the list
+    }
+    if (st.archive.ArchiveLevel < 1) st.file.HaveFile = 0;
+  }
+}
+
+bool OpenAnotherFile(ProgramState& st) {
+  view::CloseViewFile(st);
+  ui::ClearRect(2, 2, 23, 79, st.cfg.TextColor);
+  if (st.archive.ArchiveLevel >= 1 && !st.archive.ExtractedToSecond) dos::Delete(st.cfg.WorkDir1 + st.file.FileName);
+  st.file.HaveFile = 0;
+  while (st.file.HaveFile != 1) {
+    if (st.archive.ArchiveLevel >= 1) {
+      arch::BrowseArchive(st);
+      if (st.archive.ArchiveLevel >= 1) {
+        ShowMember(st);
+        continue;
+      }
+    }
+    st.file.HaveFile = 0;
+    dirlist::RunDirectoryList(st);
+    if (st.file.HaveFile != 1) return false;
+    arch::BrowseArchive(st);
+    if (st.archive.ArchiveLevel == -27) {  // the archive was left: the directory list again
+      st.file.HaveFile = 0;
+      continue;
+    }
+    if (st.archive.ArchiveLevel >= 1) {
+      ShowMember(st);
+      continue;
+    }
+    handoff::ViewImageFile(st);
+    if (st.image.ImageResult != 0) {
+      st.file.HaveFile = 0;
+      continue;
+    }
+    view::OpenViewFile(st);
+  }
+  view::DrawStatusLine(st);
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,127 @@
+#include "app/main_loop.h"
+
+#include <string>
+
+#include "app/commands.h"
+#include "app/menus.h"
+#include "platform/console.h"
+#include "ui/delay_sound.h"
+#include "ui/input.h"
+#include "ui/messages.h"
+#include "ui/row25.h"
+#include "ui/screen.h"
+#include "view/status_line.h"
+#include "view/view_window.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kUp = -72, kDown = -80, kLeft = -75, kRight = -77;
+
+void DrawIndicators(ProgramState& st) {
+  const cfg::Settings& s = st.cfg;
+  ui::PutText("Col:" + std::to_string(st.view.HorizOffset) + "      ", 25, 65, s.HMBarColor);
+  if (!st.view.DbaseMode) {
+    // An empty file has no lines: show it as seen to the end instead of dividing by 0.
+    const int64_t pct = st.view.TotalLines > 0 ? int64_t{st.view.BottomLine} * 100 / st.view.TotalLines : 100;
+    ui::PutText(std::to_string(pct) + "%  ", 25, 76, s.HMBarColor);
+  } else if (st.view.RecordCount <= 0) {
+    con::Active().ShowPointer();
+    ui::ShowMessage(s, -127);
+    view::DrawStatusLine(st);
+    con::Active().HidePointer();
+  } else {
+    ui::DrawFrame(s);
+    const std::string text = std::string(st.view.RecordDeleted ? " [DELETED] " : " ") +
+                             std::to_string(st.view.RecordNo) + "/" + std::to_string(st.view.RecordCount) + " ";
+    ui::PutText(text, 1, 80 - static_cast<int>(text.size()), s.HMBarColor);
+    const int64_t pct = int64_t{st.view.RecordNo} * 100 / st.view.RecordCount;
+    ui::PutText(std::to_string(pct) + "%  ", 25, 76, s.HMBarColor);
+  }
+}
+
+}  // namespace
+
+int CommandForEvent(ProgramState& st, int e, int row, int col) {
+  if (ui::MouseInBox(25, 27, 25, 30, row, col, e) || e == 'M' || e == 'm' || e == 19 ||
+      (e == 13 && ui::CtrlHeld()) || e == ui::kEventRight)
+    return RunMenu(st, e == 19);
+  if (e == 27) return kCmdOpen;
+  if (e == ui::kEventLeft || e == ui::kEventMiddle) {
+    int scroll = 0;
+    if (ui::MouseInBox(1, 1, 1, 80, row, col, e)) scroll = kUp;
+    else if (ui::MouseInBox(24, 1, 24, 80, row, col, e)) scroll = kDown;
+    else if (ui::MouseInBox(1, 1, 24, 1, row, col, e)) scroll = kLeft;
+    else if (ui::MouseInBox(1, 80, 24, 80, row, col, e)) scroll = kRight;
+    if (scroll != 0) {
+      ui::WaitRelease();
+      return scroll;
+    }
+  }
+  if (e == 13) return st.capture.CaptureOn ? kCmdCaptureWindow : kCmdNothing;
+  return e;
+}
+
+bool MainLoopPass(ProgramState& st) {
+  con::Console& c = con::Active();
+  c.HidePointer();
+  DrawIndicators(st);
+  view::ApplyPendingTopShift(st);
+  c.SetCursor(2, 2);
+  view::DrawViewWindow(st);
+  if (st.find.HighlightPending) {
+    ui::PaintRect(st.find.HighlightRow, st.find.HighlightCol, st.find.HighlightRow,
+              st.find.HighlightCol + st.find.HighlightLength - 1, st.cfg.HMBarColor);
+    st.find.HighlightPending = false;
+  }
+  c.ShowPointer();
+
+  const bool dragging = st.DragButtons == con::kLeftButton;
+  // A drag scrolls without waiting for an event, and only the waits send the screen.
+  if (dragging) c.Present();
+  if (!dragging) {
+    int row = st.MouseRow, col = st.MouseCol;
+    st.Event = static_cast<int16_t>(ui::WaitEvent(&row, &col));
+    st.MouseRow = static_cast<int16_t>(row);
+    st.MouseCol = static_cast<int16_t>(col);
+    st.Command = static_cast<int16_t>(CommandForEvent(st, st.Event, row, col));
+  }
+
+  // Drag: while a button is held, a pointer that moved far enough from the press
+  // scrolls, and the scroll repeats at the MouseSS pace until the button comes up.
+  // Only a button seen held can still be held; otherwise the mouse is not read here,
+  // so that a press coming next is taken as the next event.
+  st.DragButtons = 0;
+  if (c.MousePresent() && ui::LastMouse().buttons != 0) {
+    con::MouseState m = ui::ReadMouse();
+    if (m.buttons != 0 && ui::KeyEndsPress()) m.buttons = 0;  // a key ends the drag
+    st.DragRow = static_cast<int16_t>(m.row);
+    st.DragCol = static_cast<int16_t>(m.col);
+    st.DragButtons = m.buttons;
+    if (m.buttons != 0) {
+      if (st.DragRow > st.MouseRow + 3) {
+        st.MouseRow = st.DragRow - 3;
+        st.Command = kDown;
+      } else if (st.DragRow < st.MouseRow - 3) {
+        st.MouseRow = st.DragRow + 3;
+        st.Command = kUp;
+      } else if (st.DragCol > st.MouseCol + 7) {
+        st.MouseCol = st.DragCol - 7;
+        st.Command = kRight;
+      } else if (st.DragCol < st.MouseCol - 7) {
+        st.MouseCol = st.DragCol + 7;
+        st.Command = kLeft;
+      }
+      ui::Delay(st.cfg.MouseSS);
+    }
+  }
+  return DispatchCommand(st, st.Command);
+}
+
+void RunMainLoop(ProgramState& st) {
+  while (MainLoopPass(st)) {
+  }
+}
+
+}  // namespace app

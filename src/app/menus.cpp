@@ -1,0 +1,80 @@
+#include "app/menus.h"
+
+#include "platform/console.h"
+#include "ui/input.h"
+#include "ui/row25.h"
+#include "ui/screen.h"
+#include "view/status_line.h"
+
+namespace app {
+
+namespace {
+constexpr int Ctrl(char c) { return c - 'A' + 1; }
+}  // namespace
+
+const MenuBar& MainMenuBar() {
+  static const MenuBar bar = {
+      " Open   Edit   Find   Capture   Print   Utils   DOS   Quit              F1=Help",
+      {
+          {"Utils", 41, 45, "s", 45, {'S', 's', Ctrl('S')}, kOpenUtilsBar},
+          {"Open", 2, 5, "O", 2, {'O', 'o'}, 15},
+          {"Edit", 9, 12, "E", 9, {'E', 'e'}, 5},
+          {"Find", 16, 19, "F", 16, {'F', 'f'}, 6},
+          {"Capture", 23, 29, "C", 23, {'C', 'c'}, 3},
+          {"Print", 33, 37, "P", 33, {'P', 'p'}, 16},
+          {"DOS", 49, 51, "D", 49, {'D', 'd'}, 4},
+          {"Quit", 55, 58, "Q", 55, {'Q', 'q'}, 17},
+          {"F1=Help", 73, 79, "F1", 73, {-59}, -59},
+      }};
+  return bar;
+}
+
+const MenuBar& UtilsMenuBar() {
+  static const MenuBar bar = {
+      " ConfigPrn   SetConfigDefault   CreateDBF   PackDBF",
+      {
+          {"ConfigPrn", 2, 10, "g", 7, {'G', 'g', Ctrl('G')}, 7},
+          {"SetConfigDefault", 14, 29, "t", 16, {'T', 't', Ctrl('T')}, 20},
+          {"CreateDBF", 33, 41, "B", 40, {'B', 'b', Ctrl('B')}, 2},
+          {"PackDBF", 45, 51, "k", 48, {'K', 'k', Ctrl('K')}, 11},
+      }};
+  return bar;
+}
+
+int MatchMenu(const MenuBar& bar, int event, int row, int col) {
+  for (const MenuItem& item : bar.items) {
+    if (ui::MouseInBox(25, item.firstCol, 25, item.lastCol, row, col, event)) return item.command;
+    for (int k : item.keys)
+      if (k == event) return item.command;
+  }
+  return 0;
+}
+
+void DrawMenuBar(const cfg::Settings& s, const MenuBar& bar) {
+  con::Active().HidePointer();
+  ui::PutText(ui::PadRight(bar.text, 80), 25, 1, s.HMBarColor);
+  for (const MenuItem& item : bar.items) ui::PutText(item.hot, 25, item.hotCol, s.HiLiteColor);
+  con::Active().ShowPointer();
+}
+
+int RunMenu(ProgramState& st, bool utilsDirect) {
+  int command = kOpenUtilsBar;
+  int row = 0, col = 0;
+  if (!utilsDirect) {
+    DrawMenuBar(st.cfg, MainMenuBar());
+    const int e = ui::WaitKeyOrClick(&row, &col);
+    ui::WaitRelease();
+    command = MatchMenu(MainMenuBar(), e, row, col);
+  }
+  if (command == kOpenUtilsBar) {
+    DrawMenuBar(st.cfg, UtilsMenuBar());
+    row = col = 0;
+    const int e = ui::WaitKeyOrClick(&row, &col);
+    ui::WaitRelease();
+    command = MatchMenu(UtilsMenuBar(), e, row, col);
+  }
+  if (command == 0) view::DrawStatusLine(st);
+  return command;
+}
+
+}  // namespace app

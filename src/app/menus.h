@@ -1,0 +1,40 @@
+// The main menu bar and the Utils bar on row 25: texts, hot letters, mouse columns,
+// keys and the command each item gives.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/program_state.h"
+
+namespace app {
+
+constexpr int kOpenUtilsBar = -1000;  // the Utils item opens the second bar
+
+struct MenuItem {
+  const char* label;
+  int firstCol, lastCol;    // mouse columns on row 25
+  const char* hot;          // hot letter(s) written in HiLiteColor
+  int hotCol;
+  std::vector<int> keys;    // event codes that choose the item
+  int command;
+};
+
+struct MenuBar {
+  const char* text;               // written at (25,1), padded to 80
+  std::vector<MenuItem> items;    // in the order they are tested
+};
+
+const MenuBar& MainMenuBar();
+const MenuBar& UtilsMenuBar();
+
+// The item's command for an event (a key, or any button inside its columns of row
+// 25), 0 when nothing matches.
+int MatchMenu(const MenuBar& bar, int event, int row, int col);
+// Writes the bar and its hot letters.
+void DrawMenuBar(const cfg::Settings& s, const MenuBar& bar);
+// Opens the main bar (or the Utils bar straight away) and returns the chosen command;
+// 0 after the status line was redrawn for an event that chose nothing.
+int RunMenu(ProgramState& st, bool utilsDirect);
+
+}  // namespace app

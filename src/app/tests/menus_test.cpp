@@ -1,0 +1,89 @@
+#include "app/menus.h"
+
+#include "app/tests/shell_fixture.h"
+#include "ui/screen.h"
+
+namespace {
+
+using Menus = ShellTest;
+
+TEST(MenuTable, LabelsHotLettersAndColumnsAgreeWithTheBarText) {
+  for (const app::MenuBar* bar : {&app::MainMenuBar(), &app::UtilsMenuBar()}) {
+    const std::string text = ui::PadRight(bar->text, 80);
+    for (const app::MenuItem& item : bar->items) {
+      const std::string label = item.label;
+      EXPECT_EQ(text.substr(item.firstCol - 1, label.size()), label);
+      EXPECT_EQ(item.lastCol - item.firstCol + 1, static_cast<int>(label.size())) << label;
+      EXPECT_EQ(text.substr(item.hotCol - 1, std::string(item.hot).size()), item.hot) << label;
+    }
+  }
+  EXPECT_EQ(std::string(app::MainMenuBar().text),
+            " Open   Edit   Find   Capture   Print   Utils   DOS   Quit              F1=Help");
+  EXPECT_EQ(std::string(app::UtilsMenuBar().text), " ConfigPrn   SetConfigDefault   CreateDBF   PackDBF");
+}
+
+TEST(MenuTable, KeysAndMouseColumns) {
+  struct Case {
+    const app::MenuBar& bar;
+    int event, row, col;
+    int want;
+  } cases[] = {
+      {app::MainMenuBar(), 'O', 0, 0, 15}, {app::MainMenuBar(), 'o', 0, 0, 15},
+      {app::MainMenuBar(), 'e', 0, 0, 5}, {app::MainMenuBar(), 'F', 0, 0, 6},
+      {app::MainMenuBar(), 'c', 0, 0, 3}, {app::MainMenuBar(), 'P', 0, 0, 16},
+      {app::MainMenuBar(), 'd', 0, 0, 4}, {app::MainMenuBar(), 'q', 0, 0, 17},
+      {app::MainMenuBar(), 'S', 0, 0, app::kOpenUtilsBar}, {app::MainMenuBar(), 19, 0, 0, app::kOpenUtilsBar},
+      {app::MainMenuBar(), 'u', 0, 0, 0}, {app::MainMenuBar(), -59, 0, 0, -59},
+      {app::MainMenuBar(), 5, 0, 0, 0},  // CTRL+E is no menu key
+      {app::MainMenuBar(), 1000, 25, 2, 15}, {app::MainMenuBar(), 1000, 25, 5, 15},
+      {app::MainMenuBar(), 1000, 25, 6, 0}, {app::MainMenuBar(), 1000, 25, 1, 0},
+      {app::MainMenuBar(), 1001, 25, 45, app::kOpenUtilsBar}, {app::MainMenuBar(), 1002, 25, 58, 17},
+      {app::MainMenuBar(), 1000, 25, 73, -59}, {app::MainMenuBar(), 1000, 25, 79, -59},
+      {app::MainMenuBar(), 1000, 25, 80, 0}, {app::MainMenuBar(), 1000, 24, 2, 0},
+      {app::MainMenuBar(), 1000, 25, 23, 3}, {app::MainMenuBar(), 1000, 25, 29, 3},
+      {app::UtilsMenuBar(), 'g', 0, 0, 7}, {app::UtilsMenuBar(), 7, 0, 0, 7},
+      {app::UtilsMenuBar(), 'T', 0, 0, 20}, {app::UtilsMenuBar(), 20, 0, 0, 20},
+      {app::UtilsMenuBar(), 'b', 0, 0, 2}, {app::UtilsMenuBar(), 2, 0, 0, 2},
+      {app::UtilsMenuBar(), 'K', 0, 0, 11}, {app::UtilsMenuBar(), 11, 0, 0, 11},
+      {app::UtilsMenuBar(), 'c', 0, 0, 0}, {app::UtilsMenuBar(), 'o', 0, 0, 0},
+      {app::UtilsMenuBar(), 1000, 25, 14, 20}, {app::UtilsMenuBar(), 1000, 25, 29, 20},
+      {app::UtilsMenuBar(), 1000, 25, 30, 0}, {app::UtilsMenuBar(), 1002, 25, 51, 11},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(app::MatchMenu(c.bar, c.event, c.row, c.col), c.want)
+        << c.event << " at " << c.row << "," << c.col;
+}
+
+TEST_F(Menus, BarsAreDrawnWithHotLettersAndCloseOnNoMatch) {
+  st.file.FileName = "a.txt";
+  // Main bar, then Utils by mouse, then 'k'.
+  bool mainShown = false, utilsShown = false;
+  console.Call([&] {
+    mainShown = ScreenCells(console, 25, 2, "O", 30) && ScreenCells(console, 25, 3, "pen", 27) &&
+                ScreenCells(console, 25, 45, "s", 30) && ScreenCells(console, 25, 73, "F1", 30) &&
+                ScreenAttr(console, 25, 74, 30) && ScreenAttr(console, 25, 80, 27);
+  });
+  console.Click(25, 42);
+  console.Call([&] {
+    utilsShown = ScreenText(console, 25, 1, ui::PadRight(app::UtilsMenuBar().text, 80)) &&
+                 ScreenCells(console, 25, 7, "g", 30) && ScreenCells(console, 25, 40, "B", 30);
+  });
+  console.Type("k");
+  EXPECT_EQ(app::RunMenu(st, false), 11);
+  EXPECT_TRUE(mainShown);
+  EXPECT_TRUE(utilsShown);
+  // CTRL+S opens Utils straight away.
+  console.PressCtrl('T');
+  EXPECT_EQ(app::RunMenu(st, true), 20);
+  // A key that is no menu key closes the bar: command 0 and the status line is back.
+  console.Type("x");
+  EXPECT_EQ(app::RunMenu(st, false), 0);
+  EXPECT_TRUE(ScreenText(console, 25, 2, "a.txt"));
+  EXPECT_TRUE(ScreenText(console, 25, 27, "Menu"));
+  // A click beside the items of the Utils bar.
+  console.Type("s").Click(25, 60, con::kRightButton);
+  EXPECT_EQ(app::RunMenu(st, false), 0);
+  EXPECT_TRUE(console.ScriptDone());
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+// The archive browser's record for the whole run: the open levels and where members go.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace arch {
+
+struct ArchiveState {
+  int16_t ArchiveLevel = 0;     // 0: no archive; >= 1: FileName is an extracted member
+  bool ExtractedToSecond = false;
+  bool ArchiveLocked = false;
+  std::string ArchivePathTail;  // "\\PACK.ZIP\\INNER.ARJ": a backslash and name per open level
+  std::string ArchiveExt;       // extension of the archive at the current level, as typed
+  std::string ReturnDir;        // drive and directory current when level 1 retrieved a member
+  std::string ExtractDir;       // where CTRL+ENTER extracts; CTRL+U changes it for the run
+  bool ExtractDirSet = false;   // false: ExtractDir still has to come from WorkDir
+  // The saved levels: element L-1 is the column of level L while a deeper one is open.
+  std::vector<std::vector<std::string>> ArchiveLevels;
+};
+
+}  // namespace arch

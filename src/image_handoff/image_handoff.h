@@ -1,0 +1,45 @@
+// The main program's side of the image viewer: the transfer file "droveri.ini" with
+// its request and reply, the slide-show file "ssf", and starting the viewer.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dirlist/dir_entries.h"
+#include "dirlist/list_hooks.h"
+#include "image_handoff/handoff_context.h"
+
+namespace handoff {
+
+// Image type code of a file name by its extension (the text after the first "."),
+// compared exactly: bif 1, gif 2, pcx 3, tga 4, tif 5; 0 for anything else.
+int ImageTypeCode(std::string_view fileName);
+
+// Request lines 1 to 35 (without line ends). firstLine is the type code or minus the
+// slide-show count; fileName feeds lines 2, 3, 30 and 31.
+std::vector<std::string> ImageRequestLines(const Context& st, int firstLine,
+                                           const std::string& fileName);
+
+// The reply's first two lines; false when the file holds no reply (the viewer never
+// ran and the request is still there).
+bool ParseImageReply(const std::string& fileText, int* exitCode, std::string* directory);
+
+// Hands st.file.FileName (or, with st.image.SlideCount > 0, the slide-show file) to the viewer.
+// ImageResult: 0 not an image, 1 hand-off attempted, 27 viewer missing.
+void ViewImageFile(const Context& st);
+
+// What the viewer's quit reply (-117) does: by default the normal quit sequence and
+// the end of the program. Tests replace it.
+void SetImageQuitAction(std::function<void()> action);
+
+// Writes "ssf" in the second work directory from the tagged names ("name.ext"), in
+// order: one line per GIF, PCX, TARGA or TIFF file. Returns the count of lines, or
+// -143 when a write failed.
+int WriteSlideShowFile(const Context& st, const std::vector<std::string>& taggedNames);
+
+// CTRL+W of the directory list: the tagged images as a slide show.
+dirlist::AfterCommand SlideShowCommand(const Context& st, dirlist::DirListState& list);
+
+}  // namespace handoff

@@ -1,0 +1,270 @@
+#include "printing/printer_config.h"
+
+#include <algorithm>
+
+#include "config/ini_lookup.h"
+#include "config/printer_entries.h"
+#include "config/text_line_reader.h"
+#include "platform/console.h"
+#include "platform/dos_drives.h"
+#include "platform/dos_error.h"
+#include "platform/dos_files.h"
+#include "platform/dos_names.h"
+#include "ui/delay_sound.h"
+#include "ui/input.h"
+#include "ui/list_chooser.h"
+#include "ui/list_sort.h"
+#include "ui/row25.h"
+#include "ui/screen.h"
+
+namespace printing {
+
+using cfg::CloseTextLine;
+using cfg::CollectItems;
+using cfg::EntryKeyText;
+using cfg::EntryPort;
+using cfg::IniNumberValue;
+using cfg::PrinterState;
+using cfg::ReadTextLine;
+using cfg::Settings;
+using cfg::TrimRight;
+
+namespace {
+
+constexpr size_t kMaxSetupLines = 10;
+
+std::string Trim(const std::string& s) {
+  const size_t b = s.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+void ShowText(const Settings& s, const char* text) {
+  ui::ShowRow25Text(s, text);
+  con::Active().Present();
+}
+
+bool ProgramDriveAnswers(const Settings& s) {
+  return !s.ProgramDir.empty() && dos::TestDrive(s.ProgramDir[0]) == 0;
+}
+
+// One body value: a quoted setup text line, or a byte list written to the port.
+bool ProcessValue(const std::string& value, PrinterState& printer, dos::Handle port) {
+  const size_t q = value.find('"');
+  if (q != std::string::npos) {
+    const size_t q2 = value.find('"', q + 1);
+    if (q2 != std::string::npos && printer.SetupLines.size() < kMaxSetupLines)
+      printer.SetupLines.push_back(value.substr(q + 1, q2 - q - 1));
+    return true;
+  }
+  std::string bytes;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = value.find(',', start);
+    const std::string number = value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    bytes.push_back(static_cast<char>(IniNumberValue(number) & 0xFF));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  uint32_t done = 0;
+  return dos::Write(port, bytes.data(), static_cast<uint32_t>(bytes.size()), &done) == 0 &&
+         done == bytes.size();
+}
+
+void DrawListScreen(const Settings& s, int mode) {
+  con::Active().HidePointer();
+  ui::DrawBox(1, 1, 23, 80, s.Border, s.BorderColor);
+  ui::PutText(ui::PadRight(" Current DEFAULT Configuration: " + s.PrnSetupDefault, 80), 24, 1, s.LBCsrColor);
+  ui::PutText(ui::PadRight(mode == kConfigPrn ? " Press ENTER To Select Printer Configuration (Or ESC To Cancel)"
+                                      : " Press ENTER To Select New DEFAULT Configuration (Or ESC To Cancel)",
+                   80),
+          25, 1, s.HMBarColor);
+  con::Active().ShowPointer();
+}
+
+void DrawListBox(const Settings& s) {
+  con::Active().HidePointer();
+  if (s.Shadow != 0) ui::PaintRect(4, 60, 22, 78, 8);
+  ui::ClearRect(4, 59, 20, 75, s.LBTextColor);
+  ui::DrawBox(3, 58, 21, 76, s.LBBorder, s.LBBorderColor);
+  ui::PutText("\x1e", 4, 76, s.LBBorderColor);
+  ui::PutText("\x1f", 20, 76, s.LBBorderColor);
+  con::Active().ShowPointer();
+}
+
+// Runs the list; the chosen item's name, or false on cancel.
+bool ChooseItem(const Settings& s, const std::vector<std::string>& items, std::string* name) {
+  int current = 1, top = 1;
+  const int n = static_cast<int>(items.size());
+  for (;;) {
+    int count = n, row = 4, col = 59;
+    const int code = ui::ChooseFromList(items.data(), current, top, count, s.LBTextColor, s.LBCsrColor, 17, row, col);
+    ui::Delay(s.MouseLBSS);
+    if (code == 13 || code == ui::kListDoubleClick) {
+      *name = Trim(items[static_cast<size_t>(current - 1)].substr(0, 12));
+      return true;
+    }
+    if (code == 27 || code == ui::kListRightClick) return false;
+    if (code != ui::kListLeftClick) continue;
+    const bool upArrow = ui::MouseInBox(4, 76, 4, 76, row, col, code) != 0;
+    const bool downArrow = ui::MouseInBox(20, 76, 20, 76, row, col, code) != 0;
+    if (upArrow || ui::MouseInBox(1, 58, 3, 76, row, col, code)) {
+      --current;
+      if (current < top && top > 1) --top;
+    } else if (downArrow || ui::MouseInBox(21, 58, 25, 76, row, col, code)) {
+      ++current;
+      if (current >= top + 17 && n - top >= 17) ++top;
+    }
+    if (upArrow || downArrow) ui::WaitRelease();
+  }
+}
+
+}  // namespace
+
+int SendPrinterConfiguration(const Settings& s, PrinterState& printer, const std::string& configPath,
+                             const std::string& requested) {
+  const std::string name = requested == "DEFAULT" ? s.PrnSetupDefault : requested;
+  std::string key = "@";  // built in two steps: GCC 12 warns wrongly on "@" + string
+  key += dos::UpperAscii(name);
+  ShowText(s, " Configuring Printer....");
+  bool end = false;
+  std::string entry;
+  for (;;) {
+    if (end) return -111;
+    const std::string line = TrimRight(ReadTextLine(configPath, &end));
+    if (line.find('@') != std::string::npos &&
+        dos::UpperAscii(EntryKeyText(line)).find(key) != std::string::npos) {
+      entry = line;
+      break;
+    }
+    if (end) return -111;
+  }
+  printer.Port = EntryPort(entry);
+  printer.SetupLines.clear();
+  dos::Handle port = -1;
+  const bool opened = dos::Open(printer.Port, dos::kWrite, &port) == 0;
+  while (!end) {
+    const std::string line = ReadTextLine(configPath, &end);
+    bool ok = opened;
+    const size_t eq = line.find('=');
+    if (ok && eq != std::string::npos) ok = ProcessValue(line.substr(eq + 1), printer, port);
+    if (!ok) {
+      if (opened) dos::Close(port);
+      if (!end) CloseTextLine(&end);
+      return -112;
+    }
+    if (line.find('[') != std::string::npos || line.find('@') != std::string::npos) break;
+  }
+  if (!end) CloseTextLine(&end);
+  if (!opened) return -112;
+  return dos::Close(port) == 0 ? 0 : -112;
+}
+
+namespace {
+
+// The new configuration is written beside the old one, then takes its place.
+std::string NewConfigurationPath(const std::string& configPath) {
+  return configPath.substr(0, configPath.rfind('\\') + 1) + "DRNEWINI";
+}
+
+// Seconds since 1970-01-01 of a local date and time (days by the civil calendar).
+int64_t LocalSeconds(int year, int month, int day, int hour, int minute, int second) {
+  const int y = month <= 2 ? year - 1 : year;
+  const int era = (y >= 0 ? y : y - 399) / 400;
+  const int yoe = y - era * 400;
+  const int doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  const int64_t days = int64_t{era} * 146097 + doe - 719468;
+  return ((days * 24 + hour) * 60 + minute) * 60 + second;
+}
+
+// A save writes and replaces the new file within a moment; one left unchanged this
+// long belongs to no save in progress.
+constexpr int64_t kStaleSeconds = 120;
+
+}  // namespace
+
+bool RemoveStaleNewConfiguration(const std::string& configPath) {
+  // The name carries no process number, so its age decides: another copy of the
+  // program saving right now has just written it, a copy ended in the middle of a
+  // save (killed, power lost) left it behind long ago.
+  const std::string path = NewConfigurationPath(configPath);
+  uint16_t date = 0, time = 0;
+  if (dos::GetFileTime(path, &date, &time) != 0) return false;
+  int year = 0, month = 0, day = 0, weekday = 0, hour = 0, minute = 0, second = 0, hundredths = 0;
+  dos::GetDate(&year, &month, &day, &weekday);
+  dos::GetTime(&hour, &minute, &second, &hundredths);
+  const int64_t now = LocalSeconds(year, month, day, hour, minute, second);
+  const int64_t written = LocalSeconds(1980 + (date >> 9), (date >> 5) & 15, date & 31, time >> 11,
+                                       (time >> 5) & 63, (time & 31) * 2);
+  if (now - written < kStaleSeconds) return false;
+  dos::SetAttributes(path, 0);
+  return dos::Delete(path) == 0;
+}
+
+int SaveDefaultConfiguration(Settings& s, const std::string& configPath, const std::string& chosen) {
+  ShowText(s, " Saving Configuration....");
+  const std::string newPath = NewConfigurationPath(configPath);
+  std::string name = dos::UpperAscii(chosen).substr(0, 12);
+
+  // The copy keeps every line (CR ends a line, an LF after it is dropped) and changes
+  // only the DEFAULT line; the old file is replaced only once the new one is complete.
+  dos::Handle in = -1, out = -1;
+  int rc = dos::Open(configPath, dos::kRead, &in);
+  if (rc != 0) return dos::RuntimeErrorNumber(rc);
+  rc = dos::Create(newPath, 0, &out);
+  if (rc != 0) {
+    dos::Close(in);
+    return dos::RuntimeErrorNumber(rc);
+  }
+  std::string data;
+  char buf[65536];
+  uint32_t got = 0;
+  while ((rc = dos::Read(in, buf, sizeof buf, &got)) == 0 && got > 0) data.append(buf, got);
+  dos::Close(in);
+  std::string text;
+  if (rc == 0) {
+    size_t at = 0;
+    while (at < data.size()) {
+      size_t cr = data.find('\r', at);
+      std::string line = data.substr(at, cr == std::string::npos ? std::string::npos : cr - at);
+      at = cr == std::string::npos ? data.size() : cr + 1;
+      if (cr != std::string::npos && at < data.size() && data[at] == '\n') ++at;
+      if (dos::UpperAscii(line).find("PRNSETUPDEFAULT") != std::string::npos) line = "PrnSetupDefault=" + name;
+      text += line + "\r\n";
+    }
+    uint32_t done = 0;
+    rc = dos::Write(out, text.data(), static_cast<uint32_t>(text.size()), &done);
+    if (rc == 0 && done != text.size()) rc = dos::kHandleDiskFull;
+  }
+  const int closeRc = dos::Close(out);
+  if (rc == 0) rc = closeRc;
+  if (rc == 0) rc = dos::ReplaceFile(newPath, configPath);
+  if (rc != 0) {
+    dos::Delete(newPath);
+    return dos::RuntimeErrorNumber(rc);
+  }
+  s.PrnSetupDefault = name;
+  return 0;
+}
+
+int PrinterConfiguration(Settings& s, PrinterState& printer, const std::string& configPath, int mode) {
+  if (!ProgramDriveAnswers(s)) return dos::kCriticalErrorNumber;
+  if (mode == kSendDefault) return SendPrinterConfiguration(s, printer, configPath, "DEFAULT");
+
+  std::vector<std::string> items = CollectItems(configPath, mode == kConfigPrn);
+  const size_t first = mode == kConfigPrn ? 1 : 0;
+  DrawListScreen(s, mode);
+  if (items.size() <= first) return -109;
+  if (s.PrnConfigSort != 0 && items.size() - first > 1)
+    ui::SortStrings(items.data() + first, static_cast<int>(items.size() - first), 0);
+  DrawListBox(s);
+  std::string name;
+  const bool chosen = ChooseItem(s, items, &name);
+  if (dos::TestDrive(dos::CurrentDrive()) != 0) return dos::kCriticalErrorNumber;
+  if (!chosen) return 0;
+  if (mode == kConfigPrn) return SendPrinterConfiguration(s, printer, configPath, name);
+  return SaveDefaultConfiguration(s, configPath, name);
+}
+
+}  // namespace printing

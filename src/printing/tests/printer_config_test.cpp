@@ -1,0 +1,204 @@
+#include "printing/printer_config.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "config/default_file.h"
+#include "config/load_configuration.h"
+#include "platform/sound.h"
+#include "platform/virtual_console.h"
+#include "printing/print_text_file.h"
+#include "support/screen_check.h"
+#include "support/temp_drive.h"
+
+namespace {
+
+const char* kIni =
+    "[INITIALIZATION]\r\n"
+    "PrnConfigSort=1\r\n"
+    "[PRINTER]\r\n"
+    "PrnSetupDefault=LASER\r\n"
+    "@NOSETUP\r\n"
+    "[DEFINE]\r\n"
+    "@LASERJET:lpt2\r\n"
+    "Reset=27,69\r\n"
+    "Empty=\r\n"
+    "no value here\r\n"
+    "Text=\"Hello [world]\"\r\n"
+    "Three=1,2,3\r\n"
+    "@DOT:prn\r\n"
+    "Init=7,256,-1\r\n"
+    "@AVERYLONGPRINTERNAME:LPT3\r\n"
+    "A=\"one\"\r\n";
+
+class Printer : public ::testing::Test {
+ protected:
+  Printer() {
+    con::SetActive(&console);
+    snd::StartRecording();
+    s = cfg::DefaultSettings();
+    s.ProgramDir = "C:\\";
+    s.PrnSetupDefault = "LASER";
+    drive.WriteHostFile("drover.ini", kIni);
+    for (const char* port : {"PRN", "LPT1", "LPT2", "LPT3"})
+      setenv((std::string("DROVER_") + port).c_str(), drive.Host(std::string(port) + ".out").c_str(), 1);
+  }
+  ~Printer() override {
+    for (const char* port : {"PRN", "LPT1", "LPT2", "LPT3"}) unsetenv((std::string("DROVER_") + port).c_str());
+    snd::StopRecording();
+    con::SetActive(nullptr);
+  }
+  std::string Port(const char* name) {
+    std::string f = std::string(name) + ".out";
+    return drive.HostExists(f) ? drive.ReadHostFile(f) : std::string("<none>");
+  }
+
+  testing_support::TempDrive drive;
+  con::VirtualConsole console;
+  cfg::Settings s;
+  cfg::PrinterState printer;
+};
+
+TEST(PrinterEntries, PortsAndListItems) {
+  struct Case {
+    std::string line, port, item;
+  } cases[] = {
+      {"@LASERJET:lpt2", "LPT2", "LASERJET     lpt2"},
+      {"@X:LPT1", "LPT1", "X            lpt1"},
+      {"@X: ", "LPT1", "X                "},
+      {"@X", "LPT1", "X            lpt1"},
+      {"@dot:prn", "PRN", "DOT          prn "},
+      {"@X:COM1", "LPT1", "X            com1"},
+      {"@AVERYLONGPRINTERNAME:LPT3", "LPT3", "AVERYLONGPRI lpt3"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(cfg::EntryPort(c.line), c.port) << c.line;
+    EXPECT_EQ(cfg::EntryItem(c.line), c.item) << c.line;
+  }
+}
+
+TEST_F(Printer, SendsBytesUpToTheLineThatEndsTheBody) {
+  EXPECT_EQ(printing::SendPrinterConfiguration(s, printer, "C:\\DROVER.INI", "LASER"), 0);
+  EXPECT_EQ(printer.Port, "LPT2");
+  EXPECT_EQ(Port("LPT2"), std::string("\x1b\x45\x00", 3));  // the "[" line ends it
+  EXPECT_EQ(printer.SetupLines, std::vector<std::string>{"Hello [world]"});
+
+  EXPECT_EQ(printing::SendPrinterConfiguration(s, printer, "C:\\DROVER.INI", "dot"), 0);
+  EXPECT_EQ(printer.Port, "PRN");
+  EXPECT_EQ(Port("PRN"), std::string("\x07\x00\xff", 3));
+
+  EXPECT_EQ(printing::SendPrinterConfiguration(s, printer, "C:\\DROVER.INI", "DEFAULT"), 0);  // LASER again
+  EXPECT_EQ(Port("LPT2").size(), 6u);
+}
+
+TEST_F(Printer, NoSetupAndMissingNames) {
+  EXPECT_EQ(printing::SendPrinterConfiguration(s, printer, "C:\\DROVER.INI", "NOSETUP"), 0);
+  EXPECT_EQ(printer.Port, "LPT1");
+  EXPECT_EQ(Port("LPT1"), "");
+  printer.Port = "LPT3";
+  EXPECT_EQ(printing::SendPrinterConfiguration(s, printer, "C:\\DROVER.INI", "NOPE"), -111);
+  EXPECT_EQ(printer.Port, "LPT3");
+  s.PrnSetupDefault = "";  // a lone "@": the first entry
+  EXPECT_EQ(printing::SendPrinterConfiguration(s, printer, "C:\\DROVER.INI", "DEFAULT"), 0);
+  EXPECT_EQ(printer.Port, "LPT1");
+}
+
+TEST_F(Printer, PortThatCannotBeOpenedIsNotReady) {
+  setenv("DROVER_LPT2", drive.Host("no/such/dir/lpt2").c_str(), 1);
+  EXPECT_EQ(printing::SendPrinterConfiguration(s, printer, "C:\\DROVER.INI", "LASER"), -112);
+}
+
+TEST_F(Printer, ConfigPrnListsDefaultFirstThenSortedEntries) {
+  console.Call([&] {
+    EXPECT_TRUE(ScreenText(console, 24, 1, " Current DEFAULT Configuration: LASER"));
+    EXPECT_TRUE(ScreenText(console, 25, 1, " Press ENTER To Select Printer Configuration (Or ESC To Cancel)"));
+    EXPECT_TRUE(ScreenText(console, 4, 59, "DEFAULT          "));
+    EXPECT_TRUE(ScreenText(console, 5, 59, "AVERYLONGPRI lpt3"));
+    EXPECT_TRUE(ScreenText(console, 6, 59, "DOT          prn "));
+    EXPECT_TRUE(ScreenText(console, 7, 59, "LASERJET     lpt2"));
+    EXPECT_TRUE(ScreenText(console, 8, 59, "NOSETUP      lpt1"));
+  });
+  console.PressKey({0, 80, 0}).PressKey({13, 28, 0});  // the long name, found by its first 12
+  EXPECT_EQ(printing::PrinterConfiguration(s, printer, "C:\\DROVER.INI", printing::kConfigPrn), 0);
+  EXPECT_EQ(printer.Port, "LPT3");
+  EXPECT_EQ(printer.SetupLines, std::vector<std::string>{"one"});
+
+  console.PressKey({27, 1, 0});
+  EXPECT_EQ(printing::PrinterConfiguration(s, printer, "C:\\DROVER.INI", printing::kConfigPrn), 0);
+}
+
+TEST_F(Printer, SetConfigDefaultRewritesOnlyTheDefaultLine) {
+  console.PressKey({0, 80, 0}).PressKey({13, 28, 0});  // DOT (sorted, no DEFAULT item)
+  EXPECT_EQ(printing::PrinterConfiguration(s, printer, "C:\\DROVER.INI", printing::kSetConfigDefault), 0);
+  EXPECT_EQ(s.PrnSetupDefault, "DOT");
+  std::string want = kIni;
+  want.replace(want.find("PrnSetupDefault=LASER"), 21, "PrnSetupDefault=DOT");
+  EXPECT_EQ(drive.ReadHostFile("drover.ini"), want);
+  EXPECT_FALSE(drive.HostExists("drnewini"));
+}
+
+TEST_F(Printer, StaleNewConfigurationIsRemovedAFreshOneKept) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* name;
+    bool present;
+    int ageSeconds;
+    bool removed;
+  } cases[] = {
+      {"none there", false, 0, false},
+      {"left by a save killed an hour ago", true, 3600, true},
+      {"left three minutes ago", true, 180, true},
+      {"being written by another copy now", true, 0, false},
+  };
+  for (const Case& c : cases) {
+    if (c.present) {
+      drive.WriteHostFile("drnewini", "partial");
+      fs::last_write_time(drive.Host("drnewini"),
+                          fs::file_time_type::clock::now() - std::chrono::seconds(c.ageSeconds));
+    }
+    EXPECT_EQ(printing::RemoveStaleNewConfiguration("C:\\DROVER.INI"), c.removed) << c.name;
+    EXPECT_EQ(drive.HostExists("drnewini"), c.present && !c.removed) << c.name;
+    EXPECT_TRUE(drive.HostExists("drover.ini")) << c.name;
+  }
+}
+
+TEST_F(Printer, NoEntriesAtAll) {
+  drive.WriteHostFile("empty.ini", "[PRINTER]\r\nPrnSetupDefault=X\r\n");
+  EXPECT_EQ(printing::PrinterConfiguration(s, printer, "C:\\EMPTY.INI", printing::kConfigPrn), -109);
+}
+
+TEST_F(Printer, PrintTextFileCopiesLinesAfterTheSetupLines) {
+  printer.SetupLines = {"INIT"};
+  struct Case {
+    std::string content, want;
+  } cases[] = {
+      {"", "INIT\r\n"},
+      {"a\r\nb\r\n", "INIT\r\na\r\nb\r\n"},
+      {"a\r\nlast", "INIT\r\na\r\nlast\r\n"},
+      {"one\ntwo\n", "INIT\r\none\ntwo\n\r\n"},
+      {"tab\there\x0c\r\n", "INIT\r\ntab\there\x0c\r\n"},
+  };
+  for (const auto& c : cases) {
+    drive.WriteHostFile("src.txt", c.content);
+    drive.WriteHostFile("LPT1.out", "");
+    EXPECT_EQ(printing::PrintTextFile(s, printer, "C:\\SRC.TXT", "LPT1"), 0);
+    EXPECT_EQ(Port("LPT1"), c.want) << c.content;
+  }
+  drive.WriteHostFile("src.txt", std::string(48, 'x') + "\r\n");
+  EXPECT_EQ(printing::PrintTextFile(s, printer, "C:\\SRC.TXT", "LPT1"), 0);
+  EXPECT_TRUE(ScreenText(console, 25, 1, " Printing File....102 %"));
+}
+
+TEST_F(Printer, EscStopsPrinting) {
+  drive.WriteHostFile("src.txt", "1\r\n2\r\n3\r\n");
+  drive.WriteHostFile("LPT1.out", "");
+  console.PressKey({0, 80, 0}).PressKey({27, 1, 0});
+  EXPECT_EQ(printing::PrintTextFile(s, printer, "C:\\SRC.TXT", "LPT1"), 0);
+  EXPECT_EQ(Port("LPT1"), "1\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#include "run/run_external.h"
+
+#include <cstdlib>
+
+#include "platform/child_process.h"
+#include "platform/console.h"
+#include "platform/dos_drives.h"
+#include "platform/dos_files.h"
+#include "ui/messages.h"
+#include "ui/mouse.h"
+#include "ui/screen.h"
+
+namespace run {
+
+namespace {
+
+constexpr int kCommandLineOverflow = -144;
+
+void WriteBatchFile(const std::string& path, const std::string& commandLine) {
+  dos::Handle h;
+  if (dos::Create(path, 0, &h) != 0) return;  // the caller's checks find nothing done
+  std::string text = "@Echo off\r\n" + commandLine + "\r\n";
+  uint32_t done = 0;
+  dos::Write(h, text.data(), static_cast<uint32_t>(text.size()), &done);
+  dos::Close(h);
+}
+
+}  // namespace
+
+std::string CommandInterpreterPath(const run::Setup& s) {
+  const char* comspec = std::getenv("COMSPEC");
+  std::string host;
+  if (comspec && *comspec) {
+    if (comspec[0] == '/') return comspec;
+    if (dos::ToHostPath(comspec, &host) == 0) return host;
+  }
+  if (dos::ToHostPath(s.ProgramDir + "command.com", &host) == 0) return host;
+  return std::string();
+}
+
+int RunExternal(const run::Setup& s, const std::string& commandLine, int mode,
+                const std::string& message) {
+  if (commandLine.size() > static_cast<size_t>(kMaxCommandLine)) {
+    ui::ShowMessage(s, kCommandLineOverflow);
+    return kCommandLineOverflow;
+  }
+  std::string interpreter = CommandInterpreterPath(s);
+  // Without one nothing could run: say so, rather than show nothing at all.
+  if (interpreter.empty() || proc::FindInPath(interpreter).empty()) {
+    ui::ShowMessageText(s, " COMMAND.COM Not Found");
+    return kNoInterpreter;
+  }
+  con::Console& c = con::Active();
+  ui::ScreenBuffer saved;
+  c.HidePointer();
+  ui::SaveRect(1, 1, 25, 80, &saved);
+  c.ShowPointer();
+  c.SetCursor(2, 2);
+  if (mode == kRunModeInteractive) {
+    c.SetCursorShape(6, 7);
+    c.ShowCursor(true);
+    c.HidePointer();
+  } else {
+    c.ShowCursor(false);
+  }
+  c.Present();
+  // The child meets the terminal's own CTRL+C handling, not the break flag.
+  c.SetBreakHandling(false);
+  c.Suspend();
+  if (!commandLine.empty()) {
+    std::string batch = s.WorkDir2 + "cl.bat";
+    WriteBatchFile(batch, commandLine);
+    proc::RunAndWait({interpreter, "/C", batch});
+  } else {
+    if (!message.empty()) c.Teletype("\x1b[H\x1b[2J\r\n" + message + "\r\n");
+    proc::RunAndWait({interpreter});
+  }
+  c.Resume();
+  c.ShowCursor(false);
+  if (mode == kRunModeInteractive) {
+    ui::PointerMasks m = ui::MousePointerMasks(s.MouseCsrColor);
+    c.SetPointerMasks(m.screenMask, m.pointerMask);
+    c.ShowPointer();  // balances the hide above, so the pointer comes back
+  }
+  c.HidePointer();
+  ui::RestoreRect(1, 1, 25, 80, saved);
+  c.ShowPointer();
+  c.SetBreakHandling(true);
+  c.Present();
+  return 0;
+}
+
+}  // namespace run

@@ -1,0 +1,179 @@
+#include "ui/help.h"
+
+#include <utility>
+
+#include "platform/console.h"
+#include "ui/delay_sound.h"
+#include "ui/input.h"
+#include "ui/screen.h"
+
+namespace ui {
+
+namespace {
+
+constexpr int kUp = -72, kDown = -80, kPgUp = -73, kPgDn = -81, kHome = -71, kEnd = -79;
+constexpr int kTop = 3, kLeft = 5, kHeight = 18, kWidth = 70;
+
+std::vector<std::string> BuildLines() {
+  static const std::pair<int, const char*> kText[] = {
+      {1, " M E N U"},
+      {2, nullptr},
+      {4, " CTRL+O ............... Display the DOS file directory. (Pressing"},
+      {5, "                        ESC once does the same thing.)"},
+      {7, " CTRL+E ............... Edit file being viewed."},
+      {9, " CTRL+F ............... Search for a word or phrase."},
+      {11, " CTRL+C ............... Toggle capture mode ON or OFF."},
+      {13, " CTRL+P ............... Print file."},
+      {15, " CTRL+S ............... Select the Utils Menu."},
+      {17, " CTRL+D ............... Shell out to DOS."},
+      {19, " CTRL+Q ............... Quit DeskROVER. (Pressing ESC twice or the"},
+      {20, "                        middle button on a 3-button mouse does the"},
+      {21, "                        same thing.)"},
+      {23, " CTRL+G ............... Display printer configuration list."},
+      {25, " CTRL+T ............... Set DEFAULT to a printer configuration name."},
+      {27, " CTRL+B ............... Create dBASE structure."},
+      {29, " CTRL+K ............... Pack dBASE file."},
+      {32, " G E N E R A L"},
+      {33, nullptr},
+      {35, " CTRL+F1 .............. Display file information."},
+      {37, " ESC .................. Cancel command or message displayed."},
+      {38, "                        (Pressing the right mouse button does the"},
+      {39, "                        same thing.)"},
+      {41, " TAB .................. Continue search from last 'Find'."},
+      {43, " BACKSPACE ............ Toggle word wrap."},
+      {45, " SPACEBAR ............. Tag file in file directory. (Pressing"},
+      {46, "                        (CTRL+[LEFT MOUSE BUTTON] does the same"},
+      {47, "                        thing.)"},
+      {49, " CTRL+SPACEBAR ........ Tag/Untag all files in file directory."},
+      {51, " SHIFT+DELETE ......... Delete file or tagged files in file"},
+      {52, "                        directory."},
+      {54, " CTRL+R ............... Refresh file directory."},
+      {56, " CTRL+W ............... Create/Stop image slide-show."},
+      {58, " CTRL+U ............... Extract an archived file from the archive"},
+      {59, "                        file directory. You will be prompted for"},
+      {60, "                        the extract path."},
+      {62, " CTRL+ENTER ........... Extract an archived file from the archive"},
+      {63, "                        file directory but without being prompted"},
+      {64, "                        for the extract path."},
+      {66, " F2 ................... Create ARC archive."},
+      {68, " F3 ................... Create ARJ archive."},
+      {70, " F4 ................... Create LZH archive."},
+      {72, " F5 ................... Create PAK archive."},
+      {74, " F6 ................... Create ZIP archive."},
+      {76, " CTRL+F2 .............. Create ARC self-extracting archive."},
+      {78, " CTRL+F3 .............. Create ARJ self-extracting archive."},
+      {80, " CTRL+F4 .............. Create LZH self-extractubg archive."},
+      {82, " CTRL+F5 .............. Create PAK self-extractubg archive."},
+      {84, " CTRL+F6 .............. Create ZIP self-extractubg archive."},
+      {87, " N A V I G A T I N G"},
+      {88, nullptr},
+      {90, " HOME ................. Position view window at the beginning of the"},
+      {91, "                        file. (If a dBASE file is being viewed, then"},
+      {92, "                        the first record is displayed.)"},
+      {94, " END .................. Position view window at the end of the file."},
+      {95, "                        (If a dBASE file is being viewed, then the"},
+      {96, "                        last record is displayed.)"},
+      {98, " CTRL+HOME ............ Position view window at column 1."},
+      {100, " CTRL+END ............. Position view window at the end of the"},
+      {101, "                        longest line of the current view window."},
+      {103, " UP CURSOR ............ Scroll view window up one line."},
+      {105, " DOWN CURSOR .......... Scroll view window down one line."},
+      {107, " LEFT CURSOR .......... Scroll view window one character to the"},
+      {108, "                        left."},
+      {110, " RIGHT CURSOR ......... Scroll view window one character to the"},
+      {111, "                        right."},
+      {113, " PGUP ................. Page view window up. (If a dBASE file is"},
+      {114, "                        being viewed, the previous record is"},
+      {115, "                        displayed.)"},
+      {117, " PGDN ................. Page view window down. (If a dBASE file"},
+      {118, "                        is being viewed, the next record is"},
+      {119, "                        displayed.)"},
+      {121, " CTRL+LEFT CURSOR ..... Page view window to the left."},
+      {123, " CTRL+RIGHT CURSOR .... Page view window to the right."},
+  };
+  std::vector<std::string> lines(kHelpLineCount, std::string(kWidth, ' '));
+  const std::string separator = " " + std::string(68, '\xC4');
+  for (const auto& [n, text] : kText) lines[n - 1] = PadRight(text ? text : separator, kWidth);
+  return lines;
+}
+
+}  // namespace
+
+const std::vector<std::string>& HelpLines() {
+  static const std::vector<std::string> lines = BuildLines();
+  return lines;
+}
+
+int HelpScroll(int f, int event) {
+  switch (event) {
+    case kUp: return f > 1 ? f - 1 : 1;
+    case kDown: return f < kHelpLastFirst ? f + 1 : f;
+    case kPgUp: return f - kHelpRows < 1 ? 1 : f - kHelpRows;
+    case kPgDn: return f + kHelpRows > kHelpLastFirst ? kHelpLastFirst : f + kHelpRows;
+    case kHome: return 1;
+    case kEnd: return kHelpLastFirst;
+    default: return f;
+  }
+}
+
+void ShowHelp(const ui::Look& s) {
+  con::Console& c = con::Active();
+  ScreenBuffer saved;
+  SaveRect(1, 1, 25, 80, &saved);
+  c.HidePointer();
+  DrawPopupWindow(kTop, kLeft, kHeight, kWidth, s.HelpBorder, s.HelpBorderColor, s.HelpTextColor,
+                  s.Shadow, "");
+  PutText("\x1E", 4, 76, s.HelpBorderColor);
+  PutText("\x1F", 21, 76, s.HelpBorderColor);
+  const std::string title = " DeskROVER Help ";
+  PutText(title, kTop, (kWidth - static_cast<int>(title.size())) / 2 + kLeft + 1, s.HelpBorderColor);
+  PutText(PadRight(" Press ESC To Cancel", 80), 25, 1, s.HMBarColor);
+  c.ShowPointer();
+
+  const std::vector<std::string>& lines = HelpLines();
+  int f = 1;
+  int pressRow = 0;
+  int dragAction = 0;  // the scroll a held left button repeats
+  for (;;) {
+    c.HidePointer();
+    for (int i = 0; i < kHelpRows; ++i) PutText(lines[f - 1 + i], 5 + i, 6, s.HelpTextColor);
+    c.ShowPointer();
+    c.Present();
+
+    int action = 0;
+    // The mouse is read here only while a left press may still be held.
+    const con::MouseState m =
+        LastMouse().buttons == con::kLeftButton ? ReadMouse() : con::MouseState{};
+    if (m.buttons == con::kLeftButton) {
+      if (m.row > pressRow + 3) {
+        pressRow = m.row - 3;
+        dragAction = kDown;
+      } else if (m.row < pressRow - 3) {
+        pressRow = m.row + 3;
+        dragAction = kUp;
+      }
+      action = dragAction;
+      Delay(s.MouseLBSS);
+    } else {
+      int row = 0, col = 0;
+      const int e = WaitKeyOrClick(&row, &col);
+      if (e == 27 || e == kEventRight) break;
+      if (e == kEventLeft || e == kEventMiddle) {
+        pressRow = row;
+        dragAction = 0;
+        if (MouseInBox(3, 5, 4, 76, row, col, e)) action = kUp;
+        else if (MouseInBox(21, 5, 22, 76, row, col, e)) action = kDown;
+        if (action != 0) WaitRelease();
+      } else {
+        action = e;
+      }
+    }
+    f = HelpScroll(f, action);
+  }
+  WaitRelease();
+  c.HidePointer();
+  RestoreRect(1, 1, 25, 80, saved);
+  c.ShowPointer();
+}
+
+}  // namespace ui

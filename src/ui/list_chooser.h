@@ -1,0 +1,40 @@
+// The pick list of the directory list, the archive list and the printer
+// configurations. The caller draws the frame and the prompt and calls this in a loop.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace ui {
+
+// Return codes besides keys (1..255) and extended keys (minus the scan code).
+constexpr int kListLeftClick = 1000;
+constexpr int kListRightClick = 1001;
+constexpr int kListMiddleClick = 1002;
+constexpr int kListDoubleClick = 1003;
+
+// Arguments in their fixed order, by reference: `first` is item 1; `current` and `top`
+// are 1-based item numbers (in and out); `count` holds the item count on entry and
+// the return code on return; `row`/`column` are the window's top-left cell on entry
+// and the mouse cell on return with 1000-1002. Returns the code as well.
+// Called with the list's first item and the highlighted item (1-based) each time the
+// items are drawn, to show more about it elsewhere (the host name of an alias on the
+// path line); the hook tells its own list from others (a list opened from it) by
+// `first`. The previous hook comes back when the guard ends.
+using HighlightFn = std::function<void(const std::string* first, int current)>;
+class ListHighlightHook {
+ public:
+  explicit ListHighlightHook(HighlightFn hook);
+  ~ListHighlightHook();
+  ListHighlightHook(const ListHighlightHook&) = delete;
+  ListHighlightHook& operator=(const ListHighlightHook&) = delete;
+
+ private:
+  HighlightFn previous_;
+};
+
+int ChooseFromList(const std::string* first, int& current, int& top, int& count, const int& normalAttr,
+                   const int& highlightAttr, const int& visibleRows, int& row, int& column);
+
+}  // namespace ui

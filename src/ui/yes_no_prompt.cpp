@@ -1,0 +1,24 @@
+#include "ui/yes_no_prompt.h"
+
+#include "platform/console.h"
+#include "ui/input.h"
+#include "ui/row25.h"
+
+namespace ui {
+
+bool AskYesNo(const ui::Look& s, std::string_view prompt, int cursorCol, int yesFrom,
+              int yesTo, bool leftOnly) {
+  con::Console& console = con::Active();
+  ShowRow25Text(s, prompt);
+  console.SetCursor(25, cursorCol);
+  console.SetCursorShape(6, 7);
+  console.ShowCursor(true);
+  int row = 0, col = 0;
+  const int answer = WaitKeyOrClick(&row, &col);
+  console.ShowCursor(false);
+  if (answer == 'Y' || answer == 'y' || answer == 13) return true;
+  const bool press = leftOnly ? answer == kEventLeft : answer >= kEventLeft;
+  return press && row == 25 && col >= yesFrom && col <= yesTo;
+}
+
+}  // namespace ui

@@ -1,0 +1,21 @@
+// Viewing a compressed file (.gz, .bz2, .xz, .zst) as its text: it is decompressed
+// into the work directory with the percentage on row 25 (ESC stops), and the view
+// opens the copy while the status line keeps the compressed file's name.
+#pragma once
+
+#include <string>
+
+#include "view/view_context.h"
+
+namespace view {
+
+// The file's name marks it as compressed.
+bool IsCompressedName(const std::string& name);
+// Decompresses `path` and gives the copy's path (the same copy again while `path` is
+// unchanged). A damaged or stopped stream leaves what was read and the message code
+// and its message in st.view.UnpackedMessage; empty when nothing could be made (message shown).
+std::string UnpackForView(const Context& st, const std::string& path);
+// The message of a damaged or stopped stream, over the drawn window, once.
+void ShowUnpackMessage(const Context& st);
+
+}  // namespace view

@@ -1,0 +1,318 @@
+#include "view/find.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/console.h"
+#include "unicode/utf8.h"
+#include "ui/line_input.h"
+#include "ui/messages.h"
+#include "ui/row25.h"
+#include "view/status_line.h"
+#include "view/text_block.h"
+#include "view/utf8_view.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+
+namespace view {
+
+#endif
+
+namespace {
+
+constexpr int kFindCmd = 6;
+// The keyboard is looked at after this many rows, not after every row: a search
+// through a large file spends its time on the bytes, not on the keyboard.
+constexpr int kKeyCheckRows = 2048;
+
+inline uint8_t Fold(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(Fold(static_cast<uint8_t>(c)));
+  return out;
+}
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool EndsWith(std::string_view s, std::string_view p) {
+  return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
+}
+
+bool EqualFolded(const char* p, std::string_view term) {
+  for (size_t j = 0; j < term.size(); ++j)
+    if (Fold(static_cast<uint8_t>(p[j])) != static_cast<uint8_t>(term[j])) return false;
+  return true;
+}
+
+bool Prompt(const Context& st) {
+  const cfg::Settings& s = st.cfg;
+  int exitKey = 0;
+  ui::ShowRow25Text(s, " Find:");
+  for (;;) {
+    int column = 8;
+    ui::EditField(st.find.SearchText, 72, 100, ui::kFilterAny, exitKey, 25, column, s.HMBarColor, s.HMBarColor);
+    if (exitKey == 27 || (exitKey == 13 && !st.find.SearchText.empty())) break;
+  }
+  ParseSearchTerms(st);
+  st.find.CurrentTerm = 1;
+  if (exitKey == 27) {
+    DrawStatusLine(st);
+    return false;
+  }
+  return true;
+}
+
+bool EscWaiting() {
+  con::Key key;
+  return con::Active().PollKey(&key) && key.ascii == 27;
+}
+
+bool BlockMayMatch(const Context& st) {
+  const std::string_view bytes(st.view.Block.data(), static_cast<size_t>(st.view.BlockBytes));
+  const bool tabs = bytes.find('\t') != std::string_view::npos;
+  for (const std::string& term : st.find.Terms) {
+    if (tabs && term.find(' ') != std::string::npos) return true;
+    if (BytesMayHoldTerm(bytes, term)) return true;
+  }
+  return false;
+}
+
+void ShowMatch(const Context& st, int64_t r, int p, int len) {
+  constexpr int R = kViewRows, W = kViewWidth;
+  st.find.MatchLen = static_cast<int16_t>(len);
+  int64_t row;
+  if (st.view.LinesInBlock < R) {
+    st.view.Top = 1;
+    row = r;
+    st.view.BottomLine = st.view.TotalLines;
+  } else if (st.view.BottomLine >= st.view.TotalLines) {
+    st.view.Top = st.view.LinesInBlock - (R - 1);
+    row = r - st.view.Top + 1;
+    st.view.BottomLine = st.view.TotalLines;
+  } else {
+    row = 1;
+    st.view.Top = static_cast<int32_t>(r);
+  }
+  int col = p;
+  if (p > W + 1) {
+    st.view.HorizOffset = static_cast<int16_t>(std::min(p + len - W, int{INT16_MAX}));
+    col = W - len + 1;
+  }
+  st.find.SearchColumn = p + len;
+  int cells = len;
+  if (st.view.Utf8) {
+    // Columns count characters; the highlight covers the match's cells, with the
+    // window moved right far enough for its end to show.
+    const std::string& text = ViewRow(st, r);
+    const size_t from = uni::ByteOfChar(text, p - 1), to = uni::ByteOfChar(text, p - 1 + len);
+    st.view.HorizOffset = 1;
+    while (uni::CellsOf(text, uni::ByteOfChar(text, st.view.HorizOffset - 1), to) > W &&
+           st.view.HorizOffset < p)
+      ++st.view.HorizOffset;
+    col = uni::CellsOf(text, uni::ByteOfChar(text, st.view.HorizOffset - 1), from) + 1;
+    cells = uni::CellsOf(text, from, to);
+  }
+  // The cells of the match inside the window, in screen coordinates.
+  const int first = std::max(col, 1), last = std::min(col + cells - 1, W);
+  st.find.HighlightRow = static_cast<int>(std::clamp<int64_t>(row, 1, R)) + 1;
+  st.find.HighlightCol = first + 1;
+  st.find.HighlightLength = std::max(last - first + 1, 0);
+  st.find.HighlightPending = st.find.HighlightLength > 0;
+  DrawStatusLine(st);
+}
+
+void Search(const Context& st) {
+  constexpr int R = kViewRows;
+  if (st.find.TermCount <= 0) return;
+  st.find.CurrentTerm = static_cast<int16_t>(std::clamp<int>(st.find.CurrentTerm, 1, st.find.TermCount));
+  st.view.HorizOffset = 1;
+  st.find.MatchLen = st.find.TermLen[static_cast<size_t>(st.find.CurrentTerm) - 1];
+  int64_t startRow =
+      st.view.BottomLine == st.view.TotalLines && st.view.Top <= st.find.SearchLine ? st.find.SearchLine : st.view.Top;
+  ui::ShowRow25Text(st.cfg, " Searching....");
+  con::Active().Present();
+  const int firstColumn = st.view.DbaseMode ? 13 : 1;
+  bool rowsMade = true;  // false while a passed-through block has no rows made
+  ReadAhead ahead;
+  int sinceCheck = 0;
+  std::vector<std::string> utf8Terms;
+  if (st.view.Utf8)
+    for (const std::string& term : st.find.Terms) utf8Terms.push_back(Utf8FindTerm(term));
+  for (;;) {
+    // A block of fewer rows than the window (long lines) still has its start row
+    // searched, so that the block moves on and the search ends.
+    const int64_t endRow = st.view.DbaseMode ? st.view.FieldCount
+                           : BlockHoldsEnd(st) ? st.view.LinesInBlock
+                                               : std::max<int64_t>(st.view.LinesInBlock - (R - 1), startRow);
+    for (int64_t r = startRow; r <= endRow; ++r) {
+      st.find.SearchLine = static_cast<int32_t>(r);
+      if (rowsMade) {
+        const std::string& row = ViewRow(st, r);
+        for (int t = st.find.CurrentTerm; t <= st.find.TermCount; ++t) {
+          const size_t i = static_cast<size_t>(t) - 1;
+          int p, len = st.find.TermLen[i];
+          if (st.view.Utf8) {
+            const Utf8Match m = FindUtf8TermInRow(row, utf8Terms[i], st.find.WholeWord[i], st.find.SearchColumn);
+            p = m.charCol, len = m.chars;
+          } else {
+            p = FindTermInRow(row, st.find.Terms[i], st.find.WholeWord[i], st.find.SearchColumn);
+          }
+          if (p > 0) {
+            st.find.CurrentTerm = static_cast<int16_t>(t);
+            ShowMatch(st, r, p, len);
+            return;
+          }
+          st.find.SearchColumn = firstColumn;
+        }
+      }
+      st.find.SearchColumn = firstColumn;
+      ++st.view.BottomLine;
+      ++st.view.Top;
+      st.find.CurrentTerm = 1;
+      if (++sinceCheck >= kKeyCheckRows) {
+        sinceCheck = 0;
+        if (EscWaiting()) {
+          if (!rowsMade) SplitBlock(st, true);
+          if (st.view.DbaseMode) {
+            st.view.Top = 1;
+            st.view.BottomLine = R;
+            st.find.SearchColumn = 13;
+          }
+          DrawStatusLine(st);
+          return;
+        }
+      }
+    }
+    if (st.view.DbaseMode) {
+      if (st.view.RecordNo < st.view.RecordCount) {
+        ++st.view.RecordNo;
+        LoadBlock(st);
+        startRow = 1;
+        st.view.Top = 1;
+        st.view.BottomLine = R;
+        continue;
+      }
+      ui::ShowMessage(st.cfg, -115);
+      st.find.SearchColumn = 13;
+      st.find.SearchLine = 1;
+      st.view.Top = 1;
+      st.view.BottomLine = R;
+      DrawStatusLine(st);
+      return;
+    }
+    if (BlockHoldsEnd(st)) {
+      ui::ShowMessage(st.cfg, -115);
+      if (!st.view.SingleBlock) LoadLastBlock(st);
+      else if (!rowsMade) SplitBlock(st, true);
+      st.view.Top = std::max(st.view.LinesInBlock - (R - 1), 1);
+      st.view.BottomLine = st.view.TotalLines;
+      st.find.SearchLine = st.view.Top;
+      DrawStatusLine(st);
+      return;
+    }
+    AdvanceBlock(st);
+    ReadBlockBytes(st, &ahead);
+    // Blocks no term can occur in are passed without making their rows.
+    rowsMade = st.view.WordWrap || st.view.Utf8 || BlockMayMatch(st);
+    SplitBlock(st, rowsMade);
+    // Rows above a word-wrap top were searched in the block before.
+    st.view.Top = 1 + st.view.PendingTopShift;
+    st.view.PendingTopShift = 0;
+    startRow = st.view.Top;
+  }
+}
+
+}  // namespace
+
+bool IsWordChar(uint8_t c) {
+  return c == '.' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+         (c >= 128 && c <= 168);
+}
+
+int FindTermInRow(std::string_view row, std::string_view term, bool wholeWord, int startCol) {
+  if (term.empty()) return 0;
+  size_t from = static_cast<size_t>(std::max(startCol, 1)) - 1;
+  while (from + term.size() <= row.size()) {
+    const std::string_view rest = row.substr(from);
+    if (!BytesMayHoldTerm(rest, term)) return 0;
+    size_t at = from;
+    while (!EqualFolded(row.data() + at, term)) ++at;
+    const size_t after = at + term.size();
+    if (!wholeWord || ((at == 0 || !IsWordChar(static_cast<uint8_t>(row[at - 1]))) &&
+                       (after >= row.size() || !IsWordChar(static_cast<uint8_t>(row[after])))))
+      return static_cast<int>(at) + 1;
+    from = at + 1;
+  }
+  return 0;
+}
+
+bool BytesMayHoldTerm(std::string_view bytes, std::string_view term) {
+  const size_t m = term.size();
+  if (m == 0 || bytes.size() < m) return false;
+  const size_t starts = bytes.size() - m + 1;  // candidate positions 0 .. starts - 1
+  const uint8_t f = static_cast<uint8_t>(term.front()), l = static_cast<uint8_t>(term.back());
+  auto other = [](uint8_t c) { return c >= 'A' && c <= 'Z' ? static_cast<uint8_t>(c + 32) : c; };
+  const char* d = bytes.data();
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i f1 = _mm_set1_epi8(static_cast<char>(f)), f2 = _mm_set1_epi8(static_cast<char>(other(f)));
+  const __m128i l1 = _mm_set1_epi8(static_cast<char>(l)), l2 = _mm_set1_epi8(static_cast<char>(other(l)));
+  for (; i + 16 <= starts; i += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i + m - 1));
+    const __m128i hit = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(a, f1), _mm_cmpeq_epi8(a, f2)),
+                                      _mm_or_si128(_mm_cmpeq_epi8(b, l1), _mm_cmpeq_epi8(b, l2)));
+    for (unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hit)); mask != 0; mask &= mask - 1)
+      if (EqualFolded(d + i + static_cast<size_t>(__builtin_ctz(mask)), term)) return true;
+  }
+#endif
+  for (; i < starts; ++i)
+    if (Fold(static_cast<uint8_t>(d[i])) == f && EqualFolded(d + i, term)) return true;
+  return false;
+}
+
+void ParseSearchTerms(const Context& st) {
+  const std::string_view text = st.find.SearchText;
+  const size_t commas = static_cast<size_t>(std::count(text.begin(), text.end(), ','));
+  const bool single = commas == 0 || StartsWith(text, ",") ||
+                      (StartsWith(text, "<<,") && EndsWith(text, ">>"));
+  std::vector<std::string_view> parts;
+  if (single) {
+    parts.push_back(text);
+  } else {
+    size_t at = 0;
+    for (size_t comma; (comma = text.find(',', at)) != std::string_view::npos; at = comma + 1)
+      parts.push_back(TrimBlanks(text.substr(at, comma - at)));
+    parts.push_back(TrimBlanks(text.substr(at)));
+  }
+  st.find.Terms.clear();
+  st.find.WholeWord.clear();
+  st.find.TermLen.clear();
+  for (std::string_view part : parts) {
+    std::string term = Upper(part);
+    const bool whole = term.size() >= 4 && StartsWith(term, "<<") && EndsWith(term, ">>");
+    if (whole) term = term.substr(2, term.size() - 4);
+    st.find.TermLen.push_back(static_cast<int16_t>(term.size()));
+    st.find.Terms.push_back(std::move(term));
+    st.find.WholeWord.push_back(whole);
+  }
+  st.find.TermCount = static_cast<int16_t>(st.find.Terms.size());
+}
+
+void Find(const Context& st, int command) {
+  if (command == kFindCmd || st.find.SearchText.empty()) {
+    if (!Prompt(st)) return;
+  } else if (st.find.TermCount == 0) {
+    ParseSearchTerms(st);
+  }
+  Search(st);
+}
+
+}  // namespace view

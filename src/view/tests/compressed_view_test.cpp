@@ -1,0 +1,106 @@
+// A compressed file is viewed as its text: through a copy in the work directory, the
+// status line naming the compressed file, a damaged stream shown as far as read.
+#include "view/compressed_view.h"
+
+#include <zlib.h>
+
+#include "view/tests/view_fixture.h"
+
+namespace {
+
+std::string Gzip(const std::string& text) {
+  z_stream z{};
+  deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, text.size()) + 32, '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  z.avail_in = static_cast<uInt>(text.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+std::string Lines(int n) {
+  std::string t;
+  for (int i = 1; i <= n; ++i) t += "entry " + std::to_string(i) + " -- a change\n";
+  return t;
+}
+
+class CompressedView : public ViewTest {
+ protected:
+  CompressedView() {
+    drive.MakeHostDir("work");
+    st.cfg.WorkDir1 = "C:\\WORK\\";
+  }
+};
+
+TEST_F(CompressedView, ShownAsTextUnderItsOwnName) {
+  const std::string text = Lines(3000);
+  drive.WriteHostFile("CHLOG.GZ", Gzip(text));
+  st.file.FileName = "CHLOG.GZ";
+  view::OpenViewFile(st);
+  ASSERT_EQ(st.file.HaveFile, 1);
+  EXPECT_EQ(view::ViewRow(st, 1), "entry 1 -- a change");
+  EXPECT_EQ(st.view.TotalLines, 3000);
+  EXPECT_EQ(st.view.FileSize, static_cast<int64_t>(text.size()));
+  EXPECT_TRUE(ScreenText(console, 25, 2, "CHLOG.GZ"));
+  EXPECT_EQ(drive.ReadHostFile("work/unpacked.$$$"), text);
+  EXPECT_EQ(drive.ReadHostFile("CHLOG.GZ"), Gzip(text));  // the file itself untouched
+  view::NavigateView(st, kEnd);
+  EXPECT_EQ(view::ViewRow(st, st.view.Top + 21), "entry 3000 -- a change");
+}
+
+TEST_F(CompressedView, WordWrapKeepsTheCopyAndAChangedFileIsMadeAgain) {
+  drive.WriteHostFile("CHLOG.GZ", Gzip(Lines(50)));
+  st.file.FileName = "CHLOG.GZ";
+  view::OpenViewFile(st);
+  ASSERT_EQ(st.file.HaveFile, 1);
+  drive.WriteHostFile("work/unpacked.$$$", "kept copy\n");  // a reopen that decompressed would lose it
+  view::NavigateView(st, 8);
+  EXPECT_EQ(view::ViewRow(st, 1), "kept copy");
+  view::CloseViewFile(st);
+  drive.WriteHostFile("CHLOG.GZ", Gzip("a new first line\n" + Lines(50)));
+  view::OpenViewFile(st);
+  EXPECT_EQ(view::ViewRow(st, 1), "a new first line");
+}
+
+TEST_F(CompressedView, ADamagedStreamShowsWhatWasReadAndSaysSo) {
+  const std::string packed = Gzip(Lines(20000));
+  drive.WriteHostFile("CUT.GZ", packed.substr(0, packed.size() / 2));
+  st.file.FileName = "CUT.GZ";
+  bool told = false, rowsShown = false;
+  // The message waits for its key once the copy is made (keys before it would stop
+  // the decompression).
+  console.onScriptEnd = [&](con::VirtualConsole& c) {
+    told = ScreenText(console, 25, 1, " Compressed File Damaged (Shown As Far As Read)");
+    rowsShown = ScreenText(console, 2, 2, "entry 1 -- a change");
+    c.PressKey(Esc());
+    return true;
+  };
+  view::OpenViewFile(st);
+  ASSERT_EQ(st.file.HaveFile, 1);
+  EXPECT_TRUE(told);
+  EXPECT_TRUE(rowsShown);
+  EXPECT_GT(st.view.TotalLines, 1000);
+  EXPECT_TRUE(ScreenText(console, 25, 2, "CUT.GZ"));  // the status line is back
+}
+
+TEST_F(CompressedView, EscStopsTheDecompression) {
+  drive.WriteHostFile("BIG.GZ", Gzip(Lines(200000)));
+  st.file.FileName = "BIG.GZ";
+  bool told = false;
+  console.PressKey(Esc());  // taken while it runs
+  console.onScriptEnd = [&](con::VirtualConsole& c) {
+    told = ScreenText(console, 25, 1, " Decompressing Stopped (Shown As Far As Read)");
+    c.PressKey(Esc());
+    return true;
+  };
+  view::OpenViewFile(st);
+  ASSERT_EQ(st.file.HaveFile, 1);
+  EXPECT_TRUE(told);
+  EXPECT_LT(st.view.TotalLines, 200000);
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#include "view/status_line.h"
+
+#include "ui/row25.h"
+
+#include "app/tests/shell_fixture.h"
+#include "ui/screen.h"
+
+namespace {
+
+using StatusLine = ShellTest;
+
+TEST_F(StatusLine, Layout) {
+  ui::PutText("junk", 23, 10, 0x4F);
+  st.file.FileName = "readme.txt";
+  st.view.FileSize = 1234;
+  st.DragButtons = 1;
+  view::DrawStatusLine(st);
+  EXPECT_TRUE(ScreenCells(console, 25, 1, " ", 27));
+  EXPECT_TRUE(ScreenCells(console, 25, 2, "readme.txt", 31));
+  EXPECT_TRUE(ScreenCells(console, 25, 27, "M", 30));
+  EXPECT_TRUE(ScreenCells(console, 25, 28, "enu", 27));
+  EXPECT_TRUE(ScreenCells(console, 25, 34, "       ", 27));  // no CAPTURE
+  EXPECT_TRUE(ScreenCells(console, 25, 48, "1234 Bytes", 27));
+  EXPECT_TRUE(ScreenAttr(console, 25, 58, 27, 23));
+  EXPECT_TRUE(ScreenCells(console, 23, 2, std::string(78, ' '), 7));
+  EXPECT_TRUE(ScreenUtf8(console, 23, 1, "│"));
+  EXPECT_TRUE(ScreenUtf8(console, 24, 1, "└──"));
+  EXPECT_TRUE(ScreenUtf8(console, 1, 80, "┐"));
+  EXPECT_TRUE(ScreenAttr(console, 24, 1, 14, 80));
+  EXPECT_EQ(st.DragButtons, 0);
+
+  st.capture.CaptureOn = true;
+  st.view.WordWrap = 1;
+  st.view.FileSize = 0;
+  view::DrawStatusLine(st);
+  EXPECT_TRUE(ScreenCells(console, 25, 34, "CAPTURE", 27));
+  EXPECT_TRUE(ScreenCells(console, 25, 43, "WW", 27));
+  EXPECT_TRUE(ScreenText(console, 25, 48, "0 Bytes "));
+}
+
+TEST_F(StatusLine, Row25TextsArePadded) {
+  ui::ShowRow25Text(st.cfg, " Scanning File....");
+  EXPECT_TRUE(ScreenCells(console, 25, 1, ui::PadRight(" Scanning File....", 80), 27));
+}
+
+}  // namespace

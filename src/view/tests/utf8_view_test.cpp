@@ -1,0 +1,154 @@
+// The view of UTF-8 text: detection and the setting, cells (wide two, marks joined),
+// sideways moves by characters, Find with folding and its highlight, and capture.
+#include "view/utf8_view.h"
+
+#include "app/main_loop.h"
+#include "view/find.h"
+#include "view/tests/view_fixture.h"
+#include "view/view_commands.h"
+
+namespace {
+
+const std::string kText =
+    "caf\xC3\xA9 na\xC3\xAFve \xE2\x82\xAC\n"            // café naïve €
+    "\xE4\xB8\xAD\xE6\x96\x87 CJK line\n"                // 中文 CJK line
+    "e\xCC\x81t\xC3\xA9 \xF0\x9F\x98\x80 smile\n"        // é (e + acute) té 😀 smile
+    "\xCE\xA3\xCE\xA4\xCE\x9F\xCE\x99\xCE\xA7\xCE\x95\xCE\x99\xCE\x9F\n";  // ΣΤΟΙΧΕΙΟ
+
+class Utf8View : public ViewTest {
+ protected:
+  con::Cell At(int row, int col) { return console.Screen().Get(row, col); }
+  // A new search from the file's start (Find goes on from its last match otherwise).
+  void Search(const std::string& text) {
+    st.find.SearchText.clear();
+    console.Type(text).PressKey(con::KeyForChar(13));
+    view::Find(st, 6);
+    console.Type("x");
+    ASSERT_TRUE(app::MainLoopPass(st));
+  }
+  bool Lit(int row, int col, int len) {
+    for (int c = col; c < col + len; ++c)
+      if (console.AttrAt(row, c) != st.cfg.HMBarColor) return false;
+    return console.AttrAt(row, col - 1) != st.cfg.HMBarColor && console.AttrAt(row, col + len) != st.cfg.HMBarColor;
+  }
+};
+
+TEST_F(Utf8View, TheSettingOrTheFirstBlockChooses) {
+  struct Case {
+    std::string setting, bytes;
+    bool utf8;
+  } cases[] = {
+      {"", kText, true},
+      {"auto", kText, true},
+      {"437", kText, false},
+      {"utf-8", "plain\n", true},
+      {"", "caf\x82\r\n", false},  // page-437 text stays as it was
+  };
+  for (const Case& c : cases) {
+    st.cfg.TextEncoding = c.setting;
+    Open("enc.txt", c.bytes);
+    EXPECT_EQ(st.view.Utf8, c.utf8) << c.setting << " " << c.bytes;
+    view::CloseViewFile(st);
+  }
+}
+
+TEST_F(Utf8View, CharactersTakeTheirCells) {
+  Open("u.txt", kText);
+  Window();
+  // Row 1: é is one cell holding U+00E9; its page-437 byte stays for readers of bytes.
+  EXPECT_EQ(At(2, 5).uc[0], U'é');
+  EXPECT_EQ(At(2, 5).ch, 0x82);
+  EXPECT_EQ(At(2, 6).ch, ' ');
+  EXPECT_EQ(At(2, 13).uc[0], U'€');
+  // Row 2: each CJK character two cells.
+  EXPECT_EQ(At(3, 2).uc[0], U'中');
+  EXPECT_TRUE(At(3, 2).wide);
+  EXPECT_EQ(At(3, 3).uc[0], con::kWideTail);
+  EXPECT_EQ(At(3, 4).uc[0], U'文');
+  EXPECT_EQ(At(3, 6).ch, ' ');
+  EXPECT_EQ(At(3, 7).ch, 'C');
+  // Row 3: the combining acute joins its e; the emoji takes two cells.
+  EXPECT_EQ(At(4, 2).uc[0], U'e');
+  EXPECT_EQ(At(4, 2).uc[1], char32_t{0x301});
+  EXPECT_EQ(At(4, 3).ch, 't');
+  EXPECT_EQ(At(4, 6).uc[0], char32_t{0x1F600});
+  EXPECT_EQ(At(4, 8).ch, ' ');
+  EXPECT_EQ(At(4, 9).ch, 's');
+  // Sideways by characters: one step right drops the whole 中.
+  Key(-77);
+  Window();
+  EXPECT_EQ(At(3, 2).uc[0], U'文');
+  EXPECT_EQ(At(2, 2).ch, 'a');
+}
+
+TEST_F(Utf8View, FindFoldsAndLightsTheMatchCells) {
+  Open("u.txt", kText);
+  struct Case {
+    std::string typed;  // page-437 bytes, as the keyboard gives them
+    int row, col, cells, horiz;
+  } cases[] = {
+      {"CAF\x90", 2, 2, 4, 1},         // CAFÉ finds café
+      {"line", 3, 11, 4, 1},           // after two wide characters: cell 11
+      {"smile", 4, 9, 5, 1},           // after a joined mark and an emoji
+  };
+  for (const Case& c : cases) {
+    st.find.SearchLine = st.find.SearchColumn = 1;
+    Search(c.typed);
+    EXPECT_EQ(st.view.HorizOffset, c.horiz) << c.typed;
+    EXPECT_TRUE(Lit(c.row, c.col, c.cells)) << c.typed;
+  }
+  // στ (page 437 0xE5 0xE7) finds ΣΤ by simple folding.
+  Search("\xE5\xE7");
+  EXPECT_TRUE(Lit(5, 2, 2));
+}
+
+TEST_F(Utf8View, MatchesNeverSplitACharacterAndWholeWordsSeeLetters) {
+  const std::string row = "na\xC3\xAFve e\xCC\x81t\xC3\xA9";
+  EXPECT_EQ(view::FindUtf8TermInRow(row, view::Utf8FindTerm("VE"), false, 1).charCol, 4);
+  EXPECT_EQ(view::FindUtf8TermInRow(row, view::Utf8FindTerm("E"), false, 1).charCol, 5);
+  // "e" alone must not match the e that carries a mark.
+  EXPECT_EQ(view::FindUtf8TermInRow(row, view::Utf8FindTerm("E"), false, 6).charCol, 0);
+  EXPECT_EQ(view::FindUtf8TermInRow(row, view::Utf8FindTerm("NA"), true, 1).charCol, 0);  // ï is a letter
+  const view::Utf8Match m = view::FindUtf8TermInRow(row, view::Utf8FindTerm("NA\x8BVE"), true, 1);
+  EXPECT_EQ(m.charCol, 1);
+  EXPECT_EQ(m.chars, 5);
+}
+
+TEST_F(Utf8View, WordWrapBreaksAtCellsNotBytes) {
+  std::string line;
+  for (int i = 0; i < 50; ++i) line += "\xE4\xB8\xAD";  // 100 cells
+  Open("w.txt", line + "\n");
+  Key(8);
+  ASSERT_EQ(st.view.WordWrap, 1);
+  EXPECT_EQ(view::RowCells(view::ViewRow(st, 1)), 78);
+  EXPECT_EQ(view::RowCells(view::ViewRow(st, 2)), 22);
+  EXPECT_EQ(st.view.TotalLines, 2);
+}
+
+TEST_F(Utf8View, CaptureWritesTheFilesBytes) {
+  Open("u.txt", kText);
+  st.capture.CaptureFileName = "cap.txt";
+  console.PressKey({13, 28, 0});
+  view::CaptureOnOff(st);
+  ASSERT_TRUE(st.capture.CaptureOn);
+  view::CaptureWindow(st);
+  view::CaptureOnOff(st);
+  const std::string cap = drive.ReadHostFile("cap.txt");
+  EXPECT_NE(cap.find("caf\xC3\xA9 na\xC3\xAFve \xE2\x82\xAC\r\n\xE4\xB8\xAD\xE6\x96\x87 CJK line\r\n"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Utf8View, AMatchPastTheWindowMovesItByCharacters) {
+  std::string row;
+  for (int i = 0; i < 40; ++i) row += "\xE4\xB8\xAD";  // 80 cells
+  Open("far.txt", row + "target\n");
+  Search("target");
+  // The window starts at character 5: 36 wide characters (72 cells), then the match.
+  EXPECT_EQ(st.view.HorizOffset, 5);
+  EXPECT_TRUE(Lit(2, 74, 6));
+}
+
+}  // namespace

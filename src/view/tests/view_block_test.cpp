@@ -1,0 +1,189 @@
+// The block moves against a reference splitter: every window shown while scrolling
+// through random multi-block files must be the lines a reader expects there.
+#include <random>
+
+#include "view/find.h"
+
+#include "view/tests/view_fixture.h"
+
+namespace {
+
+using ViewBlocks = ViewTest;
+
+TEST_F(ViewBlocks, EveryStepShowsTheExpectedLinesInRandomFiles) {
+  struct Kind {
+    const char* eol;
+    char splitAt;
+    bool binary;
+  } kinds[] = {{"\r\n", '\r', false}, {"\r", '\r', false}, {"\n", '\n', false}, {"\r\n", '\r', true}};
+  std::mt19937 rng(1234);
+  int files = 0;
+  for (const Kind& k : kinds) {
+    for (int round = 0; round < 3; ++round, ++files) {
+      const std::string text = RandomText(rng, 300 + static_cast<int>(rng() % 700), k.eol, k.binary);
+      const std::vector<std::string> lines = ReferenceLines(text, k.splitAt);
+      Open("f" + std::to_string(files) + ".txt", text);
+      const int64_t total = static_cast<int64_t>(lines.size());
+      ASSERT_EQ(st.view.TotalLines, total);
+      ASSERT_FALSE(st.view.SingleBlock);
+      SCOPED_TRACE("file " + std::to_string(files));
+      // Down to the last line one at a time, then back up, then a random walk.
+      std::vector<int> steps(static_cast<size_t>(total), kDown);
+      steps.insert(steps.end(), static_cast<size_t>(total), kUp);
+      const int walk[] = {kDown, kUp, kPgDn, kPgUp, kHome, kEnd, kPgDn, kPgDn, kDown};
+      for (int i = 0; i < 400; ++i) steps.push_back(walk[rng() % 9]);
+      int64_t want = 22;
+      for (size_t i = 0; i < steps.size(); ++i) {
+        const int c = steps[i];
+        const int32_t prevTop = st.view.Top;
+        const int64_t prevOffset = st.view.BlockOffset;
+        Key(c);
+        if (c == kDown) want = std::min(want + 1, total);
+        if (c == kPgDn) want = std::min(want + 22, total);
+        if (c == kUp) want = std::max<int64_t>(want - 1, 22);
+        if (c == kPgUp) want = std::max<int64_t>(want - 22, 22);
+        if (c == kHome) want = 22;
+        if (c == kEnd) want = total;
+        ASSERT_EQ(st.view.BottomLine, want) << "step " << i;
+        ASSERT_EQ(Window(), Expected(lines, want)) << "step " << i << " command " << c << " top " << st.view.Top
+            << " n " << st.view.LinesInBlock << " offset " << st.view.BlockOffset << " size " << st.view.FileSize << " prev " << steps[i - 1] << " prevTop " << prevTop << " prevOffset " << prevOffset;
+      }
+      view::CloseViewFile(st);
+    }
+  }
+}
+
+TEST_F(ViewBlocks, AFileOf60000LinesReachesItsLastLineAndComesBackThroughTheSameWindows) {
+  std::string text;
+  for (int i = 1; i <= 60000; ++i) text += "line " + std::to_string(i) + "\r\n";
+  Open("big.txt", text);
+  EXPECT_EQ(st.view.TotalLines, 60000);
+  // The window is checked wherever the block just moved, and now and then between.
+  auto check = [&](int i) {
+    if (st.view.Top > 2 && st.view.Top < st.view.LinesInBlock - 22 && i % 101 != 0) return;
+    const std::vector<std::string> w = Window();
+    ASSERT_EQ(w.front(), ui::PadRight("line " + std::to_string(st.view.BottomLine - 21), 78)) << st.view.BottomLine;
+    ASSERT_EQ(w.back(), ui::PadRight("line " + std::to_string(st.view.BottomLine), 78));
+  };
+  for (int i = 0; i < 60000 - 22; ++i) {
+    Key(kDown);
+    check(i);
+  }
+  std::vector<std::string> rows = Window();
+  EXPECT_EQ(rows.back(), ui::PadRight("line 60000", 78));
+  EXPECT_EQ(rows.front(), ui::PadRight("line 59979", 78));
+  Key(kDown);
+  EXPECT_EQ(Window(), rows);
+  for (int i = 0; i < 60000 - 22; ++i) {
+    Key(kUp);
+    check(i);
+  }
+  EXPECT_EQ(st.view.BottomLine, 22);
+  EXPECT_EQ(Window().front(), ui::PadRight("line 1", 78));
+}
+
+TEST_F(ViewBlocks, WordWrapRowsFollowEachOtherAcrossBlocks) {
+  std::mt19937 rng(77);
+  std::string text;
+  std::vector<std::string> lines;
+  for (int i = 0; i < 900; ++i) {
+    std::string line;
+    const int words = static_cast<int>(rng() % 40);
+    for (int w = 0; w < words; ++w) line += std::string(1 + rng() % 12, static_cast<char>('a' + rng() % 26)) + " ";
+    lines.push_back(line);
+    text += line + "\r\n";
+  }
+  st.view.WordWrap = 1;
+  Open("wrap.txt", text);
+  // The rows a reader expects: each line broken after its last blank within 78 columns.
+  std::vector<std::string> want;
+  for (std::string line : lines) {
+    while (line.size() > 78) {
+      const size_t b = line.find_last_of(' ', 77);
+      const size_t keep = b == std::string::npos ? 78 : b + 1;
+      want.push_back(line.substr(0, keep));
+      line = line.substr(keep);
+    }
+    want.push_back(line);
+  }
+  size_t shown = 0;  // index in `want` of the window's first row
+  std::vector<std::string> w = Window();
+  for (int i = 0; i < 22; ++i) ASSERT_EQ(w[i], ui::PadRight(want[i], 78));
+  // The count of rows is an estimate (it cuts lines anywhere, the window at blanks),
+  // so the walk stops short of the end, where the view jumps to the last block.
+  while (st.view.BottomLine + 1 < st.view.TotalLines && shown + 22 < want.size()) {
+    Key(kDown);
+    ++shown;
+    w = Window();
+    for (int i = 0; i < 22; ++i) ASSERT_EQ(w[i], ui::PadRight(want[shown + i], 78)) << "row " << shown;
+  }
+  EXPECT_GT(shown, 500u);
+  // Going back up shows the same rows again.
+  while (st.view.BottomLine > 22 && shown > 0) {
+    Key(kUp);
+    --shown;
+    w = Window();
+    ASSERT_EQ(w.back(), ui::PadRight(want[shown + 21], 78)) << "row " << shown;
+  }
+}
+
+TEST_F(ViewBlocks, LinesLongerThanABlockNeitherHangNorLeaveTheFile) {
+  struct Case {
+    std::string text;
+  } cases[] = {
+      {std::string(50000, 'a')},
+      {std::string(20000, 'b') + "\r\n" + std::string(30000, 'c') + "\r\nend\r\n"},
+      {std::string(9000, '\r')},
+      {std::string(30000, '\0') + "\n"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    Open("long" + std::to_string(n++) + ".txt", c.text);
+    for (int i = 0; i < 2000 && st.view.BottomLine < st.view.TotalLines; ++i) Key(i % 3 ? kDown : kPgDn);
+    EXPECT_EQ(st.view.BottomLine, st.view.TotalLines);
+    Window();
+    for (int i = 0; i < 2000 && st.view.BottomLine > 22; ++i) Key(i % 3 ? kUp : kPgUp);
+    Key(kHome);
+    Key(kEnd);
+    Window();
+    EXPECT_GE(st.view.BlockOffset, 1);
+    EXPECT_LE(st.view.BlockOffset, st.view.FileSize);
+    view::CloseViewFile(st);
+  }
+}
+
+TEST_F(ViewBlocks, RandomCommandsOnAwkwardFilesStayInsideTheFile) {
+  std::mt19937 rng(99);
+  // Messages wait for ESC: give one whenever the script runs dry.
+  console.onScriptEnd = [](con::VirtualConsole& c) {
+    c.PressKey(con::KeyForChar(27));
+    return true;
+  };
+  const char pieces[][8] = {"\r", "\n", "\r\n", "\t", " ", "ab", "\x82", "cat"};
+  const int commands[] = {kDown, kUp, kPgDn, kPgUp, kHome, kEnd, -117, -116, 8, 9};
+  for (int f = 0; f < 10; ++f) {
+    std::string text;
+    const size_t size = 2000 + rng() % 60000;
+    while (text.size() < size) {
+      if (rng() % 50 == 0) text.append(rng() % 20000, static_cast<char>('a' + rng() % 3));
+      else if (rng() % 40 == 0) text.append(std::string(1 + rng() % 300, '\0'));
+      else text += pieces[rng() % 8];
+    }
+    Open("awk" + std::to_string(f) + ".txt", text);
+    st.find.SearchText = f % 2 ? "cat, <<ab>>" : "ab cat";
+    view::ParseSearchTerms(st);
+    for (int i = 0; i < 150; ++i) {
+      const int c = commands[rng() % 10];
+      if (c == 9) view::Find(st, 9);
+      else Key(c);
+      ASSERT_EQ(st.file.HaveFile, 1);
+      ASSERT_GE(st.view.BlockOffset, 1) << f << " " << i;
+      ASSERT_LE(st.view.BlockOffset, std::max<int64_t>(st.view.FileSize, 1)) << f << " " << i;
+      ASSERT_LE(st.view.BlockBytes, st.view.BlockSize);
+      Window();
+    }
+    view::CloseViewFile(st);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,363 @@
+#include "view/text_block.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "dbase/dbf_code_page.h"
+#include "dbase/dbf_value.h"
+#include "platform/dos_files.h"
+#include "ui/screen.h"
+#include "view/utf8_view.h"
+#include "view/view_count.h"
+
+namespace view {
+
+namespace {
+
+constexpr int R = kViewRows, W = kViewWidth;
+
+const std::string kNoRow;
+
+int32_t Clamp32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+const char* FindByte(const char* from, const char* end, char c) {
+  if (from >= end) return nullptr;
+  return static_cast<const char*>(std::memchr(from, c, static_cast<size_t>(end - from)));
+}
+
+// A row whose text is reused: its storage stays, unless a long row once made it far
+// larger than what it holds now.
+void SetRow(std::string& row, std::string_view text) {
+  if (row.capacity() > 1024 && row.capacity() > 4 * text.size()) std::string().swap(row);
+  row.assign(text.data(), text.size());
+}
+
+void MakeRows(const BlockRef& st, int32_t capacity) {
+  if (st.view.Lines.size() < static_cast<size_t>(capacity)) st.view.Lines.resize(static_cast<size_t>(capacity));
+  for (std::string& row : st.view.Lines) row.clear();
+  if (st.view.Lines.size() > static_cast<size_t>(capacity) + 256) st.view.Lines.resize(static_cast<size_t>(capacity));
+  st.view.WrapMarks.assign(static_cast<size_t>(capacity) + 1, 0);
+}
+
+std::string& RowAt(const BlockRef& st, int32_t i) {
+  if (st.view.Lines.size() < static_cast<size_t>(i)) st.view.Lines.resize(static_cast<size_t>(i) + 64);
+  if (st.view.WrapMarks.size() <= static_cast<size_t>(i)) st.view.WrapMarks.resize(static_cast<size_t>(i) + 65, 0);
+  return st.view.Lines[static_cast<size_t>(i) - 1];
+}
+
+bool IsContinuation(const BlockRef& st, int64_t row) {
+  return row >= 1 && row <= st.view.LinesInBlock && static_cast<size_t>(row) < st.view.WrapMarks.size() &&
+         st.view.WrapMarks[static_cast<size_t>(row)] < 0;
+}
+
+// Word wrap: the block moves to the first row of the line at the top, and the
+// window keeps showing the row it showed once the shift is added back.
+void TopToLineStart(const BlockRef& st) {
+  if (!IsContinuation(st, st.view.Top)) return;
+  const int32_t first = -st.view.WrapMarks[static_cast<size_t>(st.view.Top)];
+  st.view.PendingTopShift = st.view.Top - first;
+  st.view.Top = first;
+}
+
+int32_t ContinuationsInWindow(const BlockRef& st) {
+  int32_t c = 0;
+  for (int64_t i = st.view.Top; i < int64_t{st.view.Top} + R; ++i) c += IsContinuation(st, i) ? 1 : 0;
+  return c;
+}
+
+struct Skip {
+  int64_t position;  // 1-based position in the block after the skipped lines
+  bool crAtEnd;      // the last line skipped ended with a CR that is the block's last byte
+};
+
+// Skips `count` lines of the block from its start, each with its end-of-line (and an
+// LF after a CR). A line without an end stops the skip a window's width before the
+// block's end.
+Skip SkipLines(const BlockRef& st, int64_t count) {
+  const char* b = st.view.Block.data();
+  const char* end = b + std::min<int64_t>(st.view.BlockBytes, static_cast<int64_t>(st.view.Block.size()));
+  const char eol = static_cast<char>(st.view.EolChar);
+  if (count <= 0) return {1, false};
+  const char* e = nullptr;
+  // The count-th end-of-line, found from whichever end of the block is nearer: a
+  // window near the block's end (the usual case) is a few lines from it.
+  const int64_t ends = count > 32 ? static_cast<int64_t>(CountByte(b, static_cast<size_t>(end - b), eol)) : -1;
+  if (ends >= 0 && count > ends) return {int64_t{st.view.BlockSize} - W + 1, false};
+  if (ends >= 0 && ends - count < count) {
+    e = end;
+    for (int64_t n = ends - count + 1; n > 0 && e; --n)
+      e = static_cast<const char*>(memrchr(b, eol, static_cast<size_t>(e - b)));
+  } else {
+    const char* p = b;
+    for (int64_t n = 0; n < count; ++n) {
+      e = FindByte(p, end, eol);
+      if (!e) return {int64_t{st.view.BlockSize} - W + 1, false};
+      p = e + 1;
+    }
+  }
+  if (!e) return {int64_t{st.view.BlockSize} - W + 1, false};
+  const char* p = e + 1;
+  bool crAtEnd = false;
+  if (st.view.EolChar == 13) {
+    if (p < end && *p == '\n') ++p;
+    else if (p == b + st.view.BlockSize) crAtEnd = true;
+  }
+  return {p - b + 1, crAtEnd};
+}
+
+// A block that would begin with the LF of a CR LF whose CR ended the previous block
+// begins one byte later, so that its first row does not show the LF.
+void StepOverSplitCrLf(const BlockRef& st, const Skip& s) {
+  if (!s.crAtEnd || st.view.ViewFileNo < 0) return;
+  char c = 0;
+  uint32_t got = 0;
+  if (dos::Seek(st.view.ViewFileNo, st.view.BlockOffset - 1, dos::kSeekSet, nullptr) == 0 &&
+      dos::Read(st.view.ViewFileNo, &c, 1, &got) == 0 && got == 1 && c == '\n')
+    ++st.view.BlockOffset;
+}
+
+void LoadRecord(const BlockRef& st) {
+  if (st.view.RecordCount <= 0) {
+    MakeRows(st, R);
+    st.view.LinesInBlock = 0;
+    st.view.BottomLine = st.view.TotalLines = R;
+    st.view.Top = 1;
+    return;
+  }
+  st.view.LinesInBlock = st.view.FieldCount;
+  if (st.view.FieldCount < R) {
+    MakeRows(st, R);
+    st.view.BottomLine = st.view.TotalLines;
+    st.view.Top = 1;
+  } else {
+    MakeRows(st, st.view.FieldCount);
+  }
+  std::string record;
+  dbase::ReadRecord(st.view.Dbf, static_cast<uint32_t>(st.view.RecordNo), &record);
+  st.view.RecordDeleted = !record.empty() && record[0] == '*';
+  const int page = dbase::DisplayPageFor(st.view.Dbf.codePage);
+  for (int i = 1; i <= st.view.FieldCount; ++i) {
+    std::string name;
+    int number = i;
+    const std::string value = dbase::GetField(st.view.Dbf, record, &name, &number);
+    const dbase::DbfField& field = st.view.Dbf.fields[static_cast<size_t>(i) - 1];
+    RowAt(st, i) = ui::PadRight(dbase::ToDisplay(field.storedName, st.view.Dbf.codePage, page), 10) + ": " +
+                   dbase::FieldDisplayText(st.view.Dbf, field, value, page);
+  }
+}
+
+}  // namespace
+
+std::string ExpandTabs(std::string_view text, int tabSpaces) {
+  if (text.find('\t') == std::string_view::npos) return std::string(text);
+  const size_t t = static_cast<size_t>(std::max(tabSpaces, 1));
+  std::string out;
+  out.reserve(text.size() + 8 * t);
+  for (char c : text) {
+    if (c == '\t') out.append(t - out.size() % t, ' ');
+    else out.push_back(c);
+  }
+  return out;
+}
+
+const std::string& ViewRow(const BlockRef& st, int64_t row) {
+  if (row < 1 || row > static_cast<int64_t>(st.view.Lines.size())) return kNoRow;
+  return st.view.Lines[static_cast<size_t>(row) - 1];
+}
+
+bool BlockHoldsEnd(const BlockRef& st) {
+  return st.view.SingleBlock || st.view.BlockOffset - 1 + st.view.BlockBytes >= st.view.FileSize;
+}
+
+void ReadBlockBytes(const BlockRef& st, ReadAhead* ahead) {
+  st.view.Block.assign(static_cast<size_t>(std::max(st.view.BlockSize, 0)), ' ');
+  st.view.BlockBytes = 0;
+  if (st.view.ViewFileNo < 0 || st.view.BlockOffset < 1) return;
+  if (ahead) {
+    const int64_t at = st.view.BlockOffset - 1;
+    const bool inside = at >= ahead->start && at + st.view.BlockSize <= ahead->start + ahead->size;
+    if (!inside && !(ahead->atEnd && at >= ahead->start)) {
+      ahead->data.resize(ReadAhead::kBytes);
+      ahead->start = at;
+      ahead->size = 0;
+      ahead->atEnd = false;
+      if (dos::Seek(st.view.ViewFileNo, at, dos::kSeekSet, nullptr) != 0) return;
+      uint32_t got = 0;
+      if (dos::Read(st.view.ViewFileNo, ahead->data.data(), ReadAhead::kBytes, &got) != 0) return;
+      ahead->size = got;
+      ahead->atEnd = got < ReadAhead::kBytes;
+    }
+    const int64_t from = at - ahead->start;
+    const int64_t n = std::clamp<int64_t>(ahead->size - from, 0, st.view.BlockSize);
+    if (n > 0) std::memcpy(st.view.Block.data(), ahead->data.data() + from, static_cast<size_t>(n));
+    st.view.BlockBytes = static_cast<int32_t>(n);
+    return;
+  }
+  if (dos::Seek(st.view.ViewFileNo, st.view.BlockOffset - 1, dos::kSeekSet, nullptr) != 0) return;
+  // A file that shrank gives fewer bytes; the rest of the block stays blank.
+  while (st.view.BlockBytes < st.view.BlockSize) {
+    uint32_t got = 0;
+    if (dos::Read(st.view.ViewFileNo, st.view.Block.data() + st.view.BlockBytes,
+                  static_cast<uint32_t>(st.view.BlockSize - st.view.BlockBytes), &got) != 0 || got == 0)
+      break;
+    st.view.BlockBytes += static_cast<int32_t>(got);
+  }
+}
+
+void SplitBlock(const BlockRef& st, bool keepText) {
+  const char eol = static_cast<char>(st.view.EolChar);
+  const char* b = st.view.Block.data();
+  const char* end = b + st.view.BlockBytes;
+  int64_t lines = static_cast<int64_t>(CountByte(b, static_cast<size_t>(st.view.BlockBytes), eol));
+  if (st.view.BlockOffset - 1 + st.view.BlockBytes >= st.view.FileSize) {
+    // The block holds the file's end: a last line without an end-of-line counts too,
+    // as the line count has it (trailing LFs of a CR file make none).
+    const char* q = end;
+    if (st.view.EolChar == 13)
+      while (q > b && q[-1] == '\n') --q;
+    if (q == b ? st.view.BlockBytes > 0 : q[-1] != eol) ++lines;
+  }
+  if (lines == 0) lines = 1;
+  st.view.LinesInBlock = Clamp32(lines);
+
+  const int32_t extra = st.view.WordWrap ? st.view.BlockSize / W + 1 : 0;
+  int32_t capacity;
+  if (st.view.TotalLines < R) {
+    capacity = extra + R;
+    st.view.BottomLine = st.view.TotalLines;
+    st.view.Top = 1;
+  } else if (st.view.LinesInBlock < R) {
+    capacity = extra + R;
+  } else {
+    capacity = extra + st.view.LinesInBlock;
+  }
+  if (!keepText) {
+    st.view.WrapMarks.assign(1, 0);
+    return;
+  }
+  MakeRows(st, capacity);
+
+  const char* p = b;
+  std::string row;
+  for (int32_t i = 1; i <= st.view.LinesInBlock; ++i) {
+    const char* e = FindByte(p, end, eol);
+    const char* lineEnd = e ? e : end;
+    const std::string_view line(p, static_cast<size_t>(std::max<int64_t>(lineEnd - p, 0)));
+    row = st.view.Utf8 ? ExpandTabsUtf8(line, st.tabSpaces) : ExpandTabs(line, st.tabSpaces);
+    p = e ? e + 1 : end;
+    if (e && st.view.EolChar == 13 && p < end && *p == '\n') ++p;
+    if (st.view.WordWrap) {
+      const int32_t first = i;
+      while (st.view.Utf8 ? RowCells(row) > W : row.size() > static_cast<size_t>(W)) {
+        st.view.WrapMarks[static_cast<size_t>(first)] = first;
+        // UTF-8 rows break at W cells, never inside a character.
+        const size_t fit = st.view.Utf8 ? std::max<size_t>(BytesInCells(row, W), 1) : W;
+        const size_t blank = row.find_last_of(' ', fit - 1);
+        const size_t keep = blank == std::string::npos ? fit : blank + 1;
+        std::string rest = row.substr(keep);
+        row.resize(keep);
+        SetRow(RowAt(st, i), row);
+        ++st.view.WrapMarks[0];
+        ++i;
+        ++st.view.LinesInBlock;
+        RowAt(st, i);
+        st.view.WrapMarks[static_cast<size_t>(i)] = -first;
+        row.swap(rest);
+      }
+    }
+    SetRow(RowAt(st, i), row);
+  }
+}
+
+void LoadBlock(const BlockRef& st) {
+  if (st.view.DbaseMode) {
+    LoadRecord(st);
+    return;
+  }
+  if (st.view.FileSize == 0) {
+    MakeRows(st, R);
+    st.view.LinesInBlock = 0;
+    st.view.BlockBytes = 0;
+    st.view.BottomLine = st.view.TotalLines = R;
+    st.view.Top = 1;
+    return;
+  }
+  ReadBlockBytes(st);
+  SplitBlock(st, true);
+}
+
+void AdvanceBlock(const BlockRef& st) {
+  int64_t k = 0;
+  if (st.view.WordWrap) {
+    // Lines above the window are its rows above less their continuation rows. Those
+    // are counted directly: all of the block's less the window's would also take the
+    // ones below a window that was moved up to its line's first row.
+    TopToLineStart(st);
+    for (int64_t i = 1; i < st.view.Top; ++i) k -= IsContinuation(st, i) ? 1 : 0;
+  }
+  const Skip s = SkipLines(st, k + st.view.Top - 1);
+  st.view.BlockOffset += s.position - 1;
+  StepOverSplitCrLf(st, s);
+}
+
+// Word wrap: the rows of the window's last line that lie below the window, so that
+// the window shows the same row at its bottom once the block ends with that line.
+int32_t RowsBelowWindow(const BlockRef& st) {
+  int32_t below = 0;
+  for (int64_t r = int64_t{st.view.Top} + R; IsContinuation(st, r); ++r) ++below;
+  return below;
+}
+
+// The last row of line `line` (1-based) of the block.
+int64_t LastRowOfLine(const BlockRef& st, int64_t line) {
+  int64_t seen = 0, r = 1;
+  for (; r <= st.view.LinesInBlock; ++r) {
+    if (!IsContinuation(st, r)) ++seen;
+    if (seen > line) return r - 1;
+  }
+  return st.view.LinesInBlock;
+}
+
+void BackBlock(const BlockRef& st) {
+  int32_t c = 0, below = 0;
+  if (st.view.WordWrap) {
+    TopToLineStart(st);
+    c = ContinuationsInWindow(st);
+    below = RowsBelowWindow(st);
+  }
+  // The new block ends with the byte before the position the skip reaches: the
+  // end-of-line of the window's last line, not the first byte of the line after it
+  // (which, for an empty line, would be an end-of-line and a row of its own).
+  st.view.BlockOffset = st.view.BlockOffset - st.view.BlockSize;
+  st.view.Top = st.view.Top - c + R;
+  st.view.BlockOffset += SkipLines(st, int64_t{st.view.Top} - 1).position - 1;
+  if (st.view.BlockOffset >= 1) {
+    LoadBlock(st);
+    st.view.Top = std::max(st.view.LinesInBlock - below - R + 1, 1);
+    return;
+  }
+  // The block would begin before the file: it begins with the file, and the window
+  // keeps its last line.
+  const int64_t n = st.view.BlockSize + st.view.BlockOffset - 1;
+  int64_t c2 = 0;
+  if (n > 0 && st.view.ViewFileNo >= 0 && dos::Seek(st.view.ViewFileNo, 0, dos::kSeekSet, nullptr) == 0) {
+    std::string head(static_cast<size_t>(n), ' ');
+    uint32_t got = 0;
+    if (dos::Read(st.view.ViewFileNo, head.data(), static_cast<uint32_t>(n), &got) == 0)
+      c2 = static_cast<int64_t>(CountByte(head.data(), got, static_cast<char>(st.view.EolChar)));
+  }
+  st.view.BlockOffset = 1;
+  st.view.Top = Clamp32(std::max<int64_t>(c2 - R + 1, 1));
+  LoadBlock(st);
+  if (st.view.WordWrap) st.view.Top = Clamp32(std::max<int64_t>(LastRowOfLine(st, c2) - below - R + 1, 1));
+  st.view.BottomLine = R + st.view.Top - 1;
+}
+
+void LoadLastBlock(const BlockRef& st) {
+  st.view.BlockOffset = std::max<int64_t>(st.view.FileSize - st.view.BlockSize + 1, 1);
+  LoadBlock(st);
+}
+
+}  // namespace view

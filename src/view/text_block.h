@@ -1,0 +1,53 @@
+// The block of the view: at most 8192 bytes of the file (or the current record of a
+// dBASE table) split into the window's rows, and the moves of that block through the
+// file as the window scrolls past its ends.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "view/view_state.h"
+
+namespace view {
+
+constexpr int kViewRows = 22;     // R
+constexpr int kViewWidth = 78;    // W
+constexpr int kBlockBytes = 8192;
+
+// Each TAB becomes blanks up to the next tab stop (columns 1, 1 + tabSpaces, ...).
+std::string ExpandTabs(std::string_view text, int tabSpaces);
+
+// Row i (1-based) of the block; the empty text outside the rows.
+const std::string& ViewRow(const BlockRef& st, int64_t row);
+
+// Reads the block at BlockOffset (text) or the record RecordNo (dBASE) and makes
+// the rows.
+void LoadBlock(const BlockRef& st);
+// The text-mode halves of LoadBlock: the bytes, then the rows. With keepText false
+// only LinesInBlock is found (no wrap mode), for blocks a search passes through.
+// A search reads block after block: through `ahead`, they come from one large read
+// instead of one read each.
+struct ReadAhead {
+  static constexpr uint32_t kBytes = 120 * 1024;  // below the C library's fresh-pages threshold
+  std::vector<char> data;
+  int64_t start = 0;  // file offset of data[0]
+  int64_t size = 0;
+  bool atEnd = false;  // the read reached the end of the file
+};
+void ReadBlockBytes(const BlockRef& st, ReadAhead* ahead = nullptr);
+void SplitBlock(const BlockRef& st, bool keepText);
+
+// The window ran past the block's end: the block moves so that it begins with the
+// line at the window's top. The caller loads it and sets Top to 1.
+void AdvanceBlock(const BlockRef& st);
+// The window reached the block's first row going up: the block moves so that it
+// ends with the window's last line, and is loaded.
+void BackBlock(const BlockRef& st);
+// The block that ends with the file's last byte, loaded.
+void LoadLastBlock(const BlockRef& st);
+// The block holds the file's last byte (always true for a single block).
+bool BlockHoldsEnd(const BlockRef& st);
+
+}  // namespace view

@@ -1,0 +1,143 @@
+#include "view/utf8_view.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/console.h"
+#include "unicode/utf8.h"
+
+namespace view {
+
+namespace {
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return out;
+}
+
+// Letters and digits of any script, ".", and the codes the page-437 view counts.
+bool WordChar(char32_t cp) {
+  if (cp < 0x80)
+    return cp == '.' || (cp >= '0' && cp <= '9') || (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z');
+  return cp >= 0xC0 && cp != 0xD7 && cp != 0xF7 && !(cp >= 0x2000 && cp <= 0x2BFF) && !(cp >= 0x3000 && cp <= 0x303F);
+}
+
+void PutCluster(con::TextScreen& scr, int row, int col, std::string_view text, const uni::Cluster& c,
+                uint8_t attr) {
+  if (c.base < 0x80 && c.end - c.begin == 1) {
+    scr.Set(row, col, con::Cell{static_cast<uint8_t>(c.base), attr});
+    return;
+  }
+  con::Cell cell;
+  const int page437 = con::UnicodeToCp437(c.base);
+  cell.ch = static_cast<uint8_t>(page437 ? page437 : '?');
+  cell.attr = attr;
+  cell.wide = c.width == 2;
+  cell.uc[0] = c.base;
+  size_t i = c.begin + static_cast<size_t>(uni::DecodeAt(text, c.begin).length);
+  for (size_t k = 1; k < cell.uc.size() && i < c.end; ++k) {
+    const uni::Decoded m = uni::DecodeAt(text, i);
+    cell.uc[k] = m.cp;
+    i += static_cast<size_t>(m.length);
+  }
+  scr.Set(row, col, cell);
+  if (cell.wide) scr.Set(row, col + 1, con::Cell{' ', attr, false, {con::kWideTail, 0, 0}});
+}
+
+}  // namespace
+
+bool ShowsAsUtf8(std::string_view setting, std::string_view firstBlock, bool endsFile) {
+  const std::string s = Lower(setting);
+  if (s == "437" || s == "cp437") return false;
+  if (s == "utf-8" || s == "utf8") return true;
+  return uni::LooksLikeUtf8(firstBlock, endsFile);
+}
+
+std::string ExpandTabsUtf8(std::string_view text, int tabSpaces) {
+  if (text.find('\t') == std::string_view::npos) return std::string(text);
+  const int64_t t = std::max(tabSpaces, 1);
+  std::string out;
+  int64_t chars = 0;
+  for (size_t i = 0; i < text.size();) {
+    const uni::Cluster c = uni::NextCluster(text, i);
+    if (text[i] == '\t') {
+      const int64_t n = t - chars % t;
+      out.append(static_cast<size_t>(n), ' ');
+      chars += n;
+    } else {
+      out.append(text.substr(c.begin, c.end - c.begin));
+      ++chars;
+    }
+    i = c.end;
+  }
+  return out;
+}
+
+int RowCells(std::string_view row) { return uni::CellsOf(row, 0, row.size()); }
+
+int RowChars(std::string_view row) { return static_cast<int>(uni::CharCount(row, row.size())); }
+
+size_t BytesInCells(std::string_view row, int width) {
+  int cells = 0;
+  size_t i = 0;
+  while (i < row.size()) {
+    const uni::Cluster c = uni::NextCluster(row, i);
+    if (cells + c.width > width) break;
+    cells += c.width;
+    i = c.end;
+  }
+  return i;
+}
+
+void ShowUtf8Rows(const std::string* rows, int rowCount, int firstChar, int width, int attr) {
+  con::Console& console = con::Active();
+  con::TextScreen& scr = console.Screen();
+  const int row0 = console.CursorRow(), col0 = console.CursorCol();
+  const uint8_t a = static_cast<uint8_t>(attr);
+  for (int r = 0; r < rowCount; ++r) {
+    const std::string_view text = rows[r];
+    size_t i = uni::ByteOfChar(text, std::max(firstChar, 1) - 1);
+    int cells = 0;
+    while (i < text.size() && cells < width) {
+      const uni::Cluster c = uni::NextCluster(text, i);
+      if (cells + c.width > width) break;
+      PutCluster(scr, row0 + r, col0 + cells, text, c, a);
+      cells += c.width;
+      i = c.end;
+    }
+    for (; cells < width; ++cells) scr.Set(row0 + r, col0 + cells, con::Cell{' ', a});
+  }
+}
+
+Utf8Match FindUtf8TermInRow(std::string_view row, std::string_view foldedTerm, bool wholeWord, int startChar) {
+  if (foldedTerm.empty()) return {};
+  // The row folded character by character, with where each character begins in it.
+  std::string folded;
+  std::vector<size_t> starts;
+  std::vector<char32_t> bases;
+  for (size_t i = 0; i < row.size();) {
+    const uni::Cluster c = uni::NextCluster(row, i);
+    starts.push_back(folded.size());
+    bases.push_back(c.base);
+    folded += uni::FoldForFind(row.substr(c.begin, c.end - c.begin));
+    i = c.end;
+  }
+  starts.push_back(folded.size());
+  const size_t n = bases.size();
+  for (size_t k = static_cast<size_t>(std::max(startChar, 1)) - 1; k < n; ++k) {
+    if (folded.compare(starts[k], foldedTerm.size(), foldedTerm) != 0) continue;
+    const auto after = std::lower_bound(starts.begin() + static_cast<std::ptrdiff_t>(k), starts.end(),
+                                        starts[k] + foldedTerm.size());
+    if (after == starts.end() || *after != starts[k] + foldedTerm.size()) continue;  // ends inside a character
+    const size_t end = static_cast<size_t>(after - starts.begin());
+    if (wholeWord && ((k > 0 && WordChar(bases[k - 1])) || (end < n && WordChar(bases[end])))) continue;
+    return {static_cast<int>(k) + 1, static_cast<int>(end - k)};
+  }
+  return {};
+}
+
+std::string Utf8FindTerm(std::string_view typedTerm) { return uni::FoldForFind(con::Cp437ToUtf8(typedTerm)); }
+
+}  // namespace view

@@ -1,0 +1,332 @@
+#include "view/view_commands.h"
+
+#include <algorithm>
+#include <string>
+
+#include "archive/update_archive.h"
+#include "config/write_test.h"
+#include "dbase/dbf_pack.h"
+#include "dbase/dbf_print.h"
+#include "dbase/dbf_record_file.h"
+#include "platform/console.h"
+#include "platform/dos_drives.h"
+#include "platform/dos_error.h"
+#include "platform/dos_files.h"
+#include "printing/print_text_file.h"
+#include "printing/printer_config.h"
+#include "run/run_external.h"
+#include "ui/delay_sound.h"
+#include "ui/input.h"
+#include "ui/line_input.h"
+#include "ui/messages.h"
+#include "ui/row25.h"
+#include "ui/screen.h"
+#include "ui/yes_no_prompt.h"
+#include "view/status_line.h"
+#include "view/text_block.h"
+#include "view/view_window.h"
+
+namespace view {
+
+namespace {
+
+constexpr int kWindowRows = 22;
+// A table format the record editor and the packer cannot write safely.
+constexpr int kReadOnlyFormatMessage = -160;
+
+std::string SeparatorLine() { return std::string(80, static_cast<char>(223)) + "\r\n"; }
+
+// 0, or the run-time error number of the failed write (a short write is a full disk).
+int WriteTextError(int handle, const std::string& text) {
+  uint32_t done = 0;
+  const int rc = dos::Write(handle, text.data(), static_cast<uint32_t>(text.size()), &done);
+  if (rc != 0) return dos::RuntimeErrorNumber(rc);
+  return done == text.size() ? 0 : 61;
+}
+
+bool WriteText(int handle, const std::string& text) { return WriteTextError(handle, text) == 0; }
+
+// The name prompt of capture and print: asks until a name that can be written is
+// given (true) or ESC (false).
+bool AskFileName(const cfg::Settings& s, const char* prompt, int column, std::string* name) {
+  // What was typed stays in the field when it is asked again (an emptied field too).
+  std::string text = *name;
+  for (;;) {
+    ui::ShowRow25Text(s, prompt);
+    int exitKey = 0, col = column;
+    ui::EditField(text, 64, 64, ui::kFilterAny, exitKey, 25, col, s.HMBarColor, s.HMBarColor);
+    if (exitKey == 27) return false;
+    if (exitKey != 13) continue;
+    if (text.empty()) continue;
+    *name = text;
+    if (cfg::TestWritable(text, true)) return true;
+    ui::ShowMessage(s, 76);
+  }
+}
+
+dbase::DbfProgress ScreenProgress(const cfg::Settings& s) {
+  dbase::DbfProgress p;
+  p.status = [&s](std::string_view text) {
+    ui::ShowRow25Text(s, text);
+    con::Active().Present();
+  };
+  p.percent = [&s](int column, std::string_view text) { ui::PutTextHidden(text, 25, column, s.HMBarColor); };
+  p.escape = [] {
+    con::Key key;
+    return con::Active().PollKey(&key) && key.ascii == 27;
+  };
+  return p;
+}
+
+std::string WithoutLastThree(const std::string& name) {
+  return name.size() >= 3 ? name.substr(0, name.size() - 3) : std::string();
+}
+
+// The Y/n question of the archive update and the update itself (or -122 / 75).
+void OfferArchiveUpdate(const Context& st) {
+  const cfg::Settings& s = st.cfg;
+  if (st.archive.ArchiveLevel != 1 || st.archive.ArchiveLocked) {
+    ui::ShowMessage(s, -122);
+    return;
+  }
+  const bool yes = ui::AskYesNo(s, " Update Archive File [Y/n]?", 29, 22, 23);
+  uint8_t attributes = 0;
+  if (dos::GetAttributes(st.file.ChosenPath, &attributes) == 0 && (attributes & dos::kAttrReadOnly)) {
+    ui::ShowMessage(s, 75);
+    return;
+  }
+  if (yes) arch::UpdateArchiveMember(st.cfg, st.file.ChosenPath, st.archive.ArchiveExt, st.file.FileName);
+}
+
+// The copy the view shows of a file inside an archive: the header entry's listing in
+// the second work directory, a retrieved member in the first.
+std::string ArchiveCopy(const Context& st) {
+  return (st.archive.ExtractedToSecond ? st.cfg.WorkDir2 : st.cfg.WorkDir1) + st.file.FileName;
+}
+
+bool EditorExists(const std::string& editor) {
+  uint8_t attributes = 0;
+  return !editor.empty() && dos::GetAttributes(editor, &attributes) == 0 &&
+         !(attributes & dos::kAttrDirectory);
+}
+
+// The drive and directory to come back to after an outside program ran.
+struct CurrentPlace {
+  char drive;
+  std::string dir;
+  CurrentPlace() : drive(dos::CurrentDrive()), dir(dos::CurrentDir()) {}
+  void Restore() const {
+    dos::SetCurrentDrive(drive);
+    dos::ChangeDir(std::string(1, drive) + ":" + dir);
+  }
+};
+
+}  // namespace
+
+void CaptureOnOff(const Context& st) {
+  const cfg::Settings& s = st.cfg;
+  if (st.capture.CaptureOn) {
+    dos::Close(st.capture.CaptureFileNo);
+    st.capture.CaptureOn = false;
+    DrawStatusLine(st);
+    return;
+  }
+  if (AskFileName(s, " Capture File:", 16, &st.capture.CaptureFileName)) {
+    dos::Handle h = -1;
+    int rc = dos::Open(st.capture.CaptureFileName, dos::kWrite, &h);
+    if (rc == dos::kFileNotFound) rc = dos::Create(st.capture.CaptureFileName, 0, &h);
+    int64_t end = 0;
+    if (rc == 0) rc = dos::Seek(h, 0, dos::kSeekEnd, &end);
+    if (rc == 0 && !WriteText(h, SeparatorLine())) rc = dos::kHandleDiskFull;
+    if (rc != 0) {
+      if (h >= 0) dos::Close(h);
+      ui::ShowMessage(s, dos::RuntimeErrorNumber(rc));
+    } else {
+      st.capture.CaptureFileNo = h;
+      st.capture.CaptureOn = true;
+      st.capture.CaptureNext = st.view.BottomLine;
+    }
+  }
+  DrawStatusLine(st);
+}
+
+void CaptureWindow(const Context& st) {
+  const cfg::Settings& s = st.cfg;
+  const std::string& name = st.capture.CaptureFileName;
+  const char drive = name.find(':') != std::string::npos ? name[0] : dos::CurrentDrive();
+  const bool answers = dos::TestDrive(static_cast<char>(drive >= 'a' && drive <= 'z' ? drive - 32 : drive)) == 0;
+  if (!answers) ui::ShowMessage(s, dos::kCriticalErrorNumber);
+  ui::PaintRect(2, 2, 23, 79, s.HMBarColor);
+  con::Active().Present();
+  if (answers) {
+    std::string text;
+    if (st.view.DbaseMode) {
+      for (int i = 1; i <= st.view.FieldCount; ++i) text += ViewRow(st, i) + "\r\n";
+      text += SeparatorLine();
+    } else {
+      int32_t k = st.capture.CaptureNext - st.view.BottomLine;
+      if (k > kWindowRows || k < 0) {
+        k = 0;
+        text += SeparatorLine();
+      }
+      for (int32_t r = st.view.Top + k; r <= st.view.Top + kWindowRows - 1; ++r) text += ViewRow(st, r) + "\r\n";
+    }
+    if (const int error = WriteTextError(st.capture.CaptureFileNo, text); error != 0) {
+      ui::ShowMessage(s, error);
+    } else if (!st.view.DbaseMode) {
+      st.capture.CaptureNext = st.view.BottomLine + kWindowRows;
+    }
+  }
+  ui::Delay(20);
+  ui::PaintRect(2, 2, 23, 79, s.TextColor);
+  DrawStatusLine(st);
+}
+
+void PrintCommand(const Context& st) {
+  cfg::Settings& s = st.cfg;
+  int result = 0;
+  bool enter = true;
+  std::string target = "P";
+  std::string reportName;
+  if (st.view.DbaseMode) {
+    ui::ShowRow25Text(s, " Print To (P=Printer, F=File):");
+    int exitKey = 0, col = 32;
+    ui::EditField(target, 5, 5, ui::kFilterAny, exitKey, 25, col, s.HMBarColor, s.HMBarColor);
+    for (char& c : target) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    enter = exitKey == 13;
+    if (enter) {
+      if (target != "F") target = "P";
+      if (target == "F") {
+        reportName = WithoutLastThree(st.file.FileName) + "rpt";
+        enter = AskFileName(s, " File Name:", 13, &reportName);
+      }
+    }
+  }
+  if (enter && target == "P" && !st.capture.PrinterConfigured) {
+    result = printing::PrinterConfiguration(s, st.capture.Printer, s.ConfigPath, printing::kSendDefault);
+    if (result == 0) st.capture.PrinterConfigured = true;
+  }
+  if (enter && result == 0 && (target == "F" || st.capture.PrinterConfigured)) {
+    if (st.archive.ArchiveLevel >= 1) {
+      if (st.view.DbaseMode) result = -126;
+      else result = printing::PrintTextFile(s, st.capture.Printer, ArchiveCopy(st), st.capture.Printer.Port);
+    } else if (st.view.DbaseMode) {
+      const std::string form = WithoutLastThree(st.file.FileName) + "frm";
+      if (target == "P") {
+        result = dbase::PrintDbfForm(st.view.Dbf, form, st.capture.Printer.Port, ScreenProgress(s));
+        if (result == dos::kCriticalErrorNumber) result = -112;
+      } else {
+        result = dbase::PrintDbfForm(st.view.Dbf, form, reportName, ScreenProgress(s));
+      }
+    } else {
+      result = printing::PrintTextFile(s, st.capture.Printer, st.file.FileName, st.capture.Printer.Port);
+    }
+  }
+  if (result != 0) ui::ShowMessage(s, result);
+  DrawStatusLine(st);
+}
+
+void ConfigPrnCommand(const Context& st) {
+  const int rc = printing::PrinterConfiguration(st.cfg, st.capture.Printer, st.cfg.ConfigPath, printing::kConfigPrn);
+  if (rc != 0) ui::ShowMessage(st.cfg, rc);
+  else st.capture.PrinterConfigured = true;
+  DrawStatusLine(st);
+}
+
+void SetConfigDefaultCommand(const Context& st) {
+  const int rc = printing::PrinterConfiguration(st.cfg, st.capture.Printer, st.cfg.ConfigPath, printing::kSetConfigDefault);
+  if (rc != 0) ui::ShowMessage(st.cfg, rc);
+  DrawStatusLine(st);
+}
+
+void EditCommand(const Context& st) {
+  const cfg::Settings& s = st.cfg;
+  if (st.view.ReadOnly) {
+    ui::ShowMessage(s, 75);
+    DrawStatusLine(st);
+    return;
+  }
+  if (st.view.DbaseMode && !dbase::IsWritableFormat(st.view.Dbf)) {
+    ui::ShowMessage(s, kReadOnlyFormatMessage);
+    DrawStatusLine(st);
+    return;
+  }
+  if (!EditorExists(s.Editor)) {
+    ui::ShowMessage(s, -124);
+    DrawStatusLine(st);
+    return;
+  }
+  ui::ShowRow25Text(s, " Loading Editor....");
+  // Back to the very drive and directory afterwards: the file is opened again by its
+  // name relative to them.
+  const CurrentPlace place;
+  bool changed = false;
+  // The header entry is the archive's listing, not a member: it is never put back.
+  const bool inArchive = st.archive.ArchiveLevel >= 1 && !st.archive.ExtractedToSecond;
+  if (st.view.DbaseMode) {
+    const std::string recordFile = s.WorkDir2 + "dbfrec";
+    // The record shown is the one edited; an append moves the view to the new record.
+    st.view.Dbf.currentRecord = static_cast<uint32_t>(std::max(st.view.RecordNo, 1));
+    if (dbase::WriteRecordFile(st.view.Dbf, recordFile) == 0) {
+      dos::SetAttributes(recordFile, 0);
+      run::RunExternal(s, s.Editor + " " + recordFile, run::kRunModeInteractive, "");
+      uint8_t attributes = 0;
+      if (dos::GetAttributes(recordFile, &attributes) == 0 && (attributes & dos::kAttrArchive)) {
+        ui::ShowRow25Text(s, " Updating DBF File....");
+        con::Active().Present();
+        dbase::ReadRecordFile(&st.view.Dbf, recordFile);
+        st.view.RecordNo = static_cast<int32_t>(st.view.Dbf.currentRecord);
+        changed = true;
+      }
+    }
+    st.view.KeepRecord = true;
+    CloseViewFile(st);
+  } else {
+    CloseViewFile(st);
+    std::string path = st.archive.ArchiveLevel >= 1 ? ArchiveCopy(st) : st.file.FileName;
+    if (inArchive) {
+      uint8_t attributes = 0;
+      if (dos::GetAttributes(path, &attributes) == 0 && (attributes & dos::kAttrArchive))
+        dos::SetAttributes(path, attributes & ~dos::kAttrArchive);
+    }
+    run::RunExternal(s, s.Editor + " " + path, run::kRunModeInteractive, "");
+    uint8_t attributes = 0;
+    changed = inArchive && dos::GetAttributes(path, &attributes) == 0 && (attributes & dos::kAttrArchive);
+  }
+  con::Active().ShowPointer();
+  if (inArchive && changed) OfferArchiveUpdate(st);
+  place.Restore();
+  OpenViewFile(st);
+  DrawStatusLine(st);
+}
+
+void PackDbfCommand(const Context& st) {
+  if (!st.view.DbaseMode) return;
+  const cfg::Settings& s = st.cfg;
+  if (!dbase::IsWritableFormat(st.view.Dbf)) {
+    ui::ShowMessage(s, kReadOnlyFormatMessage);
+    DrawStatusLine(st);
+    return;
+  }
+  st.view.KeepRecord = false;
+  CloseViewFile(st);
+  const bool inArchive = st.archive.ArchiveLevel >= 1;
+  const std::string path = inArchive ? s.WorkDir1 + st.file.FileName : st.file.FileName;
+  if (st.view.ReadOnly) {
+    ui::ShowMessage(s, 75);
+  } else {
+    const int rc = dbase::PackTable(path, s.DBFPackBackup, ScreenProgress(s));
+    if (rc != 0) ui::ShowMessage(s, rc == dbase::kDbfReadOnlyFormat ? kReadOnlyFormatMessage : rc);
+    else if (inArchive) OfferArchiveUpdate(st);
+  }
+  st.view.RecordDeleted = false;
+  OpenViewFile(st);
+  DrawStatusLine(st);
+}
+
+void DosCommand(const Context& st) {
+  run::RunExternal(st.cfg, "", run::kRunModeInteractive, "Type EXIT to return to DeskROVER.");
+  DrawStatusLine(st);
+}
+
+}  // namespace view

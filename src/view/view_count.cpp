@@ -1,0 +1,154 @@
+#include "view/view_count.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "view/utf8_view.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+
+namespace view {
+
+#endif
+
+namespace {
+
+// Large enough that a read costs little next to its copy, small enough to stay in
+// the second-level cache while it is counted, and below the C library's threshold
+// for giving a buffer fresh pages of its own (those made the first count of a
+// process several times slower).
+constexpr uint32_t kFastChunk = 64 * 1024;
+// The wrapped count reads the file again at an unfinished line, so its chunk size
+// decides how a line longer than a chunk is counted: kept as the view has always had it.
+constexpr uint32_t kScanBuffer = 20480;
+
+int ReadChunk(dos::Handle h, char* buf, uint32_t want, uint32_t* got) {
+  *got = 0;
+  while (*got < want) {
+    uint32_t n = 0;
+    const int err = dos::Read(h, buf + *got, want - *got, &n);
+    if (err != 0) return err;
+    if (n == 0) break;
+    *got += n;
+  }
+  return 0;
+}
+
+}  // namespace
+
+size_t CountByte(const char* data, size_t n, char c) {
+  size_t count = 0, i = 0;
+#if defined(__SSE2__)
+  const __m128i needle = _mm_set1_epi8(c);
+  const __m128i zero = _mm_setzero_si128();
+  while (n - i >= 64) {
+    // Byte lanes count up to 255 hits before they are summed.
+    const size_t rounds = std::min<size_t>((n - i) / 64, 255);
+    __m128i a0 = zero, a1 = zero, a2 = zero, a3 = zero;
+    for (size_t r = 0; r < rounds; ++r, i += 64) {
+      const __m128i* p = reinterpret_cast<const __m128i*>(data + i);
+      a0 = _mm_sub_epi8(a0, _mm_cmpeq_epi8(_mm_loadu_si128(p), needle));
+      a1 = _mm_sub_epi8(a1, _mm_cmpeq_epi8(_mm_loadu_si128(p + 1), needle));
+      a2 = _mm_sub_epi8(a2, _mm_cmpeq_epi8(_mm_loadu_si128(p + 2), needle));
+      a3 = _mm_sub_epi8(a3, _mm_cmpeq_epi8(_mm_loadu_si128(p + 3), needle));
+    }
+    __m128i s = _mm_add_epi64(_mm_add_epi64(_mm_sad_epu8(a0, zero), _mm_sad_epu8(a1, zero)),
+                              _mm_add_epi64(_mm_sad_epu8(a2, zero), _mm_sad_epu8(a3, zero)));
+    count += static_cast<size_t>(_mm_cvtsi128_si64(s)) +
+             static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(s, s)));
+  }
+#endif
+  for (; i < n; ++i) count += data[i] == c;
+  return count;
+}
+
+int64_t FastCrCount(dos::Handle h) {
+  if (dos::Seek(h, 0, dos::kSeekSet, nullptr) != 0) return -1;
+  std::vector<char> buf(kFastChunk);
+  int64_t crs = 0;
+  int lastNonLf = -1;  // the last byte read that is not LF; -1 while there is none
+  bool any = false;
+  for (;;) {
+    uint32_t got = 0;
+    if (ReadChunk(h, buf.data(), kFastChunk, &got) != 0) return -1;
+    if (got == 0) break;
+    any = true;
+    crs += static_cast<int64_t>(CountByte(buf.data(), got, '\r'));
+    for (uint32_t i = got; i-- > 0;)
+      if (buf[i] != '\n') {
+        lastNonLf = static_cast<unsigned char>(buf[i]);
+        break;
+      }
+    if (got < kFastChunk) break;
+  }
+  if (!any) return 0;
+  return crs + (lastNonLf != '\r' ? 1 : 0);
+}
+
+int64_t CountFileLines(std::string_view name, int width, int tabSpacing, std::string_view eol, bool utf8) {
+  if (eol.empty()) return -1;
+  dos::Handle h = -1;
+  if (dos::Open(name, dos::kRead, &h) != 0) return -1;
+  int64_t size = 0;
+  if (dos::FileSize(h, &size) != 0) {
+    dos::Close(h);
+    return -1;
+  }
+  if (size == 0) {
+    dos::Close(h);
+    return 0;
+  }
+  const int t = std::max(tabSpacing, 1);
+  const uint32_t chunk = width == 0 && eol.size() == 1 ? kFastChunk : kScanBuffer;
+  std::vector<char> buf(chunk);
+  int64_t count = 0, pos = 0;
+  bool endsWithEol = false;
+  int err = 0;
+  while (pos < size) {
+    const uint32_t want = static_cast<uint32_t>(std::min<int64_t>(chunk, size - pos));
+    uint32_t got = 0;
+    if ((err = ReadChunk(h, buf.data(), want, &got)) != 0) break;
+    if (got == 0) break;  // the file shrank while it was counted
+    const std::string_view part(buf.data(), got);
+    pos += got;
+    if (width == 0) {
+      if (eol.size() == 1) {
+        count += static_cast<int64_t>(CountByte(part.data(), part.size(), eol[0]));
+      } else {
+        for (size_t at = part.find(eol); at != std::string_view::npos; at = part.find(eol, at + eol.size()))
+          ++count;
+      }
+      endsWithEol = part.size() >= eol.size() && part.substr(part.size() - eol.size()) == eol;
+      continue;
+    }
+    size_t p = 0;
+    for (;;) {
+      const size_t e = part.find(eol, p);
+      if (e == std::string_view::npos && p != 0) {
+        // Read the unfinished line again at the start of the next chunk.
+        const int64_t back = static_cast<int64_t>(part.size() - p);
+        pos -= back;
+        if (back > 0 && dos::Seek(h, pos, dos::kSeekSet, nullptr) != 0) err = 1;
+        break;
+      }
+      const size_t end = e == std::string_view::npos ? part.size() : e;
+      const std::string_view line = part.substr(p, end - p);
+      const int64_t d = (utf8 ? int64_t{RowCells(line)} : static_cast<int64_t>(line.size())) +
+                        static_cast<int64_t>(std::count(line.begin(), line.end(), '\t')) * (t - 1);
+      count += d <= width ? 1 : (d + width - 1) / width;
+      if (e == std::string_view::npos) break;  // the whole chunk was one line
+      p = e + eol.size();
+    }
+    if (err != 0) break;
+  }
+  dos::Close(h);
+  if (err != 0) return -1;
+  if (width == 0) {
+    if (!endsWithEol) ++count;
+    if (count == 0) count = 1;
+  }
+  return count;
+}
+
+}  // namespace view

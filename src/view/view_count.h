@@ -1,0 +1,26 @@
+// Line counts of the viewed file, taken once when the view opens, and the byte
+// scans they and the block splitting share.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/dos_files.h"
+
+namespace view {
+
+// How many bytes of data[0, n) equal c.
+size_t CountByte(const char* data, size_t n, char c);
+
+// Lines of a CR-terminated file read through its open handle: the CR bytes, plus one
+// for a last line without an end (trailing LF bytes do not make one); an empty file
+// has 0. Read in large chunks from the start; -1 when a read fails.
+int64_t FastCrCount(dos::Handle h);
+
+// Lines (width 0) or rows wrapped at `width` columns (each TAB taken as tabSpacing
+// columns) of a file whose lines end with `eol`; -1 when it cannot be opened or read.
+// A UTF-8 file (utf8) has its rows measured in cells.
+int64_t CountFileLines(std::string_view name, int width, int tabSpacing, std::string_view eol, bool utf8 = false);
+
+}  // namespace view

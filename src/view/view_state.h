@@ -1,0 +1,70 @@
+// The text view's records: the open file and its block and window, and Find's search.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "dbase/dbf_table.h"
+
+namespace view {
+
+// The view window fills FileSize, the line and record counts and HorizOffset that the
+// status line and indicators read.
+struct ViewState {
+  bool ReadOnly = false;
+  bool DbaseMode = false;
+  bool Utf8 = false;               // the text is shown as UTF-8 (utf8_view.h)
+  int16_t WordWrap = 0;
+  int64_t FileSize = 0;            // 64-bit: files beyond 2 GiB are viewed too
+  int32_t BottomLine = 0;
+  int32_t TotalLines = 0;
+  int16_t HorizOffset = 1;
+  int32_t RecordNo = 0, RecordCount = 0;
+  bool RecordDeleted = false;
+  // Window rows made from the current block: row i (1-based, as Top counts) is
+  // Lines[i - 1]; read them through ViewRow (text_block.h), which is safe past the end.
+  std::vector<std::string> Lines;
+  int ViewFileNo = -1;             // the open text file (dBASE mode: Dbf.handle)
+  int32_t BlockSize = 8192;
+  bool SingleBlock = false;
+  int64_t BlockOffset = 1;         // 1-based file position of the block's first byte
+  std::string Block;
+  int32_t BlockBytes = 0;          // bytes the last block read took from the file
+  std::vector<int32_t> WrapMarks;  // index 0 to capacity
+  int32_t LinesInBlock = 0;
+  int32_t Top = 1;
+  uint8_t EolChar = 13;
+  int32_t PendingTopShift = 0;
+  int16_t FieldCount = 0;
+  bool KeepRecord = false;
+  dbase::DbfTable Dbf;             // the one open dBASE table (dBASE mode)
+  // A compressed file is viewed through its decompressed copy in the work directory
+  // (compressed_view.h): which file (path, size, time) it was made from, and the
+  // notice of a stream that ended early.
+  std::string UnpackedFrom;
+  std::string UnpackedMessage;  // shown once over the window; empty: none
+};
+
+// What the block functions work on: the view's record and the tab width rows are
+// made with.
+struct BlockRef {
+  ViewState& view;
+  int tabSpaces;
+};
+
+struct FindState {
+  std::string SearchText;
+  int32_t SearchLine = 1;      // last-match row (index of Lines), or the last row searched
+  int32_t SearchColumn = 1;    // column of the row at which the next search starts
+  bool HighlightPending = false;
+  int HighlightRow = 0, HighlightCol = 0, HighlightLength = 0;  // screen cell, length
+  std::vector<std::string> Terms;  // upper case
+  std::vector<bool> WholeWord;
+  std::vector<int16_t> TermLen;
+  int16_t TermCount = 0;
+  int16_t CurrentTerm = 1;     // 1-based; the term tried first
+  int16_t MatchLen = 0;
+};
+
+}  // namespace view

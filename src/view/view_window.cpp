@@ -1,0 +1,375 @@
+#include "view/view_window.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "dbase/dbf_code_page.h"
+#include "platform/console.h"
+#include "platform/display_code_page.h"
+#include "platform/dos_error.h"
+#include "platform/dos_files.h"
+#include "run/path_helpers.h"
+#include "ui/messages.h"
+#include "ui/row25.h"
+#include "ui/screen.h"
+#include "view/compressed_view.h"
+#include "view/status_line.h"
+#include "view/text_block.h"
+#include "view/utf8_view.h"
+#include "view/view_count.h"
+
+namespace view {
+
+namespace {
+
+constexpr int R = kViewRows, W = kViewWidth;
+constexpr int kUp = -72, kDown = -80, kPgUp = -73, kPgDn = -81, kHome = -71, kEnd = -79,
+              kLeft = -75, kRight = -77, kCtrlHome = -119, kCtrlEnd = -117, kCtrlLeft = -115,
+              kCtrlRight = -116, kWordWrap = 8;
+
+int16_t ClampOffset(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, 1, INT16_MAX)); }
+int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, INT32_MAX)); }
+
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool IsMulti(const Context& st) { return !st.view.SingleBlock; }
+
+void TopToLast(const Context& st) { st.view.Top = std::max(st.view.LinesInBlock - R + 1, 1); }
+
+void StartCapture(const Context& st) {
+  if (!st.capture.CaptureOn) return;
+  st.capture.CaptureNext = st.view.BottomLine;
+  const std::string rule = std::string(80, static_cast<char>(223)) + "\r\n";
+  uint32_t done = 0;
+  dos::Write(st.capture.CaptureFileNo, rule.data(), static_cast<uint32_t>(rule.size()), &done);
+}
+
+// A table's letters need the display page of its code page; the whole screen is sent
+// again when the page changes, since the same bytes now show other characters.
+void UseDisplayCodePage(int page) {
+  if (con::DisplayCodePage() == page || !con::SetDisplayCodePage(page)) return;
+  con::Active().Invalidate();
+}
+
+// dBASE mode; false when the file is no table this view can show (it is then shown
+// as text).
+bool OpenDbaseView(const Context& st, const std::string& path) {
+  if (dbase::OpenDbf(path, &st.view.Dbf) != 0) return false;
+  UseDisplayCodePage(dbase::DisplayPageFor(st.view.Dbf.codePage));
+  st.view.ReadOnly = st.view.Dbf.readOnly;
+  st.view.ViewFileNo = st.view.Dbf.handle;
+  st.view.RecordCount = Clamp32(st.view.Dbf.recordCount);
+  st.view.FieldCount = static_cast<int16_t>(std::min<size_t>(st.view.Dbf.fieldCount, st.view.Dbf.fields.size()));
+  if (!st.view.KeepRecord) st.view.RecordNo = 1;
+  st.view.RecordNo = std::clamp(st.view.RecordNo, 1, std::max(st.view.RecordCount, 1));
+  st.view.KeepRecord = false;
+  int64_t size = 0;
+  dos::FileSize(st.view.Dbf.handle, &size);
+  st.view.FileSize = size;
+  st.view.TotalLines = st.view.FieldCount;
+  st.view.SingleBlock = true;
+  st.view.WordWrap = 0;
+  ui::ClearRect(2, 2, 23, 79, st.cfg.TextColor);
+  DrawStatusLine(st);
+  LoadBlock(st);
+  return true;
+}
+
+void TextDown(const Context& st, int step) {
+  if (st.view.BottomLine >= st.view.TotalLines) return;
+  st.view.BottomLine += step;
+  st.view.Top += step;
+  if (st.view.BottomLine >= st.view.TotalLines) {
+    if (IsMulti(st)) LoadLastBlock(st);
+    if (IsMulti(st) || step > 1) {
+      TopToLast(st);
+      st.view.BottomLine = st.view.TotalLines;
+    }
+  } else if (IsMulti(st) && st.view.Top > st.view.LinesInBlock - R + 1) {
+    AdvanceBlock(st);
+    LoadBlock(st);
+    st.view.Top = 1;
+  }
+}
+
+void TextUp(const Context& st, int step) {
+  if (st.view.BottomLine <= R) {
+    if (step == 1) st.view.Top = 1;
+    return;
+  }
+  st.view.BottomLine -= step;
+  st.view.Top -= step;
+  if (st.view.Top < 2) {
+    if (IsMulti(st)) {
+      BackBlock(st);
+    } else if (step > 1) {
+      st.view.Top = 1;
+      st.view.BottomLine = R;
+    }
+  }
+}
+
+void TextHome(const Context& st) {
+  if (st.view.BottomLine > R) {
+    if (IsMulti(st)) {
+      st.view.BlockOffset = 1;
+      LoadBlock(st);
+    }
+    st.view.Top = 1;
+    st.view.BottomLine = R;
+  }
+  st.view.HorizOffset = 1;
+}
+
+void TextEnd(const Context& st) {
+  if (st.view.BottomLine == st.view.TotalLines) return;
+  if (IsMulti(st)) LoadLastBlock(st);
+  TopToLast(st);
+  st.view.BottomLine = st.view.TotalLines;
+}
+
+void DbaseRecord(const Context& st, int32_t record) {
+  st.view.RecordNo = record;
+  LoadBlock(st);
+}
+
+void NavigateDbase(const Context& st, int command) {
+  switch (command) {
+    case kDown:
+      if (st.view.BottomLine < st.view.TotalLines) ++st.view.BottomLine, ++st.view.Top;
+      break;
+    case kUp:
+      if (st.view.BottomLine > R) --st.view.BottomLine, --st.view.Top;
+      break;
+    case kPgDn:
+      if (st.view.RecordNo < st.view.RecordCount) DbaseRecord(st, st.view.RecordNo + 1);
+      else st.find.SearchLine = 1, st.find.SearchColumn = 13;
+      break;
+    case kPgUp:
+      if (st.view.RecordNo > 1) DbaseRecord(st, st.view.RecordNo - 1);
+      else st.find.SearchLine = 1, st.find.SearchColumn = 13;
+      break;
+    case kHome:
+      st.find.SearchColumn = 13;
+      DbaseRecord(st, 1);
+      break;
+    case kEnd:
+      st.find.SearchColumn = 13;
+      DbaseRecord(st, std::max(st.view.RecordCount, 1));
+      break;
+    default:
+      break;
+  }
+}
+
+void ToggleWordWrap(const Context& st) {
+  if (st.view.DbaseMode) return;
+  CloseViewFile(st);
+  st.view.WordWrap = st.view.WordWrap ? 0 : 1;
+  OpenViewFile(st);
+}
+
+}  // namespace
+
+int EolCharFor(std::string_view fileEolChar, std::string_view extension) {
+  const std::string list = "," + Lower(fileEolChar) + ",";
+  const std::string key = "," + Lower(extension) + ":";
+  const size_t at = list.find(key);
+  if (at == std::string::npos) return -1;
+  size_t p = at + key.size();
+  while (p < list.size() && list[p] == ' ') ++p;
+  int value = 0, digits = 0;
+  for (; p < list.size() && std::isdigit(static_cast<unsigned char>(list[p])) && digits < 4; ++p, ++digits)
+    value = value * 10 + (list[p] - '0');
+  if (digits == 0 || value > 255) return -1;
+  return value;
+}
+
+void OpenViewFile(const Context& st) {
+  st.view.BottomLine = R;
+  st.view.HorizOffset = 1;
+  st.view.Top = 1;
+  st.view.BlockOffset = 1;
+  st.view.BlockSize = kBlockBytes;
+  st.view.BlockBytes = 0;
+  st.view.SingleBlock = false;
+  st.view.EolChar = 13;
+  st.view.PendingTopShift = 0;
+  st.view.LinesInBlock = 0;
+  const std::string ext = run::FileExtension(st.file.FileName);
+  const int mapped = EolCharFor(st.cfg.FileEOLChar, ext);
+  st.view.DbaseMode = Lower(ext) == "dbf";
+  if (!st.view.DbaseMode && mapped >= 0) st.view.EolChar = static_cast<uint8_t>(mapped);
+
+  std::string path = st.file.FileName, attributeFile = st.file.FileName;
+  if (st.archive.ExtractedToSecond) {
+    path = attributeFile = st.cfg.WorkDir2 + st.file.FileName;
+  } else if (st.archive.ArchiveLevel >= 1) {
+    path = st.cfg.WorkDir1 + st.file.FileName;
+    attributeFile = st.file.ChosenPath;
+  }
+  StartCapture(st);
+  if (!st.view.DbaseMode && IsCompressedName(st.file.FileName)) {
+    path = UnpackForView(st, path);
+    if (path.empty()) {
+      st.file.HaveFile = -27;
+      return;
+    }
+  }
+
+  if (st.view.DbaseMode) {
+    if (OpenDbaseView(st, path)) {
+      st.file.HaveFile = 1;
+      return;
+    }
+    st.view.DbaseMode = false;
+  }
+
+  ui::ShowRow25Text(st.cfg, " Scanning File....");
+  con::Active().Present();
+  uint8_t attributes = 0;
+  st.view.ReadOnly = dos::GetAttributes(attributeFile, &attributes) == 0 && (attributes & dos::kAttrReadOnly);
+  dos::Handle h = -1;
+  if (const int err = dos::Open(path, dos::kRead, &h); err != 0) {
+    ui::ShowMessage(st.cfg, dos::RuntimeErrorNumber(err));
+    st.file.HaveFile = -27;
+    return;
+  }
+  st.view.ViewFileNo = h;
+  int64_t size = 0;
+  dos::FileSize(h, &size);
+  st.view.FileSize = size;
+  if (size <= kBlockBytes) {
+    st.view.BlockSize = static_cast<int32_t>(size);
+    st.view.SingleBlock = true;
+  }
+
+  // A file of this system ends its lines with LF alone: shown with LF as its
+  // end-of-line when nothing is configured for its extension and its first block
+  // holds LF but no CR.
+  if (mapped < 0 && size > 0) {
+    ReadBlockBytes(st);
+    const std::string_view head(st.view.Block.data(), static_cast<size_t>(st.view.BlockBytes));
+    if (head.find('\n') != std::string_view::npos && head.find('\r') == std::string_view::npos)
+      st.view.EolChar = 10;
+  }
+  // The first block decides whether the text is UTF-8 (unless the setting does).
+  st.view.Utf8 = false;
+  if (size > 0) {
+    if (mapped >= 0) ReadBlockBytes(st);
+    st.view.Utf8 = ShowsAsUtf8(st.cfg.TextEncoding,
+                               std::string_view(st.view.Block.data(), static_cast<size_t>(st.view.BlockBytes)),
+                               st.view.BlockBytes >= size);
+  }
+
+  int64_t count;
+  if (st.view.EolChar == 13 && !st.view.WordWrap) count = FastCrCount(h);
+  else if (st.view.EolChar == 13) count = CountFileLines(path, W, st.cfg.TabSpaces, "\r\n", st.view.Utf8);
+  else count = CountFileLines(path, st.view.WordWrap ? W : 0, st.cfg.TabSpaces,
+                              std::string(1, static_cast<char>(st.view.EolChar)), st.view.Utf8);
+  if (count < 0) {
+    ui::ShowMessage(st.cfg, 70);
+    count = 0;
+  }
+  st.view.TotalLines = Clamp32(count);
+
+  st.view.Block.assign(static_cast<size_t>(st.view.BlockSize), ' ');
+  DrawStatusLine(st);
+  ui::ClearRect(2, 2, 23, 79, st.cfg.TextColor);
+  LoadBlock(st);
+  st.file.HaveFile = 1;
+  ShowUnpackMessage(st);
+}
+
+void CloseViewFile(const Context& st) {
+  if (st.view.DbaseMode || st.view.Dbf.IsOpen()) {
+    dbase::CloseDbf(&st.view.Dbf);
+    UseDisplayCodePage(437);
+    if (st.view.ViewFileNo == st.view.Dbf.handle) st.view.ViewFileNo = -1;
+  }
+  if (st.view.ViewFileNo >= 0) dos::Close(st.view.ViewFileNo);
+  st.view.ViewFileNo = -1;
+  st.view.DbaseMode = false;
+  st.view.Utf8 = false;
+  st.view.Lines.assign(1, std::string());
+  st.view.WrapMarks.assign(1, 0);
+  st.view.Block.clear();
+  st.view.BlockBytes = 0;
+  st.view.LinesInBlock = 0;
+}
+
+void ApplyPendingTopShift(const Context& st) {
+  st.view.Top += st.view.PendingTopShift;
+  st.view.PendingTopShift = 0;
+}
+
+void DrawViewWindow(const Context& st) {
+  con::Active().SetCursor(2, 2);
+  if (st.view.Utf8 && !st.view.DbaseMode) {
+    std::vector<std::string> rows(R);
+    for (int i = 0; i < R; ++i) rows[static_cast<size_t>(i)] = ViewRow(st, int64_t{st.view.Top} + i);
+    ShowUtf8Rows(rows.data(), R, st.view.HorizOffset, W, st.cfg.TextColor);
+    return;
+  }
+  if (st.view.Top >= 1 && static_cast<size_t>(st.view.Top) + R - 1 <= st.view.Lines.size()) {
+    ui::ShowRows(&st.view.Lines[static_cast<size_t>(st.view.Top) - 1], R, st.view.HorizOffset, W, st.cfg.TextColor);
+    return;
+  }
+  std::vector<std::string> rows(R);
+  for (int i = 0; i < R; ++i) rows[static_cast<size_t>(i)] = ViewRow(st, int64_t{st.view.Top} + i);
+  ui::ShowRows(rows.data(), R, st.view.HorizOffset, W, st.cfg.TextColor);
+}
+
+void NavigateView(const Context& st, int command) {
+  switch (command) {
+    case kLeft:
+      if (st.view.HorizOffset >= 2) --st.view.HorizOffset;
+      return;
+    case kRight:
+      st.view.HorizOffset = ClampOffset(int64_t{st.view.HorizOffset} + 1);
+      return;
+    case kCtrlHome:
+      st.view.HorizOffset = 1;
+      return;
+    case kCtrlLeft:
+      st.view.HorizOffset = ClampOffset(int64_t{st.view.HorizOffset} - W);
+      return;
+    case kCtrlRight:
+      st.view.HorizOffset = ClampOffset(int64_t{st.view.HorizOffset} + W);
+      return;
+    case kCtrlEnd: {
+      size_t longest = 0;
+      for (int i = 0; i < R; ++i) {
+        const std::string& row = ViewRow(st, int64_t{st.view.Top} + i);
+        longest = std::max(longest, st.view.Utf8 ? static_cast<size_t>(RowChars(row)) : row.size());
+      }
+      if (longest > static_cast<size_t>(W)) st.view.HorizOffset = ClampOffset(static_cast<int64_t>(longest) - W + 1);
+      return;
+    }
+    case kWordWrap:
+      ToggleWordWrap(st);
+      return;
+    default:
+      break;
+  }
+  if (st.view.DbaseMode) {
+    NavigateDbase(st, command);
+    return;
+  }
+  switch (command) {
+    case kDown: TextDown(st, 1); break;
+    case kPgDn: TextDown(st, R); break;
+    case kUp: TextUp(st, 1); break;
+    case kPgUp: TextUp(st, R); break;
+    case kHome: TextHome(st); break;
+    case kEnd: TextEnd(st); break;
+    default: break;
+  }
+}
+
+}  // namespace view

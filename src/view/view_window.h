@@ -1,0 +1,29 @@
+// The view window: a text file of any size through one block of at most 8192 bytes
+// (text_block.h), or a dBASE table one record at a time; opening, drawing and the
+// scrolling commands of the main loop.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "view/view_context.h"
+
+namespace view {
+
+// Opens FileName for viewing and draws it: HaveFile 1, or -27 after the error was shown.
+void OpenViewFile(const Context& st);
+// Closes the viewed file (the dBASE table too, leaving dBASE mode) and empties the block.
+void CloseViewFile(const Context& st);
+// Adds a pending top-line correction of the word-wrap view to Top.
+void ApplyPendingTopShift(const Context& st);
+// Draws the window rows with the cursor at (2,2).
+void DrawViewWindow(const Context& st);
+// The navigation commands (UP, DOWN, PGUP, PGDN, HOME, END, LEFT, RIGHT, CTRL+HOME,
+// CTRL+END, CTRL+LEFT, CTRL+RIGHT) and word wrap (8).
+void NavigateView(const Context& st, int command);
+
+// The end-of-line character FileEOLChar ("ext:code,ext:code") gives the extension;
+// -1 when it names none.
+int EolCharFor(std::string_view fileEolChar, std::string_view extension);
+
+}  // namespace view
