@@ -104,6 +104,7 @@ void SaveLevel(const Context& st, const LevelState& level) {
 bool RestoreLevel(const Context& st, LevelState* level) {
   if (!LoadLevelColumn(Column(st, st.archive.ArchiveLevel), level)) return false;
   st.archive.ArchiveLocked = level->locked;
+  st.archive.ArchiveReadOnly = level->kind == ArchiverKind::kAny;
   st.archive.ArchiveExt = run::FileExtension(level->archiveName);
   st.file.FileName = level->archiveName;
   return true;
@@ -121,6 +122,7 @@ void OpenLevel(const Context& st, const ArchiveCheck& check, const std::string& 
   ++st.archive.ArchiveLevel;
   st.archive.ArchiveExt = check.extension;
   st.archive.ArchiveLocked = check.selfExtracting;
+  st.archive.ArchiveReadOnly = check.kind == ArchiverKind::kAny;
   *level = LevelState();
   level->type = check.type;
   level->archiveName = name;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "archive/read_only_kinds.h"
 #include "platform/dos_files.h"
 #include "run/path_helpers.h"
 #include "ui/row25.h"
@@ -33,6 +34,7 @@ std::string KindName(ArchiverKind kind) {
     case ArchiverKind::kLha: return "LHA";
     case ArchiverKind::kPak: return "PAK";
     case ArchiverKind::kPkzip: return "PKZIP";
+    case ArchiverKind::kAny: return "ANY";
     case ArchiverKind::kNone: break;
   }
   return "";
@@ -40,13 +42,13 @@ std::string KindName(ArchiverKind kind) {
 
 ArchiverKind KindFromName(std::string_view name) {
   for (ArchiverKind k : {ArchiverKind::kArc, ArchiverKind::kArce, ArchiverKind::kArj, ArchiverKind::kLha,
-                         ArchiverKind::kPak, ArchiverKind::kPkzip})
+                         ArchiverKind::kPak, ArchiverKind::kPkzip, ArchiverKind::kAny})
     if (KindName(k) == name) return k;
   return ArchiverKind::kNone;
 }
 
 bool IsArchiveType(std::string_view type) {
-  return type == "arc" || type == "arj" || type == "lzh" || type == "pak" || type == "zip";
+  return type == "arc" || type == "arj" || type == "lzh" || type == "pak" || type == "zip" || type == "any";
 }
 
 std::string TypeForExtension(std::string_view extension, std::string_view otherArcExt) {
@@ -81,6 +83,7 @@ int ChooseArchiverKind(const cfg::Settings& s, std::string_view type, bool selfE
   else if (type == "lzh") setting = s.LZH;
   else if (type == "pak") setting = s.PAK;
   else if (type == "zip") setting = s.ZIP;
+  else if (type == "any") setting = s.ROARC;
   else return -135;
   setting = Lower(setting);
   if (setting.empty()) return -120;
@@ -94,6 +97,8 @@ int ChooseArchiverKind(const cfg::Settings& s, std::string_view type, bool selfE
     if (EndsWith(setting, "lha.exe")) *kind = ArchiverKind::kLha;
   } else if (type == "pak") {
     if (EndsWith(setting, "pak.exe")) *kind = ArchiverKind::kPak;
+  } else if (type == "any") {
+    if (EndsWith(setting, "anyarc.exe")) *kind = ArchiverKind::kAny;
   } else {
     if (EndsWith(setting, "pkzip.exe")) *kind = ArchiverKind::kPkzip;
     else if (EndsWith(setting, "pak.exe")) *kind = ArchiverKind::kPak;
@@ -107,6 +112,11 @@ ArchiveCheck CheckArchive(const cfg::Settings& s, const std::string& fileName) {
   const std::string ext = Lower(out.extension);
   if (ext != "exe") {
     out.type = TypeForExtension(ext, s.OtherArcExt);
+    // "any" is no extension's own type: only the signature check gives it
+    if (out.type == "any") out.type.clear();
+    if (!IsArchiveType(out.type) && !s.ROARC.empty() && InExtensionList(ext, s.ReadOnlyArcExt) &&
+        FileLooksLikeReadOnlyArchive(fileName))
+      out.type = "any";
   } else {
     ui::ShowRow25Text(s, " Checking If Self-Extracting Archive....");
     std::string head(kHeadBytes, '\0');

@@ -9,13 +9,14 @@
 
 namespace arch {
 
-enum class ArchiverKind { kNone, kArc, kArce, kArj, kLha, kPak, kPkzip };
+// kAny: the read-only reader (ROARC) of the kinds beyond the classic five, type "any".
+enum class ArchiverKind { kNone, kArc, kArce, kArj, kLha, kPak, kPkzip, kAny };
 
-// "ARC", "ARCE", "ARJ", "LHA", "PAK", "PKZIP" (empty for kNone), and back.
+// "ARC", "ARCE", "ARJ", "LHA", "PAK", "PKZIP", "ANY" (empty for kNone), and back.
 std::string KindName(ArchiverKind kind);
 ArchiverKind KindFromName(std::string_view name);
 
-// True for "arc", "arj", "lzh", "pak" and "zip".
+// True for "arc", "arj", "lzh", "pak", "zip" and "any".
 bool IsArchiveType(std::string_view type);
 
 // The type of an extension other than "exe": an OtherArcExt entry "type:ext" that names
@@ -39,7 +40,9 @@ struct ArchiveCheck {
 };
 
 // Checks a file name (relative to the current directory). An "exe" is read (its first
-// 7000 bytes) after the progress text is shown.
+// 7000 bytes) after the progress text is shown. A file whose extension is in
+// ReadOnlyArcExt and whose first bytes carry one of those kinds' signatures is of type
+// "any" (never self-extracting).
 ArchiveCheck CheckArchive(const cfg::Settings& s, const std::string& fileName);
 
 }  // namespace arch

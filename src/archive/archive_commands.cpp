@@ -46,6 +46,7 @@ std::string ListProgram(const cfg::Settings& s, ArchiverKind kind, std::string_v
     case ArchiverKind::kLha: return s.LZH;
     case ArchiverKind::kPak: return StandIn(s, type);
     case ArchiverKind::kPkzip: return SettingDirectory(s.ZIP) + "\\pkunzip.exe";
+    case ArchiverKind::kAny: return s.ROARC;
     case ArchiverKind::kNone: break;
   }
   return "";
@@ -68,7 +69,8 @@ std::string ListCommand(const cfg::Settings& s, ArchiverKind kind, std::string_v
     case ArchiverKind::kArj:
     case ArchiverKind::kLha:
     case ArchiverKind::kPak: l.Text(" l ").Name(archive); break;
-    case ArchiverKind::kPkzip: l.Text(" -v ").Name(archive); break;
+    case ArchiverKind::kPkzip:
+    case ArchiverKind::kAny: l.Text(" -v ").Name(archive); break;
     case ArchiverKind::kNone: return "";
   }
   return l.Text(" >").Name(listingFile).Done();
@@ -81,7 +83,8 @@ Separators ListingSeparators(ArchiverKind kind) {
     case ArchiverKind::kArj: return {"------------ ---------- ", "------------ ---------- "};
     case ArchiverKind::kLha: return {"--------------  --------  ", "--------------  --------  "};
     case ArchiverKind::kPak: return {"============  ========  ", "        ====  ========  "};
-    case ArchiverKind::kPkzip: return {" ------  ------  ", " ------          "};
+    case ArchiverKind::kPkzip:
+    case ArchiverKind::kAny: return {" ------  ------  ", " ------          "};
     case ArchiverKind::kNone: break;
   }
   return {};
@@ -106,7 +109,8 @@ std::string MemberNameFromLine(ArchiverKind kind, std::string_view line) {
       std::string name = TrimRight(cols(1, 8));
       return name + "." + cols(10, 12);
     }
-    case ArchiverKind::kPkzip: return line.size() >= 62 ? std::string(line.substr(61)) : std::string();
+    case ArchiverKind::kPkzip:
+    case ArchiverKind::kAny: return line.size() >= 62 ? std::string(line.substr(61)) : std::string();
     case ArchiverKind::kNone: break;
   }
   return "";
@@ -149,6 +153,7 @@ ExtractPlan ExtractCommands(const cfg::Settings& s, ArchiverKind kind, std::stri
       l.Text(" e /wa ").Name(archive).Text(" @").Name(responseFile);
       break;
     case ArchiverKind::kPkzip:
+    case ArchiverKind::kAny:
       l.Text(" -o -Jhsr ").Name(archive).Text(" @").Name(responseFile).Text(" ").Name(target);
       break;
     case ArchiverKind::kNone: return plan;
@@ -163,6 +168,10 @@ std::string DeleteCommand(const cfg::Settings& s, ArchiverKind kind, std::string
   *error = 0;
   if (kind == ArchiverKind::kArce) {
     *error = -121;
+    return "";
+  }
+  if (kind == ArchiverKind::kAny) {  // these kinds are only read
+    *error = -161;
     return "";
   }
   const std::string program = kind == ArchiverKind::kPkzip ? s.ZIP : WorkProgram(s, kind, type);

@@ -11,6 +11,7 @@ struct ArchiveState {
   int16_t ArchiveLevel = 0;     // 0: no archive; >= 1: FileName is an extracted member
   bool ExtractedToSecond = false;
   bool ArchiveLocked = false;
+  bool ArchiveReadOnly = false; // a kind only the read-only reader serves (tar, 7z, ...)
   std::string ArchivePathTail;  // "\\PACK.ZIP\\INNER.ARJ": a backslash and name per open level
   std::string ArchiveExt;       // extension of the archive at the current level, as typed
   std::string ReturnDir;        // drive and directory current when level 1 retrieved a member

@@ -65,11 +65,11 @@ void ApplyIniLines(Settings* s, const std::vector<std::string>& lines) {
   if (s->TabSpaces < 1) s->TabSpaces = 8;
   DeriveMousePointerColours(s);
   for (std::string* t : {&s->OtherArcExt, &s->FileEOLChar, &s->Editor, &s->ARC, &s->ARJ,
-                         &s->LZH, &s->PAK, &s->ZIP})
+                         &s->LZH, &s->PAK, &s->ZIP, &s->ROARC, &s->ReadOnlyArcExt})
     *t = Lower(*t);
   AddTrailingBackslash(&s->WorkDir);
   s->WorkDirNoSlash = s->WorkDir.empty() ? std::string() : s->WorkDir.substr(0, s->WorkDir.size() - 1);
-  for (std::string* a : {&s->ARC, &s->ARJ, &s->LZH, &s->PAK, &s->ZIP})
+  for (std::string* a : {&s->ARC, &s->ARJ, &s->LZH, &s->PAK, &s->ZIP, &s->ROARC})
     if (a->empty() || !Exists(*a, 0x27)) a->clear();
 }
 

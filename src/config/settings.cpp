@@ -37,6 +37,8 @@ const std::vector<KeySpec>& KeyTable() {
       {"LZH", nullptr, &S::LZH},
       {"PAK", nullptr, &S::PAK},
       {"ZIP", nullptr, &S::ZIP},
+      {"ROARC", nullptr, &S::ROARC},
+      {"ReadOnlyArcExt", nullptr, &S::ReadOnlyArcExt},
       {"Compression", &S::Compression, nullptr},
       {"SFXModel", &S::SFXModel, nullptr},
       {"MoveFiles", &S::MoveFiles, nullptr},

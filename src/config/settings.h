@@ -17,6 +17,9 @@ struct Settings : run::Setup {
   int16_t TabSpaces = 0, ExitOnEsc = 0, FileSort = 0, PrnConfigSort = 0;
   // [DEFINE] and [PATHS]
   std::string OtherArcExt, FileEOLChar, WorkDir, Editor, ARC, ARJ, LZH, PAK, ZIP;
+  // The reader of the archive kinds no classic archiver serves (tar, 7z, .deb ...), and the
+  // extensions it is tried on; both empty in a file that names neither.
+  std::string ROARC, ReadOnlyArcExt;
   // [ARCHIVE], [DBF], [IMAGE]
   int16_t Compression = 0, SFXModel = 0, MoveFiles = 0, DBFPackBackup = 0, VRam1024 = 0,
           SlideShowPause = 0, ImageRestore = 0, ImageCsrRes = 0, ImageLPT = 0,

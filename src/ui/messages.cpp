@@ -48,6 +48,7 @@ std::string MessageText(int code) {
     case -143: return " Error Creating Slide-Show File";
     case -144: return " Command Line Overflow";
     case -160: return " This DBF Type Is Read-Only";
+    case -161: return " Not Supported For This Archive Type";
     default: return " Undefined Error " + std::to_string(std::abs(code));
   }
 }

@@ -89,6 +89,10 @@ void OfferArchiveUpdate(const Context& st) {
     ui::ShowMessage(s, -122);
     return;
   }
+  if (st.archive.ArchiveReadOnly) {
+    ui::ShowMessage(s, -161);
+    return;
+  }
   const bool yes = ui::AskYesNo(s, " Update Archive File [Y/n]?", 29, 22, 23);
   uint8_t attributes = 0;
   if (dos::GetAttributes(st.file.ChosenPath, &attributes) == 0 && (attributes & dos::kAttrReadOnly)) {

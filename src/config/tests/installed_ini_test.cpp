@@ -29,6 +29,13 @@ TEST(InstalledIni, DefaultFileWithTheProjectsPrograms) {
     ASSERT_EQ(dos::ToHostPath(dir + program, &host), 0);
     EXPECT_EQ(host, std::string(DROVER_BIN_DIR) + "/" + program);
   }
+  // The reader of the read-only archive kinds, after ZIP=, and its extensions after
+  // OtherArcExt=.
+  auto after = [&](const std::string& key, const std::string& line) {
+    want.insert(want.find("\r\n", want.find("\r\n" + key) + 2) + 2, line + "\r\n");
+  };
+  after("ZIP=", "ROARC=" + dos::LowerAscii(dir) + "anyarc.exe");
+  after("OtherArcExt=", "ReadOnlyArcExt=tar,tgz,taz,tbz,tb2,txz,tzs,gz,bz2,xz,zst,lz4,z,7z,rar,cab,iso,cpi,deb,rpm,xar");
   // The work directories go under /tmp, right after the WorkDir line.
   want.insert(want.find("\r\n", want.find("WorkDir=")) + 2, "TempDir=c:\\tmp\r\n");
   EXPECT_EQ(installed, want);

@@ -9,6 +9,17 @@
 #include "platform/dos_drives.h"
 #include "platform/dos_names.h"
 
+namespace {
+
+// Adds `line` after the line that starts with `key` (CR LF lines).
+void InsertLineAfter(std::string* text, const std::string& key, const std::string& line) {
+  const size_t at = text->find("\r\n" + key);
+  const size_t eol = at == std::string::npos ? at : text->find("\r\n", at + 2);
+  if (eol != std::string::npos) text->insert(eol + 2, line + "\r\n");
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s PROGRAM-DIRECTORY\n", argv[0]);
@@ -30,6 +41,10 @@ int main(int argc, char** argv) {
   text = cfg::WithValue(text, "LZH", dir + "lha.exe");
   text = cfg::WithValue(text, "PAK", dir + "pak.exe");
   text = cfg::WithValue(text, "ZIP", dir + "pkzip.exe");
+  // The read-only kinds: after ZIP= in [PATHS], and their extensions after OtherArcExt=
+  // (8.3 forms: "x.tar.gz" shows as *.GZ, "x.cpio" as *.CPI).
+  InsertLineAfter(&text, "ZIP=", "ROARC=" + dir + "anyarc.exe");
+  InsertLineAfter(&text, "OtherArcExt=", "ReadOnlyArcExt=tar,tgz,taz,tbz,tb2,txz,tzs,gz,bz2,xz,zst,lz4,z,7z,rar,cab,iso,cpi,deb,rpm,xar");
   // The work directories go under the shared temporary folder rather than the program
   // directory: their paths are part of every archiver command line, and a deep program
   // directory would push those lines past the 128 characters a command may have.

@@ -1,0 +1,146 @@
+#include "archive/read_only_kinds.h"
+
+#include <bzlib.h>
+#include <lzma.h>
+#include <zlib.h>
+#include <zstd.h>
+
+#include <cstring>
+
+#include "platform/dos_files.h"
+
+namespace arch {
+
+namespace {
+
+constexpr size_t kHeadBytes = 64 * 1024;
+constexpr size_t kInnerBytes = 1024;  // enough for a tar header and an ar's first member
+
+bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+// A tar header: "ustar" at 257, or an old header whose checksum adds up.
+bool IsTarHeader(std::string_view h) {
+  if (h.size() < 512) return false;
+  if (h.substr(257, 5) == "ustar") return true;
+  unsigned sum = 0;
+  for (size_t i = 0; i < 512; ++i) sum += (i >= 148 && i < 156) ? ' ' : static_cast<unsigned char>(h[i]);
+  unsigned stored = 0;
+  bool digits = false;
+  for (size_t i = 148; i < 156; ++i) {
+    const char c = h[i];
+    if (c >= '0' && c <= '7') stored = stored * 8 + static_cast<unsigned>(c - '0'), digits = true;
+    else if (c == ' ' || c == '\0') { if (digits) break; }
+    else return false;
+  }
+  return digits && h[0] != '\0' && stored == sum;
+}
+
+// Archives that sit behind a compression: tar, cpio, ar.
+bool IsInnerArchive(std::string_view h) {
+  return IsTarHeader(h) || StartsWith(h, "070707") || StartsWith(h, "070701") || StartsWith(h, "070702") ||
+         StartsWith(h, "!<arch>\n") || StartsWith(h, "\xc7\x71") || StartsWith(h, "\x71\xc7");
+}
+
+std::string Gunzip(std::string_view in) {
+  std::string out(kInnerBytes, '\0');
+  z_stream z{};
+  if (inflateInit2(&z, 15 + 32) != Z_OK) return {};
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+  z.avail_in = static_cast<uInt>(in.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  inflate(&z, Z_SYNC_FLUSH);
+  out.resize(out.size() - z.avail_out);
+  inflateEnd(&z);
+  return out;
+}
+
+std::string Bunzip(std::string_view in) {
+  std::string out(kInnerBytes, '\0');
+  bz_stream b{};
+  if (BZ2_bzDecompressInit(&b, 0, 0) != BZ_OK) return {};
+  b.next_in = const_cast<char*>(in.data());
+  b.avail_in = static_cast<unsigned>(in.size());
+  b.next_out = out.data();
+  b.avail_out = static_cast<unsigned>(out.size());
+  BZ2_bzDecompress(&b);
+  out.resize(out.size() - b.avail_out);
+  BZ2_bzDecompressEnd(&b);
+  return out;
+}
+
+std::string Unxz(std::string_view in) {
+  std::string out(kInnerBytes, '\0');
+  lzma_stream x = LZMA_STREAM_INIT;
+  if (lzma_stream_decoder(&x, UINT64_MAX, 0) != LZMA_OK) return {};
+  x.next_in = reinterpret_cast<const uint8_t*>(in.data());
+  x.avail_in = in.size();
+  x.next_out = reinterpret_cast<uint8_t*>(out.data());
+  x.avail_out = out.size();
+  const lzma_ret r = lzma_code(&x, LZMA_RUN);  // a short head ends the stream early: what came is enough
+  (void)r;
+  out.resize(out.size() - x.avail_out);
+  lzma_end(&x);
+  return out;
+}
+
+std::string Unzstd(std::string_view in) {
+  std::string out(kInnerBytes, '\0');
+  ZSTD_DStream* d = ZSTD_createDStream();
+  if (!d) return {};
+  ZSTD_inBuffer ib{in.data(), in.size(), 0};
+  ZSTD_outBuffer ob{out.data(), out.size(), 0};
+  // one call may stop at a block boundary: go on until the window is full or input ends
+  while (ob.pos < ob.size && ib.pos < ib.size)
+    if (ZSTD_isError(ZSTD_decompressStream(d, &ob, &ib))) break;
+  out.resize(ob.pos);
+  ZSTD_freeDStream(d);
+  return out;
+}
+
+}  // namespace
+
+bool InExtensionList(std::string_view extension, std::string_view list) {
+  if (extension.empty()) return false;
+  size_t from = 0;
+  while (from <= list.size()) {
+    size_t comma = list.find(',', from);
+    if (comma == std::string_view::npos) comma = list.size();
+    std::string_view item = list.substr(from, comma - from);
+    while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+    while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+    if (item.size() == extension.size() &&
+        std::equal(item.begin(), item.end(), extension.begin(),
+                   [](char a, char b) { return (a | 0x20) == (b | 0x20); }))
+      return true;
+    from = comma + 1;
+  }
+  return false;
+}
+
+bool LooksLikeReadOnlyArchive(std::string_view h) {
+  if (StartsWith(h, "7z\xbc\xaf\x27\x1c") || StartsWith(h, "Rar!\x1a\x07") || StartsWith(h, "MSCF") ||
+      StartsWith(h, "\xed\xab\xee\xdb") || StartsWith(h, "xar!") || IsInnerArchive(h))
+    return true;
+  if (h.size() >= 0x8006 && h.substr(0x8001, 5) == "CD001") return true;  // ISO 9660
+  if (StartsWith(h, "\x1f\x8b")) return IsInnerArchive(Gunzip(h));
+  if (StartsWith(h, "BZh")) return IsInnerArchive(Bunzip(h));
+  if (StartsWith(h, "\xfd" "7zXZ")) return IsInnerArchive(Unxz(h));
+  if (StartsWith(h, "\x28\xb5\x2f\xfd")) return IsInnerArchive(Unzstd(h));
+  return false;
+}
+
+bool FileLooksLikeReadOnlyArchive(const std::string& dosPath) {
+  dos::Handle h;
+  if (dos::Open(dosPath, dos::kRead, &h) != 0) return false;
+  std::string head(kHeadBytes, '\0');
+  uint32_t got = 0, done = 0;
+  while (got < kHeadBytes && dos::Read(h, head.data() + got, static_cast<uint32_t>(kHeadBytes - got), &done) == 0 &&
+         done > 0)
+    got += done;
+  dos::Close(h);
+  head.resize(got);
+  return LooksLikeReadOnlyArchive(head);
+}
+
+}  // namespace arch

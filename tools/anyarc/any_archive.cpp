@@ -1,0 +1,136 @@
+#include "any_archive.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace anyarc {
+
+namespace {
+
+struct ReaderDeleter {
+  void operator()(archive* a) const { archive_read_free(a); }
+};
+using Reader = std::unique_ptr<archive, ReaderDeleter>;
+
+std::string ErrorOf(archive* a, const char* fallback) {
+  const char* s = archive_error_string(a);
+  return s && *s ? s : fallback;
+}
+
+// Every container kind we browse, behind every compression libarchive undoes. The raw
+// and empty "formats" are left out: a lone .gz is a compressed file, not an archive.
+std::string Open(const std::string& hostPath, Reader* out) {
+  Reader a(archive_read_new());
+  if (!a) return "out of memory";
+  archive_read_support_filter_all(a.get());
+  archive_read_support_format_tar(a.get());
+  archive_read_support_format_gnutar(a.get());
+  archive_read_support_format_cpio(a.get());
+  archive_read_support_format_7zip(a.get());
+  archive_read_support_format_rar(a.get());
+  archive_read_support_format_rar5(a.get());
+  archive_read_support_format_cab(a.get());
+  archive_read_support_format_iso9660(a.get());
+  archive_read_support_format_ar(a.get());
+  archive_read_support_format_xar(a.get());
+  if (archive_read_open_filename(a.get(), hostPath.c_str(), 64 * 1024) != ARCHIVE_OK)
+    return ErrorOf(a.get(), "cannot open the archive");
+  *out = std::move(a);
+  return "";
+}
+
+bool IsDirEntry(archive_entry* e) { return archive_entry_filetype(e) == AE_IFDIR; }
+
+}  // namespace
+
+std::string FormatLabel(int fmt) {
+  switch (fmt & ARCHIVE_FORMAT_BASE_MASK) {
+    case ARCHIVE_FORMAT_TAR: return "Tar";
+    case ARCHIVE_FORMAT_CPIO: return "Cpio";
+    case ARCHIVE_FORMAT_7ZIP: return "7z";
+    case ARCHIVE_FORMAT_RAR: return "Rar";
+    case ARCHIVE_FORMAT_RAR_V5: return "Rar5";
+    case ARCHIVE_FORMAT_CAB: return "Cab";
+    case ARCHIVE_FORMAT_ISO9660: return "ISO";
+    case ARCHIVE_FORMAT_AR: return "Ar";
+    case ARCHIVE_FORMAT_XAR: return "Xar";
+    default: return "Other";
+  }
+}
+
+std::string ReadContents(const std::string& hostPath, Contents* out) {
+  Reader a;
+  std::string err = Open(hostPath, &a);
+  if (!err.empty()) return err;
+  Contents c;
+  archive_entry* e = nullptr;
+  for (;;) {
+    int r = archive_read_next_header(a.get(), &e);
+    if (r == ARCHIVE_EOF) break;
+    if (r == ARCHIVE_FATAL) return ErrorOf(a.get(), "damaged archive");
+    // ARCHIVE_WARN still gives a usable entry (an odd header field, say).
+    if (c.format.empty()) c.format = FormatLabel(archive_format(a.get()));
+    Member m;
+    const char* name = archive_entry_pathname(e);
+    m.name = name ? name : "";
+    m.directory = IsDirEntry(e);
+    m.regular = archive_entry_filetype(e) == AE_IFREG && !archive_entry_hardlink(e);
+    m.size = archive_entry_size_is_set(e) ? static_cast<uint64_t>(std::max<int64_t>(0, archive_entry_size(e))) : 0;
+    m.mtime = archive_entry_mtime(e);
+    m.encrypted = archive_entry_is_encrypted(e);
+    c.members.push_back(std::move(m));
+    if (archive_read_data_skip(a.get()) == ARCHIVE_FATAL) return ErrorOf(a.get(), "damaged archive");
+  }
+  if (c.members.empty() && archive_format(a.get()) == 0) return "not an archive of a known kind";
+  if (c.format.empty()) c.format = FormatLabel(archive_format(a.get()));
+  *out = std::move(c);
+  return "";
+}
+
+std::string VisitMembers(const std::string& hostPath, const std::vector<size_t>& wanted,
+                         const Visit& visit) {
+  Reader a;
+  std::string err = Open(hostPath, &a);
+  if (!err.empty()) return err;
+  archive_entry* e = nullptr;
+  size_t index = 0, next = 0;
+  while (next < wanted.size()) {
+    int r = archive_read_next_header(a.get(), &e);
+    if (r == ARCHIVE_EOF) return "the archive ended before all members were read";
+    if (r == ARCHIVE_FATAL) return ErrorOf(a.get(), "damaged archive");
+    if (index == wanted[next]) {
+      archive* ar = a.get();
+      la_int64_t size = archive_entry_size_is_set(e) ? archive_entry_size(e) : 0;
+      visit(index, [ar, size](const Sink& sink) -> std::string {
+        const void* buf = nullptr;
+        size_t len = 0;
+        la_int64_t offset = 0, written = 0;
+        static const uint8_t zeros[4096] = {};
+        for (;;) {
+          int rr = archive_read_data_block(ar, &buf, &len, &offset);
+          if (rr < ARCHIVE_WARN) return ErrorOf(ar, "damaged member data");
+          // Sparse members come as blocks with gaps (and may end in one): gaps are zeros.
+          if (rr == ARCHIVE_EOF) offset = std::max(written, size), len = 0;
+          while (written < offset) {
+            size_t n = static_cast<size_t>(std::min<la_int64_t>(offset - written, sizeof zeros));
+            if (!sink(zeros, n)) return "write error";
+            written += static_cast<la_int64_t>(n);
+          }
+          if (rr == ARCHIVE_EOF) return "";
+          if (len && !sink(static_cast<const uint8_t*>(buf), len)) return "write error";
+          written += static_cast<la_int64_t>(len);
+        }
+      });
+      ++next;
+    } else if (archive_read_data_skip(a.get()) == ARCHIVE_FATAL) {
+      return ErrorOf(a.get(), "damaged archive");
+    }
+    ++index;
+  }
+  return "";
+}
+
+}  // namespace anyarc

@@ -1,0 +1,44 @@
+// Read-only access to the archive kinds beyond the classic five (tar and its compressed
+// forms, 7z, rar, cab, iso, cpio, ar/.deb, rpm) through libarchive. Those formats are
+// streams: every operation reads the archive from its start.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace anyarc {
+
+struct Member {
+  std::string name;     // as stored, "/" separated
+  uint64_t size = 0;
+  int64_t mtime = 0;    // seconds since 1970
+  bool directory = false;
+  bool regular = true;  // false for links, devices, fifos: listed, never extracted
+  bool encrypted = false;
+};
+
+struct Contents {
+  std::string format;   // "tar", "7z", ... as the listing's method column shows it
+  std::vector<Member> members;
+};
+
+// Lists the archive. "" or what is wrong ("not an archive of a known kind", ...).
+std::string ReadContents(const std::string& hostPath, Contents* out);
+
+// Receives one member's bytes in order; false stops the reading (a write error).
+using Sink = std::function<bool(const uint8_t* data, size_t size)>;
+// Called for each wanted member (its index in the listing) with a way to read its data:
+// the reader returns "" or what went wrong with the data.
+using Visit = std::function<void(size_t index, const std::function<std::string(const Sink&)>& read)>;
+
+// Reads the archive once more and calls `visit` for every member whose index is in
+// `wanted` (sorted, from ReadContents' order). "" or what is wrong with the archive.
+std::string VisitMembers(const std::string& hostPath, const std::vector<size_t>& wanted,
+                         const Visit& visit);
+
+// The method column's text for a libarchive format code (6 characters at most).
+std::string FormatLabel(int archiveFormat);
+
+}  // namespace anyarc

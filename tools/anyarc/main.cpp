@@ -1,0 +1,201 @@
+// The reader of the other archive kinds (tar and its compressed forms, 7z, rar, cab,
+// iso, cpio, .deb, .rpm). Takes the extractor's command lines of the ZIP programs:
+// "-v" lists in the same columns, "-t" tests, otherwise the named members (or all) are
+// extracted into the target directory; "-o" replaces existing files. These archives
+// are only read: there is no command that changes one.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "any_archive.h"
+#include "any_listing.h"
+#include "common/dos_args.h"
+#include "common/extract_policy.h"
+#include "common/member_names.h"
+#include "common/response_file.h"
+
+namespace {
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: anyarc [-v|-t] [-o] [-d] archive [names | @list] [target\\]\n"
+               "  -v  list the members     -t  test the members\n"
+               "  -o  overwrite existing files     -d  recreate the stored directories\n"
+               "Reads tar (also .gz, .bz2, .xz, .zst, .lz4), 7z, rar, cab, iso, cpio, .deb and .rpm\n"
+               "archives; they cannot be changed.\n");
+}
+
+bool IsDir(const std::string& host) {
+  struct stat st;
+  return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string Shown(const std::string& s) { return tools::PrintableName(s); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tools::InitDosArgs();
+  bool list = false, test = false, overwrite = false, keepPaths = false;
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a.size() > 1 && a[0] == '-') {
+      for (size_t k = 1; k < a.size(); ++k) {
+        char c = static_cast<char>(a[k] | 0x20);
+        if (c == 'v') list = true;
+        else if (c == 't') test = true;
+        else if (c == 'o') overwrite = true;
+        else if (c == 'd') keepPaths = true;
+        else if (c == 'j') {
+          // attribute masks: these formats carry no DOS attributes
+          while (k + 1 < a.size() && std::string("hsrHSR").find(a[k + 1]) != std::string::npos) ++k;
+        } else if (c == 'b' || c == 'm') {
+          // brief and more change nothing here
+        } else {
+          std::fprintf(stderr, "anyarc: unknown option -%c\n", a[k]);
+          Usage();
+          return 2;
+        }
+      }
+    } else {
+      args.push_back(a);
+    }
+  }
+  if (args.empty()) {
+    Usage();
+    return 2;
+  }
+  const std::string& archiveArg = args[0];
+  std::string archiveHost;
+  struct stat ast;
+  if (tools::ArgToHostPath(archiveArg, &archiveHost) != 0 || ::stat(archiveHost.c_str(), &ast) != 0 ||
+      !S_ISREG(ast.st_mode)) {
+    std::fprintf(stderr, "anyarc: archive not found: %s\n", Shown(archiveArg).c_str());
+    return 3;
+  }
+  anyarc::Contents contents;
+  std::string error = anyarc::ReadContents(archiveHost, &contents);
+  if (!error.empty()) {
+    std::fprintf(stderr, "anyarc: %s: %s\n", Shown(archiveArg).c_str(), Shown(error).c_str());
+    if (list) std::printf("%s: %s\r\n", Shown(archiveArg).c_str(), Shown(error).c_str());
+    return 3;
+  }
+  anyarc::Names names = anyarc::ListingNames(contents);
+  if (list) {
+    std::string text = anyarc::FormatListing(contents, names, archiveArg);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
+  }
+
+  // Member names and response files, and a target directory last.
+  std::vector<std::string> requested;
+  std::string targetHost = ".";
+  size_t end = args.size();
+  if (end > 1) {
+    const std::string& last = args[end - 1];
+    char lc = last.back();
+    std::string h;
+    bool isTarget = lc == '\\' || lc == '/' || lc == ':';
+    if (!isTarget && last[0] != '@' && tools::ArgToHostPath(last, &h) == 0 && IsDir(h)) isTarget = true;
+    if (isTarget) {
+      if (tools::ArgToHostPath(last, &h) != 0 || !IsDir(h)) {
+        std::fprintf(stderr, "anyarc: target directory not found: %s\n", Shown(last).c_str());
+        return 4;
+      }
+      targetHost = h;
+      --end;
+    }
+  }
+  for (size_t i = 1; i < end; ++i) {
+    if (tools::IsResponseArg(args[i], '@')) {
+      std::string rh;
+      tools::ResponseFile rf;
+      if (tools::ArgToHostPath(args[i].substr(1), &rh) != 0 || tools::ReadResponseFile(rh, &rf) != 0) {
+        std::fprintf(stderr, "anyarc: cannot read list file %s\n", Shown(args[i].substr(1)).c_str());
+        return 4;
+      }
+      for (const std::string& p : rf.problems)
+        std::fprintf(stderr, "anyarc: %s: %s\n", Shown(args[i].substr(1)).c_str(), Shown(p).c_str());
+      requested.insert(requested.end(), rf.names.begin(), rf.names.end());
+    } else {
+      requested.push_back(args[i]);
+    }
+  }
+
+  int problems = 0;
+  std::vector<size_t> wanted;  // indexes into contents.members, ascending
+  if (requested.empty()) {
+    wanted = names.files;
+  } else {
+    std::vector<bool> taken(contents.members.size(), false);
+    for (const std::string& r : requested) {
+      int k = tools::FindMemberByListingName(names.fullNames, names.listingNames, r);
+      if (k < 0) {
+        std::fprintf(stderr, "anyarc: no member %s in %s\n", Shown(r).c_str(), Shown(archiveArg).c_str());
+        ++problems;
+        continue;
+      }
+      taken[names.files[static_cast<size_t>(k)]] = true;
+    }
+    for (size_t i = 0; i < taken.size(); ++i)
+      if (taken[i]) wanted.push_back(i);
+  }
+  // Where each member lands: its listing name, or with -d its stored path made safe.
+  std::vector<std::string> outName(contents.members.size());
+  for (size_t k = 0; k < names.files.size(); ++k) outName[names.files[k]] = names.listingNames[k];
+
+  if (!test) extract::RemoveStaleTemporariesOf(targetHost, "arcout");
+  if (keepPaths && !test && requested.empty())
+    for (const anyarc::Member& m : contents.members) {
+      if (!m.directory) continue;
+      tools::SafeMemberPath dir = tools::SanitizeMemberName(m.name, true);
+      if (!dir.rel.empty() && !extract::MakeDirsUnder(targetHost, dir.rel)) {
+        std::fprintf(stderr, "anyarc: cannot make the directory %s\n", Shown(m.name).c_str());
+        ++problems;
+      }
+    }
+  error = anyarc::VisitMembers(archiveHost, wanted, [&](size_t i, const auto& read) {
+    const anyarc::Member& m = contents.members[i];
+    if (m.encrypted || !m.regular) {
+      std::fprintf(stderr, "anyarc: %s: %s, skipped\n", Shown(m.name).c_str(),
+                   m.encrypted ? "encrypted member, not supported" : "not a plain file (link or device)");
+      ++problems;
+      return;
+    }
+    if (test) {
+      std::string e = read([](const uint8_t*, size_t) { return true; });
+      std::printf("  Testing: %s  %s\r\n", Shown(outName[i]).c_str(), e.empty() ? "OK" : "FAILED");
+      if (!e.empty()) std::fprintf(stderr, "anyarc: %s: %s\n", Shown(m.name).c_str(), Shown(e).c_str()), ++problems;
+      return;
+    }
+    std::string rel = outName[i];
+    if (keepPaths) {
+      tools::SafeMemberPath safe = tools::SanitizeMemberName(m.name);
+      if (safe.fixes) std::fprintf(stderr, "anyarc: warning: %s\n", tools::SanitizeWarning(m.name, safe).c_str());
+      rel = safe.rel;
+    }
+    extract::Refusal refusal = extract::Refusal::kNone;
+    std::string e = extract::WriteMember(
+        targetHost, rel, overwrite, m.mtime, false,
+        [&](const extract::Sink& sink) { return read(sink); }, &refusal);
+    if (!e.empty()) {
+      if (refusal == extract::Refusal::kExists)
+        std::fprintf(stderr, "anyarc: %s exists, not overwritten (use -o)\n", Shown(rel).c_str());
+      else
+        std::fprintf(stderr, "anyarc: %s: %s\n", Shown(rel).c_str(), Shown(e).c_str());
+      ++problems;
+      return;
+    }
+    std::printf("  Extracting: %s\r\n", Shown(rel).c_str());
+  });
+  if (!error.empty()) {
+    std::fprintf(stderr, "anyarc: %s: %s\n", Shown(archiveArg).c_str(), Shown(error).c_str());
+    ++problems;
+  }
+  if (test) std::printf(problems ? "Errors found.\r\n" : "No errors.\r\n");
+  return problems ? 1 : 0;
+}

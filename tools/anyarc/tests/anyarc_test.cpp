@@ -1,0 +1,209 @@
+// anyarc.exe against archives that Debian's own tools make: the listing the main
+// program parses, members extracted byte for byte, and what it refuses.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/child_process.h"
+
+namespace {
+
+std::string Bin() { return std::string(DROVER_BIN_DIR) + "/anyarc.exe"; }
+
+std::string Scratch(const std::string& name) {
+  std::string d = testing::TempDir() + "anyarc_" + name + "_" + std::to_string(::getpid());
+  proc::RunAndWait({"rm", "-rf", d});
+  ::mkdir(d.c_str(), 0755);
+  return d;
+}
+
+int RunTool(std::vector<std::string> argv, const std::string& cwd, std::string* out = nullptr,
+        std::string* err = nullptr) {
+  argv.insert(argv.begin(), {"timeout", "60"});
+  proc::Redirect r;
+  r.stdinPath = "/dev/null";
+  r.stdoutPath = cwd + "/.said";
+  r.stderrPath = cwd + "/.said.err";
+  int rc = proc::RunAndWait(argv, r, cwd);
+  auto slurp = [](const std::string& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  };
+  if (out) *out = slurp(cwd + "/.said");
+  if (err) *err = slurp(cwd + "/.said.err");
+  ::unlink((cwd + "/.said").c_str());
+  ::unlink((cwd + "/.said.err").c_str());
+  return rc;
+}
+
+bool Have(const std::string& tool) {
+  return proc::RunAndWait({"sh", "-c", "command -v " + tool + " >/dev/null"}) == 0;
+}
+
+void Write(const std::string& path, const std::string& data) {
+  std::ofstream f(path, std::ios::binary);
+  f << data;
+}
+
+std::string Read(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// What the main program takes from the listing: lines between the separators, the
+// name from column 62, cut to 12 characters.
+std::vector<std::string> ListedNames(const std::string& text) {
+  std::vector<std::string> names;
+  std::istringstream in(text);
+  std::string line;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!inside) {
+      inside = line.find(" ------  ------  ") != std::string::npos;
+      continue;
+    }
+    if (line.empty() || line.find(" ------          ") != std::string::npos) break;
+    std::string n = line.size() > 61 ? line.substr(61, 12) : "";
+    while (!n.empty() && n.back() == ' ') n.pop_back();
+    names.push_back(n);
+  }
+  return names;
+}
+
+// A tree with a plain name, a long name in a folder and a binary file.
+void MakeTree(const std::string& d) {
+  ::mkdir((d + "/src").c_str(), 0755);
+  ::mkdir((d + "/src/deep").c_str(), 0755);
+  Write(d + "/src/readme.txt", "hello from the tree\n");
+  std::string bin;
+  for (int i = 0; i < 70000; ++i) bin.push_back(static_cast<char>((i * 7919) >> 3));
+  Write(d + "/src/deep/a long name.data", bin);
+}
+
+struct Maker {
+  const char* file;
+  const char* tool;     // must be installed
+  const char* command;  // run by sh in the scratch directory
+};
+
+TEST(AnyArc, ListsAndExtractsWhatDebianToolsWrite) {
+  const Maker makers[] = {
+      {"t.tar", "tar", "tar cf t.tar src"},
+      {"t.tgz", "tar", "tar czf t.tgz src"},
+      {"t.tar.bz2", "bzip2", "tar cjf t.tar.bz2 src"},
+      {"t.tar.xz", "xz", "tar cJf t.tar.xz src"},
+      {"t.tar.zst", "zstd", "tar cf - src | zstd -q -o t.tar.zst"},
+      {"t.7z", "7z", "7z a -bd -y t.7z src >/dev/null"},
+      {"t.cpio", "cpio", "find src | cpio -o -H newc --quiet > t.cpio"},
+  };
+  for (const Maker& m : makers) {
+    SCOPED_TRACE(m.file);
+    if (!Have(m.tool)) GTEST_SKIP() << m.tool << " is not installed";
+    std::string d = Scratch("make");
+    MakeTree(d);
+    ASSERT_EQ(proc::RunAndWait({"sh", "-c", m.command}, {}, d), 0);
+    std::string listing;
+    ASSERT_EQ(RunTool({Bin(), "-v", m.file}, d, &listing), 0);
+    std::vector<std::string> names = ListedNames(listing);
+    ASSERT_EQ(names.size(), 2u) << listing;
+    // Each listed name extracts its member, whole, under that name.
+    for (const std::string& n : names) {
+      ::mkdir((d + "/out").c_str(), 0755);
+      std::string err;
+      ASSERT_EQ(RunTool({Bin(), "-o", m.file, n, "out\\"}, d, nullptr, &err), 0) << n << err;
+      std::string got = Read(d + "/out/" + n);
+      bool isText = got.rfind("hello", 0) == 0;
+      EXPECT_EQ(got, Read(d + (isText ? "/src/readme.txt" : "/src/deep/a long name.data"))) << n;
+    }
+    EXPECT_EQ(RunTool({Bin(), "-t", m.file}, d), 0);
+    // -d brings the stored paths back.
+    ASSERT_EQ(RunTool({Bin(), "-o", "-d", m.file, "whole\\"}, d), 4) << "no such target yet";
+    ::mkdir((d + "/whole").c_str(), 0755);
+    ASSERT_EQ(RunTool({Bin(), "-o", "-d", m.file, "whole\\"}, d), 0);
+    EXPECT_EQ(Read(d + "/whole/src/deep/a long name.data"), Read(d + "/src/deep/a long name.data"));
+  }
+}
+
+TEST(AnyArc, ADebianPackageListsItsThreeMembers) {
+  if (!Have("dpkg-deb")) GTEST_SKIP() << "dpkg-deb is not installed";
+  std::string d = Scratch("deb");
+  ::mkdir((d + "/pkg").c_str(), 0755);
+  ::mkdir((d + "/pkg/DEBIAN").c_str(), 0755);
+  ::mkdir((d + "/pkg/usr").c_str(), 0755);
+  Write(d + "/pkg/DEBIAN/control",
+        "Package: probe\nVersion: 1.0\nArchitecture: all\nMaintainer: A <a@b.c>\nDescription: probe\n");
+  Write(d + "/pkg/usr/probe.txt", "probe data\n");
+  ASSERT_EQ(proc::RunAndWait({"sh", "-c", "dpkg-deb -Zxz --build pkg p.deb >/dev/null"}, {}, d), 0);
+  std::string listing;
+  ASSERT_EQ(RunTool({Bin(), "-v", "p.deb"}, d, &listing), 0);
+  std::vector<std::string> names = ListedNames(listing);
+  ASSERT_EQ(names.size(), 3u) << listing;
+  EXPECT_NE(listing.find("data.tar.xz"), std::string::npos);
+  // The data member comes out as the package's own tarball, which tar reads.
+  std::string dataName;
+  for (const std::string& n : names)
+    if (n.find(".xz") != std::string::npos && n.rfind("dat", 0) == 0) dataName = n;
+  ASSERT_FALSE(dataName.empty()) << listing;
+  ASSERT_EQ(RunTool({Bin(), "-o", "p.deb", dataName}, d), 0);
+  EXPECT_EQ(proc::RunAndWait({"sh", "-c", "tar xJOf '" + dataName + "' ./usr/probe.txt | grep -q 'probe data'"}, {}, d), 0);
+}
+
+TEST(AnyArc, RefusesWhatItCannotDoAndSaysWhy) {
+  if (!Have("tar")) GTEST_SKIP() << "tar is not installed";
+  std::string d = Scratch("refuse");
+  MakeTree(d);
+  ASSERT_EQ(proc::RunAndWait({"sh", "-c", "tar czf t.tgz src && ln -s /etc/passwd src/link && tar cf l.tar src/link"}, {}, d), 0);
+  std::string err;
+  // Not an archive, a missing one, a damaged one: a message and a non-zero exit.
+  Write(d + "/plain.txt", "just some text\n");
+  EXPECT_EQ(RunTool({Bin(), "-v", "plain.txt"}, d, nullptr, &err), 3);
+  EXPECT_NE(err.find("plain.txt"), std::string::npos);
+  EXPECT_EQ(RunTool({Bin(), "-v", "missing.tar"}, d, nullptr, &err), 3);
+  EXPECT_NE(err.find("not found"), std::string::npos);
+  std::string whole = Read(d + "/t.tgz");
+  Write(d + "/cut.tgz", whole.substr(0, whole.size() / 2));
+  EXPECT_NE(RunTool({Bin(), "-t", "cut.tgz"}, d, nullptr, &err), 0);
+  // A link is listed but never made; a read-only file is never replaced.
+  std::string listing;
+  ASSERT_EQ(RunTool({Bin(), "-v", "l.tar"}, d, &listing), 0);
+  EXPECT_NE(listing.find("not a plain file"), std::string::npos) << listing;
+  EXPECT_EQ(RunTool({Bin(), "-o", "l.tar", "link"}, d, nullptr, &err), 1);
+  struct stat st;
+  EXPECT_NE(::lstat((d + "/link").c_str(), &st), 0);
+  Write(d + "/readme.txt", "OLD\n");
+  ::chmod((d + "/readme.txt").c_str(), 0444);
+  EXPECT_EQ(RunTool({Bin(), "-o", "t.tgz", "readme.txt"}, d, nullptr, &err), 1);
+  EXPECT_EQ(Read(d + "/readme.txt"), "OLD\n");
+}
+
+TEST(AnyArc, HostileNamesStayInsideTheTarget) {
+  if (!Have("tar")) GTEST_SKIP() << "tar is not installed";
+  std::string d = Scratch("hostile");
+  ::mkdir((d + "/t").c_str(), 0755);
+  Write(d + "/evil", "evil\n");
+  // Stored as "../../evil" and "/tmp/...": -d must land both under the target.
+  ASSERT_EQ(proc::RunAndWait({"sh", "-c",
+                              "tar cPf h.tar --transform='s,^evil,../../evil,' evil && "
+                              "tar rPf h.tar --transform='s,^evil,/abs/evil2,' evil"},
+                             {}, d),
+            0);
+  std::string err;
+  RunTool({Bin(), "-o", "-d", "h.tar", "t\\"}, d, nullptr, &err);
+  struct stat st;
+  EXPECT_NE(::lstat((d + "/../evil").c_str(), &st), 0);
+  EXPECT_NE(::lstat("/abs/evil2", &st), 0);
+  EXPECT_EQ(Read(d + "/t/evil"), "evil\n") << err;
+  EXPECT_EQ(Read(d + "/t/abs/evil2"), "evil\n") << err;
+}
+
+}  // namespace
