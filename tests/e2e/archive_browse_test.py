@@ -11,7 +11,7 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import BIN_DIR, Terminal, program  # noqa: E402
+from harness import BIN_DIR, Terminal, list_entries, list_go_to, list_highlighted, program  # noqa: E402
 
 DROVER = program("drover")
 
@@ -52,25 +52,12 @@ class ArchiveBrowser(unittest.TestCase):
         t.wait_for(" Press ENTER To Select File", row=25)
         return t
 
-    @staticmethod
-    def entries(t):
-        return [line[62:75] for line in t.lines()[3:20]]
+    entries = staticmethod(list_entries)
+    highlighted = staticmethod(list_highlighted)
 
     @staticmethod
-    def highlighted(t):
-        rows = t.cells().buffer
-        for i in range(3, 20):
-            if rows[i][63].bg == "cyan":
-                return i - 3 + 1
-        return 0
-
-    def go_to(self, t, entry):
-        t.wait_until(lambda: entry in self.entries(t), "%r listed" % entry)
-        want = self.entries(t).index(entry) + 1
-        while self.highlighted(t) != want:
-            before = self.highlighted(t)
-            t.send_keys("Down" if before < want else "Up")
-            t.wait_until(lambda: self.highlighted(t) != before, "the highlight moved")
+    def go_to(t, entry):
+        list_go_to(t, entry)
 
     def make(self):
         d = self.dir

@@ -255,3 +255,27 @@ class Terminal:
 
     def resize(self, rows, cols):
         self._tmux("resize-window", "-t", "e2e", "-x", str(cols), "-y", str(rows))
+
+
+# The list window of the directory and archive lists: 17 rows of 13 columns from row 4,
+# column 63; the highlighted row has a cyan background.
+def list_entries(t):
+    return [line[62:75] for line in t.lines()[3:20]]
+
+
+def list_highlighted(t):
+    rows = t.cells().buffer
+    for i in range(3, 20):
+        if rows[i][63].bg == "cyan":
+            return i - 3 + 1
+    return 0
+
+
+def list_go_to(t, entry):
+    """Moves the highlight onto `entry` with the cursor keys."""
+    t.wait_until(lambda: entry in list_entries(t), "%r listed" % entry)
+    want = list_entries(t).index(entry) + 1
+    while list_highlighted(t) != want:
+        before = list_highlighted(t)
+        t.send_keys("Down" if before < want else "Up")
+        t.wait_until(lambda: list_highlighted(t) != before, "the highlight moved")

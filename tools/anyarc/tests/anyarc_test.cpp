@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/child_process.h"
+#include "support/archiver_run.h"
 
 namespace {
 
@@ -59,27 +60,6 @@ std::string Read(const std::string& path) {
   return s.str();
 }
 
-// What the main program takes from the listing: lines between the separators, the
-// name from column 62, cut to 12 characters.
-std::vector<std::string> ListedNames(const std::string& text) {
-  std::vector<std::string> names;
-  std::istringstream in(text);
-  std::string line;
-  bool inside = false;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!inside) {
-      inside = line.find(" ------  ------  ") != std::string::npos;
-      continue;
-    }
-    if (line.empty() || line.find(" ------          ") != std::string::npos) break;
-    std::string n = line.size() > 61 ? line.substr(61, 12) : "";
-    while (!n.empty() && n.back() == ' ') n.pop_back();
-    names.push_back(n);
-  }
-  return names;
-}
-
 // A tree with a plain name, a long name in a folder and a binary file.
 void MakeTree(const std::string& d) {
   ::mkdir((d + "/src").c_str(), 0755);
@@ -114,7 +94,7 @@ TEST(AnyArc, ListsAndExtractsWhatDebianToolsWrite) {
     ASSERT_EQ(proc::RunAndWait({"sh", "-c", m.command}, {}, d), 0);
     std::string listing;
     ASSERT_EQ(RunTool({Bin(), "-v", m.file}, d, &listing), 0);
-    std::vector<std::string> names = ListedNames(listing);
+    std::vector<std::string> names = archtest::ParseListing(listing);
     ASSERT_EQ(names.size(), 2u) << listing;
     // Each listed name extracts its member, whole, under that name.
     for (const std::string& n : names) {
@@ -146,7 +126,7 @@ TEST(AnyArc, ADebianPackageListsItsThreeMembers) {
   ASSERT_EQ(proc::RunAndWait({"sh", "-c", "dpkg-deb -Zxz --build pkg p.deb >/dev/null"}, {}, d), 0);
   std::string listing;
   ASSERT_EQ(RunTool({Bin(), "-v", "p.deb"}, d, &listing), 0);
-  std::vector<std::string> names = ListedNames(listing);
+  std::vector<std::string> names = archtest::ParseListing(listing);
   ASSERT_EQ(names.size(), 3u) << listing;
   EXPECT_NE(listing.find("data.tar.xz"), std::string::npos);
   // The data member comes out as the package's own tarball, which tar reads.
