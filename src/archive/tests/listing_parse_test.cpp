@@ -93,7 +93,9 @@ TEST(ListingParse, FullNamesBesideTheListingNames) {
        {{"readm~e7", "d/readme"}}},
       {K::kLha,
        {lhaSep, "  short.txt            2         2    0%  12-21-26 08:18 -a-- -lh0- 07A2",
-        "  mixed~f9.txt         2         2    0%  12-21-26 08:18 -a-- -lh0- 57A4  d/Mixed.TXT", lhaSep},
+        "  mixed~f9.txt         2         2    0%  12-21-26 08:18 -a-- -lh0- 57A4  d/Mixed.TXT",
+        // wider columns than these: what follows them is no name
+        "  other.txt            2         2    0%  12-21-26 08:18 -a-- -lh0- 57A4X extra", lhaSep},
        {{"mixed~f9.txt", "d/Mixed.TXT"}}},
       {K::kPak,
        {"============  ========  ========  ====  ========  ========  =====  ========",
