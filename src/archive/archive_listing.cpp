@@ -1,5 +1,7 @@
 #include "archive/archive_listing.h"
 
+#include <set>
+
 #include "archive/archive_commands.h"
 #include "config/text_line_reader.h"
 #include "dirlist/dir_entries.h"
@@ -84,6 +86,8 @@ class ListingParser {
     }
     if (line.empty() || line.find(sep_.end) != std::string::npos) {
       after_ = full_ != nullptr && kind_ == ArchiverKind::kPak;
+      if (after_)
+        for (const std::string& n : names_) listed_.insert(NameKey(n));
       return after_;
     }
     names_.push_back(Lower(Trim(MemberNameFromLine(kind_, line))));
@@ -109,10 +113,8 @@ class ListingParser {
     const std::string listed = Lower(line.substr(0, is));
     if (listed.find(' ') != std::string::npos) return;
     const std::string key = NameKey(listed);
-    bool known = false;
-    for (const std::string& n : names_) known = known || NameKey(n) == key;
     const std::string full = Trim(line.substr(is + 4));
-    if (known && !full.empty()) (*full_)[key] = full;
+    if (listed_.count(key) != 0 && !full.empty()) (*full_)[key] = full;
   }
 
   ArchiverKind kind_;
@@ -121,6 +123,7 @@ class ListingParser {
   FullNames* full_;
   bool inside_ = false, after_ = false;
   std::vector<std::string> names_;
+  std::set<std::string> listed_;  // the member names, for the lines after a PAK listing
 };
 
 }  // namespace
