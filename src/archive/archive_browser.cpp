@@ -5,6 +5,7 @@
 #include "archive/archive_commands.h"
 #include "archive/archive_listing.h"
 #include "config/write_test.h"
+#include "dirlist/list_window.h"
 #include "platform/console.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_error.h"
@@ -100,6 +101,12 @@ void SaveLevel(const Context& st, const LevelState& level) {
   Column(st, st.archive.ArchiveLevel) = SaveLevelColumn(level);
 }
 
+// The full names of a restored level, from its listing file (none when it is gone).
+void RereadFullNames(const cfg::Settings& s, LevelState* level) {
+  level->fullNames.clear();
+  ReadListing(level->kind, level->locked, ListingFile(s, level->type), &level->fullNames);
+}
+
 // Restores the current level's saved column into `level` and the program-wide values.
 bool RestoreLevel(const Context& st, LevelState* level) {
   if (!LoadLevelColumn(Column(st, st.archive.ArchiveLevel), level)) return false;
@@ -151,6 +158,7 @@ bool LeaveLevel(const Context& st, LevelState* level) {
   const std::string outerListing = s.WorkDir2 + HeaderName(*level);
   dos::Delete(outerListing);
   dos::Rename(s.WorkDir2 + std::to_string(st.archive.ArchiveLevel), outerListing);
+  RereadFullNames(s, level);
   if (st.archive.ArchiveLevel == 1) run::ChangeToDir(st.archive.ReturnDir);
   return true;
 }
@@ -189,6 +197,14 @@ void ScrollDown(LevelState& l) {
 // The list loop: returns the code of the command that leaves it.
 int ListLoop(const Context& st, LevelState& level) {
   const cfg::Settings& s = st.cfg;
+  // The highlighted member's full name joins the path line when the listing gave one.
+  const ui::ListHighlightHook showFullName([&](const std::string* first, int current) {
+    if (first != level.entries.data() || current < 1 || current > static_cast<int>(level.entries.size())) return;
+    const std::string full =
+        current == 1 ? std::string() : EntryFullName(level.fullNames, level.entries[static_cast<size_t>(current) - 1]);
+    const std::string line = ArchivePathLine(st.file.CurrentDosPath, st.archive.ArchivePathTail);
+    ui::PutText(dirlist::WithHostName(line, full), 24, 1, s.LBCsrColor);
+  });
   for (;;) {
     ui::ShowRow25Text(s, level.TagCount != 0 ? " Enter Extract Or Delete Command (Or ESC To Exit Archive)"
                                          : " Press ENTER To Select File (Or ESC To Exit Archive)");
@@ -425,7 +441,8 @@ bool ListArchive(const Context& st, LevelState& level) {
     CloseBrowser(st);
     return false;
   }
-  level.entries = BuildEntries(level.type, ReadListing(level.kind, level.locked, listing), s.FileSort);
+  level.fullNames.clear();
+  level.entries = BuildEntries(level.type, ReadListing(level.kind, level.locked, listing, &level.fullNames), s.FileSort);
   level.Count = static_cast<int>(level.entries.size());
   level.Top = level.Current = 1;
   level.TagCount = 0;
@@ -498,6 +515,7 @@ void BrowseArchive(const Context& st) {
     arch::CloseBrowser(st);
     return;
   }
+  arch::RereadFullNames(st.cfg, &level);
   arch::RunBrowser(st, level, false);
 }
 

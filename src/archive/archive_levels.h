@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "archive/archive_check.h"
+#include "archive/archive_listing.h"
 
 namespace arch {
 
@@ -18,6 +19,8 @@ struct LevelState {
   std::string archiveName;  // as opened: relative to the current directory
   ArchiverKind kind = ArchiverKind::kNone;
   bool locked = false;      // a self-extracting program
+  // Beside the entries, not in the saved column: read again from the level's listing.
+  FullNames fullNames;
 };
 
 // The column: row 0 the count N, rows 1..N the entries, then top, current, type,

@@ -1,5 +1,7 @@
 #include "archive/archive_listing.h"
 
+#include <set>
+
 #include "archive/archive_commands.h"
 #include "config/text_line_reader.h"
 #include "dirlist/dir_entries.h"
@@ -28,15 +30,52 @@ std::string Padded(std::string_view text, size_t width) {
   return out;
 }
 
-// Collects the member lines between the separators, one line at a time.
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+// The key of a listed name: the member name its entry gives back.
+std::string NameKey(std::string_view listed) { return EntryMemberName(MemberEntry(Trim(listed))); }
+
+// The full name a member line carries after its columns (from column 75, after a
+// blank: after the 12-character name field of a ZIP listing, or after the two blanks
+// that follow the last column of an ARJ or LHA listing); empty when there is none.
+std::string FullNameFromLine(ArchiverKind kind, std::string_view line) {
+  constexpr size_t kFrom = 74;
+  if (line.size() <= kFrom || line[kFrom - 1] != ' ') return {};
+  switch (kind) {
+    case ArchiverKind::kPkzip:
+    case ArchiverKind::kAny:
+      if (Trim(line.substr(61, 12)).find(' ') != std::string::npos) return {};
+      break;
+    case ArchiverKind::kArj:
+    case ArchiverKind::kLha:
+      if (line[kFrom - 2] != ' ') return {};
+      break;
+    default: return {};
+  }
+  return Trim(line.substr(kFrom));
+}
+
+// Collects the member lines between the separators, one line at a time; with
+// `fullNames`, also the full names beside them, and for PAK those of the
+// "<listing name> is <full name>" lines after the listing.
 class ListingParser {
  public:
-  ListingParser(ArchiverKind kind, bool selfExtracting)
-      : kind_(kind), sep_(ListingSeparators(kind)), skipExtra_(selfExtracting && kind == ArchiverKind::kArc) {}
-  // False once the member lines have ended.
+  ListingParser(ArchiverKind kind, bool selfExtracting, FullNames* fullNames)
+      : kind_(kind), sep_(ListingSeparators(kind)), skipExtra_(selfExtracting && kind == ArchiverKind::kArc),
+        full_(fullNames) {}
+  // False once nothing more is wanted from the listing.
   bool Feed(std::string line) {
     if (!line.empty() && line.back() == '\n') line.pop_back();
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (after_) {
+      FeedAfter(line);
+      return true;
+    }
     if (!inside_) {
       if (line.find(sep_.start) != std::string::npos) inside_ = true;
       return true;
@@ -45,35 +84,61 @@ class ListingParser {
       skipExtra_ = false;
       return true;
     }
-    if (line.empty() || line.find(sep_.end) != std::string::npos) return false;
+    if (line.empty() || line.find(sep_.end) != std::string::npos) {
+      after_ = full_ != nullptr && kind_ == ArchiverKind::kPak;
+      if (after_)
+        for (const std::string& n : names_) listed_.insert(NameKey(n));
+      return after_;
+    }
     names_.push_back(Lower(Trim(MemberNameFromLine(kind_, line))));
+    if (full_ != nullptr) {
+      const std::string full = FullNameFromLine(kind_, line);
+      if (!full.empty()) (*full_)[NameKey(names_.back().substr(0, 12))] = full;
+    }
     return true;
   }
   std::vector<std::string> Names() {
-    if (kind_ == ArchiverKind::kLha && !names_.empty() && names_[0].find("no file") != std::string::npos)
+    if (kind_ == ArchiverKind::kLha && !names_.empty() && names_[0].find("no file") != std::string::npos) {
       names_.clear();
+      if (full_ != nullptr) full_->clear();
+    }
     return std::move(names_);
   }
 
  private:
+  // Only a listed member's line counts: other text after the listing stays out.
+  void FeedAfter(const std::string& line) {
+    const size_t is = line.find(" is ");
+    if (is == std::string::npos || is == 0 || is > 12) return;
+    const std::string listed = Lower(line.substr(0, is));
+    if (listed.find(' ') != std::string::npos) return;
+    const std::string key = NameKey(listed);
+    const std::string full = Trim(line.substr(is + 4));
+    if (listed_.count(key) != 0 && !full.empty()) (*full_)[key] = full;
+  }
+
   ArchiverKind kind_;
   Separators sep_;
   bool skipExtra_;
-  bool inside_ = false;
+  FullNames* full_;
+  bool inside_ = false, after_ = false;
   std::vector<std::string> names_;
+  std::set<std::string> listed_;  // the member names, for the lines after a PAK listing
 };
 
 }  // namespace
 
-std::vector<std::string> ParseListing(ArchiverKind kind, bool selfExtracting, const std::vector<std::string>& lines) {
-  ListingParser p(kind, selfExtracting);
+std::vector<std::string> ParseListing(ArchiverKind kind, bool selfExtracting, const std::vector<std::string>& lines,
+                                      FullNames* fullNames) {
+  ListingParser p(kind, selfExtracting, fullNames);
   for (const std::string& l : lines)
     if (!p.Feed(l)) break;
   return p.Names();
 }
 
-std::vector<std::string> ReadListing(ArchiverKind kind, bool selfExtracting, const std::string& listingFile) {
-  ListingParser p(kind, selfExtracting);
+std::vector<std::string> ReadListing(ArchiverKind kind, bool selfExtracting, const std::string& listingFile,
+                                     FullNames* fullNames) {
+  ListingParser p(kind, selfExtracting, fullNames);
   bool end = false, more = true;
   // The reader ends lines at CR; an archiver that ends its lines with LF alone comes
   // back in block-sized pieces holding LFs, which are split here (a line cut by the
@@ -125,6 +190,13 @@ std::string EntryMemberName(const std::string& entry) {
   const std::string ext = Trim(e.substr(9, 3));
   if (!ext.empty()) name += "." + ext;
   return name;
+}
+
+std::string EntryFullName(const FullNames& fullNames, const std::string& entry) {
+  const std::string name = EntryMemberName(entry);
+  const auto it = fullNames.find(name);
+  if (it == fullNames.end() || Upper(it->second) == Upper(name)) return {};
+  return it->second;
 }
 
 bool EntryTagged(const std::string& entry) { return entry.size() >= 13 && entry[12] == kTagMark; }

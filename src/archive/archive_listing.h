@@ -2,6 +2,7 @@
 // 13-character entries (header first) the list window shows.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,12 +14,21 @@ namespace arch {
 constexpr int kEntryWidth = 13;
 constexpr char kTagMark = 17;
 
+// The full stored names some listings give beside a member's listing name, keyed by
+// the member name as EntryMemberName gives it back.
+using FullNames = std::map<std::string, std::string>;
+
 // The member names (lower case, blank-trimmed) of listing lines, by the kind's
 // separators and columns. `selfExtracting` skips the extra line of an ARC program.
+// `fullNames`, when given, receives the full names the listing holds.
 std::vector<std::string> ParseListing(ArchiverKind kind, bool selfExtracting,
-                                      const std::vector<std::string>& lines);
+                                      const std::vector<std::string>& lines, FullNames* fullNames = nullptr);
 // The same, read from the listing file through the program's line reader.
-std::vector<std::string> ReadListing(ArchiverKind kind, bool selfExtracting, const std::string& listingFile);
+std::vector<std::string> ReadListing(ArchiverKind kind, bool selfExtracting, const std::string& listingFile,
+                                     FullNames* fullNames = nullptr);
+// The full name of the member an entry stands for, when the listing gave one that is
+// more than its listing name in another case; else empty.
+std::string EntryFullName(const FullNames& fullNames, const std::string& entry);
 
 // "ZIPINFO" and six blanks.
 std::string HeaderEntry(std::string_view type);

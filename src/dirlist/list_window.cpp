@@ -27,7 +27,10 @@ std::string TrimRight(std::string s) {
 std::string PathLine(const std::string& currentDosPath, const std::string& hostName) {
   std::string path = currentDosPath;
   if (path.size() > 76) path = ".." + path.substr(path.size() - 76);
-  std::string line = ui::PadRight(" " + path, 80);
+  return WithHostName(ui::PadRight(" " + path, 80), hostName);
+}
+
+std::string WithHostName(std::string line, const std::string& hostName) {
   if (hostName.empty()) return line;
   // The host name in the screen's page, at the right end; a long one keeps its end.
   std::string name = con::Utf8ToCp437(hostName);

@@ -16,6 +16,8 @@ void DrawListWindow(const cfg::Settings& s, const std::string& currentDosPath);
 // The path line (row 24) alone; with the host name of the highlighted entry at its
 // right end when that entry's name is an alias (hostName empty: none).
 std::string PathLine(const std::string& currentDosPath, const std::string& hostName);
+// An 80-column path line with `hostName` at its right end (empty: the line as it is).
+std::string WithHostName(std::string line, const std::string& hostName);
 // The host name of a list entry in the directory, when its 8.3 name is an alias of
 // it; empty otherwise (an 8.3 host name, the parent, a drive).
 std::string AliasedHostName(const std::string& currentDosPath, const std::string& entry);

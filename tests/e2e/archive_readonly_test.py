@@ -119,7 +119,9 @@ class ReadOnlyArchives(unittest.TestCase):
         t.wait_until(lambda: self.entries(t)[0] == "ANYINFO      " and
                      len(t.lines()[23].split("\\")) >= 3 and "DATA" in t.lines()[23], "the data tarball")
         t.send_keys("Escape")
-        t.wait_until(lambda: t.lines()[23].rstrip().endswith("\\P.DEB"), "level one again")
+        # level one again, the tarball highlighted: its full name at the right end
+        t.wait_until(lambda: t.lines()[23].split("  ")[0].endswith("\\P.DEB") and
+                     t.lines()[23].rstrip().endswith("  data.tar.gz"), "level one again")
         t.send_keys("Escape")
         t.wait_for(" DOS ", row=3)
         t.send_keys("C-q")

@@ -18,15 +18,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     at = end + 1;
   }
   for (arch::ArchiverKind k : {arch::ArchiverKind::kArc, arch::ArchiverKind::kArce, arch::ArchiverKind::kArj,
-                               arch::ArchiverKind::kLha, arch::ArchiverKind::kPak, arch::ArchiverKind::kPkzip}) {
+                               arch::ArchiverKind::kLha, arch::ArchiverKind::kPak, arch::ArchiverKind::kPkzip,
+                               arch::ArchiverKind::kAny}) {
     for (bool sfx : {false, true}) {
-      const std::vector<std::string> names = arch::ParseListing(k, sfx, lines);
+      arch::FullNames fullNames;
+      const std::vector<std::string> names = arch::ParseListing(k, sfx, lines, &fullNames);
       for (int sort : {0, 1, 2}) {
         const std::vector<std::string> entries = arch::BuildEntries("zip", names, sort);
         if (entries.size() != names.size() + 1) std::abort();
         for (const std::string& e : entries) {
           if (e.size() != 13) std::abort();
           arch::EntryMemberName(e);
+          arch::EntryFullName(fullNames, e);
         }
       }
     }

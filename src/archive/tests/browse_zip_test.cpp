@@ -29,5 +29,34 @@ TEST_F(BrowseTest, ZipListsRetrievesAndComesBack) {
   EXPECT_EQ(st_.archive.ArchivePathTail, "");
 }
 
+// The highlighted member's full stored name at the right end of the path line, on
+// each level and again when a deeper level is left; the header keeps the plain line.
+TEST_F(BrowseTest, FullNamesOfTheHighlightedMemberOnThePathLine) {
+  drive_->MakeHostDir("folder");
+  drive_->MakeHostDir("pack");
+  Write("folder/long member name.txt", "inner text\n");
+  ASSERT_TRUE(Host(*drive_, "zip -q 'pack/inner archive.zip' 'folder/long member name.txt'"));
+  ASSERT_TRUE(Host(*drive_, "zip -q outer.zip 'pack/inner archive.zip'"));
+  Open("outer.zip");
+  std::vector<std::string> rows;
+  uint8_t attr = 0;
+  const auto row24 = [&] { rows.push_back(console_.TextAt(24, 1, 80)); };
+  console_.Call(row24).PressKey(kDown).Call([&] { row24(); attr = console_.AttrAt(24, 79); })
+      .PressKey(kEnter).Call(row24).PressKey(kDown).Call(row24).PressKey(kEsc).Call(row24).PressKey(kEsc);
+  arch::BrowseArchive(st_);
+  ASSERT_EQ(rows.size(), 5u);
+  const std::string plain = " C:\\OUTER.ZIP" + std::string(67, ' ');
+  const std::string outerFull = "  pack/inner archive.zip ";
+  EXPECT_EQ(rows[0], plain);
+  EXPECT_EQ(rows[1], plain.substr(0, 80 - outerFull.size()) + outerFull);
+  EXPECT_EQ(attr, st_.cfg.LBCsrColor);
+  EXPECT_EQ(rows[2].find("  pack/"), std::string::npos) << rows[2];  // the inner header
+  EXPECT_NE(rows[2].find("\\OUTER.ZIP\\INNER~"), std::string::npos) << rows[2];
+  EXPECT_EQ(rows[3].substr(0, 80 - 30), rows[2].substr(0, 80 - 30));
+  EXPECT_EQ(rows[3].substr(80 - 30), "  folder/long member name.txt ");
+  EXPECT_EQ(rows[4], rows[1]);
+  EXPECT_EQ(st_.archive.ArchiveLevel, -27);
+}
+
 }  // namespace
 }  // namespace archive_test

@@ -64,4 +64,67 @@ TEST(ListingParse, CapturedListingsGiveTheirMembers) {
   EXPECT_GE(cases, 13);
 }
 
+// The full stored names beside the listing names, as each archiver prints them.
+TEST(ListingParse, FullNamesBesideTheListingNames) {
+  using K = arch::ArchiverKind;
+  const std::string zipHead = "    ------  ------  ---------- ----- -------- ----- -------- ------------";
+  const std::string zipFoot = "    ------          ---------- -----                         ------------";
+  const std::string arjSep = "------------ ---------- ---------- ----- ----------------- -------- ----";
+  const std::string lhaSep = "--------------  --------  -------- ------ -------- ----- ---- ----- ----";
+  struct Case {
+    K kind;
+    std::vector<std::string> lines;
+    arch::FullNames expected;
+  } cases[] = {
+      {K::kPkzip,
+       {zipHead, "         2  Stored           2   0%  12-21-26 08:18 46ea081f short.txt",
+        "         2  Stored           2   0%  12-21-26 08:18 bc05e095 readm~e7     d/readme",
+        "         6  Stored           6   0%  12-21-26 08:18 363a3020 A_RAT~9B.TXT some/deep/a rather long.txt",
+        // a stored name in the name column itself: no full name after it
+        "         2  Stored           2   0%  12-21-26 08:18 9728b356 my long name is.txt",
+        zipFoot},
+       {{"readm~e7", "d/readme"}, {"a_rat~9b.txt", "some/deep/a rather long.txt"}}},
+      {K::kAny,
+       {zipHead, "         2  Tar                      12-21-26 08:18          readm~e7     d/readme", zipFoot},
+       {{"readm~e7", "d/readme"}}},
+      {K::kArj,
+       {arjSep, "short.txt             2          2 1.000 26-12-21 08:18:00 46EA081F A--W",
+        "readm~e7              2          2 1.000 26-12-21 08:18:56 BC05E095 A--W  d/readme", arjSep},
+       {{"readm~e7", "d/readme"}}},
+      {K::kLha,
+       {lhaSep, "  short.txt            2         2    0%  12-21-26 08:18 -a-- -lh0- 07A2",
+        "  mixed~f9.txt         2         2    0%  12-21-26 08:18 -a-- -lh0- 57A4  d/Mixed.TXT",
+        // wider columns than these: what follows them is no name
+        "  other.txt            2         2    0%  12-21-26 08:18 -a-- -lh0- 57A4X extra", lhaSep},
+       {{"mixed~f9.txt", "d/Mixed.TXT"}}},
+      {K::kPak,
+       {"============  ========  ========  ====  ========  ========  =====  ========",
+        "readm~e7             2  Stored      0%         2  12-21-26  08:18  bc05e095",
+        "mixed~f9 txt         2  Stored      0%         2  12-21-26  08:18  9728b356",
+        "        ====  ========            ====  ========", "Total      2         4              0%         4",
+        "readm~e7 is d/readme", "mixed~f9.txt is d/Mixed.TXT", "other.txt is not/listed.txt"},
+       {{"readm~e7", "d/readme"}, {"mixed~f9.txt", "d/Mixed.TXT"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(arch::KindName(c.kind));
+    arch::FullNames got;
+    const std::vector<std::string> names = arch::ParseListing(c.kind, false, c.lines, &got);
+    EXPECT_EQ(got, c.expected);
+    // the names the list hands the archiver stay the listing names
+    for (const auto& [member, full] : got) {
+      bool listed = false;
+      for (const std::string& e : arch::BuildEntries("zip", names, 0)) listed = listed || arch::EntryMemberName(e) == member;
+      EXPECT_TRUE(listed) << member;
+    }
+  }
+}
+
+// The highlighted entry shows a full name only where it says more than the entry.
+TEST(ListingParse, EntryFullNameOnlyWhereItDiffers) {
+  const arch::FullNames full = {{"readm~e7", "d/readme"}, {"readme.txt", "README.TXT"}};
+  EXPECT_EQ(arch::EntryFullName(full, arch::MemberEntry("readm~e7")), "d/readme");
+  EXPECT_EQ(arch::EntryFullName(full, arch::MemberEntry("readme.txt")), "");
+  EXPECT_EQ(arch::EntryFullName(full, arch::MemberEntry("other.txt")), "");
+}
+
 }  // namespace
