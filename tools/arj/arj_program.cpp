@@ -75,9 +75,16 @@ uint32_t StampOf(int64_t mtime) {
   return (uint32_t(d) << 16) | t;
 }
 
-int64_t UnixOf(uint32_t stamp) {
-  return tools::DosToUnixTime(static_cast<uint16_t>(stamp >> 16), static_cast<uint16_t>(stamp));
+constexpr uint8_t kUnixHost = 2;
+
+// Archivers on Unix store the time modified in seconds since 1970, the others as DOS
+// date and time.
+int64_t UnixOf(const Member& m) {
+  if (m.hostOs == kUnixHost) return static_cast<int64_t>(m.stamp);
+  return tools::DosToUnixTime(static_cast<uint16_t>(m.stamp >> 16), static_cast<uint16_t>(m.stamp));
 }
+
+uint32_t DosStampOf(const Member& m) { return m.hostOs == kUnixHost ? StampOf(UnixOf(m)) : m.stamp; }
 
 bool IsFile(const Member& m) { return m.fileType == kBinary || m.fileType == kText; }
 
@@ -201,7 +208,8 @@ int List(const Options& o) {
     const Member& m = *members[k].member;
     orig += members[k].original;
     packed += members[k].packed;
-    uint16_t d = static_cast<uint16_t>(m.stamp >> 16), t = static_cast<uint16_t>(m.stamp);
+    const uint32_t dos = DosStampOf(m);
+    uint16_t d = static_cast<uint16_t>(dos >> 16), t = static_cast<uint16_t>(dos);
     char stamp[32], crc[12];
     std::snprintf(stamp, sizeof stamp, "%02u-%02u-%02u %02u:%02u:%02u", ((d >> 9) + 80u) % 100u,
                   (d >> 5) & 15u, d & 31u, (t >> 11) & 31u, (t >> 5) & 63u, (t & 31u) * 2);
@@ -235,7 +243,7 @@ int Extract(const Options& o, bool testOnly) {
   for (const auto& v : volumes)
     for (const Member& m : v->archive.members)
       if (m.fileType == kDirectory) x.directories.push_back(m.name);
-  for (const Whole& w : sources) files.push_back({w.member->name, w.original, UnixOf(w.member->stamp)});
+  for (const Whole& w : sources) files.push_back({w.member->name, w.original, UnixOf(*w.member)});
   x.program = kProgram;
   x.test = testOnly;
   x.keepPaths = o.command == 'x' && !o.noPaths;

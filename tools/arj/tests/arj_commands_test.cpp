@@ -3,7 +3,11 @@
 // archives for it to read.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <utime.h>
+
 #include <algorithm>
+#include <ctime>
 
 #include "arj/arj_archive.h"
 #include "common/crc32.h"
@@ -421,6 +425,30 @@ TEST(ArjCommands, ListingAndNamedExtractionReachEveryVolume) {
             (std::vector<std::string>{"small.txt", "big.bin"})) << list;
   EXPECT_NE(ReadFile(w.data + "/err").find("vol.a0" + std::to_string(later) + ": missing"),
             std::string::npos) << ReadFile(w.data + "/err");
+}
+
+// Debian's arj keeps the time modified in seconds since 1970: the listing shows it as
+// the date and time of the file, and the extracted file gets it back.
+TEST(ArjCommands, UnixTimesOfDebianArchives) {
+  if (!HaveDebianArj()) GTEST_SKIP() << "Debian's arj is not installed";
+  DosWorld w("arj_unix_time");
+  WriteFile(w.data + "/dated.txt", "dated\r\n");
+  std::tm when = {};
+  when.tm_year = 101, when.tm_mon = 1, when.tm_mday = 3, when.tm_hour = 4, when.tm_min = 5,
+  when.tm_sec = 6, when.tm_isdst = -1;
+  const time_t stamp = std::mktime(&when);
+  utimbuf times = {stamp, stamp};
+  ASSERT_EQ(::utime((w.data + "/dated.txt").c_str(), &times), 0);
+  ASSERT_EQ(DebianArj({"a", "-y", "dated.arj", "dated.txt"}, w.data), 0);
+  std::string text;
+  ASSERT_EQ(ListNames(w, "dated.arj", &text), std::vector<std::string>{"dated.txt"});
+  EXPECT_NE(text.find(" 01-02-03 04:05:06 "), std::string::npos) << text;
+  std::string out = w.work1 + "/out";
+  ::mkdir(out.c_str(), 0755);
+  ASSERT_EQ(archtest::Run({archtest::Bin("arj.exe"), "e", "dated.arj", out + "/"}, w.data), 0);
+  struct stat st {};
+  ASSERT_EQ(::stat((out + "/dated.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtime, stamp);
 }
 
 }  // namespace
