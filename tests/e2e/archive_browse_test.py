@@ -4,6 +4,7 @@ members, ENTER on a member shows it, ESC comes back; a ZIP inside a ZIP opens a 
 level; F6 and CTRL+F3 build archives with a comment; DELETE removes members. Each
 archive is also read by Debian's tool for the format."""
 import os
+import random
 import shutil
 import subprocess
 import sys
@@ -279,6 +280,43 @@ class ArchiveBrowser(unittest.TestCase):
         t.wait_until(lambda: os.path.exists(os.path.join(d, "out", "beta.txt")), "beta.txt extracted")
         with open(os.path.join(d, "out", "beta.txt"), "rb") as f:
             self.assertEqual(f.read(), b"second member\r\n")
+        t.send_keys("Escape")
+        t.wait_for(" DOS ", row=3)
+        t.send_keys("C-q")
+        t.wait_exit()
+
+    def test_members_of_every_volume_listed_and_extracted(self):
+        # Debian's arj splits the archive into volumes; a member that begins in a later
+        # one is listed once and comes out as Debian's arj extracts it.
+        if shutil.which("arj") is None:
+            self.skipTest("Debian's arj is not installed")
+        d = self.dir
+        rnd = random.Random(5)
+        for name, size in (("big.bin", 100000), ("later.bin", 30000)):
+            with open(os.path.join(d, name), "wb") as f:
+                f.write(rnd.randbytes(size))
+        run(d, "arj", "a", "-v40K", "-y", "vol.arj", "alpha.txt", "big.bin", "later.bin")
+        self.assertTrue(os.path.exists(os.path.join(d, "vol.a02")))
+        ref, out = os.path.join(d, "ref"), os.path.join(d, "out")
+        os.mkdir(ref)
+        os.mkdir(out)
+        run(d, "arj", "x", "-v", "-y", "vol.arj", ref + "/")
+        for name in ("big.bin", "later.bin"):
+            os.remove(os.path.join(d, name))
+        t = self.start()
+        self.go_to(t, "vol      arj ")
+        t.send_keys("Enter")
+        t.wait_until(lambda: self.entries(t)[:5] == ["ARJINFO      ", "big      bin ", "later    bin ",
+                                                     "alpha    txt ", " " * 13], "members of every volume")
+        self.go_to(t, "later    bin ")
+        t.send_keys("C-u")
+        t.wait_for(" Work Directory:", row=25)
+        t.send_keys("M-c")
+        t.send_text("out")
+        t.send_keys("Enter")
+        t.wait_until(lambda: os.path.exists(os.path.join(out, "later.bin")), "later.bin extracted")
+        with open(os.path.join(out, "later.bin"), "rb") as f, open(os.path.join(ref, "later.bin"), "rb") as g:
+            self.assertTrue(f.read() == g.read())
         t.send_keys("Escape")
         t.wait_for(" DOS ", row=3)
         t.send_keys("C-q")

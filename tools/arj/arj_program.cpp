@@ -75,9 +75,16 @@ uint32_t StampOf(int64_t mtime) {
   return (uint32_t(d) << 16) | t;
 }
 
-int64_t UnixOf(uint32_t stamp) {
-  return tools::DosToUnixTime(static_cast<uint16_t>(stamp >> 16), static_cast<uint16_t>(stamp));
+constexpr uint8_t kUnixHost = 2;
+
+// Archivers on Unix store the time modified in seconds since 1970, the others as DOS
+// date and time.
+int64_t UnixOf(const Member& m) {
+  if (m.hostOs == kUnixHost) return static_cast<int64_t>(m.stamp);
+  return tools::DosToUnixTime(static_cast<uint16_t>(m.stamp >> 16), static_cast<uint16_t>(m.stamp));
 }
+
+uint32_t DosStampOf(const Member& m) { return m.hostOs == kUnixHost ? StampOf(UnixOf(m)) : m.stamp; }
 
 bool IsFile(const Member& m) { return m.fileType == kBinary || m.fileType == kText; }
 
@@ -105,14 +112,75 @@ std::string SafeLine(const std::string& s) {
   return t;
 }
 
-int List(const Options& o) {
+// A volume of a multi-volume archive and its members.
+struct Volume {
   archio::MappedFile file;
+  Archive archive;
+};
+
+// The archive and the volumes that continue it (".a01" ...), as far as they can be
+// read. Returns 0, 1 after naming the volume that is missing or unusable, or 2 when
+// the archive itself cannot be read.
+int LoadVolumes(const Options& o, std::vector<std::unique_ptr<Volume>>* volumes) {
+  volumes->push_back(std::make_unique<Volume>());
   archio::Bytes bytes;
-  Archive a;
-  if (int e = LoadArchive(o, &file, &bytes, &a)) return e;
-  std::vector<size_t> idx = FileMembers(a);
+  if (int e = LoadArchive(o, &volumes->front()->file, &bytes, &volumes->front()->archive)) return e;
+  for (int n = 1; volumes->back()->archive.continues && n < 1000; n++) {
+    auto v = std::make_unique<Volume>();
+    const std::string name = VolumeName(o.archive, n);
+    std::string bad = v->file.Open(name) != 0 ? "missing" : ParseArchive(v->file.bytes(), false, &v->archive);
+    if (!bad.empty()) {
+      std::fprintf(stderr, "arj: volume %s: %s; the members in it and after it stay\n",
+                   tools::PrintableName(archio::BaseName(name)).c_str(), bad.c_str());
+      return 1;
+    }
+    volumes->push_back(std::move(v));
+  }
+  return 0;
+}
+
+// A file member of the whole archive: where it begins, and its sizes over all the
+// parts present.
+struct Whole {
+  int volume;
+  const Member* member;
+  uint64_t original, packed;
+};
+
+std::vector<Whole> WholeMembers(const std::vector<std::unique_ptr<Volume>>& volumes) {
+  std::vector<Whole> out;
+  std::vector<size_t> open;  // members whose next part is still to come
+  for (size_t v = 0; v < volumes.size(); v++) {
+    std::vector<size_t> next;
+    for (const Member& m : volumes[v]->archive.members) {
+      if (!IsFile(m)) continue;
+      if (v > 0 && (m.flags & kExtFile)) {
+        // A part adds to the member it continues; one that continues nothing is not shown.
+        for (size_t k : open)
+          if (out[k].member->name == m.name && out[k].original == m.volumeOffset) {
+            out[k].original += m.originalSize;
+            out[k].packed += m.packedSize;
+            if (m.flags & kVolumeFlag) next.push_back(k);
+            break;
+          }
+        continue;
+      }
+      if (m.flags & kVolumeFlag) next.push_back(out.size());
+      out.push_back({static_cast<int>(v), &m, m.originalSize, m.packedSize});
+    }
+    open = std::move(next);
+  }
+  return out;
+}
+
+int List(const Options& o) {
+  std::vector<std::unique_ptr<Volume>> volumes;
+  int rc = LoadVolumes(o, &volumes);
+  if (rc == 2) return rc;
+  const Archive& a = volumes.front()->archive;
+  std::vector<Whole> members = WholeMembers(volumes);
   std::vector<std::string> names;
-  for (size_t i : idx) names.push_back(a.members[i].name);
+  for (const Whole& w : members) names.push_back(w.member->name);
   std::vector<std::string> shown = tools::MakeListingNames(names);
   std::printf("Processing archive: %s\r\n", tools::PrintableName(o.archiveArg).c_str());
   std::string comment = a.comment;
@@ -136,11 +204,12 @@ int List(const Options& o) {
     std::snprintf(buf, sizeof buf, "%5.3f", o2 ? std::min(9.999, double(p) / double(o2)) : 0.0);
     return std::string(buf);
   };
-  for (size_t k = 0; k < idx.size(); k++) {
-    const Member& m = a.members[idx[k]];
-    orig += m.originalSize;
-    packed += m.packedSize;
-    uint16_t d = static_cast<uint16_t>(m.stamp >> 16), t = static_cast<uint16_t>(m.stamp);
+  for (size_t k = 0; k < members.size(); k++) {
+    const Member& m = *members[k].member;
+    orig += members[k].original;
+    packed += members[k].packed;
+    const uint32_t dos = DosStampOf(m);
+    uint16_t d = static_cast<uint16_t>(dos >> 16), t = static_cast<uint16_t>(dos);
     char stamp[32], crc[12];
     std::snprintf(stamp, sizeof stamp, "%02u-%02u-%02u %02u:%02u:%02u", ((d >> 9) + 80u) % 100u,
                   (d >> 5) & 15u, d & 31u, (t >> 11) & 31u, (t >> 5) & 63u, (t & 31u) * 2);
@@ -148,66 +217,40 @@ int List(const Options& o) {
     std::string attr = std::string(m.accessMode & 0x20 ? "A" : "-") +
                        (m.accessMode & 0x02 ? "H" : "-") + (m.accessMode & 0x04 ? "S" : "-") +
                        (m.accessMode & 0x01 ? "R" : "W");
-    std::string line = tools::Field(shown[k], 12) + " " + tools::RightNumber(m.originalSize, 10) +
-                       " " + tools::RightNumber(m.packedSize, 10) + " " +
-                       ratio(m.originalSize, m.packedSize) + " " + stamp + " " + crc + " " + attr;
+    std::string line = tools::Field(shown[k], 12) + " " + tools::RightNumber(members[k].original, 10) +
+                       " " + tools::RightNumber(members[k].packed, 10) + " " +
+                       ratio(members[k].original, members[k].packed) + " " + stamp + " " + crc + " " + attr;
     if (m.name != shown[k]) line += "  " + SafeLine(m.name);
     std::printf("%s\r\n", line.c_str());
   }
   std::printf("%s\r\n", kSeparator);
-  std::printf("%s %s %s %s\r\n", tools::RightNumber(idx.size(), 6).append(" files").c_str(),
+  std::printf("%s %s %s %s\r\n", tools::RightNumber(members.size(), 6).append(" files").c_str(),
               tools::RightNumber(orig, 10).c_str(), tools::RightNumber(packed, 10).c_str(),
               ratio(orig, packed).c_str());
-  return 0;
+  return rc;
 }
-
-// A volume of a multi-volume archive and its members.
-struct Volume {
-  archio::MappedFile file;
-  Archive archive;
-};
 
 int Extract(const Options& o, bool testOnly) {
   std::vector<std::unique_ptr<Volume>> volumes;
-  volumes.push_back(std::make_unique<Volume>());
-  archio::Bytes bytes;
-  if (int e = LoadArchive(o, &volumes[0]->file, &bytes, &volumes[0]->archive)) return e;
-  // Extracting everything takes in the members that begin in the following volumes
-  // too; names name members of the archive itself, as its listing shows them.
-  int rc = 0;
-  for (int n = 1; o.names.empty() && volumes.back()->archive.continues && n < 1000; n++) {
-    auto v = std::make_unique<Volume>();
-    const std::string name = VolumeName(o.archive, n);
-    std::string bad = v->file.Open(name) != 0 ? "missing" : ParseArchive(v->file.bytes(), false, &v->archive);
-    if (!bad.empty()) {
-      std::fprintf(stderr, "arj: volume %s: %s; the members in it and after it stay\n",
-                   tools::PrintableName(archio::BaseName(name)).c_str(), bad.c_str());
-      rc = 1;
-      break;
-    }
-    volumes.push_back(std::move(v));
-  }
-  struct Source {
-    int volume;
-    const Member* member;
-  };
-  std::vector<Source> sources;
+  int rc = LoadVolumes(o, &volumes);
+  if (rc == 2) return rc;
+  // Names asked for report themselves when they match nothing; a volume they do not
+  // need being missing is no failure of theirs.
+  if (!o.names.empty()) rc = 0;
+  std::vector<Whole> sources = WholeMembers(volumes);
   std::vector<memberarc::FileMember> files;
   memberarc::Extraction x;
-  for (size_t v = 0; v < volumes.size(); v++)
-    for (const Member& m : volumes[v]->archive.members) {
+  for (const auto& v : volumes)
+    for (const Member& m : v->archive.members)
       if (m.fileType == kDirectory) x.directories.push_back(m.name);
-      if (!IsFile(m) || (v > 0 && (m.flags & kExtFile))) continue;  // parts were taken
-      sources.push_back({static_cast<int>(v), &m});
-      files.push_back({m.name, m.originalSize, UnixOf(m.stamp)});
-    }
+  for (const Whole& w : sources) files.push_back({w.member->name, w.original, UnixOf(*w.member)});
   x.program = kProgram;
   x.test = testOnly;
   x.keepPaths = o.command == 'x' && !o.noPaths;
   return rc | memberarc::ExtractMembers(
       o, x, files,
       [&](size_t k, const lzh::Sink& sink) {
-        const Source& s = sources[k];
+        const Whole& s = sources[k];
         return ExtractAcrossVolumes(o.archive, volumes[static_cast<size_t>(s.volume)]->file.bytes(),
                                     *s.member, sink, s.volume);
       },

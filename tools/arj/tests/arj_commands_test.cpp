@@ -3,7 +3,11 @@
 // archives for it to read.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <utime.h>
+
 #include <algorithm>
+#include <ctime>
 
 #include "arj/arj_archive.h"
 #include "common/crc32.h"
@@ -323,8 +327,9 @@ TEST(ArjCommands, MembersContinuedIntoTheNextVolumes) {
   WriteFile(w.data + "/later.bin", later);  // begins in a later volume
   ASSERT_EQ(DebianArj({"a", "-v40K", "-y", "vol.arj", "small.txt", "big.bin", "later.bin"}, w.data), 0);
   ASSERT_TRUE(Exists(w.data + "/vol.a01"));
-  std::vector<std::string> first = ListNames(w, "vol.arj");
-  ASSERT_EQ(std::count(first.begin(), first.end(), "later.bin"), 0);
+  std::vector<std::string> listed = ListNames(w, "vol.arj");
+  for (const char* name : {"small.txt", "big.bin", "later.bin"})
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), name), 1) << name;
   std::string arj = archtest::Bin("arj.exe");
   std::string out = w.work1 + "/out";
   ::mkdir(out.c_str(), 0755);
@@ -349,6 +354,101 @@ TEST(ArjCommands, MembersContinuedIntoTheNextVolumes) {
   EXPECT_EQ(ReadFile(log).find("big.bin"), std::string::npos) << ReadFile(log);  // no "OK" line
   EXPECT_NE(archtest::Run({arj, "t", "vol.arj"}, w.data), 0);
   EXPECT_EQ(archtest::Run({"sh", "-c", "ls -A | grep -q arcout"}, out), 1);
+}
+
+// The volume member `name` begins in (0: the archive itself), or -1.
+int BeginsIn(const std::string& dir, const std::string& name) {
+  for (int n = 0; n < 10; n++) {
+    std::string path = dir + (n ? "/vol.a0" + std::to_string(n) : "/vol.arj");
+    std::string bytes = ReadFile(path);
+    archio::Bytes view(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    arj::Archive a;
+    if (!Exists(path) || !arj::ParseArchive(view, false, &a).empty()) return -1;
+    for (const arj::Member& m : a.members)
+      if (m.name == name && !(m.flags & arj::kExtFile)) return n;
+  }
+  return -1;
+}
+
+// The listing shows the members of every volume, one continued across volumes once
+// with its whole size, and the browser's named extraction takes them out as Debian's
+// arj does; with a volume missing the rest of the listing stays and names it.
+TEST(ArjCommands, ListingAndNamedExtractionReachEveryVolume) {
+  if (!HaveDebianArj()) GTEST_SKIP() << "Debian's arj is not installed";
+  DosWorld w("arj_volume_list");
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"small.txt", "small\r\n"},
+      {"big.bin", archtest::SampleData(150000, 21)},
+      {"later.bin", archtest::SampleData(60000, 22)},
+      {"last.txt", "the end\r\n"}};
+  std::vector<std::string> add = {"a", "-v40K", "-y", "vol.arj"};
+  for (const auto& [name, data] : files) {
+    WriteFile(w.data + "/" + name, data);
+    add.push_back(name);
+  }
+  ASSERT_EQ(DebianArj(add, w.data), 0);
+  const int later = BeginsIn(w.data, "later.bin");
+  ASSERT_GE(later, 1) << "the fixture needs a member that begins in a later volume";
+  std::string ref = w.work1 + "/ref";
+  ::mkdir(ref.c_str(), 0755);
+  ASSERT_EQ(DebianArj({"x", "-v", "-y", "vol.arj", ref + "/"}, w.data), 0);
+
+  std::string text;
+  std::vector<std::string> names = ListNames(w, "vol.arj", &text);
+  std::vector<std::string> want = {"small.txt", "big.bin", "later.bin", "last.txt"};
+  EXPECT_EQ(names, want) << text;
+  // Original sizes: the member over all its parts, and the total.
+  auto sizeAfter = [&](const std::string& head) {
+    size_t at = text.find("\n" + head);
+    return at == std::string::npos ? std::string() : text.substr(at + 1 + head.size(), 10);
+  };
+  EXPECT_EQ(sizeAfter("big.bin      "), "    150000") << text;
+  EXPECT_EQ(sizeAfter("     4 files "), "    210016") << text;
+
+  w.WriteRsp(names);
+  ::mkdir((w.work1 + "/out").c_str(), 0755);
+  w.RunCl("D:\\arj.exe e -ay vol.arj " + std::string(DosWorld::kWork1) + "out\\ !" +
+              DosWorld::kWork2 + "rsp >NUL",
+          w.data);
+  for (const auto& [name, data] : files) {
+    EXPECT_TRUE(ReadFile(ref + "/" + name) == data) << name;
+    EXPECT_TRUE(ReadFile(w.work1 + "/out/" + name) == ReadFile(ref + "/" + name)) << name;
+  }
+
+  // The volume later.bin begins in goes missing: what comes before it is listed.
+  std::string gone = w.data + "/vol.a0" + std::to_string(later);
+  ASSERT_EQ(::rename(gone.c_str(), (gone + ".away").c_str()), 0);
+  std::string arj = archtest::Bin("arj.exe");
+  EXPECT_EQ(archtest::Run({"sh", "-c", "\"$0\" l vol.arj >list 2>err", arj}, w.data), 1);
+  std::string list = ReadFile(w.data + "/list");
+  EXPECT_EQ(archtest::ParseListing(list, kSep, kSep, 0, 12),
+            (std::vector<std::string>{"small.txt", "big.bin"})) << list;
+  EXPECT_NE(ReadFile(w.data + "/err").find("vol.a0" + std::to_string(later) + ": missing"),
+            std::string::npos) << ReadFile(w.data + "/err");
+}
+
+// Debian's arj keeps the time modified in seconds since 1970: the listing shows it as
+// the date and time of the file, and the extracted file gets it back.
+TEST(ArjCommands, UnixTimesOfDebianArchives) {
+  if (!HaveDebianArj()) GTEST_SKIP() << "Debian's arj is not installed";
+  DosWorld w("arj_unix_time");
+  WriteFile(w.data + "/dated.txt", "dated\r\n");
+  std::tm when = {};
+  when.tm_year = 101, when.tm_mon = 1, when.tm_mday = 3, when.tm_hour = 4, when.tm_min = 5,
+  when.tm_sec = 6, when.tm_isdst = -1;
+  const time_t stamp = std::mktime(&when);
+  utimbuf times = {stamp, stamp};
+  ASSERT_EQ(::utime((w.data + "/dated.txt").c_str(), &times), 0);
+  ASSERT_EQ(DebianArj({"a", "-y", "dated.arj", "dated.txt"}, w.data), 0);
+  std::string text;
+  ASSERT_EQ(ListNames(w, "dated.arj", &text), std::vector<std::string>{"dated.txt"});
+  EXPECT_NE(text.find(" 01-02-03 04:05:06 "), std::string::npos) << text;
+  std::string out = w.work1 + "/out";
+  ::mkdir(out.c_str(), 0755);
+  ASSERT_EQ(archtest::Run({archtest::Bin("arj.exe"), "e", "dated.arj", out + "/"}, w.data), 0);
+  struct stat st {};
+  ASSERT_EQ(::stat((out + "/dated.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mtime, stamp);
 }
 
 }  // namespace
