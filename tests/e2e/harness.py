@@ -36,6 +36,23 @@ def _require_tools():
 
 _require_tools()
 
+
+def _no_quiet_skips_under_ci():
+    """A test of a file whose other tests pass would pass the whole file even though it
+    skipped itself (a peer tool missing): under CI a skip is a failure, as CTest's
+    skipped tests are there."""
+    if os.environ.get("CI") != "true":
+        return
+    import unittest
+
+    def skip_fails(self, reason):
+        self.fail("skipped under CI: %s" % reason)
+
+    unittest.TestCase.skipTest = skip_fails
+
+
+_no_quiet_skips_under_ci()
+
 BIN_DIR = os.environ.get("DROVER_BIN_DIR", "")
 TEST_BIN_DIR = os.environ.get("DROVER_TEST_BIN_DIR", "")
 
