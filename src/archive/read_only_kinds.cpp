@@ -1,12 +1,9 @@
 #include "archive/read_only_kinds.h"
 
-#include <bzlib.h>
-#include <lzma.h>
-#include <zlib.h>
-#include <zstd.h>
-
+#include <algorithm>
 #include <cstring>
 
+#include "decompress/stream.h"
 #include "platform/dos_files.h"
 
 namespace arch {
@@ -41,60 +38,23 @@ bool IsInnerArchive(std::string_view h) {
          StartsWith(h, "!<arch>\n") || StartsWith(h, "\xc7\x71") || StartsWith(h, "\x71\xc7");
 }
 
-std::string Gunzip(std::string_view in) {
-  std::string out(kInnerBytes, '\0');
-  z_stream z{};
-  if (inflateInit2(&z, 15 + 32) != Z_OK) return {};
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-  z.avail_in = static_cast<uInt>(in.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  inflate(&z, Z_SYNC_FLUSH);
-  out.resize(out.size() - z.avail_out);
-  inflateEnd(&z);
-  return out;
-}
-
-std::string Bunzip(std::string_view in) {
-  std::string out(kInnerBytes, '\0');
-  bz_stream b{};
-  if (BZ2_bzDecompressInit(&b, 0, 0) != BZ_OK) return {};
-  b.next_in = const_cast<char*>(in.data());
-  b.avail_in = static_cast<unsigned>(in.size());
-  b.next_out = out.data();
-  b.avail_out = static_cast<unsigned>(out.size());
-  BZ2_bzDecompress(&b);
-  out.resize(out.size() - b.avail_out);
-  BZ2_bzDecompressEnd(&b);
-  return out;
-}
-
-std::string Unxz(std::string_view in) {
-  std::string out(kInnerBytes, '\0');
-  lzma_stream x = LZMA_STREAM_INIT;
-  if (lzma_stream_decoder(&x, UINT64_MAX, 0) != LZMA_OK) return {};
-  x.next_in = reinterpret_cast<const uint8_t*>(in.data());
-  x.avail_in = in.size();
-  x.next_out = reinterpret_cast<uint8_t*>(out.data());
-  x.avail_out = out.size();
-  const lzma_ret r = lzma_code(&x, LZMA_RUN);  // a short head ends the stream early: what came is enough
-  (void)r;
-  out.resize(out.size() - x.avail_out);
-  lzma_end(&x);
-  return out;
-}
-
-std::string Unzstd(std::string_view in) {
-  std::string out(kInnerBytes, '\0');
-  ZSTD_DStream* d = ZSTD_createDStream();
-  if (!d) return {};
-  ZSTD_inBuffer ib{in.data(), in.size(), 0};
-  ZSTD_outBuffer ob{out.data(), out.size(), 0};
-  // one call may stop at a block boundary: go on until the window is full or input ends
-  while (ob.pos < ob.size && ib.pos < ib.size)
-    if (ZSTD_isError(ZSTD_decompressStream(d, &ob, &ib))) break;
-  out.resize(ob.pos);
-  ZSTD_freeDStream(d);
+// The first bytes a compressed head decompresses to (a head cut short still gives what
+// it holds).
+std::string Inner(unz::Format format, std::string_view in) {
+  std::string out;
+  size_t at = 0;
+  unz::Decompress(
+      format,
+      [&](char* buf, size_t n) -> int64_t {
+        n = std::min(n, in.size() - at);
+        std::memcpy(buf, in.data() + at, n);
+        at += n;
+        return static_cast<int64_t>(n);
+      },
+      [&](const char* buf, size_t n) {
+        out.append(buf, std::min(n, kInnerBytes - out.size()));
+        return out.size() < kInnerBytes;  // enough seen: stop
+      });
   return out;
 }
 
@@ -123,10 +83,10 @@ bool LooksLikeReadOnlyArchive(std::string_view h) {
       StartsWith(h, "\xed\xab\xee\xdb") || StartsWith(h, "xar!") || IsInnerArchive(h))
     return true;
   if (h.size() >= 0x8006 && h.substr(0x8001, 5) == "CD001") return true;  // ISO 9660
-  if (StartsWith(h, "\x1f\x8b")) return IsInnerArchive(Gunzip(h));
-  if (StartsWith(h, "BZh")) return IsInnerArchive(Bunzip(h));
-  if (StartsWith(h, "\xfd" "7zXZ")) return IsInnerArchive(Unxz(h));
-  if (StartsWith(h, "\x28\xb5\x2f\xfd")) return IsInnerArchive(Unzstd(h));
+  if (StartsWith(h, "\x1f\x8b")) return IsInnerArchive(Inner(unz::Format::kGzip, h));
+  if (StartsWith(h, "BZh")) return IsInnerArchive(Inner(unz::Format::kBzip2, h));
+  if (StartsWith(h, "\xfd" "7zXZ")) return IsInnerArchive(Inner(unz::Format::kXz, h));
+  if (StartsWith(h, "\x28\xb5\x2f\xfd")) return IsInnerArchive(Inner(unz::Format::kZstd, h));
   return false;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text_screen.h"
+
 namespace uni {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -50,6 +52,7 @@ size_t ByteOfChar(std::string_view text, int64_t n);
 // Cells the characters of text[from, to) take.
 int CellsOf(std::string_view text, size_t from, size_t to);
 
-void AppendUtf8(char32_t cp, std::string* out);
+// The text console's encoder, shared.
+using con::AppendUtf8;
 
 }  // namespace uni

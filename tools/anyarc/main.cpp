@@ -13,9 +13,9 @@
 #include "any_archive.h"
 #include "any_listing.h"
 #include "common/dos_args.h"
+#include "common/extractor_args.h"
 #include "common/extract_policy.h"
 #include "common/member_names.h"
-#include "common/response_file.h"
 
 namespace {
 
@@ -28,43 +28,22 @@ void Usage() {
                "archives; they cannot be changed.\n");
 }
 
-bool IsDir(const std::string& host) {
-  struct stat st;
-  return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 std::string Shown(const std::string& s) { return tools::PrintableName(s); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   tools::InitDosArgs();
-  bool list = false, test = false, overwrite = false, keepPaths = false;
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a.size() > 1 && a[0] == '-') {
-      for (size_t k = 1; k < a.size(); ++k) {
-        char c = static_cast<char>(a[k] | 0x20);
-        if (c == 'v') list = true;
-        else if (c == 't') test = true;
-        else if (c == 'o') overwrite = true;
-        else if (c == 'd') keepPaths = true;
-        else if (c == 'j') {
-          // attribute masks: these formats carry no DOS attributes
-          while (k + 1 < a.size() && std::string("hsrHSR").find(a[k + 1]) != std::string::npos) ++k;
-        } else if (c == 'b' || c == 'm') {
-          // brief and more change nothing here
-        } else {
-          std::fprintf(stderr, "anyarc: unknown option -%c\n", a[k]);
-          Usage();
-          return 2;
-        }
-      }
-    } else {
-      args.push_back(a);
-    }
+  tools::ExtractorOptions opt;
+  char bad = 0;
+  if (!tools::ParseExtractorOptions(argc, argv, &opt, &bad)) {
+    std::fprintf(stderr, "anyarc: unknown option -%c\n", bad);
+    Usage();
+    return 2;
   }
+  // -J's attribute masks change nothing: these formats carry no DOS attributes.
+  const bool list = opt.list, test = opt.test, overwrite = opt.overwrite, keepPaths = opt.keepPaths;
+  const std::vector<std::string>& args = opt.args;
   if (args.empty()) {
     Usage();
     return 2;
@@ -92,39 +71,10 @@ int main(int argc, char** argv) {
   }
 
   // Member names and response files, and a target directory last.
-  std::vector<std::string> requested;
-  std::string targetHost = ".";
-  size_t end = args.size();
-  if (end > 1) {
-    const std::string& last = args[end - 1];
-    char lc = last.back();
-    std::string h;
-    bool isTarget = lc == '\\' || lc == '/' || lc == ':';
-    if (!isTarget && last[0] != '@' && tools::ArgToHostPath(last, &h) == 0 && IsDir(h)) isTarget = true;
-    if (isTarget) {
-      if (tools::ArgToHostPath(last, &h) != 0 || !IsDir(h)) {
-        std::fprintf(stderr, "anyarc: target directory not found: %s\n", Shown(last).c_str());
-        return 4;
-      }
-      targetHost = h;
-      --end;
-    }
-  }
-  for (size_t i = 1; i < end; ++i) {
-    if (tools::IsResponseArg(args[i], '@')) {
-      std::string rh;
-      tools::ResponseFile rf;
-      if (tools::ArgToHostPath(args[i].substr(1), &rh) != 0 || tools::ReadResponseFile(rh, &rf) != 0) {
-        std::fprintf(stderr, "anyarc: cannot read list file %s\n", Shown(args[i].substr(1)).c_str());
-        return 4;
-      }
-      for (const std::string& p : rf.problems)
-        std::fprintf(stderr, "anyarc: %s: %s\n", Shown(args[i].substr(1)).c_str(), Shown(p).c_str());
-      requested.insert(requested.end(), rf.names.begin(), rf.names.end());
-    } else {
-      requested.push_back(args[i]);
-    }
-  }
+  tools::ExtractorTargets targets;
+  if (int rc = tools::ParseExtractorTargets("anyarc", args, &targets); rc != 0) return rc;
+  const std::vector<std::string>& requested = targets.names;
+  const std::string& targetHost = targets.targetHost;
 
   int problems = 0;
   std::vector<size_t> wanted;  // indexes into contents.members, ascending

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "common/dos_args.h"
+#include "common/extractor_args.h"
 #include "common/extract_policy.h"
 #include "common/member_names.h"
-#include "common/response_file.h"
 #include "zip_archive.h"
 #include "zip_extract.h"
 #include "zip_members.h"
@@ -27,11 +27,6 @@ void Usage() {
                "  -J  keep hidden, system and read-only members writable (h, s, r)\n");
 }
 
-bool IsDir(const std::string& host) {
-  struct stat st;
-  return ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 bool Exists(const std::string& host) {
   struct stat st;
   return ::lstat(host.c_str(), &st) == 0;
@@ -40,42 +35,16 @@ bool Exists(const std::string& host) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool list = false, test = false, overwrite = false, keepPaths = false, maskReadOnly = false;
-  std::vector<std::string> args;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a.size() > 1 && a[0] == '-') {
-      for (size_t k = 1; k < a.size(); ++k) {
-        char c = a[k];
-        if (c == 'J') {  // the letters after J name attributes
-          size_t j = k + 1;
-          bool any = false;
-          while (j < a.size() && std::string("hsrHSR").find(a[j]) != std::string::npos) {
-            if (a[j] == 'r' || a[j] == 'R') maskReadOnly = true;
-            any = true, ++j;
-          }
-          if (!any) maskReadOnly = true;
-          k = j - 1;
-        } else if (c == 'v' || c == 'V') {
-          list = true;
-        } else if (c == 't' || c == 'T') {
-          test = true;
-        } else if (c == 'o' || c == 'O') {
-          overwrite = true;
-        } else if (c == 'd' || c == 'D') {
-          keepPaths = true;
-        } else if (c == 'b' || c == 'B' || c == 'm' || c == 'M') {
-          // -vb (brief) and -m (more) change nothing here
-        } else {
-          std::fprintf(stderr, "pkunzip: unknown option -%c\n", c);
-          Usage();
-          return 2;
-        }
-      }
-    } else {
-      args.push_back(a);
-    }
+  tools::ExtractorOptions opt;
+  char bad = 0;
+  if (!tools::ParseExtractorOptions(argc, argv, &opt, &bad)) {
+    std::fprintf(stderr, "pkunzip: unknown option -%c\n", bad);
+    Usage();
+    return 2;
   }
+  const bool list = opt.list, test = opt.test, overwrite = opt.overwrite, keepPaths = opt.keepPaths,
+             maskReadOnly = opt.maskReadOnly;
+  const std::vector<std::string>& args = opt.args;
   if (args.empty()) {
     Usage();
     return 2;
@@ -106,39 +75,11 @@ int main(int argc, char** argv) {
   }
 
   // Remaining arguments: member names and response files, and a target directory last.
-  std::vector<std::string> names;
-  std::string targetHost = ".";
-  size_t end = args.size();
-  if (end > 1) {
-    const std::string& last = args[end - 1];
-    char lc = last.back();
-    std::string h;
-    bool isTarget = lc == '\\' || lc == '/' || lc == ':';
-    if (!isTarget && last[0] != '@' && tools::ArgToHostPath(last, &h) == 0 && IsDir(h)) isTarget = true;
-    if (isTarget) {
-      if (tools::ArgToHostPath(last, &h) != 0 || !IsDir(h)) {
-        std::fprintf(stderr, "pkunzip: target directory not found: %s\n", tools::PrintableName(last).c_str());
-        return 4;
-      }
-      targetHost = h;
-      --end;
-    }
-  }
+  tools::ExtractorTargets targets;
+  if (int rc = tools::ParseExtractorTargets("pkunzip", args, &targets); rc != 0) return rc;
+  const std::vector<std::string>& names = targets.names;
+  const std::string& targetHost = targets.targetHost;
   int problems = 0;
-  for (size_t i = 1; i < end; ++i) {
-    if (tools::IsResponseArg(args[i], '@')) {
-      std::string rh;
-      tools::ResponseFile rf;
-      if (tools::ArgToHostPath(args[i].substr(1), &rh) != 0 || tools::ReadResponseFile(rh, &rf) != 0) {
-        std::fprintf(stderr, "pkunzip: cannot read list file %s\n", tools::PrintableName(args[i].substr(1)).c_str());
-        return 4;
-      }
-      for (const std::string& p : rf.problems) std::fprintf(stderr, "pkunzip: %s: %s\n", tools::PrintableName(args[i].substr(1)).c_str(), tools::PrintableName(p).c_str());
-      names.insert(names.end(), rf.names.begin(), rf.names.end());
-    } else {
-      names.push_back(args[i]);
-    }
-  }
   // Which members, and under which names they land. Named members are looked up
   // without building records for all the others.
   std::vector<std::pair<size_t, std::string>> jobs;  // entry index, relative output name
