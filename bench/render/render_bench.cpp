@@ -20,7 +20,7 @@ using con::TextScreen;
 // A screen like the viewer's: a framed page of text lines, a status line.
 void ViewerPage(TextScreen* s, std::mt19937* rng, int page) {
   s->Fill(Cell{' ', 0x1E});
-  for (int c = 1; c <= con::kCols; ++c) s->Set(1, c, Cell{0xC4, 0x1B}), s->Set(24, c, Cell{0xC4, 0x1B});
+  for (int c = 1; c <= con::kMinCols; ++c) s->Set(1, c, Cell{0xC4, 0x1B}), s->Set(24, c, Cell{0xC4, 0x1B});
   for (int r = 2; r <= 23; ++r) {
     s->Set(r, 1, Cell{0xB3, 0x1B});
     s->Set(r, 80, Cell{0xB3, 0x1B});

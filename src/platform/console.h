@@ -74,6 +74,14 @@ class Console {
   virtual ~Console() = default;
 
   TextScreen& Screen() { return screen_; }
+  const TextScreen& Screen() const { return screen_; }
+
+  // The display changed size since the screen was last sized: the screen takes the
+  // new size (80x25 at least; cells kept where they fit) and this says so, once.
+  // Only screens laid out by the size take it, and redraw; until one does, the screen
+  // keeps its size (a terminal that shrank shows what fits). A wait for input
+  // (WaitForInput) ends when the display is resized.
+  virtual bool TakeResize() { return false; }
 
   // Sends what changed since the last call (cells, cursor, pointer) to the display.
   // Every input poll and wait calls it first, so screens show up before the program

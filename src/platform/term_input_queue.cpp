@@ -17,8 +17,8 @@ void TermInputQueue::Take(const InputEvent& e) {
       return;
     case InputEvent::kMouse: {
       MouseState m = e.mouse;
-      m.row = std::clamp(m.row, 1, kRows);
-      m.col = std::clamp(m.col, 1, kCols);
+      m.row = std::clamp(m.row, 1, rows);
+      m.col = std::clamp(m.col, 1, cols);
       latest_ = m;
       mouseSeen_ = true;
       if (!mouse_.empty() && mouse_.back().state.buttons == m.buttons) mouse_.back().state = m;

@@ -27,6 +27,7 @@ class TermInputQueue {
   bool MouseSeen() const { return mouseSeen_; }
 
   bool breakHandling = false;
+  int rows = kMinRows, cols = kMinCols;  // the screen's size: reports are clamped to it
 
  private:
   static constexpr size_t kKeyBufferSize = 64;

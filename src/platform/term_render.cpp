@@ -37,9 +37,9 @@ void AppendGlyph(uint8_t ch, std::string* out) {
   AppendUtf8(DisplayGlyph(DisplayCodePage(), ch), out);
 }
 
-bool CursorShown(const RenderFrame& f) {
+bool CursorShown(const RenderFrame& f, int rows, int cols) {
   return f.cursorVisible && f.cursorStart < 32 && f.cursorStart <= f.cursorEnd && f.cursorRow >= 1 &&
-         f.cursorRow <= kRows && f.cursorCol >= 1 && f.cursorCol <= kCols;
+         f.cursorRow <= rows && f.cursorCol >= 1 && f.cursorCol <= cols;
 }
 
 // Blinking block for a tall cursor, blinking underline for the usual scan lines 6-7.
@@ -124,8 +124,14 @@ std::string RenderFrameDiff(const RenderFrame& frame, const RenderOptions& optio
   }
   const TextScreen& want = frame.pointerVisible ? withPointer : *frame.screen;
   std::string out;
-  bool full = fullRedraw || !st->valid;
+  // Only what the terminal has room for is sent: a cell past its edge would wrap or scroll.
+  const int rows = frame.terminalRows > 0 ? std::min(want.Rows(), frame.terminalRows) : want.Rows();
+  const int cols = frame.terminalCols > 0 ? std::min(want.Cols(), frame.terminalCols) : want.Cols();
+  bool full = fullRedraw || !st->valid || st->shown.Rows() != want.Rows() || st->shown.Cols() != want.Cols() ||
+              st->rows != rows || st->cols != cols;
   if (full) {
+    st->shown.Resize(want.Rows(), want.Cols());
+    st->rows = rows, st->cols = cols;
     out += "\x1b[0m\x1b[2J";
     st->pen = 0x07 | 0x100;  // reset, but no attribute of ours
     st->termRow = st->termCol = 0;
@@ -148,7 +154,7 @@ std::string RenderFrameDiff(const RenderFrame& frame, const RenderOptions& optio
     if (c.uc[0] == 0) {
       AppendGlyph(c.ch, &out);
     } else if (c.uc[0] == kWideTail || (c.wide && want.Get(row, col + 1).uc[0] != kWideTail) ||
-               (c.wide && col == kCols)) {
+               (c.wide && col == cols)) {
       out += ' ';  // half of a wide character whose other half was overwritten
     } else {
       for (char32_t cp : c.uc)
@@ -161,13 +167,14 @@ std::string RenderFrameDiff(const RenderFrame& frame, const RenderOptions& optio
     }
     st->shown.Set(row, col, c);
     st->termCol = col + cells;
-    if (st->termCol > kCols) st->termRow = st->termCol = 0;  // at the margin: unknown
+    if (st->termCol > cols) st->termRow = st->termCol = 0;  // at the margin: unknown
   };
-  for (int row = 1; row <= kRows; ++row) {
-    const Cell* wantRow = &want.cells[(row - 1) * kCols];
-    const Cell* shownRow = &st->shown.cells[(row - 1) * kCols];
-    if (!full && std::equal(wantRow, wantRow + kCols, shownRow)) continue;
-    for (int col = 1; col <= kCols; ++col) {
+  const size_t stride = static_cast<size_t>(want.Cols());
+  for (int row = 1; row <= rows; ++row) {
+    const Cell* wantRow = &want.cells[static_cast<size_t>(row - 1) * stride];
+    const Cell* shownRow = &st->shown.cells[static_cast<size_t>(row - 1) * stride];
+    if (!full && std::equal(wantRow, wantRow + cols, shownRow)) continue;
+    for (int col = 1; col <= cols; ++col) {
       Cell c = wantRow[col - 1];
       if (!full && c == shownRow[col - 1]) continue;
       hideCursor();
@@ -196,7 +203,7 @@ std::string RenderFrameDiff(const RenderFrame& frame, const RenderOptions& optio
       writeCell(row, col, c);
     }
   }
-  bool showCursor = CursorShown(frame);
+  bool showCursor = CursorShown(frame, rows, cols);
   if (showCursor) {
     int style = CursorStyle(frame);
     if (style != st->cursorShape || full) {

@@ -90,6 +90,10 @@ class TerminalConsole : public Console {
     options_.brightCodes = Env("TERM") != "linux";
     options_.trueColour = colour_ && TrueColour();
     if (Env("DROVER_BLINK") == "bright") options_.blink = BlinkMode::kBrightBackground;
+    // The first screen is drawn at the terminal's size.
+    term::WindowSize(&rows_, &cols_);
+    screen_.Resize(rows_, cols_);
+    input_.rows = screen_.Rows(), input_.cols = screen_.Cols();
   }
   ~TerminalConsole() override {
     if (started_) term::Leave();
@@ -108,12 +112,23 @@ class TerminalConsole : public Console {
     // place is unknown.
     RenderFrame frame = FrameOf(screen_, *this, PointerVisible() && mouse_present_ && input_.MouseSeen(),
                                 input_.Latest().row, input_.Latest().col);
+    frame.terminalRows = rows_, frame.terminalCols = cols_;
     std::string bytes = RenderFrameDiff(frame, options_, &render_, invalid_);
     invalid_ = false;
     if (!bytes.empty()) term::WriteAll(bytes);
   }
 
   void Invalidate() override { invalid_ = true; }
+
+  bool TakeResize() override {
+    CheckWindow();
+    const int rows = std::max(rows_, kMinRows), cols = std::max(cols_, kMinCols);
+    if (rows == screen_.Rows() && cols == screen_.Cols()) return false;
+    screen_.Resize(rows, cols);
+    input_.rows = rows, input_.cols = cols;
+    invalid_ = true;
+    return true;
+  }
 
   bool PollKey(Key* key) override {
     Present();
@@ -165,6 +180,7 @@ class TerminalConsole : public Console {
       if (term::TakeResized() || term::TakeContinued()) {
         resized_ = true;
         Present();
+        return;  // the program may lay its screen out anew
       }
       if (woke && !input_.InputWaiting()) Present();  // the pointer moves while the program waits
     }
@@ -213,7 +229,7 @@ class TerminalConsole : public Console {
     if (!resized_) return;
     resized_ = false;
     term::WindowSize(&rows_, &cols_);
-    bool small = rows_ < kRows || cols_ < kCols;
+    bool small = rows_ < kMinRows || cols_ < kMinCols;
     if (small != tooSmall_ || small) noticeShown_ = false;
     tooSmall_ = small;
     invalid_ = true;
@@ -257,7 +273,7 @@ class TerminalConsole : public Console {
   bool colour_ = true, mouse_present_ = true;
   bool started_ = false, suspended_ = false, invalid_ = true;
   bool resized_ = true, tooSmall_ = false, noticeShown_ = false;
-  int rows_ = kRows, cols_ = kCols;
+  int rows_ = kMinRows, cols_ = kMinCols;  // the terminal's size
 };
 
 }  // namespace

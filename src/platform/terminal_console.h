@@ -1,8 +1,10 @@
 // The real terminal: raw mode, alternate screen, SGR mouse reports with motion,
 // extended key reports where the terminal offers them; a renderer that sends only
 // changed cells (against a shadow of what the terminal shows), code page 437 glyphs
-// as UTF-8, 16 colours, blink, the cursor and the mouse pointer. A terminal smaller
-// than 80x25 shows a notice until it is resized. The terminal is put back as it was
+// as UTF-8, 16 colours, blink, the cursor and the mouse pointer. The screen takes
+// the terminal's size (80x25 at least) and follows it when the program takes a
+// resize (TakeResize); a terminal smaller than 80x25 shows a notice until it is
+// resized. The terminal is put back as it was
 // on every exit path, signals included.
 //
 // The terminal is taken over at the first Present() or input call, so the banner
@@ -50,6 +52,8 @@ struct RenderFrame {
   bool cursorVisible = false;
   int cursorRow = 1, cursorCol = 1;
   int cursorStart = 6, cursorEnd = 7;
+  // The terminal's size when it is known (0: the screen's): what lies past it is not sent.
+  int terminalRows = 0, terminalCols = 0;
 };
 
 // What the terminal shows now, as far as the renderer has told it.
@@ -61,6 +65,7 @@ struct RenderState {
   int cursorShape = -1;  // the DECSCUSR style sent last; -1 unknown
   int pen = -1;          // attribute of the last SGR sent; -1 unknown
   int termRow = 0, termCol = 0;  // where the terminal's cursor is; 0 unknown
+  int rows = 0, cols = 0;        // the part of the screen sent
 };
 
 // The bytes that bring a terminal showing `shown` to `frame`, updating `shown`.

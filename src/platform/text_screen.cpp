@@ -43,8 +43,6 @@ const char16_t kCp437[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-bool InScreen(int row, int col) { return row >= 1 && row <= kRows && col >= 1 && col <= kCols; }
-int Index(int row, int col) { return (row - 1) * kCols + (col - 1); }
 
 const std::unordered_map<char32_t, uint8_t>& ReverseTable() {
   static const auto* table = [] {
@@ -57,6 +55,31 @@ const std::unordered_map<char32_t, uint8_t>& ReverseTable() {
 }
 
 }  // namespace
+
+bool TextScreen::InScreen(int row, int col) const {
+  return row >= 1 && row <= rows_ && col >= 1 && col <= cols_;
+}
+
+size_t TextScreen::Index(int row, int col) const {
+  return static_cast<size_t>(row - 1) * static_cast<size_t>(cols_) + static_cast<size_t>(col - 1);
+}
+
+void TextScreen::Resize(int rows, int cols) {
+  rows = std::max(rows, kMinRows), cols = std::max(cols, kMinCols);
+  if (rows == rows_ && cols == cols_) return;
+  std::vector<Cell> resized(static_cast<size_t>(rows) * static_cast<size_t>(cols));
+  for (int row = 1; row <= std::min(rows, rows_); ++row)
+    for (int col = 1; col <= std::min(cols, cols_); ++col)
+      resized[static_cast<size_t>(row - 1) * static_cast<size_t>(cols) + static_cast<size_t>(col - 1)] =
+          cells[Index(row, col)];
+  cells = std::move(resized);
+  rows_ = rows, cols_ = cols;
+  // A wide character cut at the new right edge would have no second half.
+  for (int row = 1; row <= rows_; ++row) {
+    Cell& last = cells[Index(row, cols_)];
+    if (last.wide) last = Cell{' ', last.attr};
+  }
+}
 
 Cell TextScreen::Get(int row, int col) const {
   if (!InScreen(row, col)) return Cell{};
@@ -92,11 +115,11 @@ void TextScreen::SetAttr(int row, int col, uint8_t attr) {
   if (InScreen(row, col)) cells[Index(row, col)].attr = attr;
 }
 
-void TextScreen::Fill(Cell c) { cells.fill(c); }
+void TextScreen::Fill(Cell c) { std::fill(cells.begin(), cells.end(), c); }
 
 std::string TextScreen::Dump() const {
   std::string out;
-  for (int row = 1; row <= kRows; ++row) {
+  for (int row = 1; row <= rows_; ++row) {
     out += Cp437ToUtf8(RowText(row));
     out += '\n';
   }
@@ -104,9 +127,9 @@ std::string TextScreen::Dump() const {
 }
 
 std::string TextScreen::RowText(int row) const {
-  std::string text(kCols, ' ');
-  if (row < 1 || row > kRows) return text;
-  for (int col = 1; col <= kCols; ++col) text[col - 1] = static_cast<char>(cells[Index(row, col)].ch);
+  std::string text(static_cast<size_t>(cols_), ' ');
+  if (row < 1 || row > rows_) return text;
+  for (int col = 1; col <= cols_; ++col) text[col - 1] = static_cast<char>(cells[Index(row, col)].ch);
   return text;
 }
 
@@ -122,7 +145,7 @@ void TextScreen::SetWord(int row, int col, uint16_t word) {
 std::vector<uint16_t> TextScreen::CopyRect(int top, int left, int bottom, int right) const {
   std::vector<uint16_t> words;
   top = std::max(top, 1), left = std::max(left, 1);
-  bottom = std::min(bottom, kRows), right = std::min(right, kCols);
+  bottom = std::min(bottom, rows_), right = std::min(right, cols_);
   for (int row = top; row <= bottom; ++row)
     for (int col = left; col <= right; ++col) words.push_back(Word(row, col));
   return words;
@@ -131,7 +154,7 @@ std::vector<uint16_t> TextScreen::CopyRect(int top, int left, int bottom, int ri
 void TextScreen::PasteRect(int top, int left, int bottom, int right,
                            const std::vector<uint16_t>& words) {
   top = std::max(top, 1), left = std::max(left, 1);
-  bottom = std::min(bottom, kRows), right = std::min(right, kCols);
+  bottom = std::min(bottom, rows_), right = std::min(right, cols_);
   size_t i = 0;
   for (int row = top; row <= bottom; ++row)
     for (int col = left; col <= right && i < words.size(); ++col) SetWord(row, col, words[i++]);
@@ -139,11 +162,11 @@ void TextScreen::PasteRect(int top, int left, int bottom, int right,
 
 std::string ScreenReport(const TextScreen& screen) {
   std::string out = "    ";
-  for (int col = 1; col <= kCols; ++col) out += col % 10 == 0 ? static_cast<char>('0' + col / 10 % 10) : ' ';
+  for (int col = 1; col <= screen.Cols(); ++col) out += col % 10 == 0 ? static_cast<char>('0' + col / 10 % 10) : ' ';
   out += "\n    ";
-  for (int col = 1; col <= kCols; ++col) out += static_cast<char>('0' + col % 10);
+  for (int col = 1; col <= screen.Cols(); ++col) out += static_cast<char>('0' + col % 10);
   out += '\n';
-  for (int row = 1; row <= kRows; ++row) {
+  for (int row = 1; row <= screen.Rows(); ++row) {
     char label[8];
     std::snprintf(label, sizeof label, "%2d |", row);
     out += label;

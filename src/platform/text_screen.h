@@ -1,5 +1,6 @@
-// The 80x25 text screen: one character (code page 437) and one attribute byte per
-// cell, 1-based rows and columns as the main program counts them. Pure memory.
+// The text screen: one character (code page 437) and one attribute byte per cell,
+// 1-based rows and columns as the main program counts them. 80x25 unless sized to
+// the terminal, never smaller. Pure memory.
 #pragma once
 
 #include <array>
@@ -10,8 +11,9 @@
 
 namespace con {
 
-constexpr int kRows = 25;
-constexpr int kCols = 80;
+// The PC screen: the size every screen is laid out for, and the smallest one.
+constexpr int kMinRows = 25;
+constexpr int kMinCols = 80;
 
 // The right half of a wide character (in Cell::uc[0]).
 constexpr char32_t kWideTail = 0x110000;
@@ -35,16 +37,22 @@ void ReadCellExtra(const uint16_t* words, Cell* c);
 
 class TextScreen {
  public:
+  TextScreen() : cells(static_cast<size_t>(kMinRows * kMinCols)) {}
+  int Rows() const { return rows_; }
+  int Cols() const { return cols_; }
+  // A new size (at least 80x25): what fits stays where it was, new cells are blank.
+  void Resize(int rows, int cols);
+
   // Out-of-range cells read as a blank and ignore writes.
   Cell Get(int row, int col) const;
   void Set(int row, int col, Cell c);
   void SetChar(int row, int col, uint8_t ch);  // a page-437 character (uc cleared)
   void SetAttr(int row, int col, uint8_t attr);
   void Fill(Cell c);
-  // The whole screen as 25 lines of text (code page 437 shown as UTF-8), for test
+  // The whole screen as lines of text (code page 437 shown as UTF-8), for test
   // failure output.
   std::string Dump() const;
-  // One row's characters as raw bytes (80 of them).
+  // One row's characters as raw bytes (Cols() of them).
   std::string RowText(int row) const;
 
   // A cell as the word the screen memory holds: attribute<<8 | character.
@@ -55,7 +63,12 @@ class TextScreen {
   std::vector<uint16_t> CopyRect(int top, int left, int bottom, int right) const;
   void PasteRect(int top, int left, int bottom, int right, const std::vector<uint16_t>& words);
 
-  std::array<Cell, kRows * kCols> cells{};
+  std::vector<Cell> cells;  // row after row, Cols() a row
+
+ private:
+  bool InScreen(int row, int col) const;
+  size_t Index(int row, int col) const;
+  int rows_ = kMinRows, cols_ = kMinCols;
 };
 
 // The screen as text framed with row numbers and a column ruler (failure output).

@@ -69,6 +69,21 @@ VirtualConsole& VirtualConsole::MouseUp() {
   });
 }
 
+VirtualConsole& VirtualConsole::ResizeTo(int rows, int cols) {
+  return Add(StepKind::kQuiet, [this, rows, cols] {
+    displayRows_ = rows, displayCols_ = cols;
+    resized_ = true;
+  });
+}
+
+bool VirtualConsole::TakeResize() {
+  if (!resized_) return false;
+  resized_ = false;
+  const int before = screen_.Rows() * 1000 + screen_.Cols();
+  screen_.Resize(displayRows_, displayCols_);
+  return screen_.Rows() * 1000 + screen_.Cols() != before;
+}
+
 VirtualConsole& VirtualConsole::Click(int row, int col, uint8_t button) {
   MouseDown(row, col, button);
   return MouseUp();

@@ -35,6 +35,8 @@ class VirtualConsole : public Console {
   VirtualConsole& WaitMs(int ms);                 // moves the manual clock
   VirtualConsole& Call(std::function<void()> fn); // runs at that point of the script
   VirtualConsole& Hold(uint8_t mods);             // shift state from now on (kCtrl ...)
+  // The display takes a new size: the program sees it at its next TakeResize().
+  VirtualConsole& ResizeTo(int rows, int cols);
 
   bool ScriptDone() const { return script_.empty(); }
   // The screen as text with row numbers and a column ruler, for failure output.
@@ -64,6 +66,7 @@ class VirtualConsole : public Console {
   void Resume() override { ++resumeCount; }
   void Teletype(const std::string& text) override { teletype += text; }
   bool HasColour() override { return colour; }
+  bool TakeResize() override;
 
   bool mousePresent = true;
   bool colour = true;
@@ -91,6 +94,8 @@ class VirtualConsole : public Console {
   bool breakHandling_ = false;
   int idleQueries_ = 0;
   int endCalls_ = 0;
+  int displayRows_ = kMinRows, displayCols_ = kMinCols;
+  bool resized_ = false;
 };
 
 }  // namespace con

@@ -9,7 +9,7 @@ namespace {
 con::TextScreen& Scr() { return con::Active().Screen(); }
 
 bool OnScreen(int row, int col) {
-  return row >= 1 && row <= con::kRows && col >= 1 && col <= con::kCols;
+  return row >= 1 && row <= Scr().Rows() && col >= 1 && col <= Scr().Cols();
 }
 
 void PutCell(int row, int col, uint8_t ch, int attr) {
@@ -19,6 +19,9 @@ void PutCell(int row, int col, uint8_t ch, int attr) {
 }
 
 }  // namespace
+
+int ScreenRows() { return Scr().Rows(); }
+int ScreenCols() { return Scr().Cols(); }
 
 void PutText(std::string_view text, int row, int col, int attr) {
   for (size_t i = 0; i < text.size(); ++i)

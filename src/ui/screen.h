@@ -1,6 +1,7 @@
 // Drawing primitives of the main program on the active console's text screen.
-// Coordinates are 1-based (rows 1-25, columns 1-80); nothing moves the cursor or
-// scrolls; the attribute 255 writes characters and keeps the attributes on screen.
+// Coordinates are 1-based (rows 1-ScreenRows(), columns 1-ScreenCols(); 25 and 80 on
+// the PC screen); nothing moves the cursor or scrolls; the attribute 255 writes
+// characters and keeps the attributes on screen.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,10 @@
 namespace ui {
 
 constexpr int kKeepAttr = 255;
+
+// The screen's size now (at least 25 rows of 80 columns).
+int ScreenRows();
+int ScreenCols();
 
 void PutText(std::string_view text, int row, int col, int attr);
 void PutTextHidden(std::string_view text, int row, int col, int attr);  // pointer hidden

@@ -61,8 +61,8 @@ void RandomPaint(con::Console& c) {
   std::FILE* f = std::fopen(path, "w");
   if (!f) return;
   std::fputs(c.Screen().Dump().c_str(), f);
-  for (int row = 1; row <= con::kRows; ++row) {
-    for (int col = 1; col <= con::kCols; ++col) std::fprintf(f, "%02X", c.Screen().Get(row, col).attr);
+  for (int row = 1; row <= c.Screen().Rows(); ++row) {
+    for (int col = 1; col <= c.Screen().Cols(); ++col) std::fprintf(f, "%02X", c.Screen().Get(row, col).attr);
     std::fputc('\n', f);
   }
   std::fclose(f);

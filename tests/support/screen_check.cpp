@@ -13,7 +13,7 @@ std::string Quote(std::string_view cp437) {
 
 std::string AttrRow(const con::TextScreen& screen, int row) {
   std::string out = "attributes of row " + std::to_string(row) + ":\n";
-  for (int col = 1; col <= con::kCols; ++col) {
+  for (int col = 1; col <= screen.Cols(); ++col) {
     char hex[4];
     std::snprintf(hex, sizeof hex, "%02X", screen.Get(row, col).attr);
     out += hex;
@@ -70,7 +70,7 @@ std::string ScreenTextAt(const con::TextScreen& screen, int row, int col, int le
 }
 
 ::testing::AssertionResult ScreenRow(const con::TextScreen& screen, int row, std::string_view cp437) {
-  std::string padded(cp437.substr(0, con::kCols));
-  padded.resize(con::kCols, ' ');
+  std::string padded(cp437.substr(0, static_cast<size_t>(screen.Cols())));
+  padded.resize(static_cast<size_t>(screen.Cols()), ' ');
   return ScreenText(screen, row, 1, padded);
 }

@@ -32,8 +32,8 @@ VtCell Expected(Cell c, con::BlinkMode blink = con::BlinkMode::kBlink) {
 // Compares every cell with the screen it should show; reports the first difference.
 ::testing::AssertionResult Shows(const VtScreen& vt, const TextScreen& s,
                                  con::BlinkMode blink = con::BlinkMode::kBlink) {
-  for (int r = 1; r <= con::kRows; ++r)
-    for (int c = 1; c <= con::kCols; ++c)
+  for (int r = 1; r <= con::kMinRows; ++r)
+    for (int c = 1; c <= con::kMinCols; ++c)
       if (!(vt.At(r, c) == Expected(s.Get(r, c), blink))) {
         const VtCell& got = vt.At(r, c);
         return ::testing::AssertionFailure()
@@ -65,7 +65,7 @@ TEST(RenderDiff, DiffUpdatesLeaveTheSameCellsAsFullRedraws) {
   for (int frame = 0; frame < 60; ++frame) {
     int changes = frame % 10 == 0 ? 2000 : static_cast<int>(rng() % 40);
     for (int i = 0; i < changes; ++i) {
-      int r = 1 + static_cast<int>(rng() % con::kRows), c = 1 + static_cast<int>(rng() % con::kCols);
+      int r = 1 + static_cast<int>(rng() % con::kMinRows), c = 1 + static_cast<int>(rng() % con::kMinCols);
       // Runs of one attribute, as real screens have, mixed with random cells.
       if (rng() % 3 == 0) {
         Cell base = RandomCell(rng);
@@ -76,8 +76,8 @@ TEST(RenderDiff, DiffUpdatesLeaveTheSameCellsAsFullRedraws) {
     }
     RenderFrame f = Frame(screen);
     f.cursorVisible = rng() % 2;
-    f.cursorRow = 1 + static_cast<int>(rng() % con::kRows);
-    f.cursorCol = 1 + static_cast<int>(rng() % con::kCols);
+    f.cursorRow = 1 + static_cast<int>(rng() % con::kMinRows);
+    f.cursorCol = 1 + static_cast<int>(rng() % con::kMinCols);
     f.cursorStart = rng() % 2 ? 0 : 6;
     diffVt.Feed(con::RenderFrameDiff(f, options, &diffState, false));
 
@@ -113,8 +113,8 @@ TEST(RenderDiff, SendsOnlyTheChangedCells) {
   std::string update = con::RenderFrameDiff(Frame(screen), options, &st, false);
   vt.Feed(update);
   EXPECT_LT(update.size(), 48u);
-  for (int r = 1; r <= con::kRows; ++r)
-    for (int c = 1; c <= con::kCols; ++c) {
+  for (int r = 1; r <= con::kMinRows; ++r)
+    for (int c = 1; c <= con::kMinCols; ++c) {
       bool changed = r == 12 && (c == 40 || c == 42);
       if (r == 12 && c == 41 && vt.At(r, c) == Expected(screen.Get(r, c))) continue;
       ASSERT_TRUE(vt.At(r, c) == (changed ? Expected(screen.Get(r, c)) : VtCell{})) << r << "," << c;
@@ -237,4 +237,31 @@ TEST(RenderDiff, CursorFollowsShapeAndVisibility) {
       EXPECT_EQ(vt.cursorCol, c.col);
     }
   }
+}
+
+TEST(RenderDiff, AScreenOfAnySizeIsSentWithinTheTerminal) {
+  TextScreen screen;
+  screen.Resize(40, 120);
+  std::mt19937 rng(4012);
+  for (Cell& c : screen.cells) c = Cell{static_cast<uint8_t>(0x21 + rng() % 90), static_cast<uint8_t>(rng() % 128)};
+  RenderState st;
+  RenderOptions options;
+  VtScreen big(40, 120);
+  big.Feed(con::RenderFrameDiff(Frame(screen), options, &st, false));
+  for (int r = 1; r <= 40; ++r)
+    for (int c = 1; c <= 120; ++c) ASSERT_TRUE(big.At(r, c) == Expected(screen.Get(r, c))) << r << "," << c;
+  // The terminal shrank before the program laid its screen out again: only what fits
+  // is sent, so nothing wraps or scrolls.
+  RenderFrame clipped = Frame(screen);
+  clipped.terminalRows = 30, clipped.terminalCols = 100;
+  VtScreen small(30, 100);
+  small.Feed(con::RenderFrameDiff(clipped, options, &st, false));
+  for (int r = 1; r <= 30; ++r)
+    for (int c = 1; c <= 100; ++c) ASSERT_TRUE(small.At(r, c) == Expected(screen.Get(r, c))) << r << "," << c;
+  // Back to the PC screen: everything is sent again.
+  screen.Resize(25, 80);
+  screen.Set(25, 80, Cell{'#', 0x4F});
+  VtScreen pc;
+  pc.Feed(con::RenderFrameDiff(Frame(screen), options, &st, false));
+  EXPECT_TRUE(Shows(pc, screen));
 }

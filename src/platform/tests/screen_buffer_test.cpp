@@ -23,8 +23,8 @@ TEST(TextScreen, OutOfRangeCellsReadBlankAndIgnoreWrites) {
 
 TEST(TextScreen, RectanglesRoundTripAsWords) {
   TextScreen s;
-  for (int r = 1; r <= con::kRows; ++r)
-    for (int c = 1; c <= con::kCols; ++c) s.Set(r, c, Cell{uint8_t('A' + (r + c) % 26), uint8_t(r)});
+  for (int r = 1; r <= con::kMinRows; ++r)
+    for (int c = 1; c <= con::kMinCols; ++c) s.Set(r, c, Cell{uint8_t('A' + (r + c) % 26), uint8_t(r)});
   EXPECT_EQ(s.Word(3, 4), (3 << 8) | ('A' + 7));
   std::vector<uint16_t> saved = s.CopyRect(2, 70, 4, 85);  // clipped at column 80
   ASSERT_EQ(saved.size(), 3u * 11u);
@@ -59,4 +59,29 @@ TEST(TextScreen, DumpShowsEveryRowAsUtf8) {
   EXPECT_EQ(dump.rfind("┌", 0), 0u);
   EXPECT_EQ(dump.substr(dump.size() - 2), "q\n");
   EXPECT_EQ(s.RowText(2)[0], '\0');
+}
+
+TEST(TextScreen, ResizeKeepsWhatFitsAndNeverGoesBelowThePcScreen) {
+  TextScreen s;
+  s.Set(1, 1, Cell{'a', 0x1E});
+  s.Set(25, 80, Cell{'z', 0x70});
+  s.Resize(40, 120);
+  ASSERT_EQ(s.Rows(), 40);
+  ASSERT_EQ(s.Cols(), 120);
+  EXPECT_EQ(s.Get(1, 1), (Cell{'a', 0x1E}));
+  EXPECT_EQ(s.Get(25, 80), (Cell{'z', 0x70}));
+  EXPECT_EQ(s.Get(40, 120), Cell{});
+  s.Set(40, 120, Cell{'q', 0x07});
+  EXPECT_EQ(s.RowText(40).size(), 120u);
+  EXPECT_EQ(s.RowText(40).back(), 'q');
+  // A wide character whose second half falls off the new edge goes.
+  Cell wide{'?', 0x07, true, {U'日', 0, 0}};
+  s.Set(2, 80, wide);
+  s.Set(2, 81, Cell{' ', 0x07, false, {con::kWideTail, 0, 0}});
+  s.Resize(10, 10);
+  EXPECT_EQ(s.Rows(), 25);
+  EXPECT_EQ(s.Cols(), 80);
+  EXPECT_EQ(s.Get(25, 80), (Cell{'z', 0x70}));
+  EXPECT_EQ(s.Get(2, 80), (Cell{' ', 0x07}));
+  EXPECT_EQ(s.Get(26, 1), Cell{});
 }
