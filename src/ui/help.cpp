@@ -1,5 +1,6 @@
 #include "ui/help.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/console.h"
@@ -104,30 +105,53 @@ const std::vector<std::string>& HelpLines() {
   return lines;
 }
 
-int HelpScroll(int f, int event) {
+int HelpScroll(int f, int event, int rows) {
+  const int lastFirst = std::max(1, kHelpLineCount - rows + 1);
   switch (event) {
     case kUp: return f > 1 ? f - 1 : 1;
-    case kDown: return f < kHelpLastFirst ? f + 1 : f;
-    case kPgUp: return f - kHelpRows < 1 ? 1 : f - kHelpRows;
-    case kPgDn: return f + kHelpRows > kHelpLastFirst ? kHelpLastFirst : f + kHelpRows;
+    case kDown: return f < lastFirst ? f + 1 : lastFirst;
+    case kPgUp: return f - rows < 1 ? 1 : f - rows;
+    case kPgDn: return f + rows > lastFirst ? lastFirst : f + rows;
     case kHome: return 1;
-    case kEnd: return kHelpLastFirst;
-    default: return f;
+    case kEnd: return lastFirst;
+    default: return std::min(f, lastFirst);
   }
 }
+
+namespace {
+
+// The window on the screen as it is now: 80x25 places it at (3,5) with 16 text rows;
+// more rows make it taller, more columns move it to the middle.
+struct HelpPlace {
+  int left, height, textRows;
+  HelpPlace() {
+    const int extraRows = ScreenRows() - con::kMinRows;
+    left = kLeft + (ScreenCols() - con::kMinCols) / 2;
+    height = kHeight + extraRows;
+    textRows = std::min(kHelpRows + extraRows, kHelpLineCount);
+  }
+  int Bottom() const { return kTop + height + 1; }
+};
+
+void DrawHelpWindow(const ui::Look& s, const HelpPlace& p) {
+  DrawPopupWindow(kTop, p.left, p.height, kWidth, s.HelpBorder, s.HelpBorderColor, s.HelpTextColor, s.Shadow, "");
+  PutText("\x1E", kTop + 1, p.left + kWidth + 1, s.HelpBorderColor);
+  PutText("\x1F", p.Bottom() - 1, p.left + kWidth + 1, s.HelpBorderColor);
+  const std::string title = " DeskROVER Help ";
+  PutText(title, kTop, (kWidth - static_cast<int>(title.size())) / 2 + p.left + 1, s.HelpBorderColor);
+  PutText(PadRight(" Press ESC To Cancel", ScreenCols()), BarRow(), 1, s.HMBarColor);
+}
+
+}  // namespace
 
 void ShowHelp(const ui::Look& s) {
   con::Console& c = con::Active();
   ScreenBuffer saved;
-  SaveRect(1, 1, 25, 80, &saved);
+  int savedRows = ScreenRows(), savedCols = ScreenCols();
+  SaveRect(1, 1, savedRows, savedCols, &saved);
+  HelpPlace place;
   c.HidePointer();
-  DrawPopupWindow(kTop, kLeft, kHeight, kWidth, s.HelpBorder, s.HelpBorderColor, s.HelpTextColor,
-                  s.Shadow, "");
-  PutText("\x1E", 4, 76, s.HelpBorderColor);
-  PutText("\x1F", 21, 76, s.HelpBorderColor);
-  const std::string title = " DeskROVER Help ";
-  PutText(title, kTop, (kWidth - static_cast<int>(title.size())) / 2 + kLeft + 1, s.HelpBorderColor);
-  PutText(PadRight(" Press ESC To Cancel", 80), 25, 1, s.HMBarColor);
+  DrawHelpWindow(s, place);
   c.ShowPointer();
 
   const std::vector<std::string>& lines = HelpLines();
@@ -136,7 +160,7 @@ void ShowHelp(const ui::Look& s) {
   int dragAction = 0;  // the scroll a held left button repeats
   for (;;) {
     c.HidePointer();
-    for (int i = 0; i < kHelpRows; ++i) PutText(lines[f - 1 + i], 5 + i, 6, s.HelpTextColor);
+    for (int i = 0; i < place.textRows; ++i) PutText(lines[f - 1 + i], kTop + 2 + i, place.left + 1, s.HelpTextColor);
     c.ShowPointer();
     c.Present();
 
@@ -156,23 +180,32 @@ void ShowHelp(const ui::Look& s) {
       Delay(s.MouseLBSS);
     } else {
       int row = 0, col = 0;
-      const int e = WaitKeyOrClick(&row, &col);
+      const int e = WaitKeyOrClick(&row, &col, true);
       if (e == 27 || e == kEventRight) break;
-      if (e == kEventLeft || e == kEventMiddle) {
+      if (e == kEventResize) {
+        // The screen below is laid out again once the help closes.
+        PassResizeOn();
+        c.HidePointer();
+        RestoreRect(1, 1, savedRows, savedCols, saved);
+        place = HelpPlace();
+        DrawHelpWindow(s, place);
+        c.ShowPointer();
+      } else if (e == kEventLeft || e == kEventMiddle) {
         pressRow = row;
         dragAction = 0;
-        if (MouseInBox(3, 5, 4, 76, row, col, e)) action = kUp;
-        else if (MouseInBox(21, 5, 22, 76, row, col, e)) action = kDown;
+        const int right = place.left + kWidth + 1;
+        if (MouseInBox(kTop, place.left, kTop + 1, right, row, col, e)) action = kUp;
+        else if (MouseInBox(place.Bottom() - 1, place.left, place.Bottom(), right, row, col, e)) action = kDown;
         if (action != 0) WaitRelease();
       } else {
         action = e;
       }
     }
-    f = HelpScroll(f, action);
+    f = HelpScroll(f, action, place.textRows);
   }
   WaitRelease();
   c.HidePointer();
-  RestoreRect(1, 1, 25, 80, saved);
+  RestoreRect(1, 1, savedRows, savedCols, saved);
   c.ShowPointer();
 }
 

@@ -1,5 +1,6 @@
 // The help window: 123 lines of 70 characters in a scrolling pop-up over the main
-// screen, restored exactly when it closes.
+// screen, restored exactly when it closes. On a larger screen it is centred and
+// shows more lines; it follows a resize.
 #pragma once
 
 #include <string>
@@ -10,13 +11,14 @@
 namespace ui {
 
 constexpr int kHelpLineCount = 123;
-constexpr int kHelpRows = 16;                                // text rows 5 to 20
+constexpr int kHelpRows = 16;                                // text rows 5 to 20 at 80x25
 constexpr int kHelpLastFirst = kHelpLineCount - kHelpRows + 1;  // 108
 
 // The 123 lines, each exactly 70 characters.
 const std::vector<std::string>& HelpLines();
-// The first shown line after a key or a scroll action, from the first shown line f.
-int HelpScroll(int f, int event);
+// The first shown line after a key or a scroll action, from the first shown line f,
+// with `rows` text rows in the window.
+int HelpScroll(int f, int event, int rows = kHelpRows);
 void ShowHelp(const ui::Look& s);
 
 }  // namespace ui

@@ -12,6 +12,14 @@ con::MouseState lastMouse;  // what the last read of the mouse showed
 uint8_t releasedByKey = 0;
 // The key that ended a press is the next input: the next wait keeps it.
 bool keepKey = false;
+// A resize a pop-up took that the screen below has not seen.
+bool resizeOwed = false;
+
+bool TakeResize(con::Console& c) {
+  const bool owed = resizeOwed;
+  resizeOwed = false;
+  return c.TakeResize() || owed;
+}
 
 void FlushUnlessKept(con::Console& c) {
   if (!keepKey) c.FlushKeys();
@@ -49,7 +57,7 @@ int EventFromButtons(uint8_t buttons) {
   return 0;
 }
 
-int WaitEvent(int* row, int* col) {
+int WaitEvent(int* row, int* col, bool resizeEnds) {
   con::Console& c = con::Active();
   // The break flag is read (and so cleared) by the first poll below rather than
   // dropped beforehand: a CTRL+C pressed just before the wait still counts.
@@ -65,6 +73,7 @@ int WaitEvent(int* row, int* col) {
       *col = m.col;
       if (int e = EventFromButtons(m.buttons)) return e;
     }
+    if (resizeEnds && TakeResize(c)) return kEventResize;
     c.WaitForInput(kPollMs);
   }
 }
@@ -80,7 +89,7 @@ void WaitRelease() {
   }
 }
 
-int WaitKeyOrClick(int* row, int* col) {
+int WaitKeyOrClick(int* row, int* col, bool resizeEnds) {
   con::Console& c = con::Active();
   FlushUnlessKept(c);
   WaitRelease();
@@ -96,9 +105,12 @@ int WaitKeyOrClick(int* row, int* col) {
         return e;
       }
     }
+    if (resizeEnds && TakeResize(c)) return kEventResize;
     c.WaitForInput(kPollMs);
   }
 }
+
+void PassResizeOn() { resizeOwed = true; }
 
 int MouseInBox(int top, int left, int bottom, int right, int row, int col, int event) {
   if (event > 999 && row >= top && row <= bottom && col >= left && col <= right) return event;

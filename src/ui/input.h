@@ -1,6 +1,6 @@
 // Event codes of the main program and the waits that produce them: 1-255 a character
 // key, minus the scan code for an extended key, 3 for CTRL+C/CTRL+BREAK, 1000/1001/
-// 1002 for the left/right/middle mouse button.
+// 1002 for the left/right/middle mouse button, 1005 for a new screen size.
 #pragma once
 
 #include "platform/console.h"
@@ -9,6 +9,9 @@ namespace ui {
 
 constexpr int kEventBreak = 3;
 constexpr int kEventLeft = 1000, kEventRight = 1001, kEventMiddle = 1002;
+// The terminal was resized and the screen took the new size (Console::TakeResize):
+// the screen that waited lays itself out again. Only waits asked for it give it.
+constexpr int kEventResize = 1005;
 
 // Reads the mouse (nothing held when there is none) and remembers what it showed.
 con::MouseState ReadMouse();
@@ -18,18 +21,23 @@ int EventFromKey(const con::Key& key);
 // The button event for held buttons (left before right before middle), 0 for none.
 int EventFromButtons(uint8_t buttons);
 
-// Empties the keyboard buffer, then waits for a key, the break flag
-// or a button; *row/*col get the mouse cell on every poll. No wait for the release.
-int WaitEvent(int* row, int* col);
-// Empties the keyboard buffer, waits for the buttons to be up, then for a key or a
-// button press; *row/*col get the mouse cell only for a press.
-int WaitKeyOrClick(int* row, int* col);
+// Empties the keyboard buffer, then waits for a key, the break flag, a button or
+// (resizeEnds) a resize; *row/*col get the mouse cell on every poll. No wait for the
+// release.
+int WaitEvent(int* row, int* col, bool resizeEnds = false);
+// Empties the keyboard buffer, waits for the buttons to be up, then for a key, a
+// button press or (resizeEnds) a resize; *row/*col get the mouse cell only for a press.
+int WaitKeyOrClick(int* row, int* col, bool resizeEnds = false);
 // Waits for the buttons last read as held to come up, or for a key (left waiting).
 void WaitRelease();
 // True when a key waits: the buttons last read as held count as released from now on,
 // until the mouse reports them up itself, and (keepForNextWait) the next WaitEvent or
 // WaitKeyOrClick keeps that key instead of emptying the keyboard buffer.
 bool KeyEndsPress(bool keepForNextWait = true);
+// A screen that took a resize for itself (a pop-up over another screen) passes it
+// on: the next wait that gives resizes gives kEventResize, so the screen below is
+// laid out again too.
+void PassResizeOn();
 // The event when it is a mouse code and (row, col) lies in the rectangle, else 0.
 int MouseInBox(int top, int left, int bottom, int right, int row, int col, int event);
 

@@ -56,7 +56,7 @@ std::string MessageText(int code) {
 void ShowMessage(const ui::Look& s, int code) { ShowMessageText(s, MessageText(code)); }
 
 void ShowMessageText(const ui::Look& s, const std::string& text) {
-  PutTextHidden(PadRight(text, 80), 25, 1, s.HMBarColor);
+  PutTextHidden(PadRight(text, ScreenCols()), BarRow(), 1, s.HMBarColor);
   PlaySound(s.BeepSound);
   int row = 0, col = 0;
   for (;;) {

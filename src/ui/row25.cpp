@@ -7,10 +7,10 @@
 
 namespace ui {
 
-void DrawFrame(const ui::Look& s) { DrawBox(1, 1, 24, 80, s.Border, s.BorderColor); }
+void DrawFrame(const ui::Look& s) { DrawBox(1, 1, BarRow() - 1, ScreenCols(), s.Border, s.BorderColor); }
 
 void ShowRow25Text(const ui::Look& s, std::string_view text) {
-  PutTextHidden(PadRight(text, 80), 25, 1, s.HMBarColor);
+  PutTextHidden(PadRight(text, ScreenCols()), BarRow(), 1, s.HMBarColor);
 }
 
 }  // namespace ui

@@ -7,9 +7,11 @@
 
 namespace ui {
 
-// A prompt, progress text or notice on row 25, padded to 80 columns, in HMBarColor.
+// A prompt, progress text or notice on the bar row (row 25 of the PC screen), padded
+// to the screen's width, in HMBarColor.
 void ShowRow25Text(const ui::Look& s, std::string_view text);
-// The main frame (1,1)-(24,80) in Border and BorderColor.
+// The main frame (1,1)-(24,80), down to the row above the bar and across the whole
+// width on a larger screen, in Border and BorderColor.
 void DrawFrame(const ui::Look& s);
 
 }  // namespace ui

@@ -22,6 +22,7 @@ void PutCell(int row, int col, uint8_t ch, int attr) {
 
 int ScreenRows() { return Scr().Rows(); }
 int ScreenCols() { return Scr().Cols(); }
+int BarRow() { return Scr().Rows(); }
 
 void PutText(std::string_view text, int row, int col, int attr) {
   for (size_t i = 0; i < text.size(); ++i)

@@ -16,6 +16,8 @@ constexpr int kKeepAttr = 255;
 // The screen's size now (at least 25 rows of 80 columns).
 int ScreenRows();
 int ScreenCols();
+// The last row (row 25 of the PC screen): the menu bar, prompts and messages.
+int BarRow();
 
 void PutText(std::string_view text, int row, int col, int attr);
 void PutTextHidden(std::string_view text, int row, int col, int attr);  // pointer hidden

@@ -3,6 +3,7 @@
 #include "platform/console.h"
 #include "ui/input.h"
 #include "ui/row25.h"
+#include "ui/screen.h"
 
 namespace ui {
 
@@ -10,7 +11,7 @@ bool AskYesNo(const ui::Look& s, std::string_view prompt, int cursorCol, int yes
               int yesTo, bool leftOnly) {
   con::Console& console = con::Active();
   ShowRow25Text(s, prompt);
-  console.SetCursor(25, cursorCol);
+  console.SetCursor(BarRow(), cursorCol);
   console.SetCursorShape(6, 7);
   console.ShowCursor(true);
   int row = 0, col = 0;
@@ -18,7 +19,7 @@ bool AskYesNo(const ui::Look& s, std::string_view prompt, int cursorCol, int yes
   console.ShowCursor(false);
   if (answer == 'Y' || answer == 'y' || answer == 13) return true;
   const bool press = leftOnly ? answer == kEventLeft : answer >= kEventLeft;
-  return press && row == 25 && col >= yesFrom && col <= yesTo;
+  return press && row == BarRow() && col >= yesFrom && col <= yesTo;
 }
 
 }  // namespace ui
