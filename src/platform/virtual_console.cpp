@@ -70,7 +70,8 @@ VirtualConsole& VirtualConsole::MouseUp() {
 }
 
 VirtualConsole& VirtualConsole::ResizeTo(int rows, int cols) {
-  return Add(StepKind::kQuiet, [this, rows, cols] {
+  // Taken as the next key is: a wait that takes resizes sees it where the key would be.
+  return Add(StepKind::kKey, [this, rows, cols] {
     displayRows_ = rows, displayCols_ = cols;
     resized_ = true;
   });

@@ -35,7 +35,8 @@ class VirtualConsole : public Console {
   VirtualConsole& WaitMs(int ms);                 // moves the manual clock
   VirtualConsole& Call(std::function<void()> fn); // runs at that point of the script
   VirtualConsole& Hold(uint8_t mods);             // shift state from now on (kCtrl ...)
-  // The display takes a new size: the program sees it at its next TakeResize().
+  // The display takes a new size, in the place of a key: the program sees it at its
+  // next TakeResize().
   VirtualConsole& ResizeTo(int rows, int cols);
 
   bool ScriptDone() const { return script_.empty(); }
