@@ -57,7 +57,7 @@ int WaitEvent(int* row, int* col) {
   for (;;) {
     c.Present();
     con::Key key;
-    if (c.PollKey(&key)) return EventFromKey(key);
+    if (c.PollCommandKey(&key)) return EventFromKey(key);
     if (c.TakeBreak()) return kEventBreak;
     if (c.MousePresent()) {
       const con::MouseState m = ReadMouse();
@@ -87,7 +87,7 @@ int WaitKeyOrClick(int* row, int* col) {
   for (;;) {
     c.Present();
     con::Key key;
-    if (c.PollKey(&key)) return EventFromKey(key);
+    if (c.PollCommandKey(&key)) return EventFromKey(key);
     if (c.MousePresent()) {
       const con::MouseState m = ReadMouse();
       if (int e = EventFromButtons(m.buttons)) {
