@@ -170,6 +170,8 @@ Edited RunField(const Slots& initial, CellWidthFn cellWidth, int width, int maxL
     }
   };
 
+  settle(-1);  // a text longer than the field may put the last column on a right half
+
   for (;;) {
     const int highest = std::max(1, maxLength - width + 1);
     if (offset > highest) offset = highest;
@@ -322,6 +324,7 @@ Edited RunField(const Slots& initial, CellWidthFn cellWidth, int width, int maxL
           loadInitial();
           offset = 1;
           cursor = std::min(lc + static_cast<int>(initial.size()), rc);
+          settle(-1);
           redraw = true;
           break;
         case -46:

@@ -169,6 +169,7 @@ TEST(EditFieldUnicode, WideCharactersAndMarksAreEditedWhole) {
       {"a mark joins the character before", U"", 20, {{"e\xcc\x81x"}, Keys(kEnter)}, U"e\u0301x", 22},
       {"backspace takes it with its mark", U"e\u0301x", 20, {Keys(kLeft), Keys(kBack), Keys(kEnter)}, U"x", 20},
       {"ESC keeps the text", U"日", 20, {{"本"}, Keys({27, 1, 0})}, U"日", 24},
+      {"the cursor starts off a right half", U"abcdefgh日x", 20, {{"y"}, Keys(kEnter)}, U"abcdefghy日x", 29},
   };
   for (const Case& c : cases) {
     UnicodeField f;
