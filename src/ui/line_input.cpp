@@ -170,12 +170,13 @@ Edited RunField(const Slots& initial, CellWidthFn cellWidth, int width, int maxL
     }
   };
 
-  settle(-1);  // a text longer than the field may put the last column on a right half
-
   for (;;) {
     const int highest = std::max(1, maxLength - width + 1);
     if (offset > highest) offset = highest;
     if (offset < 1) offset = 1;
+    // A text longer than the field, or a field scrolled back to its last position,
+    // may put the cursor on a right half.
+    settle(-1);
     if (redraw) {
       DrawField(buffer, unicode, offset, width, row, lc, editAttr);
       redraw = false;
@@ -270,7 +271,7 @@ Edited RunField(const Slots& initial, CellWidthFn cellWidth, int width, int maxL
       switch (key) {
         case 0: break;
         case 8:
-          if (pos > 1) {
+          if (pos > 1 && pos - 1 <= maxLength) {  // past the last place (a field wider than maxLength): nothing
             const int w = widthBefore(pos - 1);
             const auto first = buffer.begin() + (pos - 1 - w);
             if (insert) {
@@ -324,7 +325,6 @@ Edited RunField(const Slots& initial, CellWidthFn cellWidth, int width, int maxL
           loadInitial();
           offset = 1;
           cursor = std::min(lc + static_cast<int>(initial.size()), rc);
-          settle(-1);
           redraw = true;
           break;
         case -46:

@@ -341,7 +341,8 @@ void ParseSearchTerms(const Context& st) {
     std::string term = Upper(part);
     const bool whole = term.size() >= 4 && StartsWith(term, "<<") && EndsWith(term, ">>");
     if (whole) term = term.substr(2, term.size() - 4);
-    const int64_t chars = st.find.SearchTextUtf8 ? uni::CharCount(term, term.size()) : static_cast<int64_t>(term.size());
+    const int64_t chars =
+        st.find.SearchTextUtf8 ? uni::CharCount(term, term.size()) : static_cast<int64_t>(term.size());
     st.find.TermLen.push_back(static_cast<int16_t>(chars));
     st.find.Terms.push_back(std::move(term));
     st.find.WholeWord.push_back(whole);

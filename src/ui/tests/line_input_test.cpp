@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "platform/virtual_console.h"
@@ -58,6 +59,7 @@ TEST(EditField, TypingAndAcceptKeys) {
       {"home then end", "abc", 10, 20, "", {Pad(71), Pad(79), {'!', 2, con::kLeftShift}, Pad(73)}, "abc!", -73},
       {"leading blanks trimmed", "", 10, 20, "  x ", {Pad(81)}, "x", -81},
       {"shift+tab accepts", "a", 10, 20, "", {Pad(15, con::kLeftShift)}, "a", -15},
+      {"backspace past the end of a short text", "ab", 10, 3, "", {Pad(77), Pad(77), Pad(77), {8, 14, 0}, {13, 28, 0}}, "ab", 13},
   };
   for (const Case& c : cases) {
     Field f;
@@ -206,6 +208,48 @@ TEST(EditFieldUnicode, TheFieldShowsWideCellsAndBlanksHalvesAtItsEdges) {
   });
   g.vc.PressKey(kEnter);
   g.Edit(U"日abcd", 5, 20, {});
+}
+
+// Any edits: the field never shows half a wide character inside it, and the cursor
+// never rests on a right half.
+TEST(EditFieldUnicode, RandomEditsKeepCharactersWhole) {
+  std::mt19937 rng(20261221);
+  const std::vector<Step> pool = {{"a"}, {"\xe6\x97\xa5"}, {"\xf0\x9f\x99\x82"}, {"\xcc\x81"}, Keys(kBack),
+                                  Keys(kDel), Keys(kLeft), Keys(kRight), Keys(kHome), Keys(kEnd), Keys(kIns),
+                                  Keys(Pad(115)), Keys(Pad(116))};
+  for (int round = 0; round < 300; ++round) {
+    // Fields wider than their text too, as no prompt has them.
+    const int width = 2 + static_cast<int>(rng() % 6), maxLength = 2 + static_cast<int>(rng() % 10);
+    UnicodeField f;
+    std::string trail;
+    auto check = [&] {
+      const con::TextScreen& screen = f.vc.Screen();
+      for (int c = 20; c < 20 + width; ++c) {
+        const con::Cell cell = screen.Get(25, c);
+        const bool tail = cell.uc[0] == con::kWideTail;
+        EXPECT_EQ(cell.wide, c + 1 < 20 + width && screen.Get(25, c + 1).uc[0] == con::kWideTail) << trail;
+        if (tail) EXPECT_TRUE(c > 20 && screen.Get(25, c - 1).wide) << trail;
+      }
+      const int cursor = f.vc.CursorCol();
+      EXPECT_TRUE(cursor >= 20 && cursor < 20 + width) << trail;
+      EXPECT_NE(screen.Get(25, cursor).uc[0], con::kWideTail) << trail;
+    };
+    for (int n = 0; n < 30; ++n) {
+      const Step& s = pool[rng() % pool.size()];
+      if (s.utf8.empty()) f.vc.PressKey(s.key);
+      else f.vc.TypeUtf8(s.utf8);
+      f.vc.Call([&, s] {
+        trail += s.utf8.empty() ? "<" + std::to_string(s.key.ascii ? s.key.ascii : -s.key.scan) + ">" : s.utf8;
+        check();
+      });
+    }
+    f.vc.PressKey(kEnter);
+    const std::u32string text = f.Edit(U"", width, maxLength, {});
+    int cells = 0;
+    for (char32_t c : text) cells += TestWidth(c);
+    EXPECT_LE(cells, maxLength) << trail;
+    if (!text.empty()) EXPECT_NE(TestWidth(text[0]), 0) << trail;
+  }
 }
 
 TEST(EditField, PageFieldsPassOverOtherCharacters) {
