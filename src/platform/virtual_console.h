@@ -25,6 +25,8 @@ class VirtualConsole : public Console {
 
   // Script steps, taken in order by the program's input polls.
   VirtualConsole& Type(const std::string& text);  // printable characters
+  // UTF-8 text as a terminal sends it, through the terminal's input decoder.
+  VirtualConsole& TypeUtf8(const std::string& text);
   VirtualConsole& PressKey(Key key);              // e.g. {0, 72} UP
   VirtualConsole& PressCtrl(char letter);         // CTRL+A..Z as the BIOS gives them
   VirtualConsole& MouseMove(int row, int col);

@@ -67,7 +67,7 @@ int WaitEvent(int* row, int* col, bool resizeEnds) {
     // The screen is laid out anew before it takes the next key.
     if (resizeEnds && TakeResize(c)) return kEventResize;
     con::Key key;
-    if (c.PollKey(&key)) return EventFromKey(key);
+    if (c.PollCommandKey(&key)) return EventFromKey(key);
     if (c.TakeBreak()) return kEventBreak;
     if (c.MousePresent()) {
       const con::MouseState m = ReadMouse();
@@ -99,7 +99,7 @@ int WaitKeyOrClick(int* row, int* col, bool resizeEnds) {
     // The screen is laid out anew before it takes the next key.
     if (resizeEnds && TakeResize(c)) return kEventResize;
     con::Key key;
-    if (c.PollKey(&key)) return EventFromKey(key);
+    if (c.PollCommandKey(&key)) return EventFromKey(key);
     if (c.MousePresent()) {
       const con::MouseState m = ReadMouse();
       if (int e = EventFromButtons(m.buttons)) {
