@@ -54,6 +54,7 @@ std::string Compress(unz::Format f, const std::string& text) {
       break;
     }
     case unz::Format::kNone:
+    case unz::Format::kCompress:  // compress's own files: lzw_stream_test.cpp
       break;
   }
   return out;
@@ -96,10 +97,14 @@ TEST(Decompress, NamesChooseTheFormat) {
   EXPECT_EQ(unz::FormatOfName("A.BZ2"), unz::Format::kBzip2);
   EXPECT_EQ(unz::FormatOfName("x.xz"), unz::Format::kXz);
   EXPECT_EQ(unz::FormatOfName("x.zst"), unz::Format::kZstd);
+  EXPECT_EQ(unz::FormatOfName("notes.txt.Z"), unz::Format::kCompress);
+  EXPECT_EQ(unz::FormatOfName("NOT~1A2B.Z"), unz::Format::kCompress);  // a long name's 8.3 alias
+  EXPECT_EQ(unz::FormatOfName("x.zip"), unz::Format::kNone);
   EXPECT_EQ(unz::FormatOfName("readme.txt"), unz::Format::kNone);
   EXPECT_EQ(unz::FormatOfName(".gz"), unz::Format::kNone);
   EXPECT_EQ(unz::NameWithoutExtension("changelog.Debian.gz"), "changelog.Debian");
   EXPECT_EQ(unz::NameWithoutExtension("readme.txt"), "readme.txt");
+  EXPECT_EQ(unz::NameWithoutExtension("notes.txt.Z"), "notes.txt");
 }
 
 TEST(Decompress, WholeAndConcatenatedStreams) {

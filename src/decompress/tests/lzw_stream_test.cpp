@@ -1,0 +1,95 @@
+// .Z files as Debian's compress (ncompress) writes them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "support/archiver_run.h"
+#include "decompress/stream.h"
+
+namespace {
+
+struct Unpacked {
+  unz::Outcome outcome;
+  std::string text;
+};
+
+Unpacked Unpack(const std::string& bytes, const unz::Progress& progress = {}) {
+  Unpacked r;
+  size_t at = 0;
+  r.outcome = unz::Decompress(
+      unz::Format::kCompress,
+      [&](char* buf, size_t n) -> int64_t {
+        const size_t k = std::min({n, bytes.size() - at, size_t{5000}});
+        std::memcpy(buf, bytes.data() + at, k);
+        at += k;
+        return static_cast<int64_t>(k);
+      },
+      [&](const char* buf, size_t n) {
+        r.text.append(buf, n);
+        return true;
+      },
+      progress);
+  return r;
+}
+
+// The text as compress -b<bits> writes it.
+std::string Compressed(const std::string& text, int bits = 16) {
+  const std::string dir = archtest::ScratchDir("lzw");
+  archtest::WriteFile(dir + "/in", text);
+  archtest::Run({"compress", "-c", "-b" + std::to_string(bits), "in"}, dir, dir + "/out");
+  return archtest::ReadFile(dir + "/out");
+}
+
+// Lines that repeat little, so the code table fills and the width grows to the top.
+std::string SampleText() {
+  std::string t;
+  for (int i = 0; i < 60000; ++i) t += "entry " + std::to_string(i * 7919 % 100003) + " of the log\n";
+  return t;
+}
+
+TEST(DecompressLzw, ByteForByteAsCompressWroteIt) {
+  if (!archtest::PeerOrSkip("compress")) return;
+  const std::string text = SampleText();
+  // 10 bits: the table fills at once and is cleared again and again; 16: every width.
+  for (int bits : {10, 12, 16}) {
+    const std::string packed = Compressed(text, bits);
+    ASSERT_EQ(packed.substr(0, 2), "\x1f\x9d") << bits;
+    const Unpacked u = Unpack(packed);
+    EXPECT_EQ(u.outcome.result, unz::Result::kDone) << bits;
+    EXPECT_EQ(u.outcome.written, static_cast<int64_t>(text.size())) << bits;
+    EXPECT_TRUE(u.text == text) << bits;
+  }
+  const Unpacked empty = Unpack(Compressed(""));
+  EXPECT_EQ(empty.outcome.result, unz::Result::kDone);
+  EXPECT_EQ(empty.text, "");
+}
+
+TEST(DecompressLzw, OtherBytesAreDamagedAndACutShowsWhatWasRead) {
+  if (!archtest::PeerOrSkip("compress")) return;
+  for (const char* bytes : {"", "\x1f\x9d", "plain text, not compressed\n", "\x1f\x8b\x08\x00 a gzip head"})
+    EXPECT_EQ(Unpack(bytes).outcome.result, unz::Result::kDamaged) << bytes;
+  const std::string text = SampleText();
+  const std::string packed = Compressed(text);
+  const Unpacked cut = Unpack(packed.substr(0, packed.size() / 2));
+  EXPECT_GT(cut.text.size(), text.size() / 4);
+  EXPECT_EQ(text.compare(0, cut.text.size(), cut.text), 0);  // good text only
+}
+
+TEST(DecompressLzw, ProgressCountsTheFileAndStops) {
+  if (!archtest::PeerOrSkip("compress")) return;
+  const std::string packed = Compressed(SampleText());
+  int64_t last = 0;
+  EXPECT_EQ(Unpack(packed, [&](int64_t consumed) {
+              EXPECT_GE(consumed, last);
+              last = consumed;
+              return true;
+            }).outcome.result,
+            unz::Result::kDone);
+  EXPECT_EQ(last, static_cast<int64_t>(packed.size()));
+  int calls = 0;
+  EXPECT_EQ(Unpack(packed, [&](int64_t) { return ++calls < 3; }).outcome.result, unz::Result::kStopped);
+  EXPECT_EQ(calls, 3);
+}
+
+}  // namespace

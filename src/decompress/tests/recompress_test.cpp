@@ -1,0 +1,88 @@
+// Text written back compressed, read by Debian's own tools.
+#include "decompress/recompress.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "support/archiver_run.h"
+
+namespace {
+
+std::string Packed(unz::Format f, const std::string& text, unz::Result* result, size_t piece = 3000) {
+  std::string out;
+  size_t at = 0;
+  *result = unz::Compress(
+      f,
+      [&](char* buf, size_t n) -> int64_t {
+        const size_t k = std::min({n, text.size() - at, piece});
+        std::memcpy(buf, text.data() + at, k);
+        at += k;
+        return static_cast<int64_t>(k);
+      },
+      [&](const char* buf, size_t n) {
+        out.append(buf, n);
+        return true;
+      });
+  return out;
+}
+
+std::string SampleText() {
+  std::string t;
+  for (int i = 0; i < 30000; ++i) t += "line " + std::to_string(i * 7919 % 100003) + " edited\r\n";
+  return t;  // many pieces in and out
+}
+
+struct Peer {
+  unz::Format format;
+  const char* cat;
+};
+const Peer kPeers[] = {
+    {unz::Format::kGzip, "zcat"}, {unz::Format::kBzip2, "bzcat"}, {unz::Format::kXz, "xzcat"}, {unz::Format::kZstd, "zstdcat"}};
+
+TEST(Recompress, DebiansToolsReadBackEveryByte) {
+  const std::string dir = archtest::ScratchDir("recompress");
+  for (const Peer& p : kPeers) {
+    if (!archtest::PeerOrSkip(p.cat)) continue;
+    ASSERT_TRUE(unz::CanCompress(p.format));
+    // Noise too: its stream takes many pieces out, also while it is being finished.
+    for (const std::string& text :
+         {SampleText(), archtest::Sample(1, 500000, false), std::string("one line\n"), std::string()}) {
+      unz::Result r = unz::Result::kDamaged;
+      archtest::WriteFile(dir + "/packed", Packed(p.format, text, &r));
+      EXPECT_EQ(r, unz::Result::kDone) << p.cat;
+      EXPECT_EQ(archtest::Run({p.cat, "packed"}, dir, dir + "/text"), 0) << p.cat;
+      EXPECT_TRUE(archtest::ReadFile(dir + "/text") == text) << p.cat << " " << text.size();
+    }
+  }
+}
+
+TEST(Recompress, NoWriterForZAndFailuresReport) {
+  EXPECT_FALSE(unz::CanCompress(unz::Format::kCompress));
+  EXPECT_FALSE(unz::CanCompress(unz::Format::kNone));
+  unz::Result r = unz::Result::kDone;
+  EXPECT_EQ(Packed(unz::Format::kCompress, "text\n", &r), "");
+  EXPECT_EQ(r, unz::Result::kDamaged);
+  for (const Peer& p : kPeers) {
+    const std::string text = SampleText();
+    size_t at = 0;
+    EXPECT_EQ(unz::Compress(
+                  p.format,
+                  [&](char* buf, size_t n) -> int64_t {
+                    const size_t k = std::min(n, text.size() - at);
+                    std::memcpy(buf, text.data() + at, k);
+                    at += k;
+                    return static_cast<int64_t>(k);
+                  },
+                  [](const char*, size_t) { return false; }),
+              unz::Result::kWriteError)
+        << p.cat;
+    EXPECT_EQ(unz::Compress(
+                  p.format, [](char*, size_t) -> int64_t { return -1; }, [](const char*, size_t) { return true; }),
+              unz::Result::kReadError)
+        << p.cat;
+  }
+}
+
+}  // namespace
