@@ -1,7 +1,9 @@
 #include "view/compressed_view.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "decompress/recompress.h"
 #include "decompress/stream.h"
 #include "platform/console.h"
 #include "platform/dos_error.h"
@@ -21,6 +23,19 @@ constexpr const char* kProgressText = " Decompressing File....";
 constexpr const char* kDamagedText = " Compressed File Damaged (Shown As Far As Read)";
 constexpr const char* kStoppedText = " Decompressing Stopped (Shown As Far As Read)";
 
+// A name for the new compressed file in the directory of `path`, free at the moment.
+std::string TempBeside(const std::string& path) {
+  const size_t cut = path.find_last_of("\\:");
+  const std::string dir = cut == std::string::npos ? "" : path.substr(0, cut + 1);
+  for (unsigned i = 0; i < 4096; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "~DRZ%04X.TMP", i);
+    uint8_t attributes = 0;
+    if (dos::GetAttributes(dir + name, &attributes) != 0) return dir + name;
+  }
+  return {};
+}
+
 bool EscPressed() {
   con::Key key;
   return con::Active().PollKey(&key) && key.ascii == 27;
@@ -30,8 +45,10 @@ bool EscPressed() {
 
 bool IsCompressedName(const std::string& name) { return unz::FormatOfName(name) != unz::Format::kNone; }
 
+std::string UnpackedCopy(const Context& st) { return st.cfg.WorkDir1 + kCopyName; }
+
 std::string UnpackForView(const Context& st, const std::string& path) {
-  const std::string copy = st.cfg.WorkDir1 + kCopyName;
+  const std::string copy = UnpackedCopy(st);
   dos::Handle in = -1;
   if (const int err = dos::Open(path, dos::kRead, &in); err != 0) {
     ui::ShowMessage(st.cfg, dos::RuntimeErrorNumber(err));
@@ -102,6 +119,50 @@ void ShowUnpackMessage(const Context& st) {
   DrawViewWindow(st);
   ui::ShowMessageText(st.cfg, text);
   DrawStatusLine(st);
+}
+
+bool CanWriteBack(const Context& st, const std::string& path) {
+  // A stopped or damaged stream's copy lacks the rest: written back, it would be lost.
+  return unz::CanCompress(unz::FormatOfName(path)) && st.view.UnpackedFrom.starts_with(path + "|");
+}
+
+void ForgetUnpacked(const Context& st) { st.view.UnpackedFrom.clear(); }
+
+int WriteBackCompressed(const Context& st, const std::string& path) {
+  const std::string temp = TempBeside(path);
+  if (temp.empty()) return dos::RuntimeErrorNumber(dos::kAccessDenied);
+  dos::Handle in = -1, out = -1;
+  if (const int err = dos::Open(UnpackedCopy(st), dos::kRead, &in); err != 0) return dos::RuntimeErrorNumber(err);
+  if (const int err = dos::Create(temp, 0, &out); err != 0) {
+    dos::Close(in);
+    return dos::RuntimeErrorNumber(err);
+  }
+  int error = 0;
+  const unz::Result r = unz::Compress(
+      unz::FormatOfName(path),
+      [&](char* buf, size_t n) -> int64_t {
+        uint32_t got = 0;
+        if (const int rc = dos::Read(in, buf, static_cast<uint32_t>(n), &got); rc != 0) {
+          error = dos::RuntimeErrorNumber(rc);
+          return -1;
+        }
+        return got;
+      },
+      [&](const char* buf, size_t n) {
+        uint32_t done = 0;
+        const int rc = dos::Write(out, buf, static_cast<uint32_t>(n), &done);
+        error = rc != 0 ? dos::RuntimeErrorNumber(rc) : done != n ? 61 : 0;  // short: disk full
+        return error == 0;
+      });
+  dos::Close(in);
+  const int closed = dos::Close(out);
+  if (error == 0 && r != unz::Result::kDone) error = dos::RuntimeErrorNumber(dos::kAccessDenied);
+  if (error == 0 && closed != 0) error = dos::RuntimeErrorNumber(closed);
+  if (error == 0) {
+    if (const int err = dos::ReplaceFile(temp, path); err != 0) error = dos::RuntimeErrorNumber(err);
+  }
+  if (error != 0) dos::Delete(temp);
+  return error;
 }
 
 }  // namespace view
