@@ -1,6 +1,6 @@
 """Compressed files in a real terminal: a .Z file shown as its text through its 8.3
 alias, printed and captured as that text; an edited .gz goes back compressed on Y (zcat
-reads the change) and stays byte for byte on N; an edited .Z, and the part of a
+reads the change) and stays byte for byte on N, and one inside a ZIP goes back into it; an edited .Z, and the part of a
 damaged .gz that could be read, never replace the file."""
 import gzip
 import os
@@ -41,14 +41,15 @@ class CompressedFiles(unittest.TestCase):
         os.chmod(self.editor, 0o755)
         self.port = os.path.join(self.root, "lpt1.out")
 
-    def start(self, name, message=None):
+    def start(self, name, message=None, ready="Menu"):
         env = {"VISUAL": self.editor, "EDITOR": self.editor, "DROVER_LPT1": self.port}
         t = Terminal([os.path.join(self.prog, "drover"), name], cwd=self.docs, env=env)
         self.addCleanup(t.close)
         if message:  # shown over the window first
             t.wait_for(message, row=25)
             t.send_keys("Escape")
-        t.wait_for("Menu", row=25)
+        if ready:
+            t.wait_for(ready, row=25)
         return t
 
     def compressed_z(self, name):
@@ -110,6 +111,29 @@ class CompressedFiles(unittest.TestCase):
         t.wait_for("Menu", row=25)
         t.wait_for("line 3 of the notes", row=4)
         self.assertEqual(read(path), before)
+        t.send_keys("C-q")
+        t.wait_exit()
+
+    def test_edited_gz_inside_a_zip_goes_back_into_the_archive(self):
+        with open(os.path.join(self.docs, "notes.gz"), "wb") as f:
+            f.write(gzip.compress(TEXT))
+        subprocess.run(["zip", "-q", "a.zip", "notes.gz"], cwd=self.docs, check=True)
+        os.unlink(os.path.join(self.docs, "notes.gz"))
+        archive = os.path.join(self.docs, "a.zip")
+        t = self.start("a.zip", ready=None)  # the archive's list
+        t.wait_for("notes    gz")
+        t.send_keys("Down")
+        t.send_keys("Enter")
+        t.wait_for("line 1 of the notes", row=2)
+        self.edit(t, "s/line 1 of/LINE ONE of/\n")
+        t.wait_for(" Update Compressed File [Y/n]?", row=25)
+        t.send_text("y")
+        t.wait_for(" Update Archive File [Y/n]?", row=25)
+        t.send_text("y")
+        t.wait_for("LINE ONE of the notes", row=2)
+        t.wait_for("Menu", row=25)
+        member = subprocess.run(["unzip", "-p", archive, "notes.gz"], capture_output=True, check=True).stdout
+        self.assertEqual(gzip.decompress(member), TEXT.replace(b"line 1 of", b"LINE ONE of"))
         t.send_keys("C-q")
         t.wait_exit()
 
