@@ -35,7 +35,7 @@ la_ssize_t ReadPiece(struct archive*, void* data, const void** piece) {
     src.failure = Result::kReadError;
     return -1;
   }
-  src.head.append(src.buf.data(), static_cast<size_t>(std::min<int64_t>(got, 3 - static_cast<int64_t>(src.head.size()))));
+  src.head.append(src.buf.data(), std::min(static_cast<size_t>(got), 3 - src.head.size()));
   src.consumed += got;
   return static_cast<la_ssize_t>(got);
 }

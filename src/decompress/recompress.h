@@ -9,8 +9,9 @@ namespace unz {
 // gzip, bzip2, xz and zstd.
 bool CanCompress(Format format);
 
-// All of `read` compressed in one stream of `format`: kDone, kReadError, kWriteError,
-// or kDamaged when the format has no writer (or its library would not start).
-Result Compress(Format format, const Reader& read, const Writer& write);
+// All of `read` compressed in one stream of `format`: kDone, kStopped (Progress, given
+// the bytes read so far, said stop), kReadError, kWriteError, or kDamaged when the
+// format has no writer (or its library would not start).
+Result Compress(Format format, const Reader& read, const Writer& write, const Progress& progress = {});
 
 }  // namespace unz

@@ -22,6 +22,8 @@ constexpr const char* kCopyName = "UNPACKED.$$$";
 constexpr const char* kProgressText = " Decompressing File....";
 constexpr const char* kDamagedText = " Compressed File Damaged (Shown As Far As Read)";
 constexpr const char* kStoppedText = " Decompressing Stopped (Shown As Far As Read)";
+constexpr const char* kCompressingText = " Compressing File....";
+constexpr int kPercentColumn = 26;  // after the longer of the two texts
 
 // A name for the new compressed file in the directory of `path`, free at the moment.
 std::string TempBeside(const std::string& path) {
@@ -34,6 +36,15 @@ std::string TempBeside(const std::string& path) {
     if (dos::GetAttributes(dir + name, &attributes) != 0) return dir + name;
   }
   return {};
+}
+
+// The percentage after the row-25 text, when it changed.
+void ShowPercent(const Context& st, int64_t done, int64_t size, int* shown) {
+  const int percent = size > 0 ? static_cast<int>(std::min<int64_t>(done * 100 / size, 100)) : 100;
+  if (percent == *shown) return;
+  *shown = percent;
+  ui::PutTextHidden(std::to_string(percent) + "%", 25, kPercentColumn, st.cfg.HMBarColor);
+  con::Active().Present();
 }
 
 bool EscPressed() {
@@ -89,12 +100,7 @@ std::string UnpackForView(const Context& st, const std::string& path) {
         return writeMessage == 0;
       },
       [&](int64_t consumed) {
-        const int percent = size > 0 ? static_cast<int>(std::min<int64_t>(consumed * 100 / size, 100)) : 100;
-        if (percent != shownPercent) {
-          shownPercent = percent;
-          ui::PutTextHidden(std::to_string(percent) + "%", 25, 26, st.cfg.HMBarColor);
-          con::Active().Present();
-        }
+        ShowPercent(st, consumed, size, &shownPercent);
         return !EscPressed();
       });
   dos::Close(in);
@@ -137,7 +143,11 @@ int WriteBackCompressed(const Context& st, const std::string& path) {
     dos::Close(in);
     return dos::RuntimeErrorNumber(err);
   }
-  int error = 0;
+  int64_t size = 0;
+  dos::FileSize(in, &size);
+  ui::ShowRow25Text(st.cfg, kCompressingText);
+  con::Active().Present();
+  int error = 0, shownPercent = -1;
   const unz::Result r = unz::Compress(
       unz::FormatOfName(path),
       [&](char* buf, size_t n) -> int64_t {
@@ -153,6 +163,10 @@ int WriteBackCompressed(const Context& st, const std::string& path) {
         const int rc = dos::Write(out, buf, static_cast<uint32_t>(n), &done);
         error = rc != 0 ? dos::RuntimeErrorNumber(rc) : done != n ? 61 : 0;  // short: disk full
         return error == 0;
+      },
+      [&](int64_t consumed) {
+        ShowPercent(st, consumed, size, &shownPercent);
+        return true;  // once begun it finishes: the file itself is kept until then
       });
   dos::Close(in);
   const int closed = dos::Close(out);

@@ -124,8 +124,6 @@ bool OfferCompressedUpdate(const Context& st, const std::string& path) {
     return false;
   }
   if (!ui::AskYesNo(s, " Update Compressed File [Y/n]?", 32, 25, 26)) return false;
-  ui::ShowRow25Text(s, " Compressing File....");
-  con::Active().Present();
   if (const int error = WriteBackCompressed(st, path); error != 0) {
     ui::ShowMessage(s, error);
     return false;

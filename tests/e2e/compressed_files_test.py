@@ -1,7 +1,8 @@
 """Compressed files in a real terminal: a .Z file shown as its text through its 8.3
 alias, printed and captured as that text; an edited .gz goes back compressed on Y (zcat
-reads the change) and stays byte for byte on N, and one inside a ZIP goes back into it; an edited .Z, and the part of a
-damaged .gz that could be read, never replace the file."""
+reads the change) and stays byte for byte on N, and one inside a ZIP goes back into
+it; an edited .Z, and the part of a damaged .gz that could be read, never replace the
+file."""
 import gzip
 import os
 import shutil

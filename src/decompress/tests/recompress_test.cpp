@@ -10,7 +10,8 @@
 
 namespace {
 
-std::string Packed(unz::Format f, const std::string& text, unz::Result* result, size_t piece = 3000) {
+std::string Packed(unz::Format f, const std::string& text, unz::Result* result, size_t piece = 3000,
+                   const unz::Progress& progress = {}) {
   std::string out;
   size_t at = 0;
   *result = unz::Compress(
@@ -24,7 +25,8 @@ std::string Packed(unz::Format f, const std::string& text, unz::Result* result, 
       [&](const char* buf, size_t n) {
         out.append(buf, n);
         return true;
-      });
+      },
+      progress);
   return out;
 }
 
@@ -39,7 +41,11 @@ struct Peer {
   const char* cat;
 };
 const Peer kPeers[] = {
-    {unz::Format::kGzip, "zcat"}, {unz::Format::kBzip2, "bzcat"}, {unz::Format::kXz, "xzcat"}, {unz::Format::kZstd, "zstdcat"}};
+    {unz::Format::kGzip, "zcat"},
+    {unz::Format::kBzip2, "bzcat"},
+    {unz::Format::kXz, "xzcat"},
+    {unz::Format::kZstd, "zstdcat"},
+};
 
 TEST(Recompress, DebiansToolsReadBackEveryByte) {
   const std::string dir = archtest::ScratchDir("recompress");
@@ -82,6 +88,25 @@ TEST(Recompress, NoWriterForZAndFailuresReport) {
                   p.format, [](char*, size_t) -> int64_t { return -1; }, [](const char*, size_t) { return true; }),
               unz::Result::kReadError)
         << p.cat;
+  }
+}
+
+TEST(Recompress, ProgressCountsTheTextAndStops) {
+  const std::string text = SampleText();
+  for (const Peer& p : kPeers) {
+    int64_t last = -1;
+    unz::Result r = unz::Result::kDamaged;
+    Packed(p.format, text, &r, 3000, [&](int64_t consumed) {
+      EXPECT_GE(consumed, last);
+      last = consumed;
+      return true;
+    });
+    EXPECT_EQ(r, unz::Result::kDone) << p.cat;
+    EXPECT_EQ(last, static_cast<int64_t>(text.size())) << p.cat;
+    int calls = 0;
+    Packed(p.format, text, &r, 3000, [&](int64_t) { return ++calls < 3; });
+    EXPECT_EQ(r, unz::Result::kStopped) << p.cat;
+    EXPECT_EQ(calls, 3) << p.cat;
   }
 }
 
