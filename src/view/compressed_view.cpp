@@ -47,6 +47,28 @@ void ShowPercent(const Context& st, int64_t done, int64_t size, int* shown) {
   con::Active().Present();
 }
 
+// The engine's reader and writer on handles of this layer: a failure leaves its
+// run-time error number in *error (a short write is a full disk).
+unz::Reader HandleReader(dos::Handle h, int* error) {
+  return [h, error](char* buf, size_t n) -> int64_t {
+    uint32_t got = 0;
+    if (const int rc = dos::Read(h, buf, static_cast<uint32_t>(n), &got); rc != 0) {
+      *error = dos::RuntimeErrorNumber(rc);
+      return -1;
+    }
+    return got;
+  };
+}
+
+unz::Writer HandleWriter(dos::Handle h, int* error) {
+  return [h, error](const char* buf, size_t n) {
+    uint32_t done = 0;
+    const int rc = dos::Write(h, buf, static_cast<uint32_t>(n), &done);
+    *error = rc != 0 ? dos::RuntimeErrorNumber(rc) : done != n ? 61 : 0;
+    return *error == 0;
+  };
+}
+
 bool EscPressed() {
   con::Key key;
   return con::Active().PollKey(&key) && key.ascii == 27;
@@ -85,20 +107,9 @@ std::string UnpackForView(const Context& st, const std::string& path) {
   }
   ui::ShowRow25Text(st.cfg, kProgressText);
   con::Active().Present();
-  int shownPercent = -1, writeMessage = 0;
+  int shownPercent = -1, readMessage = 0, writeMessage = 0;
   const unz::Outcome o = unz::Decompress(
-      unz::FormatOfName(path),
-      [&](char* buf, size_t n) -> int64_t {
-        uint32_t got = 0;
-        if (dos::Read(in, buf, static_cast<uint32_t>(n), &got) != 0) return -1;
-        return got;
-      },
-      [&](const char* buf, size_t n) {
-        uint32_t done = 0;
-        const int rc = dos::Write(out, buf, static_cast<uint32_t>(n), &done);
-        writeMessage = rc != 0 ? dos::RuntimeErrorNumber(rc) : done != n ? 61 : 0;  // short: disk full
-        return writeMessage == 0;
-      },
+      unz::FormatOfName(path), HandleReader(in, &readMessage), HandleWriter(out, &writeMessage),
       [&](int64_t consumed) {
         ShowPercent(st, consumed, size, &shownPercent);
         return !EscPressed();
@@ -149,21 +160,7 @@ int WriteBackCompressed(const Context& st, const std::string& path) {
   con::Active().Present();
   int error = 0, shownPercent = -1;
   const unz::Result r = unz::Compress(
-      unz::FormatOfName(path),
-      [&](char* buf, size_t n) -> int64_t {
-        uint32_t got = 0;
-        if (const int rc = dos::Read(in, buf, static_cast<uint32_t>(n), &got); rc != 0) {
-          error = dos::RuntimeErrorNumber(rc);
-          return -1;
-        }
-        return got;
-      },
-      [&](const char* buf, size_t n) {
-        uint32_t done = 0;
-        const int rc = dos::Write(out, buf, static_cast<uint32_t>(n), &done);
-        error = rc != 0 ? dos::RuntimeErrorNumber(rc) : done != n ? 61 : 0;  // short: disk full
-        return error == 0;
-      },
+      unz::FormatOfName(path), HandleReader(in, &error), HandleWriter(out, &error),
       [&](int64_t consumed) {
         ShowPercent(st, consumed, size, &shownPercent);
         return true;  // once begun it finishes: the file itself is kept until then

@@ -92,6 +92,7 @@ class CompressedFiles(unittest.TestCase):
         path = os.path.join(self.docs, "notes.gz")
         with open(path, "wb") as f:
             f.write(gzip.compress(TEXT))
+        os.chmod(path, 0o640)
         t = self.start("notes.gz")
         t.wait_for("line 1 of the notes", row=2)
         self.edit(t, "s/line 2 of/LINE TWO of/\n")
@@ -103,6 +104,7 @@ class CompressedFiles(unittest.TestCase):
         t.wait_for("Menu", row=25)
         zcat = subprocess.run(["zcat", path], capture_output=True, check=True).stdout
         self.assertEqual(zcat, edited)
+        self.assertEqual(os.stat(path).st_mode & 0o777, 0o640)  # its permissions kept
         self.assertEqual(sorted(os.listdir(self.docs)), ["notes.gz"])  # no file left beside it
         # N: the file stays byte for byte and the view shows its own text again.
         before = read(path)

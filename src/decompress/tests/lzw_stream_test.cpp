@@ -1,36 +1,16 @@
 // .Z files as Debian's compress (ncompress) writes them.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "support/archiver_run.h"
 #include "decompress/stream.h"
+#include "decompress/tests/memory_io.h"
 
 namespace {
 
-struct Unpacked {
-  unz::Outcome outcome;
-  std::string text;
-};
-
-Unpacked Unpack(const std::string& bytes, const unz::Progress& progress = {}) {
-  Unpacked r;
-  size_t at = 0;
-  r.outcome = unz::Decompress(
-      unz::Format::kCompress,
-      [&](char* buf, size_t n) -> int64_t {
-        const size_t k = std::min({n, bytes.size() - at, size_t{5000}});
-        std::memcpy(buf, bytes.data() + at, k);
-        at += k;
-        return static_cast<int64_t>(k);
-      },
-      [&](const char* buf, size_t n) {
-        r.text.append(buf, n);
-        return true;
-      },
-      progress);
-  return r;
+unztest::Unpacked Unpack(const std::string& bytes, const unz::Progress& progress = {}) {
+  return unztest::Unpack(unz::Format::kCompress, bytes, progress, 5000);
 }
 
 // The text as compress -b<bits> writes it.
@@ -55,12 +35,12 @@ TEST(DecompressLzw, ByteForByteAsCompressWroteIt) {
   for (int bits : {10, 12, 16}) {
     const std::string packed = Compressed(text, bits);
     ASSERT_EQ(packed.substr(0, 2), "\x1f\x9d") << bits;
-    const Unpacked u = Unpack(packed);
+    const unztest::Unpacked u = Unpack(packed);
     EXPECT_EQ(u.outcome.result, unz::Result::kDone) << bits;
     EXPECT_EQ(u.outcome.written, static_cast<int64_t>(text.size())) << bits;
     EXPECT_TRUE(u.text == text) << bits;
   }
-  const Unpacked empty = Unpack(Compressed(""));
+  const unztest::Unpacked empty = Unpack(Compressed(""));
   EXPECT_EQ(empty.outcome.result, unz::Result::kDone);
   EXPECT_EQ(empty.text, "");
 }
@@ -71,7 +51,7 @@ TEST(DecompressLzw, OtherBytesAreDamagedAndACutShowsWhatWasRead) {
     EXPECT_EQ(Unpack(bytes).outcome.result, unz::Result::kDamaged) << bytes;
   const std::string text = SampleText();
   const std::string packed = Compressed(text);
-  const Unpacked cut = Unpack(packed.substr(0, packed.size() / 2));
+  const unztest::Unpacked cut = Unpack(packed.substr(0, packed.size() / 2));
   EXPECT_GT(cut.text.size(), text.size() / 4);
   EXPECT_EQ(text.compare(0, cut.text.size(), cut.text), 0);  // good text only
 }

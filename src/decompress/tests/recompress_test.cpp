@@ -3,32 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
+#include "decompress/tests/memory_io.h"
 #include "support/archiver_run.h"
 
 namespace {
 
-std::string Packed(unz::Format f, const std::string& text, unz::Result* result, size_t piece = 3000,
-                   const unz::Progress& progress = {}) {
-  std::string out;
-  size_t at = 0;
-  *result = unz::Compress(
-      f,
-      [&](char* buf, size_t n) -> int64_t {
-        const size_t k = std::min({n, text.size() - at, piece});
-        std::memcpy(buf, text.data() + at, k);
-        at += k;
-        return static_cast<int64_t>(k);
-      },
-      [&](const char* buf, size_t n) {
-        out.append(buf, n);
-        return true;
-      },
-      progress);
-  return out;
-}
+using unztest::Packed;
 
 std::string SampleText() {
   std::string t;
@@ -72,16 +54,7 @@ TEST(Recompress, NoWriterForZAndFailuresReport) {
   EXPECT_EQ(r, unz::Result::kDamaged);
   for (const Peer& p : kPeers) {
     const std::string text = SampleText();
-    size_t at = 0;
-    EXPECT_EQ(unz::Compress(
-                  p.format,
-                  [&](char* buf, size_t n) -> int64_t {
-                    const size_t k = std::min(n, text.size() - at);
-                    std::memcpy(buf, text.data() + at, k);
-                    at += k;
-                    return static_cast<int64_t>(k);
-                  },
-                  [](const char*, size_t) { return false; }),
+    EXPECT_EQ(unz::Compress(p.format, unztest::BytesReader(text, 65536), [](const char*, size_t) { return false; }),
               unz::Result::kWriteError)
         << p.cat;
     EXPECT_EQ(unz::Compress(

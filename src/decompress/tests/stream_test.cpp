@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "decompress/tests/memory_io.h"
+
 namespace {
 
 // Compressed by the libraries themselves, so the test needs no outside tools.
@@ -60,29 +62,8 @@ std::string Compress(unz::Format f, const std::string& text) {
   return out;
 }
 
-struct Unpacked {
-  unz::Outcome outcome;
-  std::string text;
-};
-
-Unpacked Unpack(unz::Format f, const std::string& bytes, const unz::Progress& progress = {}, size_t piece = 4096) {
-  Unpacked r;
-  size_t at = 0;
-  r.outcome = unz::Decompress(
-      f,
-      [&](char* buf, size_t n) -> int64_t {
-        const size_t k = std::min({n, bytes.size() - at, piece});
-        std::memcpy(buf, bytes.data() + at, k);
-        at += k;
-        return static_cast<int64_t>(k);
-      },
-      [&](const char* buf, size_t n) {
-        r.text.append(buf, n);
-        return true;
-      },
-      progress);
-  return r;
-}
+using unztest::Unpack;
+using unztest::Unpacked;
 
 std::string SampleText() {
   std::string t;

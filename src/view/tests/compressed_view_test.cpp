@@ -5,10 +5,9 @@
 #include <sys/stat.h>
 #include <zlib.h>
 
-#include <cstring>
 #include <filesystem>
 
-#include "decompress/recompress.h"
+#include "decompress/tests/memory_io.h"
 
 #include "view/tests/view_fixture.h"
 
@@ -30,21 +29,7 @@ std::string Gzip(const std::string& text) {
 
 // The text in the format of `name`, by the engine's own writer.
 std::string Packed(const std::string& name, const std::string& text) {
-  std::string out;
-  size_t at = 0;
-  unz::Compress(
-      unz::FormatOfName(name),
-      [&](char* buf, size_t n) -> int64_t {
-        n = std::min(n, text.size() - at);
-        std::memcpy(buf, text.data() + at, n);
-        at += n;
-        return static_cast<int64_t>(n);
-      },
-      [&](const char* buf, size_t n) {
-        out.append(buf, n);
-        return true;
-      });
-  return out;
+  return unztest::Packed(unz::FormatOfName(name), text);
 }
 
 std::string Lines(int n) {
