@@ -2,7 +2,7 @@
 alias, printed and captured as that text; an edited .gz goes back compressed on Y (zcat
 reads the change) and stays byte for byte on N, and one inside a ZIP goes back into
 it; an edited .Z, and the part of a damaged .gz that could be read, never replace the
-file."""
+file; a .taz opens as the archive it holds."""
 import gzip
 import os
 import shutil
@@ -53,11 +53,11 @@ class CompressedFiles(unittest.TestCase):
             t.wait_for(ready, row=25)
         return t
 
-    def compressed_z(self, name):
+    def compressed_z(self, name, data=TEXT):
         if not shutil.which("compress"):
             self.skipTest("compress (ncompress) is not installed")
         with open(os.path.join(self.docs, name), "wb") as f:
-            f.write(subprocess.run(["compress", "-c"], input=TEXT, capture_output=True, check=True).stdout)
+            f.write(subprocess.run(["compress", "-c"], input=data, capture_output=True, check=True).stdout)
         return os.path.join(self.docs, name)
 
     def edit(self, t, script):
@@ -85,6 +85,23 @@ class CompressedFiles(unittest.TestCase):
         t.wait_until(lambda: (read(os.path.join(self.docs, "drover.cap")) or b"").endswith(rows), "the capture")
         # Keys typed during the flash are dropped: wait for the window's own colour.
         t.wait_until(lambda: t.cells().buffer[1][1].bg == t.cells().buffer[0][1].bg, "the end of the flash")
+        t.send_keys("C-q")
+        t.wait_exit()
+
+    def test_a_compressed_tar_opens_as_an_archive(self):
+        if not shutil.which("tar"):
+            self.skipTest("tar is not installed")
+        with open(os.path.join(self.docs, "notes.txt"), "wb") as f:
+            f.write(TEXT)
+        subprocess.run(["tar", "cf", "t.tar", "notes.txt"], cwd=self.docs, check=True)
+        with open(os.path.join(self.docs, "t.tar"), "rb") as f:
+            self.compressed_z("t.taz", f.read())
+        t = self.start("t.taz", ready=None)
+        t.wait_for(" ARCHIVE ", row=3)
+        t.wait_for("notes    txt")
+        t.send_keys("Down")
+        t.send_keys("Enter")
+        t.wait_for("line 1 of the notes", row=2)
         t.send_keys("C-q")
         t.wait_exit()
 
