@@ -51,9 +51,19 @@ TEST(DecompressLzw, OtherBytesAreDamagedAndACutShowsWhatWasRead) {
     EXPECT_EQ(Unpack(bytes).outcome.result, unz::Result::kDamaged) << bytes;
   const std::string text = SampleText();
   const std::string packed = Compressed(text);
+  // The format has no length or check: a cut shows the text up to it, and nothing
+  // tells it from a shorter file (nor do compress and gzip -d).
   const unztest::Unpacked cut = Unpack(packed.substr(0, packed.size() / 2));
   EXPECT_GT(cut.text.size(), text.size() / 4);
-  EXPECT_EQ(text.compare(0, cut.text.size(), cut.text), 0);  // good text only
+  EXPECT_EQ(text.compare(0, cut.text.size(), cut.text), 0);
+  // Codes beyond the table are damage: what came before them is kept.
+  std::string bad = packed;
+  bad.replace(bad.size() / 2, 8, std::string(8, '\xff'));
+  const unztest::Unpacked damaged = Unpack(bad);
+  EXPECT_EQ(damaged.outcome.result, unz::Result::kDamaged);
+  EXPECT_GT(damaged.text.size(), text.size() / 4);
+  EXPECT_EQ(damaged.outcome.written, static_cast<int64_t>(damaged.text.size()));
+  EXPECT_EQ(text.compare(0, damaged.text.size() - 100, damaged.text, 0, damaged.text.size() - 100), 0);
 }
 
 TEST(DecompressLzw, ProgressCountsTheFileAndStops) {
