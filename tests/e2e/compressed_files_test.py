@@ -135,6 +135,8 @@ class CompressedFiles(unittest.TestCase):
         t.wait_exit()
 
     def test_edited_gz_inside_a_zip_goes_back_into_the_archive(self):
+        if not (shutil.which("zip") and shutil.which("unzip")):
+            self.skipTest("zip and unzip are not installed")
         with open(os.path.join(self.docs, "notes.gz"), "wb") as f:
             f.write(gzip.compress(TEXT))
         subprocess.run(["zip", "-q", "a.zip", "notes.gz"], cwd=self.docs, check=True)
