@@ -83,6 +83,11 @@ std::string WithoutLastThree(const std::string& name) {
   return name.size() >= 3 ? name.substr(0, name.size() - 3) : std::string();
 }
 
+// An edited member cannot go back into this archive (OfferArchiveUpdate says why).
+bool ArchiveRefusesUpdate(const Context& st) {
+  return st.archive.ArchiveLevel != 1 || st.archive.ArchiveLocked || st.archive.ArchiveReadOnly;
+}
+
 // The Y/n question of the archive update and the update itself (or -122 / 75).
 void OfferArchiveUpdate(const Context& st) {
   const cfg::Settings& s = st.cfg;
@@ -327,8 +332,9 @@ void EditCommand(const Context& st) {
   con::Active().ShowPointer();
   if (compressed) {
     place.Restore();  // the file's name may be relative
-    // The member of an archive goes back once it is compressed again.
-    changed = changed && OfferCompressedUpdate(st, file);
+    // The member of an archive goes back once it is compressed again (an archive
+    // that takes no update says so without the compressed file's question).
+    if (!(inArchive && ArchiveRefusesUpdate(st))) changed = changed && OfferCompressedUpdate(st, file);
     ForgetUnpacked(st);  // the view shows the file's own text again
   }
   if (inArchive && changed) OfferArchiveUpdate(st);

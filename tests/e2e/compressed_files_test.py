@@ -1,8 +1,8 @@
 """Compressed files in a real terminal: a .Z file shown as its text through its 8.3
 alias, printed and captured as that text; an edited .gz goes back compressed on Y (zcat
-reads the change) and stays byte for byte on N, and one inside a ZIP goes back into
-it; an edited .Z, and the part of a damaged .gz that could be read, never replace the
-file; a .taz opens as the archive it holds."""
+reads the change) and stays byte for byte on N, one inside a ZIP goes back into it
+and one inside a tar is refused at once; an edited .Z, and the part of a damaged .gz
+that could be read, never replace the file; a .taz opens as the archive it holds."""
 import gzip
 import os
 import shutil
@@ -156,6 +156,29 @@ class CompressedFiles(unittest.TestCase):
         t.wait_for("Menu", row=25)
         member = subprocess.run(["unzip", "-p", archive, "notes.gz"], capture_output=True, check=True).stdout
         self.assertEqual(gzip.decompress(member), TEXT.replace(b"line 1 of", b"LINE ONE of"))
+        t.send_keys("C-q")
+        t.wait_exit()
+
+    def test_edited_gz_inside_a_tar_is_refused_at_once(self):
+        if not shutil.which("tar"):
+            self.skipTest("tar is not installed")
+        with open(os.path.join(self.docs, "notes.gz"), "wb") as f:
+            f.write(gzip.compress(TEXT))
+        subprocess.run(["tar", "cf", "t.tar", "notes.gz"], cwd=self.docs, check=True)
+        os.unlink(os.path.join(self.docs, "notes.gz"))
+        before = read(os.path.join(self.docs, "t.tar"))
+        t = self.start("t.tar", ready=None)
+        t.wait_for("notes    gz")
+        t.send_keys("Down")
+        t.send_keys("Enter")
+        t.wait_for("line 1 of the notes", row=2)
+        self.edit(t, "s/line 1 of/LINE ONE of/\n")
+        # The archive takes no update: no question about the compressed file first.
+        t.wait_for(" Not Supported For This Archive Type", row=25)
+        t.send_keys("Escape")
+        t.wait_for("Menu", row=25)
+        t.wait_for("line 1 of the notes", row=2)
+        self.assertEqual(read(os.path.join(self.docs, "t.tar")), before)
         t.send_keys("C-q")
         t.wait_exit()
 
