@@ -75,7 +75,7 @@ std::string UnpackForView(const Context& st, const std::string& path) {
         const int percent = size > 0 ? static_cast<int>(std::min<int64_t>(consumed * 100 / size, 100)) : 100;
         if (percent != shownPercent) {
           shownPercent = percent;
-          ui::PutTextHidden(std::to_string(percent) + "%", 25, 26, st.cfg.HMBarColor);
+          ui::PutTextHidden(std::to_string(percent) + "%", ui::BarRow(), 26, st.cfg.HMBarColor);
           con::Active().Present();
         }
         return !EscPressed();

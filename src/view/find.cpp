@@ -8,6 +8,7 @@
 #include "ui/line_input.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
+#include "ui/screen.h"
 #include "view/status_line.h"
 #include "view/text_block.h"
 #include "view/utf8_view.h"
@@ -57,7 +58,7 @@ bool Prompt(const Context& st) {
   ui::ShowRow25Text(s, " Find:");
   for (;;) {
     int column = 8;
-    ui::EditField(st.find.SearchText, 72, 100, ui::kFilterAny, exitKey, 25, column, s.HMBarColor, s.HMBarColor);
+    ui::EditField(st.find.SearchText, 72, 100, ui::kFilterAny, exitKey, ui::BarRow(), column, s.HMBarColor, s.HMBarColor);
     if (exitKey == 27 || (exitKey == 13 && !st.find.SearchText.empty())) break;
   }
   ParseSearchTerms(st);
@@ -85,7 +86,7 @@ bool BlockMayMatch(const Context& st) {
 }
 
 void ShowMatch(const Context& st, int64_t r, int p, int len) {
-  constexpr int R = kViewRows, W = kViewWidth;
+  const int R = ViewRows(), W = ViewWidth();
   st.find.MatchLen = static_cast<int16_t>(len);
   int64_t row;
   if (st.view.LinesInBlock < R) {
@@ -129,7 +130,7 @@ void ShowMatch(const Context& st, int64_t r, int p, int len) {
 }
 
 void Search(const Context& st) {
-  constexpr int R = kViewRows;
+  const int R = ViewRows();
   if (st.find.TermCount <= 0) return;
   st.find.CurrentTerm = static_cast<int16_t>(std::clamp<int>(st.find.CurrentTerm, 1, st.find.TermCount));
   st.view.HorizOffset = 1;
