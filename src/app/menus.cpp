@@ -43,7 +43,7 @@ const MenuBar& UtilsMenuBar() {
 
 int MatchMenu(const MenuBar& bar, int event, int row, int col) {
   for (const MenuItem& item : bar.items) {
-    if (ui::MouseInBox(25, item.firstCol, 25, item.lastCol, row, col, event)) return item.command;
+    if (ui::MouseInBox(ui::BarRow(), item.firstCol, ui::BarRow(), item.lastCol, row, col, event)) return item.command;
     for (int k : item.keys)
       if (k == event) return item.command;
   }
@@ -52,8 +52,9 @@ int MatchMenu(const MenuBar& bar, int event, int row, int col) {
 
 void DrawMenuBar(const cfg::Settings& s, const MenuBar& bar) {
   con::Active().HidePointer();
-  ui::PutText(ui::PadRight(bar.text, 80), 25, 1, s.HMBarColor);
-  for (const MenuItem& item : bar.items) ui::PutText(item.hot, 25, item.hotCol, s.HiLiteColor);
+  const int row = ui::BarRow();
+  ui::PutText(ui::PadRight(bar.text, ui::ScreenCols()), row, 1, s.HMBarColor);
+  for (const MenuItem& item : bar.items) ui::PutText(item.hot, row, item.hotCol, s.HiLiteColor);
   con::Active().ShowPointer();
 }
 

@@ -1,4 +1,4 @@
-// The main menu bar and the Utils bar on row 25: texts, hot letters, mouse columns,
+// The main menu bar and the Utils bar on the bar row: texts, hot letters, mouse columns,
 // keys and the command each item gives.
 #pragma once
 
@@ -13,7 +13,7 @@ constexpr int kOpenUtilsBar = -1000;  // the Utils item opens the second bar
 
 struct MenuItem {
   const char* label;
-  int firstCol, lastCol;    // mouse columns on row 25
+  int firstCol, lastCol;    // mouse columns on the bar row
   const char* hot;          // hot letter(s) written in HiLiteColor
   int hotCol;
   std::vector<int> keys;    // event codes that choose the item
@@ -21,15 +21,15 @@ struct MenuItem {
 };
 
 struct MenuBar {
-  const char* text;               // written at (25,1), padded to 80
+  const char* text;               // written at the bar row's start, padded to its width
   std::vector<MenuItem> items;    // in the order they are tested
 };
 
 const MenuBar& MainMenuBar();
 const MenuBar& UtilsMenuBar();
 
-// The item's command for an event (a key, or any button inside its columns of row
-// 25), 0 when nothing matches.
+// The item's command for an event (a key, or any button inside its columns of the
+// bar row), 0 when nothing matches.
 int MatchMenu(const MenuBar& bar, int event, int row, int col);
 // Writes the bar and its hot letters.
 void DrawMenuBar(const cfg::Settings& s, const MenuBar& bar);
