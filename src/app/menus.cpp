@@ -41,9 +41,9 @@ const MenuBar& UtilsMenuBar() {
   return bar;
 }
 
-int MatchMenu(const MenuBar& bar, int event, int row, int col) {
+int MatchMenu(const MenuBar& bar, int event, int row, int col, int barRow) {
   for (const MenuItem& item : bar.items) {
-    if (ui::MouseInBox(ui::BarRow(), item.firstCol, ui::BarRow(), item.lastCol, row, col, event)) return item.command;
+    if (ui::MouseInBox(barRow, item.firstCol, barRow, item.lastCol, row, col, event)) return item.command;
     for (int k : item.keys)
       if (k == event) return item.command;
   }
@@ -65,14 +65,14 @@ int RunMenu(ProgramState& st, bool utilsDirect) {
     DrawMenuBar(st.cfg, MainMenuBar());
     const int e = ui::WaitKeyOrClick(&row, &col);
     ui::WaitRelease();
-    command = MatchMenu(MainMenuBar(), e, row, col);
+    command = MatchMenu(MainMenuBar(), e, row, col, ui::BarRow());
   }
   if (command == kOpenUtilsBar) {
     DrawMenuBar(st.cfg, UtilsMenuBar());
     row = col = 0;
     const int e = ui::WaitKeyOrClick(&row, &col);
     ui::WaitRelease();
-    command = MatchMenu(UtilsMenuBar(), e, row, col);
+    command = MatchMenu(UtilsMenuBar(), e, row, col, ui::BarRow());
   }
   if (command == 0) view::DrawStatusLine(st);
   return command;

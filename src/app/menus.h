@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/program_state.h"
+#include "platform/text_screen.h"
 
 namespace app {
 
@@ -29,8 +30,8 @@ const MenuBar& MainMenuBar();
 const MenuBar& UtilsMenuBar();
 
 // The item's command for an event (a key, or any button inside its columns of the
-// bar row), 0 when nothing matches.
-int MatchMenu(const MenuBar& bar, int event, int row, int col);
+// bar row, the last of the screen), 0 when nothing matches.
+int MatchMenu(const MenuBar& bar, int event, int row, int col, int barRow = con::kMinRows);
 // Writes the bar and its hot letters.
 void DrawMenuBar(const cfg::Settings& s, const MenuBar& bar);
 // Opens the main bar (or the Utils bar straight away) and returns the chosen command;
