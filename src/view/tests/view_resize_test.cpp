@@ -43,6 +43,30 @@ class ViewResize : public ViewTest {
     }
     return rows;
   }
+  // The window of word wrap at the screen's size with line `first` on top (or the
+  // file's last rows, when they are fewer): each line broken after its last blank
+  // that fits.
+  static std::vector<std::string> WrappedFrom(const std::vector<std::string>& lines, int first) {
+    const size_t w = static_cast<size_t>(view::ViewWidth()), height = static_cast<size_t>(view::ViewRows());
+    std::vector<std::string> rows;
+    size_t top = 0;
+    for (size_t n = 1; n <= lines.size(); ++n) {
+      if (n == static_cast<size_t>(first)) top = rows.size();
+      std::string line = lines[n - 1];
+      while (line.size() > w) {
+        const size_t blank = line.find_last_of(' ', w - 1);
+        const size_t keep = blank == std::string::npos ? w : blank + 1;
+        rows.push_back(ui::PadRight(line.substr(0, keep), static_cast<int>(w)));
+        line.erase(0, keep);
+      }
+      rows.push_back(ui::PadRight(line, static_cast<int>(w)));
+    }
+    top = std::min(top, rows.size() > height ? rows.size() - height : 0);
+    std::vector<std::string> window(rows.begin() + static_cast<std::ptrdiff_t>(top), rows.end());
+    window.resize(height, std::string(w, ' '));
+    return window;
+  }
+
   static std::string Numbered(int n) {
     std::string text;
     for (int i = 1; i <= n; ++i) text += "line " + std::to_string(i) + "\r\n";
@@ -146,6 +170,61 @@ TEST_F(ViewResize, ResizesInTheMiddleOfAWalkKeepTheTopLine) {
     }
     view::CloseViewFile(st);
   }
+}
+
+TEST_F(ViewResize, AWindowGrownPastAllTheLinesShowsTheFileFromItsStart) {
+  // 30 lines of 300 bytes: more than a block, fewer lines than the window at 40 rows.
+  std::string text;
+  for (int i = 1; i <= 30; ++i) text += ui::PadRight("line " + std::to_string(i), 300) + "\r\n";
+  Open("long.txt", text);
+  ASSERT_FALSE(st.view.SingleBlock);
+  Key(kEnd);
+  ASSERT_GT(st.view.BlockOffset, 1);
+  Resize(40, 120);
+  EXPECT_EQ(st.view.BottomLine, 30);
+  // The rows a block has room for: lines 1-27.
+  const std::vector<std::string> rows = WindowNow();
+  for (int i = 0; i < 27; ++i) EXPECT_EQ(rows[static_cast<size_t>(i)], ui::PadRight("line " + std::to_string(i + 1), 118));
+}
+
+TEST_F(ViewResize, WrappedRowsOfManyBlocksAreMadeAgainFromTheTopLine) {
+  std::mt19937 rng(99);
+  std::string text;
+  for (int i = 1; i <= 500; ++i) {
+    text += "L" + std::to_string(i);
+    for (int w = static_cast<int>(rng() % 40); w >= 0; --w) text += " word";
+    text += "\r\n";
+  }
+  Open("wrapped.txt", text);
+  const std::vector<std::string> lines = ReferenceLines(text, '\r');
+  Key(8);
+  ASSERT_FALSE(st.view.SingleBlock);
+  auto lineNumber = [](const std::string& row) { return row[0] == 'L' ? std::stoi(row.substr(1)) : 0; };
+  const struct Size {
+    int rows, cols;
+  } sizes[] = {{40, 120}, {30, 100}, {25, 80}, {45, 90}, {25, 80}};
+  int pages = 0;
+  for (const Size& z : sizes) {
+    for (int i = 0; i < 12 + pages; ++i) Key(kPgDn);
+    pages += 7;
+    // The line the top row belongs to: its own number, or the one before the first
+    // line that starts further down.
+    const std::vector<std::string> before = WindowNow();
+    int line = lineNumber(before[0]);
+    for (size_t r = 1; line == 0 && r < before.size(); ++r)
+      if (lineNumber(before[r]) > 0) line = lineNumber(before[r]) - 1;
+    ASSERT_GT(line, 0);
+    Resize(z.rows, z.cols);
+    SCOPED_TRACE(std::to_string(z.cols) + " line " + std::to_string(line));
+    EXPECT_EQ(WindowNow(), WrappedFrom(lines, line)) << "top line " << line;
+  }
+  Key(kEnd);
+  Resize(40, 120);
+  const std::vector<std::string> rows = WindowNow();
+  EXPECT_EQ(st.view.BottomLine, st.view.TotalLines);
+  EXPECT_NE(rows.back().find("word "), std::string::npos);
+  Key(kHome);
+  EXPECT_EQ(lineNumber(WindowNow()[0]), 1);
 }
 
 TEST_F(ViewResize, AResizeWhileViewingLaysOutTheScreenAgainAndBackAt80x25ItIsAsBefore) {
