@@ -227,6 +227,32 @@ TEST_F(ViewResize, WrappedRowsOfManyBlocksAreMadeAgainFromTheTopLine) {
   EXPECT_EQ(lineNumber(WindowNow()[0]), 1);
 }
 
+TEST_F(ViewResize, ATablesFieldsFillTheWindowAndKeepTheirTopField) {
+  std::vector<std::tuple<std::string, char, int>> fields;
+  std::string record = " ";
+  for (int i = 1; i <= 30; ++i) {
+    fields.emplace_back("F" + std::to_string(i), 'C', 3);
+    record += ui::PadRight(std::to_string(i), 3);
+  }
+  Open("wide.dbf", MakeDbf(fields, {record, record}));
+  ASSERT_TRUE(st.view.DbaseMode);
+  for (int i = 0; i < 5; ++i) Key(kDown);
+  const struct Step {
+    int rows, cols, downs, top, bottom;
+  } steps[] = {{40, 120, 0, 1, 30}, {30, 100, 3, 4, 30}, {25, 80, 0, 4, 25}, {26, 81, 0, 4, 26}};
+  for (const Step& z : steps) {
+    ResizeTerminal(z.rows, z.cols);
+    for (int i = 0; i < z.downs; ++i) Key(kDown);
+    Pass();
+    SCOPED_TRACE(std::to_string(z.rows));
+    EXPECT_EQ(st.view.Top, z.top);
+    EXPECT_EQ(st.view.BottomLine, z.bottom);
+    EXPECT_TRUE(ScreenText(console, 2, 2, ui::PadRight("F" + std::to_string(z.top), 10) + ": " + std::to_string(z.top)));
+    EXPECT_TRUE(ScreenText(console, 1, z.cols - 5, " 1/2 "));
+    EXPECT_TRUE(ScreenText(console, z.rows, z.cols - 4, "50%"));
+  }
+}
+
 TEST_F(ViewResize, AResizeWhileViewingLaysOutTheScreenAgainAndBackAt80x25ItIsAsBefore) {
   Open("big.txt", Numbered(3000));
   console.PressKey(Pad(con::Pad::kPgDn));
