@@ -28,18 +28,17 @@ class WholeTerminalView(unittest.TestCase):
         return t
 
     def expect_view(self, t, rows, cols, top):
-        """The frame across the whole terminal, the window's rows from line `top`, and
-        the bar on the last row."""
-        t.wait_for("line %d " % (top + rows - 4), row=rows - 2)
-        t.wait_for("Menu", row=rows)
-        lines = t.lines()
-        self.assertEqual(len(lines), rows)
-        self.assertEqual(lines[0], "┌" + "─" * (cols - 2) + "┐")
-        self.assertEqual(lines[rows - 2], "└" + "─" * (cols - 2) + "┘")
-        for i in range(1, rows - 2):
-            self.assertEqual(lines[i], "│" + ("line %d" % (top + i - 1)).ljust(cols - 2) + "│")
-        self.assertEqual(lines[rows - 1].find("Menu"), 26)
-        self.assertEqual(lines[rows - 1][cols - 16:cols - 11], "Col:1")
+        """Waits for the frame across the whole terminal, the window's rows from line
+        `top`, and the bar on the last row with Menu and Col: in their places."""
+        want = ["┌" + "─" * (cols - 2) + "┐"]
+        want += ["│" + ("line %d" % (top + i)).ljust(cols - 2) + "│" for i in range(rows - 3)]
+        want += ["└" + "─" * (cols - 2) + "┘"]
+
+        def shown():
+            lines = t.lines()
+            return (len(lines) == rows and lines[:rows - 1] == want and
+                    lines[rows - 1][26:30] == "Menu" and lines[rows - 1][cols - 16:cols - 11] == "Col:1")
+        t.wait_until(shown, "the view from line %d at %dx%d" % (top, cols, rows))
 
     def test_the_view_fills_a_120x40_terminal(self):
         t = self.start("big.txt", NUMBERED, rows=40, cols=120)
