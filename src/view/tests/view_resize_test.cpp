@@ -184,7 +184,8 @@ TEST_F(ViewResize, AWindowGrownPastAllTheLinesShowsTheFileFromItsStart) {
   EXPECT_EQ(st.view.BottomLine, 30);
   // The rows a block has room for: lines 1-27.
   const std::vector<std::string> rows = WindowNow();
-  for (int i = 0; i < 27; ++i) EXPECT_EQ(rows[static_cast<size_t>(i)], ui::PadRight("line " + std::to_string(i + 1), 118));
+  for (int i = 0; i < 27; ++i)
+    EXPECT_EQ(rows[static_cast<size_t>(i)], ui::PadRight("line " + std::to_string(i + 1), 118));
 }
 
 TEST_F(ViewResize, WrappedRowsOfManyBlocksAreMadeAgainFromTheTopLine) {
@@ -247,7 +248,8 @@ TEST_F(ViewResize, ATablesFieldsFillTheWindowAndKeepTheirTopField) {
     SCOPED_TRACE(std::to_string(z.rows));
     EXPECT_EQ(st.view.Top, z.top);
     EXPECT_EQ(st.view.BottomLine, z.bottom);
-    EXPECT_TRUE(ScreenText(console, 2, 2, ui::PadRight("F" + std::to_string(z.top), 10) + ": " + std::to_string(z.top)));
+    const std::string field = "F" + std::to_string(z.top);
+    EXPECT_TRUE(ScreenText(console, 2, 2, ui::PadRight(field, 10) + ": " + std::to_string(z.top)));
     EXPECT_TRUE(ScreenText(console, 1, z.cols - 5, " 1/2 "));
     EXPECT_TRUE(ScreenText(console, z.rows, z.cols - 4, "50%"));
   }
