@@ -43,27 +43,33 @@ class ViewResize : public ViewTest {
     }
     return rows;
   }
-  // The window of word wrap at the screen's size with line `first` on top (or the
-  // file's last rows, when they are fewer): each line broken after its last blank
-  // that fits.
-  static std::vector<std::string> WrappedFrom(const std::vector<std::string>& lines, int first) {
-    const size_t w = static_cast<size_t>(view::ViewWidth()), height = static_cast<size_t>(view::ViewRows());
+  // Word wrap at the screen's width: every row of the file, each line broken after
+  // its last blank that fits, and the index of each line's first row.
+  struct Wrapped {
     std::vector<std::string> rows;
-    size_t top = 0;
-    for (size_t n = 1; n <= lines.size(); ++n) {
-      if (n == static_cast<size_t>(first)) top = rows.size();
-      std::string line = lines[n - 1];
+    std::vector<size_t> firstRow;  // of line n at [n - 1]
+  };
+  static Wrapped WrapAll(const std::vector<std::string>& lines) {
+    const size_t w = static_cast<size_t>(view::ViewWidth());
+    Wrapped out;
+    for (std::string line : lines) {
+      out.firstRow.push_back(out.rows.size());
       while (line.size() > w) {
         const size_t blank = line.find_last_of(' ', w - 1);
         const size_t keep = blank == std::string::npos ? w : blank + 1;
-        rows.push_back(ui::PadRight(line.substr(0, keep), static_cast<int>(w)));
+        out.rows.push_back(ui::PadRight(line.substr(0, keep), static_cast<int>(w)));
         line.erase(0, keep);
       }
-      rows.push_back(ui::PadRight(line, static_cast<int>(w)));
+      out.rows.push_back(ui::PadRight(line, static_cast<int>(w)));
     }
-    top = std::min(top, rows.size() > height ? rows.size() - height : 0);
-    std::vector<std::string> window(rows.begin() + static_cast<std::ptrdiff_t>(top), rows.end());
-    window.resize(height, std::string(w, ' '));
+    return out;
+  }
+  // The window with row `top` of `all` on top, or the file's last rows when fewer follow.
+  static std::vector<std::string> WindowFrom(const Wrapped& all, size_t top) {
+    const size_t height = static_cast<size_t>(view::ViewRows());
+    top = std::min(top, all.rows.size() > height ? all.rows.size() - height : 0);
+    std::vector<std::string> window(all.rows.begin() + static_cast<std::ptrdiff_t>(top), all.rows.end());
+    window.resize(height, std::string(static_cast<size_t>(view::ViewWidth()), ' '));
     return window;
   }
 
@@ -191,7 +197,7 @@ TEST_F(ViewResize, AWindowGrownPastAllTheLinesShowsTheFileFromItsStart) {
 TEST_F(ViewResize, WrappedRowsOfManyBlocksAreMadeAgainFromTheTopLine) {
   std::mt19937 rng(99);
   std::string text;
-  for (int i = 1; i <= 500; ++i) {
+  for (int i = 1; i <= 1500; ++i) {
     text += "L" + std::to_string(i);
     for (int w = static_cast<int>(rng() % 40); w >= 0; --w) text += " word";
     text += "\r\n";
@@ -201,13 +207,13 @@ TEST_F(ViewResize, WrappedRowsOfManyBlocksAreMadeAgainFromTheTopLine) {
   Key(8);
   ASSERT_FALSE(st.view.SingleBlock);
   auto lineNumber = [](const std::string& row) { return row[0] == 'L' ? std::stoi(row.substr(1)) : 0; };
+  // Other widths make the rows again from the top line's first row; another height
+  // alone keeps the top row.
   const struct Size {
     int rows, cols;
-  } sizes[] = {{40, 120}, {30, 100}, {25, 80}, {45, 90}, {25, 80}};
-  int pages = 0;
-  for (const Size& z : sizes) {
-    for (int i = 0; i < 12 + pages; ++i) Key(kPgDn);
-    pages += 7;
+  } sizes[] = {{40, 120}, {30, 100}, {25, 80}, {45, 80}, {45, 90}, {26, 90}, {25, 80}};
+  for (size_t k = 0; k < std::size(sizes); ++k) {
+    for (int i = 0; i < (k % 2 ? 4 : 9); ++i) Key(k % 2 ? kPgUp : kPgDn);
     // The line the top row belongs to: its own number, or the one before the first
     // line that starts further down.
     const std::vector<std::string> before = WindowNow();
@@ -215,9 +221,19 @@ TEST_F(ViewResize, WrappedRowsOfManyBlocksAreMadeAgainFromTheTopLine) {
     for (size_t r = 1; line == 0 && r < before.size(); ++r)
       if (lineNumber(before[r]) > 0) line = lineNumber(before[r]) - 1;
     ASSERT_GT(line, 0);
-    Resize(z.rows, z.cols);
-    SCOPED_TRACE(std::to_string(z.cols) + " line " + std::to_string(line));
-    EXPECT_EQ(WindowNow(), WrappedFrom(lines, line)) << "top line " << line;
+    const Wrapped old = WrapAll(lines);
+    size_t top = old.firstRow[static_cast<size_t>(line) - 1];
+    while (WindowFrom(old, top) != before) ASSERT_LT(++top, old.rows.size());
+    const int width = view::ViewWidth();
+    Resize(sizes[k].rows, sizes[k].cols);
+    SCOPED_TRACE(std::to_string(sizes[k].cols) + " line " + std::to_string(line));
+    const Wrapped now = WrapAll(lines);
+    if (view::ViewWidth() != width) top = now.firstRow[static_cast<size_t>(line) - 1];
+    EXPECT_EQ(WindowNow(), WindowFrom(now, top));
+    // The line count takes a row as the width's worth of characters, not as a break
+    // after a blank: the bottom row's number is near the wrapped one.
+    const double bottom = static_cast<double>(std::min(top, now.rows.size() - view::ViewRows()) + view::ViewRows());
+    EXPECT_NEAR(st.view.BottomLine, bottom, bottom / 10);
   }
   Key(kEnd);
   Resize(40, 120);
