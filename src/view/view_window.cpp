@@ -217,9 +217,12 @@ void FitViewToScreen(const Context& st) {
     st.view.TotalLines = Clamp32(WrappedRows(st, st.view.FileSize));
     LoadBlock(st);
     st.view.Top = Clamp32(FirstRowOfLine(st, line));
-    const int64_t above = st.view.BlockOffset > 1 ? std::max<int64_t>(WrappedRows(st, st.view.BlockOffset - 1), 0) : 0;
+    // The bottom row's number counts the rows of the file above the block too.
+    const int64_t above =
+        st.view.BlockOffset > 1 ? std::max<int64_t>(WrappedRows(st, st.view.BlockOffset - 1), 0) : 0;
     st.view.BottomLine = Clamp32(above + st.view.Top + R - 1);
   } else {
+    // The top row stays: the bottom moves by the change of height.
     const int32_t bottom = st.view.TotalLines < oldR ? R : st.view.BottomLine + R - oldR;
     st.view.BottomLine = std::max(bottom, R);
   }
