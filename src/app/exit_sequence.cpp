@@ -50,7 +50,7 @@ void RunExitSequence(ProgramState& st) {
     dos::RemoveDir(own);
   }
   c.HidePointer();
-  ui::ClearRect(1, 1, 25, 80, 7);
+  ui::ClearRect(1, 1, ui::ScreenRows(), ui::ScreenCols(), 7);
   c.SetCursor(1, 1);
   c.ShowCursor(true);
   c.SetCursorShape(6, 7);

@@ -51,7 +51,7 @@ bool ChooseFirstFile(ProgramState& st) {
 
 bool OpenAnotherFile(ProgramState& st) {
   view::CloseViewFile(st);
-  ui::ClearRect(2, 2, 23, 79, st.cfg.TextColor);
+  ui::ClearRect(2, 2, ui::BarRow() - 2, ui::ScreenCols() - 1, st.cfg.TextColor);
   if (st.archive.ArchiveLevel >= 1 && !st.archive.ExtractedToSecond) dos::Delete(st.cfg.WorkDir1 + st.file.FileName);
   st.file.HaveFile = 0;
   while (st.file.HaveFile != 1) {

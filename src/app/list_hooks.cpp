@@ -27,7 +27,7 @@ AfterCommand ListPrinterConfiguration(ProgramState& st, int mode) {
   const int rc = printing::PrinterConfiguration(st.cfg, st.capture.Printer, st.cfg.ConfigPath, mode);
   if (rc != 0) ui::ShowMessage(st.cfg, rc);
   else if (mode == printing::kConfigPrn) st.capture.PrinterConfigured = true;
-  ui::ClearRect(2, 2, 23, 79, st.cfg.TextColor);
+  ui::ClearRect(2, 2, ui::BarRow() - 2, ui::ScreenCols() - 1, st.cfg.TextColor);
   return AfterCommand::kRedraw;
 }
 AfterCommand ListCreateDbfStructure(ProgramState& st) {

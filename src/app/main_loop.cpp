@@ -21,11 +21,13 @@ constexpr int kUp = -72, kDown = -80, kLeft = -75, kRight = -77;
 
 void DrawIndicators(ProgramState& st) {
   const cfg::Settings& s = st.cfg;
-  ui::PutText("Col:" + std::to_string(st.view.HorizOffset) + "      ", 25, 65, s.HMBarColor);
+  // Col: and the percentage keep their distance from the bar's right end.
+  const int bar = ui::BarRow(), right = ui::ScreenCols();
+  ui::PutText("Col:" + std::to_string(st.view.HorizOffset) + "      ", bar, right - 15, s.HMBarColor);
   if (!st.view.DbaseMode) {
     // An empty file has no lines: show it as seen to the end instead of dividing by 0.
     const int64_t pct = st.view.TotalLines > 0 ? int64_t{st.view.BottomLine} * 100 / st.view.TotalLines : 100;
-    ui::PutText(std::to_string(pct) + "%  ", 25, 76, s.HMBarColor);
+    ui::PutText(std::to_string(pct) + "%  ", bar, right - 4, s.HMBarColor);
   } else if (st.view.RecordCount <= 0) {
     con::Active().ShowPointer();
     ui::ShowMessage(s, -127);
@@ -35,25 +37,26 @@ void DrawIndicators(ProgramState& st) {
     ui::DrawFrame(s);
     const std::string text = std::string(st.view.RecordDeleted ? " [DELETED] " : " ") +
                              std::to_string(st.view.RecordNo) + "/" + std::to_string(st.view.RecordCount) + " ";
-    ui::PutText(text, 1, 80 - static_cast<int>(text.size()), s.HMBarColor);
+    ui::PutText(text, 1, right - static_cast<int>(text.size()), s.HMBarColor);
     const int64_t pct = int64_t{st.view.RecordNo} * 100 / st.view.RecordCount;
-    ui::PutText(std::to_string(pct) + "%  ", 25, 76, s.HMBarColor);
+    ui::PutText(std::to_string(pct) + "%  ", bar, right - 4, s.HMBarColor);
   }
 }
 
 }  // namespace
 
 int CommandForEvent(ProgramState& st, int e, int row, int col) {
-  if (ui::MouseInBox(25, 27, 25, 30, row, col, e) || e == 'M' || e == 'm' || e == 19 ||
+  const int bar = ui::BarRow(), right = ui::ScreenCols();
+  if (ui::MouseInBox(bar, 27, bar, 30, row, col, e) || e == 'M' || e == 'm' || e == 19 ||
       (e == 13 && ui::CtrlHeld()) || e == ui::kEventRight)
     return RunMenu(st, e == 19);
   if (e == 27) return kCmdOpen;
   if (e == ui::kEventLeft || e == ui::kEventMiddle) {
     int scroll = 0;
-    if (ui::MouseInBox(1, 1, 1, 80, row, col, e)) scroll = kUp;
-    else if (ui::MouseInBox(24, 1, 24, 80, row, col, e)) scroll = kDown;
-    else if (ui::MouseInBox(1, 1, 24, 1, row, col, e)) scroll = kLeft;
-    else if (ui::MouseInBox(1, 80, 24, 80, row, col, e)) scroll = kRight;
+    if (ui::MouseInBox(1, 1, 1, right, row, col, e)) scroll = kUp;
+    else if (ui::MouseInBox(bar - 1, 1, bar - 1, right, row, col, e)) scroll = kDown;
+    else if (ui::MouseInBox(1, 1, bar - 1, 1, row, col, e)) scroll = kLeft;
+    else if (ui::MouseInBox(1, right, bar - 1, right, row, col, e)) scroll = kRight;
     if (scroll != 0) {
       ui::WaitRelease();
       return scroll;
@@ -82,10 +85,17 @@ bool MainLoopPass(ProgramState& st) {
   if (dragging) c.Present();
   if (!dragging) {
     int row = st.MouseRow, col = st.MouseCol;
-    st.Event = static_cast<int16_t>(ui::WaitEvent(&row, &col));
+    st.Event = static_cast<int16_t>(ui::WaitEvent(&row, &col, true));
     st.MouseRow = static_cast<int16_t>(row);
     st.MouseCol = static_cast<int16_t>(col);
-    st.Command = static_cast<int16_t>(CommandForEvent(st, st.Event, row, col));
+    if (st.Event == ui::kEventResize) {
+      // The next pass draws the window at the new size, over the frame and bar drawn here.
+      view::FitViewToScreen(st);
+      view::DrawStatusLine(st);
+      st.Command = kCmdNothing;
+    } else {
+      st.Command = static_cast<int16_t>(CommandForEvent(st, st.Event, row, col));
+    }
   }
 
   // Drag: while a button is held, a pointer that moved far enough from the press

@@ -41,9 +41,9 @@ const MenuBar& UtilsMenuBar() {
   return bar;
 }
 
-int MatchMenu(const MenuBar& bar, int event, int row, int col) {
+int MatchMenu(const MenuBar& bar, int event, int row, int col, int barRow) {
   for (const MenuItem& item : bar.items) {
-    if (ui::MouseInBox(25, item.firstCol, 25, item.lastCol, row, col, event)) return item.command;
+    if (ui::MouseInBox(barRow, item.firstCol, barRow, item.lastCol, row, col, event)) return item.command;
     for (int k : item.keys)
       if (k == event) return item.command;
   }
@@ -52,8 +52,9 @@ int MatchMenu(const MenuBar& bar, int event, int row, int col) {
 
 void DrawMenuBar(const cfg::Settings& s, const MenuBar& bar) {
   con::Active().HidePointer();
-  ui::PutText(ui::PadRight(bar.text, 80), 25, 1, s.HMBarColor);
-  for (const MenuItem& item : bar.items) ui::PutText(item.hot, 25, item.hotCol, s.HiLiteColor);
+  const int row = ui::BarRow();
+  ui::PutText(ui::PadRight(bar.text, ui::ScreenCols()), row, 1, s.HMBarColor);
+  for (const MenuItem& item : bar.items) ui::PutText(item.hot, row, item.hotCol, s.HiLiteColor);
   con::Active().ShowPointer();
 }
 
@@ -64,14 +65,14 @@ int RunMenu(ProgramState& st, bool utilsDirect) {
     DrawMenuBar(st.cfg, MainMenuBar());
     const int e = ui::WaitKeyOrClick(&row, &col);
     ui::WaitRelease();
-    command = MatchMenu(MainMenuBar(), e, row, col);
+    command = MatchMenu(MainMenuBar(), e, row, col, ui::BarRow());
   }
   if (command == kOpenUtilsBar) {
     DrawMenuBar(st.cfg, UtilsMenuBar());
     row = col = 0;
     const int e = ui::WaitKeyOrClick(&row, &col);
     ui::WaitRelease();
-    command = MatchMenu(UtilsMenuBar(), e, row, col);
+    command = MatchMenu(UtilsMenuBar(), e, row, col, ui::BarRow());
   }
   if (command == 0) view::DrawStatusLine(st);
   return command;

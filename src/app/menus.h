@@ -1,4 +1,4 @@
-// The main menu bar and the Utils bar on row 25: texts, hot letters, mouse columns,
+// The main menu bar and the Utils bar on the bar row: texts, hot letters, mouse columns,
 // keys and the command each item gives.
 #pragma once
 
@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/program_state.h"
+#include "platform/text_screen.h"
 
 namespace app {
 
@@ -13,7 +14,7 @@ constexpr int kOpenUtilsBar = -1000;  // the Utils item opens the second bar
 
 struct MenuItem {
   const char* label;
-  int firstCol, lastCol;    // mouse columns on row 25
+  int firstCol, lastCol;    // mouse columns on the bar row
   const char* hot;          // hot letter(s) written in HiLiteColor
   int hotCol;
   std::vector<int> keys;    // event codes that choose the item
@@ -21,16 +22,16 @@ struct MenuItem {
 };
 
 struct MenuBar {
-  const char* text;               // written at (25,1), padded to 80
+  const char* text;               // written at the bar row's start, padded to its width
   std::vector<MenuItem> items;    // in the order they are tested
 };
 
 const MenuBar& MainMenuBar();
 const MenuBar& UtilsMenuBar();
 
-// The item's command for an event (a key, or any button inside its columns of row
-// 25), 0 when nothing matches.
-int MatchMenu(const MenuBar& bar, int event, int row, int col);
+// The item's command for an event (a key, or any button inside its columns of the
+// bar row, the last of the screen), 0 when nothing matches.
+int MatchMenu(const MenuBar& bar, int event, int row, int col, int barRow = con::kMinRows);
 // Writes the bar and its hot letters.
 void DrawMenuBar(const cfg::Settings& s, const MenuBar& bar);
 // Opens the main bar (or the Utils bar straight away) and returns the chosen command;

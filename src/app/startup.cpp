@@ -137,7 +137,7 @@ int RunDroverWith(ProgramState& st, const std::vector<std::string>& args,
   c.SetCursor(1, 2);
   c.ShowCursor(false);
   ui::DrawFrame(st.cfg);
-  ui::ClearRect(2, 2, 23, 79, st.cfg.TextColor);
+  ui::ClearRect(2, 2, ui::BarRow() - 2, ui::ScreenCols() - 1, st.cfg.TextColor);
   c.ShowPointer();
   if (ChooseFirstFile(st)) RunMainLoop(st);
   RunExitSequence(st);

@@ -28,12 +28,9 @@ bool FileExists(const std::string& name) {
   return dos::GetAttributes(name, &attributes) == 0 && !(attributes & dos::kAttrDirectory);
 }
 
-}  // namespace
-
-void ShowDbfInformation(const cfg::Settings& s, const dbase::DbfTable& dbf) {
+// The window stays where it is on a larger screen; its prompt is on the bar row.
+void DrawInformationWindow(const cfg::Settings& s) {
   con::Console& console = con::Active();
-  ui::ScreenBuffer saved;
-  ui::SaveRect(1, 1, 25, 80, &saved);
   console.HidePointer();
   if (s.Shadow != 0) ui::PaintRect(4, 7, 23, 78, 8);
   ui::ClearRect(4, 6, 21, 75, s.HMBarColor);
@@ -41,14 +38,25 @@ void ShowDbfInformation(const cfg::Settings& s, const dbase::DbfTable& dbf) {
   ui::PutText("\x1e", 4, 76, s.HMBarColor);
   ui::PutText("\x1f", 21, 76, s.HMBarColor);
   ui::PutText(" dBASE Information ", 3, 31, s.HMBarColor);
-  ui::PutText(ui::PadRight(" Press ESC To Cancel", 80), 25, 1, s.HMBarColor);
+  ui::PutText(ui::PadRight(" Press ESC To Cancel", ui::ScreenCols()), ui::BarRow(), 1, s.HMBarColor);
   console.ShowPointer();
+}
+
+}  // namespace
+
+void ShowDbfInformation(const cfg::Settings& s, const dbase::DbfTable& dbf) {
+  con::Console& console = con::Active();
+  ui::ScreenBuffer saved;
+  const int rows = ui::ScreenRows(), cols = ui::ScreenCols();
+  ui::SaveRect(1, 1, rows, cols, &saved);
+  DrawInformationWindow(s);
 
   const std::vector<std::string> text = dbase::BuildDbfInformation(dbf);
   const int last = static_cast<int>(text.size());
   static const std::string kBlank(70, ' ');
   int top = 1;
   int reference = 0;  // the row a held left button drags from: its press, then each step
+  bool resized = false;
   for (;;) {
     console.HidePointer();
     for (int i = 0; i < kInfoRows; ++i) {
@@ -76,7 +84,14 @@ void ShowDbfInformation(const cfg::Settings& s, const dbase::DbfTable& dbf) {
       ui::Delay(s.MouseLBSS);
     } else {
       int row = 0, col = 0;
-      const int event = ui::WaitKeyOrClick(&row, &col);
+      const int event = ui::WaitKeyOrClick(&row, &col, true);
+      if (event == ui::kEventResize) {
+        // The screen below is laid out again once the window closes.
+        resized = true;
+        ui::PassResizeOn();
+        DrawInformationWindow(s);
+        continue;
+      }
       if (event == ui::kEventLeft) reference = row;
       if (event == ui::kEventRight) key = 27;
       else if (event == ui::kEventLeft && col >= 5 && col <= 76 && (row == 3 || row == 4)) key = -72;
@@ -89,7 +104,7 @@ void ShowDbfInformation(const cfg::Settings& s, const dbase::DbfTable& dbf) {
     top = dbase::ScrollInformation(top, key, last);
   }
   ui::WaitRelease();
-  ui::RestoreRect(1, 1, 25, 80, saved);
+  if (!resized) ui::RestoreRect(1, 1, rows, cols, saved);
   console.Present();
 }
 
@@ -103,7 +118,7 @@ void CreateDbfCommand(const cfg::Settings& s) {
   for (;;) {
     ui::ShowRow25Text(s, " DBF Name:");
     int exitKey = 0, col = 12;
-    ui::EditField(name, 64, 64, ui::kFilterAny, exitKey, 25, col, s.HMBarColor, s.HMBarColor);
+    ui::EditField(name, 64, 64, ui::kFilterAny, exitKey, ui::BarRow(), col, s.HMBarColor, s.HMBarColor);
     if (name.find(".dbf") == std::string::npos) name += ".dbf";
     if (FileExists(name)) {
       if (!ui::AskYesNo(s, " File Exists.  Overwrite [Y/n]?", 33, 26, 27, true)) return;

@@ -148,8 +148,9 @@ void ViewImageFile(const Context& st) {
   st.image.ImageResult = 1;
   con::Console& c = con::Active();
   c.HidePointer();
-  ui::ClearRect(23, 1, 25, 80, s.TextColor);
-  ui::DrawBox(1, 1, 24, 80, s.Border, s.BorderColor);
+  const int bar = ui::BarRow();
+  ui::ClearRect(bar - 2, 1, bar, ui::ScreenCols(), s.TextColor);
+  ui::DrawBox(1, 1, bar - 1, ui::ScreenCols(), s.Border, s.BorderColor);
   ui::ShowRow25Text(s, slides ? " Creating Slide-Show File...." : " Loading Image File....");
   c.ShowPointer();
   c.Present();

@@ -105,7 +105,7 @@ int PrintTextFile(const Settings& s, const PrinterState& printer, const std::str
       break;
     }
     const int32_t percent = length > 0 ? static_cast<int32_t>(source.Position() * 100 / length) : 100;
-    ui::PutTextHidden(std::to_string(percent) + " %", 25, 19, s.HMBarColor);
+    ui::PutTextHidden(std::to_string(percent) + " %", ui::BarRow(), 19, s.HMBarColor);
   }
   dos::Close(in);
   if (dos::Close(out) != 0 && result == 0) result = -112;

@@ -72,33 +72,49 @@ bool ProcessValue(const std::string& value, PrinterState& printer, dos::Handle p
 }
 
 void DrawListScreen(const Settings& s, int mode) {
+  const int bar = ui::BarRow(), cols = ui::ScreenCols();
   con::Active().HidePointer();
-  ui::DrawBox(1, 1, 23, 80, s.Border, s.BorderColor);
-  ui::PutText(ui::PadRight(" Current DEFAULT Configuration: " + s.PrnSetupDefault, 80), 24, 1, s.LBCsrColor);
+  ui::DrawBox(1, 1, bar - 2, cols, s.Border, s.BorderColor);
+  ui::PutText(ui::PadRight(" Current DEFAULT Configuration: " + s.PrnSetupDefault, cols), bar - 1, 1, s.LBCsrColor);
   ui::PutText(ui::PadRight(mode == kConfigPrn ? " Press ENTER To Select Printer Configuration (Or ESC To Cancel)"
                                       : " Press ENTER To Select New DEFAULT Configuration (Or ESC To Cancel)",
-                   80),
-          25, 1, s.HMBarColor);
+                   cols),
+          bar, 1, s.HMBarColor);
   con::Active().ShowPointer();
 }
 
-void DrawListBox(const Settings& s) {
+// The list box keeps its distance from the screen's right edge and bottom; its items
+// fill the rows inside it.
+struct ListBox {
+  int top = 3, left, bottom, right;
+  int Rows() const { return bottom - top - 1; }
+};
+
+ListBox ListBoxNow() {
+  ListBox box;
+  box.right = ui::ScreenCols() - 4;
+  box.left = box.right - 18;
+  box.bottom = ui::BarRow() - 4;
+  return box;
+}
+
+void DrawListBox(const Settings& s, const ListBox& box) {
   con::Active().HidePointer();
-  if (s.Shadow != 0) ui::PaintRect(4, 60, 22, 78, 8);
-  ui::ClearRect(4, 59, 20, 75, s.LBTextColor);
-  ui::DrawBox(3, 58, 21, 76, s.LBBorder, s.LBBorderColor);
-  ui::PutText("\x1e", 4, 76, s.LBBorderColor);
-  ui::PutText("\x1f", 20, 76, s.LBBorderColor);
+  if (s.Shadow != 0) ui::PaintRect(box.top + 1, box.left + 2, box.bottom + 1, box.right + 2, 8);
+  ui::ClearRect(box.top + 1, box.left + 1, box.bottom - 1, box.right - 1, s.LBTextColor);
+  ui::DrawBox(box.top, box.left, box.bottom, box.right, s.LBBorder, s.LBBorderColor);
+  ui::PutText("\x1e", box.top + 1, box.right, s.LBBorderColor);
+  ui::PutText("\x1f", box.bottom - 1, box.right, s.LBBorderColor);
   con::Active().ShowPointer();
 }
 
 // Runs the list; the chosen item's name, or false on cancel.
-bool ChooseItem(const Settings& s, const std::vector<std::string>& items, std::string* name) {
+bool ChooseItem(const Settings& s, const ListBox& box, const std::vector<std::string>& items, std::string* name) {
   int current = 1, top = 1;
-  const int n = static_cast<int>(items.size());
+  const int n = static_cast<int>(items.size()), rows = box.Rows();
   for (;;) {
-    int count = n, row = 4, col = 59;
-    const int code = ui::ChooseFromList(items.data(), current, top, count, s.LBTextColor, s.LBCsrColor, 17, row, col);
+    int count = n, row = box.top + 1, col = box.left + 1;
+    const int code = ui::ChooseFromList(items.data(), current, top, count, s.LBTextColor, s.LBCsrColor, rows, row, col);
     ui::Delay(s.MouseLBSS);
     if (code == 13 || code == ui::kListDoubleClick) {
       *name = Trim(items[static_cast<size_t>(current - 1)].substr(0, 12));
@@ -106,14 +122,14 @@ bool ChooseItem(const Settings& s, const std::vector<std::string>& items, std::s
     }
     if (code == 27 || code == ui::kListRightClick) return false;
     if (code != ui::kListLeftClick) continue;
-    const bool upArrow = ui::MouseInBox(4, 76, 4, 76, row, col, code) != 0;
-    const bool downArrow = ui::MouseInBox(20, 76, 20, 76, row, col, code) != 0;
-    if (upArrow || ui::MouseInBox(1, 58, 3, 76, row, col, code)) {
+    const bool upArrow = ui::MouseInBox(box.top + 1, box.right, box.top + 1, box.right, row, col, code) != 0;
+    const bool downArrow = ui::MouseInBox(box.bottom - 1, box.right, box.bottom - 1, box.right, row, col, code) != 0;
+    if (upArrow || ui::MouseInBox(1, box.left, box.top, box.right, row, col, code)) {
       --current;
       if (current < top && top > 1) --top;
-    } else if (downArrow || ui::MouseInBox(21, 58, 25, 76, row, col, code)) {
+    } else if (downArrow || ui::MouseInBox(box.bottom, box.left, ui::BarRow(), box.right, row, col, code)) {
       ++current;
-      if (current >= top + 17 && n - top >= 17) ++top;
+      if (current >= top + rows && n - top >= rows) ++top;
     }
     if (upArrow || downArrow) ui::WaitRelease();
   }
@@ -258,9 +274,10 @@ int PrinterConfiguration(Settings& s, PrinterState& printer, const std::string& 
   if (items.size() <= first) return -109;
   if (s.PrnConfigSort != 0 && items.size() - first > 1)
     ui::SortStrings(items.data() + first, static_cast<int>(items.size() - first), 0);
-  DrawListBox(s);
+  const ListBox box = ListBoxNow();
+  DrawListBox(s, box);
   std::string name;
-  const bool chosen = ChooseItem(s, items, &name);
+  const bool chosen = ChooseItem(s, box, items, &name);
   if (dos::TestDrive(dos::CurrentDrive()) != 0) return dos::kCriticalErrorNumber;
   if (!chosen) return 0;
   if (mode == kConfigPrn) return SendPrinterConfiguration(s, printer, configPath, name);

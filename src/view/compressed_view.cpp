@@ -43,7 +43,7 @@ void ShowPercent(const Context& st, int64_t done, int64_t size, int* shown) {
   const int percent = size > 0 ? static_cast<int>(std::min<int64_t>(done * 100 / size, 100)) : 100;
   if (percent == *shown) return;
   *shown = percent;
-  ui::PutTextHidden(std::to_string(percent) + "%", 25, kPercentColumn, st.cfg.HMBarColor);
+  ui::PutTextHidden(std::to_string(percent) + "%", ui::BarRow(), kPercentColumn, st.cfg.HMBarColor);
   con::Active().Present();
 }
 

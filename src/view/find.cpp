@@ -8,6 +8,7 @@
 #include "ui/line_input.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
+#include "ui/screen.h"
 #include "view/status_line.h"
 #include "view/text_block.h"
 #include "view/utf8_view.h"
@@ -83,7 +84,7 @@ bool Prompt(const Context& st) {
   for (;;) {
     int column = 8;
     std::u32string typed = CodePoints(st.find);
-    ui::EditFieldUnicode(typed, 72, 100, exitKey, 25, column, s.HMBarColor, s.HMBarColor, uni::CellWidth);
+    ui::EditFieldUnicode(typed, 72, 100, exitKey, ui::BarRow(), column, s.HMBarColor, s.HMBarColor, uni::CellWidth);
     if (exitKey != 27) KeepTyped(st, typed);
     if (exitKey == 27 || (exitKey == 13 && !st.find.SearchText.empty())) break;
   }
@@ -112,7 +113,7 @@ bool BlockMayMatch(const Context& st, const std::vector<std::string>& terms) {
 }
 
 void ShowMatch(const Context& st, int64_t r, int p, int len) {
-  constexpr int R = kViewRows, W = kViewWidth;
+  const int R = ViewRows(), W = ViewWidth();
   st.find.MatchLen = static_cast<int16_t>(len);
   int64_t row;
   if (st.view.LinesInBlock < R) {
@@ -156,7 +157,7 @@ void ShowMatch(const Context& st, int64_t r, int p, int len) {
 }
 
 void Search(const Context& st) {
-  constexpr int R = kViewRows;
+  const int R = ViewRows();
   if (st.find.TermCount <= 0) return;
   st.find.CurrentTerm = static_cast<int16_t>(std::clamp<int>(st.find.CurrentTerm, 1, st.find.TermCount));
   st.view.HorizOffset = 1;

@@ -14,7 +14,6 @@ namespace view {
 
 namespace {
 
-constexpr int R = kViewRows, W = kViewWidth;
 
 const std::string kNoRow;
 
@@ -62,6 +61,7 @@ void TopToLineStart(const BlockRef& st) {
 }
 
 int32_t ContinuationsInWindow(const BlockRef& st) {
+  const int R = ViewRows();
   int32_t c = 0;
   for (int64_t i = st.view.Top; i < int64_t{st.view.Top} + R; ++i) c += IsContinuation(st, i) ? 1 : 0;
   return c;
@@ -76,6 +76,7 @@ struct Skip {
 // LF after a CR). A line without an end stops the skip a window's width before the
 // block's end.
 Skip SkipLines(const BlockRef& st, int64_t count) {
+  const int W = ViewWidth();
   const char* b = st.view.Block.data();
   const char* end = b + std::min<int64_t>(st.view.BlockBytes, static_cast<int64_t>(st.view.Block.size()));
   const char eol = static_cast<char>(st.view.EolChar);
@@ -119,6 +120,7 @@ void StepOverSplitCrLf(const BlockRef& st, const Skip& s) {
 }
 
 void LoadRecord(const BlockRef& st) {
+  const int R = ViewRows();
   if (st.view.RecordCount <= 0) {
     MakeRows(st, R);
     st.view.LinesInBlock = 0;
@@ -149,6 +151,9 @@ void LoadRecord(const BlockRef& st) {
 }
 
 }  // namespace
+
+int ViewRows() { return ui::ScreenRows() - 3; }
+int ViewWidth() { return ui::ScreenCols() - 2; }
 
 std::string ExpandTabs(std::string_view text, int tabSpaces) {
   if (text.find('\t') == std::string_view::npos) return std::string(text);
@@ -207,6 +212,7 @@ void ReadBlockBytes(const BlockRef& st, ReadAhead* ahead) {
 }
 
 void SplitBlock(const BlockRef& st, bool keepText) {
+  const int R = ViewRows(), W = ViewWidth();
   const char eol = static_cast<char>(st.view.EolChar);
   const char* b = st.view.Block.data();
   const char* end = b + st.view.BlockBytes;
@@ -272,6 +278,7 @@ void SplitBlock(const BlockRef& st, bool keepText) {
 }
 
 void LoadBlock(const BlockRef& st) {
+  const int R = ViewRows();
   if (st.view.DbaseMode) {
     LoadRecord(st);
     return;
@@ -305,6 +312,7 @@ void AdvanceBlock(const BlockRef& st) {
 // Word wrap: the rows of the window's last line that lie below the window, so that
 // the window shows the same row at its bottom once the block ends with that line.
 int32_t RowsBelowWindow(const BlockRef& st) {
+  const int R = ViewRows();
   int32_t below = 0;
   for (int64_t r = int64_t{st.view.Top} + R; IsContinuation(st, r); ++r) ++below;
   return below;
@@ -320,7 +328,16 @@ int64_t LastRowOfLine(const BlockRef& st, int64_t line) {
   return st.view.LinesInBlock;
 }
 
+int64_t LineOfRow(const BlockRef& st, int64_t row) {
+  int64_t line = 0;
+  for (int64_t r = 1; r <= row; ++r) line += IsContinuation(st, r) ? 0 : 1;
+  return std::max<int64_t>(line, 1);
+}
+
+int64_t FirstRowOfLine(const BlockRef& st, int64_t line) { return line <= 1 ? 1 : LastRowOfLine(st, line - 1) + 1; }
+
 void BackBlock(const BlockRef& st) {
+  const int R = ViewRows();
   int32_t c = 0, below = 0;
   if (st.view.WordWrap) {
     TopToLineStart(st);

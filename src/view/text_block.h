@@ -12,8 +12,11 @@
 
 namespace view {
 
-constexpr int kViewRows = 22;     // R
-constexpr int kViewWidth = 78;    // W
+// The window's rows (R) and columns (W) at the screen's size now: rows 2 to the
+// fourth-last and columns 2 to the second-last (22 x 78 on the PC screen). A block is
+// laid out for the size read when it is loaded.
+int ViewRows();
+int ViewWidth();
 constexpr int kBlockBytes = 8192;
 
 // Each TAB becomes blanks up to the next tab stop (columns 1, 1 + tabSpaces, ...).
@@ -47,6 +50,9 @@ void AdvanceBlock(const BlockRef& st);
 void BackBlock(const BlockRef& st);
 // The block that ends with the file's last byte, loaded.
 void LoadLastBlock(const BlockRef& st);
+// Word wrap: the block's line (1-based) a row is part of, and the first row of a line.
+int64_t LineOfRow(const BlockRef& st, int64_t row);
+int64_t FirstRowOfLine(const BlockRef& st, int64_t line);
 // The block holds the file's last byte (always true for a single block).
 bool BlockHoldsEnd(const BlockRef& st);
 

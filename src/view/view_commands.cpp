@@ -31,7 +31,6 @@ namespace view {
 
 namespace {
 
-constexpr int kWindowRows = 22;
 // A table format the record editor and the packer cannot write safely.
 constexpr int kReadOnlyFormatMessage = -160;
 
@@ -55,7 +54,7 @@ bool AskFileName(const cfg::Settings& s, const char* prompt, int column, std::st
   for (;;) {
     ui::ShowRow25Text(s, prompt);
     int exitKey = 0, col = column;
-    ui::EditField(text, 64, 64, ui::kFilterAny, exitKey, 25, col, s.HMBarColor, s.HMBarColor);
+    ui::EditField(text, 64, 64, ui::kFilterAny, exitKey, ui::BarRow(), col, s.HMBarColor, s.HMBarColor);
     if (exitKey == 27) return false;
     if (exitKey != 13) continue;
     if (text.empty()) continue;
@@ -71,7 +70,7 @@ dbase::DbfProgress ScreenProgress(const cfg::Settings& s) {
     ui::ShowRow25Text(s, text);
     con::Active().Present();
   };
-  p.percent = [&s](int column, std::string_view text) { ui::PutTextHidden(text, 25, column, s.HMBarColor); };
+  p.percent = [&s](int column, std::string_view text) { ui::PutTextHidden(text, ui::BarRow(), column, s.HMBarColor); };
   p.escape = [] {
     con::Key key;
     return con::Active().PollKey(&key) && key.ascii == 27;
@@ -188,7 +187,7 @@ void CaptureWindow(const Context& st) {
   const char drive = name.find(':') != std::string::npos ? name[0] : dos::CurrentDrive();
   const bool answers = dos::TestDrive(static_cast<char>(drive >= 'a' && drive <= 'z' ? drive - 32 : drive)) == 0;
   if (!answers) ui::ShowMessage(s, dos::kCriticalErrorNumber);
-  ui::PaintRect(2, 2, 23, 79, s.HMBarColor);
+  ui::PaintRect(2, 2, ViewRows() + 1, ViewWidth() + 1, s.HMBarColor);
   con::Active().Present();
   if (answers) {
     std::string text;
@@ -197,20 +196,20 @@ void CaptureWindow(const Context& st) {
       text += SeparatorLine();
     } else {
       int32_t k = st.capture.CaptureNext - st.view.BottomLine;
-      if (k > kWindowRows || k < 0) {
+      if (k > ViewRows() || k < 0) {
         k = 0;
         text += SeparatorLine();
       }
-      for (int32_t r = st.view.Top + k; r <= st.view.Top + kWindowRows - 1; ++r) text += ViewRow(st, r) + "\r\n";
+      for (int32_t r = st.view.Top + k; r <= st.view.Top + ViewRows() - 1; ++r) text += ViewRow(st, r) + "\r\n";
     }
     if (const int error = WriteTextError(st.capture.CaptureFileNo, text); error != 0) {
       ui::ShowMessage(s, error);
     } else if (!st.view.DbaseMode) {
-      st.capture.CaptureNext = st.view.BottomLine + kWindowRows;
+      st.capture.CaptureNext = st.view.BottomLine + ViewRows();
     }
   }
   ui::Delay(20);
-  ui::PaintRect(2, 2, 23, 79, s.TextColor);
+  ui::PaintRect(2, 2, ViewRows() + 1, ViewWidth() + 1, s.TextColor);
   DrawStatusLine(st);
 }
 
@@ -223,7 +222,7 @@ void PrintCommand(const Context& st) {
   if (st.view.DbaseMode) {
     ui::ShowRow25Text(s, " Print To (P=Printer, F=File):");
     int exitKey = 0, col = 32;
-    ui::EditField(target, 5, 5, ui::kFilterAny, exitKey, 25, col, s.HMBarColor, s.HMBarColor);
+    ui::EditField(target, 5, 5, ui::kFilterAny, exitKey, ui::BarRow(), col, s.HMBarColor, s.HMBarColor);
     for (char& c : target) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
     enter = exitKey == 13;
     if (enter) {

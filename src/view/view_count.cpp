@@ -91,14 +91,15 @@ int64_t CountFileLines(std::string_view name, int width, int tabSpacing, std::st
   dos::Handle h = -1;
   if (dos::Open(name, dos::kRead, &h) != 0) return -1;
   int64_t size = 0;
-  if (dos::FileSize(h, &size) != 0) {
-    dos::Close(h);
-    return -1;
-  }
-  if (size == 0) {
-    dos::Close(h);
-    return 0;
-  }
+  int64_t count = dos::FileSize(h, &size) == 0 ? CountLeadingLines(h, size, width, tabSpacing, eol, utf8) : -1;
+  dos::Close(h);
+  return count;
+}
+
+int64_t CountLeadingLines(dos::Handle h, int64_t size, int width, int tabSpacing, std::string_view eol, bool utf8) {
+  if (eol.empty()) return -1;
+  if (size <= 0) return 0;
+  if (dos::Seek(h, 0, dos::kSeekSet, nullptr) != 0) return -1;
   const int t = std::max(tabSpacing, 1);
   const uint32_t chunk = width == 0 && eol.size() == 1 ? kFastChunk : kScanBuffer;
   std::vector<char> buf(chunk);
@@ -142,7 +143,6 @@ int64_t CountFileLines(std::string_view name, int width, int tabSpacing, std::st
     }
     if (err != 0) break;
   }
-  dos::Close(h);
   if (err != 0) return -1;
   if (width == 0) {
     if (!endsWithEol) ++count;

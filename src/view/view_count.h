@@ -22,5 +22,9 @@ int64_t FastCrCount(dos::Handle h);
 // columns) of a file whose lines end with `eol`; -1 when it cannot be opened or read.
 // A UTF-8 file (utf8) has its rows measured in cells.
 int64_t CountFileLines(std::string_view name, int width, int tabSpacing, std::string_view eol, bool utf8 = false);
+// The same count of the first `size` bytes of a file open on h, read from its start;
+// at a line's start it gives the rows above that line.
+int64_t CountLeadingLines(dos::Handle h, int64_t size, int width, int tabSpacing, std::string_view eol,
+                          bool utf8 = false);
 
 }  // namespace view

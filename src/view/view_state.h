@@ -34,6 +34,7 @@ struct ViewState {
   std::vector<int32_t> WrapMarks;  // index 0 to capacity
   int32_t LinesInBlock = 0;
   int32_t Top = 1;
+  int WindowRows = 0, WindowWidth = 0;  // the window size the rows were made for
   uint8_t EolChar = 13;
   int32_t PendingTopShift = 0;
   int16_t FieldCount = 0;

@@ -23,7 +23,6 @@ namespace view {
 
 namespace {
 
-constexpr int R = kViewRows, W = kViewWidth;
 constexpr int kUp = -72, kDown = -80, kPgUp = -73, kPgDn = -81, kHome = -71, kEnd = -79,
               kLeft = -75, kRight = -77, kCtrlHome = -119, kCtrlEnd = -117, kCtrlLeft = -115,
               kCtrlRight = -116, kWordWrap = 8;
@@ -39,7 +38,7 @@ std::string Lower(std::string_view s) {
 
 bool IsMulti(const Context& st) { return !st.view.SingleBlock; }
 
-void TopToLast(const Context& st) { st.view.Top = std::max(st.view.LinesInBlock - R + 1, 1); }
+void TopToLast(const Context& st) { st.view.Top = std::max(st.view.LinesInBlock - ViewRows() + 1, 1); }
 
 void StartCapture(const Context& st) {
   if (!st.capture.CaptureOn) return;
@@ -74,13 +73,14 @@ bool OpenDbaseView(const Context& st, const std::string& path) {
   st.view.TotalLines = st.view.FieldCount;
   st.view.SingleBlock = true;
   st.view.WordWrap = 0;
-  ui::ClearRect(2, 2, 23, 79, st.cfg.TextColor);
+  ui::ClearRect(2, 2, ViewRows() + 1, ViewWidth() + 1, st.cfg.TextColor);
   DrawStatusLine(st);
   LoadBlock(st);
   return true;
 }
 
 void TextDown(const Context& st, int step) {
+  const int R = ViewRows();
   if (st.view.BottomLine >= st.view.TotalLines) return;
   st.view.BottomLine += step;
   st.view.Top += step;
@@ -98,6 +98,7 @@ void TextDown(const Context& st, int step) {
 }
 
 void TextUp(const Context& st, int step) {
+  const int R = ViewRows();
   if (st.view.BottomLine <= R) {
     if (step == 1) st.view.Top = 1;
     return;
@@ -115,6 +116,7 @@ void TextUp(const Context& st, int step) {
 }
 
 void TextHome(const Context& st) {
+  const int R = ViewRows();
   if (st.view.BottomLine > R) {
     if (IsMulti(st)) {
       st.view.BlockOffset = 1;
@@ -139,6 +141,7 @@ void DbaseRecord(const Context& st, int32_t record) {
 }
 
 void NavigateDbase(const Context& st, int command) {
+  const int R = ViewRows();
   switch (command) {
     case kDown:
       if (st.view.BottomLine < st.view.TotalLines) ++st.view.BottomLine, ++st.view.Top;
@@ -174,7 +177,74 @@ void ToggleWordWrap(const Context& st) {
   OpenViewFile(st);
 }
 
+// The word-wrap rows of the file's first `bytes` bytes, counted as the line count
+// taken at opening counts them.
+int64_t WrappedRows(const Context& st, int64_t bytes) {
+  const std::string eol = st.view.EolChar == 13 ? "\r\n" : std::string(1, static_cast<char>(st.view.EolChar));
+  return CountLeadingLines(st.view.ViewFileNo, bytes, ViewWidth(), st.cfg.TabSpaces, eol, st.view.Utf8);
+}
+
+void FitDbaseRecord(const Context& st) {
+  const int R = ViewRows();
+  const int32_t top = st.view.Top;
+  LoadBlock(st);
+  if (st.view.RecordCount <= 0 || st.view.FieldCount < R) return;
+  st.view.Top = std::clamp(top, 1, st.view.FieldCount - R + 1);
+  st.view.BottomLine = st.view.Top + R - 1;
+}
+
 }  // namespace
+
+void FitViewToScreen(const Context& st) {
+  const int R = ViewRows(), W = ViewWidth();
+  const int oldR = st.view.WindowRows > 0 ? st.view.WindowRows : R;
+  const bool rewrap = st.view.WordWrap && !st.view.DbaseMode && st.view.WindowWidth != W;
+  st.view.WindowRows = R;
+  st.view.WindowWidth = W;
+  if (st.view.ViewFileNo < 0) return;
+  ApplyPendingTopShift(st);
+  if (st.view.DbaseMode) {
+    FitDbaseRecord(st);
+    return;
+  }
+  if (st.view.FileSize == 0) {
+    LoadBlock(st);
+    return;
+  }
+  if (rewrap) {
+    // The rows are made at the new width; the top line's first row stays on top.
+    const int64_t line = LineOfRow(st, st.view.Top);
+    st.view.TotalLines = Clamp32(WrappedRows(st, st.view.FileSize));
+    LoadBlock(st);
+    st.view.Top = Clamp32(FirstRowOfLine(st, line));
+    // The bottom row's number counts the rows of the file above the block too.
+    const int64_t above =
+        st.view.BlockOffset > 1 ? std::max<int64_t>(WrappedRows(st, st.view.BlockOffset - 1), 0) : 0;
+    st.view.BottomLine = Clamp32(above + st.view.Top + R - 1);
+  } else {
+    // The top row stays: the bottom moves by the change of height.
+    const int32_t bottom = st.view.TotalLines < oldR ? R : st.view.BottomLine + R - oldR;
+    st.view.BottomLine = std::max(bottom, R);
+  }
+  const bool pastBlock = st.view.Top > st.view.LinesInBlock - R + 1;
+  if (st.view.TotalLines <= R) {
+    if (st.view.BlockOffset != 1) {
+      st.view.BlockOffset = 1;
+      LoadBlock(st);
+    }
+    st.view.Top = 1;
+    st.view.BottomLine = st.view.TotalLines;
+  } else if (st.view.BottomLine >= st.view.TotalLines || (pastBlock && BlockHoldsEnd(st))) {
+    // The window reaches the file's end: it shows the last rows.
+    if (!BlockHoldsEnd(st)) LoadLastBlock(st);
+    TopToLast(st);
+    st.view.BottomLine = st.view.TotalLines;
+  } else if (pastBlock) {
+    AdvanceBlock(st);
+    LoadBlock(st);
+    st.view.Top = 1;
+  }
+}
 
 int EolCharFor(std::string_view fileEolChar, std::string_view extension) {
   const std::string list = "," + Lower(fileEolChar) + ",";
@@ -191,6 +261,9 @@ int EolCharFor(std::string_view fileEolChar, std::string_view extension) {
 }
 
 void OpenViewFile(const Context& st) {
+  const int R = ViewRows(), W = ViewWidth();
+  st.view.WindowRows = R;
+  st.view.WindowWidth = W;
   st.view.BottomLine = R;
   st.view.HorizOffset = 1;
   st.view.Top = 1;
@@ -280,7 +353,7 @@ void OpenViewFile(const Context& st) {
 
   st.view.Block.assign(static_cast<size_t>(st.view.BlockSize), ' ');
   DrawStatusLine(st);
-  ui::ClearRect(2, 2, 23, 79, st.cfg.TextColor);
+  ui::ClearRect(2, 2, ViewRows() + 1, ViewWidth() + 1, st.cfg.TextColor);
   LoadBlock(st);
   st.file.HaveFile = 1;
   ShowUnpackMessage(st);
@@ -309,6 +382,7 @@ void ApplyPendingTopShift(const Context& st) {
 }
 
 void DrawViewWindow(const Context& st) {
+  const int R = ViewRows(), W = ViewWidth();
   con::Active().SetCursor(2, 2);
   if (st.view.Utf8 && !st.view.DbaseMode) {
     std::vector<std::string> rows(R);
@@ -326,6 +400,7 @@ void DrawViewWindow(const Context& st) {
 }
 
 void NavigateView(const Context& st, int command) {
+  const int R = ViewRows(), W = ViewWidth();
   switch (command) {
     case kLeft:
       if (st.view.HorizOffset >= 2) --st.view.HorizOffset;

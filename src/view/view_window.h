@@ -16,6 +16,9 @@ void OpenViewFile(const Context& st);
 void CloseViewFile(const Context& st);
 // Adds a pending top-line correction of the word-wrap view to Top.
 void ApplyPendingTopShift(const Context& st);
+// The screen took a new size: the rows are made again for the window's new size (the
+// width of word wrap too), and the window keeps its top line where the file allows.
+void FitViewToScreen(const Context& st);
 // Draws the window rows with the cursor at (2,2).
 void DrawViewWindow(const Context& st);
 // The navigation commands (UP, DOWN, PGUP, PGDN, HOME, END, LEFT, RIGHT, CTRL+HOME,

@@ -86,4 +86,31 @@ TEST_F(Menus, BarsAreDrawnWithHotLettersAndCloseOnNoMatch) {
   EXPECT_TRUE(console.ScriptDone());
 }
 
+TEST_F(Menus, OnALargerScreenTheBarsFillTheLastRowAndTheItemsKeepTheirColumns) {
+  console.Screen().Resize(40, 120);
+  st.file.FileName = "a.txt";
+  bool mainShown = false, utilsShown = false;
+  console.Call([&] {
+    mainShown = ScreenText(console, 40, 1, ui::PadRight(app::MainMenuBar().text, 120)) &&
+                ScreenCells(console, 40, 2, "O", 30) && ScreenCells(console, 40, 73, "F1", 30) &&
+                ScreenAttr(console, 40, 75, 27, 46);
+  });
+  console.Click(25, 42);  // row 25 is inside the window now: no item there
+  EXPECT_EQ(app::RunMenu(st, false), 0);
+  EXPECT_TRUE(mainShown);
+  EXPECT_TRUE(ScreenText(console, 40, 27, "Menu"));
+  mainShown = false;
+  console.Call([&] { mainShown = ScreenCells(console, 40, 45, "s", 30); });
+  console.Click(40, 42);
+  console.Call([&] {
+    utilsShown = ScreenText(console, 40, 1, ui::PadRight(app::UtilsMenuBar().text, 120)) &&
+                 ScreenCells(console, 40, 40, "B", 30) && ScreenAttr(console, 40, 52, 27, 69);
+  });
+  console.Click(40, 46);
+  EXPECT_EQ(app::RunMenu(st, false), 11);
+  EXPECT_TRUE(mainShown);
+  EXPECT_TRUE(utilsShown);
+  EXPECT_TRUE(console.ScriptDone());
+}
+
 }  // namespace

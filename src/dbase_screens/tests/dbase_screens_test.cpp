@@ -1,9 +1,12 @@
-// The dBASE information window: scrolling by a held left button.
+// The dBASE information window: scrolling by a held left button, and a resize while
+// it is shown.
 #include "dbase_screens/dbase_screens.h"
 
 #include "dbase/dbf_info.h"
 #include "dbase/dbf_table.h"
 #include "support/screen_fixture.h"
+#include "ui/input.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -50,6 +53,26 @@ TEST_F(DbaseScreens, PressAndDragScrollsFromThePress) {
   EXPECT_TRUE(afterHold);
   EXPECT_TRUE(afterEdge);
   EXPECT_TRUE(console.ScriptDone());
+}
+
+TEST_F(DbaseScreens, AResizeRedrawsTheWindowAndIsPassedOnToTheScreenBelow) {
+  OpenWideTable();
+  bool redrawn = false, scrolled = false;
+  // (The window reads the pointer, then its wait does: with no key waiting, the wait
+  // sees the resize.)
+  console.ResizeTo(40, 120).MouseMove(30, 100).MouseMove(30, 100).Call([&] {
+    redrawn = ScreenText(console, 40, 1, ui::PadRight(" Press ESC To Cancel", 120)) &&
+              ScreenText(console, 3, 31, " dBASE Information ") && ScreenText(console, 5, 6, text[0]);
+  });
+  console.PressKey(Pad(con::Pad::kDown)).Call([&] { scrolled = ScreenText(console, 5, 6, text[1]); });
+  console.PressKey(Esc());
+  dbscreens::ShowDbfInformation(cfg, dbf);
+  EXPECT_TRUE(redrawn);
+  EXPECT_TRUE(scrolled);
+  EXPECT_TRUE(console.ScriptDone());
+  // The screen below lays itself out at its next wait.
+  int row = 0, col = 0;
+  EXPECT_EQ(ui::WaitEvent(&row, &col, true), ui::kEventResize);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "printing/print_text_file.h"
 #include "support/screen_check.h"
 #include "support/temp_drive.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -129,6 +130,25 @@ TEST_F(Printer, ConfigPrnListsDefaultFirstThenSortedEntries) {
 
   console.PressKey({27, 1, 0});
   EXPECT_EQ(printing::PrinterConfiguration(s, printer, "C:\\DROVER.INI", printing::kConfigPrn), 0);
+}
+
+TEST_F(Printer, OnALargerScreenTheListKeepsItsDistanceFromTheRightEdgeAndTheBottom) {
+  console.Screen().Resize(40, 120);
+  console.Call([&] {
+    EXPECT_TRUE(ScreenUtf8(console, 38, 1, "└"));
+    EXPECT_TRUE(ScreenUtf8(console, 38, 120, "┘"));
+    EXPECT_TRUE(ScreenText(console, 39, 1, ui::PadRight(" Current DEFAULT Configuration: LASER", 120)));
+    EXPECT_TRUE(ScreenText(console, 40, 1, " Press ENTER To Select Printer Configuration (Or ESC To Cancel)"));
+    EXPECT_TRUE(ScreenText(console, 4, 99, "DEFAULT          "));
+    EXPECT_TRUE(ScreenText(console, 8, 99, "NOSETUP      lpt1"));
+    EXPECT_TRUE(ScreenText(console, 4, 116, "\x1e"));
+    EXPECT_TRUE(ScreenText(console, 35, 116, "\x1f"));  // 32 rows of items: 4-35
+    EXPECT_TRUE(ScreenUtf8(console, 36, 98, "╘"));
+  });
+  // The click below the box moves the highlight down: to the long name.
+  console.Click(37, 100).PressKey({13, 28, 0});
+  EXPECT_EQ(printing::PrinterConfiguration(s, printer, "C:\\DROVER.INI", printing::kConfigPrn), 0);
+  EXPECT_EQ(printer.Port, "LPT3");
 }
 
 TEST_F(Printer, SetConfigDefaultRewritesOnlyTheDefaultLine) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/tests/shell_fixture.h"
@@ -61,6 +62,32 @@ inline std::string RandomText(std::mt19937& rng, int lines, const std::string& e
   std::string text;
   for (const std::string& l : out) text += l + eol;
   return text;
+}
+
+// A dBASE III table: fields (name, type, length), records with their deletion flag.
+inline std::string MakeDbf(const std::vector<std::tuple<std::string, char, int>>& fields,
+                    const std::vector<std::string>& records, int headerSize = -1, int count = -1) {
+  int recordSize = 1;
+  for (const auto& f : fields) recordSize += std::get<2>(f);
+  const int header = headerSize >= 0 ? headerSize : 32 * static_cast<int>(fields.size()) + 33;
+  const int n = count >= 0 ? count : static_cast<int>(records.size());
+  std::string h(32, '\0');
+  h[0] = 3;
+  h[1] = 124, h[2] = 5, h[3] = 6;
+  for (int i = 0; i < 4; ++i) h[4 + i] = static_cast<char>((n >> (8 * i)) & 0xFF);
+  h[8] = static_cast<char>(header & 0xFF), h[9] = static_cast<char>(header >> 8);
+  h[10] = static_cast<char>(recordSize & 0xFF), h[11] = static_cast<char>(recordSize >> 8);
+  for (const auto& [name, type, len] : fields) {
+    std::string d(32, '\0');
+    d.replace(0, name.size(), name);
+    d[11] = type;
+    d[16] = static_cast<char>(len);
+    h += d;
+  }
+  h += '\r';
+  h.resize(static_cast<size_t>(std::max(header, 12)), '\0');
+  for (const std::string& r : records) h += r;
+  return h + '\x1a';
 }
 
 class ViewTest : public ShellTest {
