@@ -75,6 +75,7 @@ int WaitEvent(int* row, int* col, bool resizeEnds) {
       *col = m.col;
       if (int e = EventFromButtons(m.buttons)) return e;
     }
+    if (resizeEnds && TakeResize(c)) return kEventResize;  // came with the polls above
     c.WaitForInput(kPollMs);
   }
 }
@@ -108,6 +109,7 @@ int WaitKeyOrClick(int* row, int* col, bool resizeEnds) {
         return e;
       }
     }
+    if (resizeEnds && TakeResize(c)) return kEventResize;  // came with the polls above
     c.WaitForInput(kPollMs);
   }
 }
