@@ -89,6 +89,8 @@ int ChooseFromList(const std::string* first, int& current, int& top, int& count,
   DrawItems(first, shown, c, t, b, normalAttr, highlightAttr, row, column);
   for (;;) {
     if (doubleClick) return finish(kListDoubleClick);
+    // A resize that came while the caller worked goes before the next key.
+    if (extras.resizeEnds && TakeResize()) return finish(kListResize);
 
     con::Key key;
     if (console.PollKey(&key)) {
