@@ -6,6 +6,7 @@
 #include "config/load_configuration.h"
 #include "config/settings.h"
 #include "dirlist/directory_list.h"
+#include "dirlist/tests/list_records.h"
 #include "platform/dos_drives.h"
 #include "platform/virtual_console.h"
 #include "support/screen_check.h"
@@ -55,13 +56,7 @@ class WideList : public ::testing::Test {
 
   testing_support::TempDrive drive;
   con::VirtualConsole console;
-  struct State {
-    cfg::Settings cfg;
-    cfg::ChosenFile file;
-    dirlist::ListMemory list;
-    dirlist::Hooks hooks;
-    operator dirlist::Context() { return {cfg, file, list, hooks}; }
-  } st;
+  dirlist_test::ListRecords st;
 };
 
 // At 120x40 the box grows to the left for the longest host name (37 + mark and tag:
