@@ -87,6 +87,7 @@ bool LooksLikeReadOnlyArchive(std::string_view h) {
   if (StartsWith(h, "BZh")) return IsInnerArchive(Inner(unz::Format::kBzip2, h));
   if (StartsWith(h, "\xfd" "7zXZ")) return IsInnerArchive(Inner(unz::Format::kXz, h));
   if (StartsWith(h, "\x28\xb5\x2f\xfd")) return IsInnerArchive(Inner(unz::Format::kZstd, h));
+  if (StartsWith(h, "\x1f\x9d")) return IsInnerArchive(Inner(unz::Format::kCompress, h));
   return false;
 }
 

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "decompress/lzw_stream.h"
+
 namespace unz {
 
 namespace {
@@ -26,7 +28,8 @@ struct Extension {
   Format format;
 };
 constexpr Extension kExtensions[] = {
-    {".gz", Format::kGzip}, {".bz2", Format::kBzip2}, {".xz", Format::kXz}, {".zst", Format::kZstd}};
+    {".gz", Format::kGzip}, {".bz2", Format::kBzip2}, {".xz", Format::kXz}, {".zst", Format::kZstd},
+    {".z", Format::kCompress}};
 
 // The loop the four libraries share: input in pieces, output in pieces. `step`
 // decompresses from in[0, inLen) into out and reports what it took and gave; it
@@ -200,6 +203,7 @@ Outcome Decompress(Format format, const Reader& read, const Writer& write, const
     case Format::kBzip2: return Bzip2(io);
     case Format::kXz: return Xz(io);
     case Format::kZstd: return Zstd(io);
+    case Format::kCompress: return DecompressLzw(read, write, progress);
     case Format::kNone: break;
   }
   return {Result::kDamaged, 0};

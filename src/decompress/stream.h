@@ -11,9 +11,9 @@
 
 namespace unz {
 
-enum class Format { kNone, kGzip, kBzip2, kXz, kZstd };
+enum class Format { kNone, kGzip, kBzip2, kXz, kZstd, kCompress };
 
-// By the name's extension: .gz, .bz2, .xz, .zst (any case).
+// By the name's extension: .gz, .bz2, .xz, .zst, .Z (any case).
 Format FormatOfName(std::string_view name);
 // The name less that extension ("changelog.Debian.gz" -> "changelog.Debian").
 std::string NameWithoutExtension(std::string_view name);

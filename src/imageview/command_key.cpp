@@ -38,7 +38,7 @@ int ReadCommandKey(Viewer& v, bool wait) {
   con::Console& c = *v.console;
   for (;;) {
     con::Key key;
-    if (c.PollKey(&key)) return CommandCodeOf(key);
+    if (c.PollCommandKey(&key)) return CommandCodeOf(key);
     if (v.mouseButtons > 0) {
       v.lastMouse = c.Mouse();
       switch (v.lastMouse.buttons) {

@@ -23,10 +23,14 @@ enum Mods : uint8_t {
 // Examples: 'a' {97, 0x1E}; F1 {0, 59}; CTRL+F1 {0, 94}; CTRL+ENTER {10, 0x1C, kCtrl};
 // CTRL+M {13, 0x32, kCtrl}; ENTER {13, 0x1C}; CTRL+SPACE {32, 0x39, kCtrl};
 // SHIFT+UP {0, 72, kLeftShift}.
+// A typed character outside code page 437 has no BIOS form: it comes as ascii 0,
+// scan 0 with the character in uc (e.g. "日" {0, 0, 0, U'日'}); only text fields
+// read such keys, every other reader takes them through PollCommandKey.
 struct Key {
   uint8_t ascii = 0;
   uint8_t scan = 0;
   uint8_t mods = 0;
+  char32_t uc = 0;
   bool operator==(const Key&) const = default;
 };
 
@@ -92,6 +96,13 @@ class Console {
 
   // Keyboard buffer.
   virtual bool PollKey(Key* key) = 0;  // takes one key if one waits; never blocks
+  // PollKey for readers of commands: keys of characters outside code page 437 are
+  // taken and dropped, so that none of them acts as a command.
+  bool PollCommandKey(Key* key) {
+    while (PollKey(key))
+      if (key->uc == 0) return true;
+    return false;
+  }
   virtual void FlushKeys() = 0;
   virtual uint8_t ShiftFlags() = 0;    // modifier state now (the last event's state on
                                        // a terminal, which reports no key releases)

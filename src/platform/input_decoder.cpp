@@ -97,11 +97,21 @@ std::vector<int> ParamList(const std::string& text, std::vector<int>* second) {
   return first;
 }
 
+// A typed character: its BIOS key, or for a character outside code page 437 typed
+// without Ctrl or Alt the key that carries it (Key::uc). Controls, surrogates and
+// what lies past Unicode give nothing.
+Key TypedKey(char32_t cp, uint8_t mods) {
+  const Key k = CharKey(cp, mods);
+  if (k.ascii != 0 || k.scan != 0 || (mods & (kCtrl | kAlt))) return k;
+  if (cp < 0xA0 || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return k;
+  return Key{0, 0, mods, cp};
+}
+
 // A character key from a modified-key report (modifyOtherKeys, kitty).
 Key ReportedCharKey(int code, uint8_t mods) {
-  if (code <= 0 || code >= 0xE000) return Key{};  // kitty's private-use function keys
+  if (code <= 0 || (code >= 0xE000 && code <= 0xF8FF)) return Key{};  // kitty's private-use function keys
   if (code == 8) code = 127;  // some terminals report BACKSPACE as 8
-  return CharKey(static_cast<char32_t>(code), mods);
+  return TypedKey(static_cast<char32_t>(code), mods);
 }
 
 // Kitty's codes for keys of its own (with every key reported as a sequence).
@@ -126,7 +136,7 @@ Key KittyKeypadKey(int code, int text, uint8_t mods) {
 }  // namespace
 
 void InputDecoder::EmitKey(Key key, std::vector<InputEvent>* out) {
-  if (key.ascii == 0 && key.scan == 0) return;  // a combination the PC has not got
+  if (key.ascii == 0 && key.scan == 0 && key.uc == 0) return;  // a combination the PC has not got
   // Which Shift is down is known only where the terminal reports the Shift keys
   // themselves (kitty's protocol); elsewhere a terminal's Shift is the left one.
   if (!(key.mods & (kLeftShift | kRightShift))) {
@@ -184,7 +194,7 @@ InputDecoder::Step InputDecoder::ParseUtf8(std::vector<InputEvent>* out, uint8_t
     if ((c & 0xC0) != 0x80) return {Status::kDrop, start + k};
     cp = cp << 6 | (c & 0x3F);
   }
-  EmitKey(CharKey(cp, mods), out);
+  EmitKey(TypedKey(cp, mods), out);
   return {Status::kDone, start + n};
 }
 
@@ -274,7 +284,7 @@ InputDecoder::Step InputDecoder::ParseCsi(size_t start, uint8_t extraMods,
     if (code >= kKittyKeypadFirst && code <= kKittyKeypadLast) {
       EmitKey(KittyKeypadKey(code, typed, mods), out);
     } else if (typed > 0 && !(mods & (kCtrl | kAlt))) {
-      EmitKey(CharKey(static_cast<char32_t>(typed), mods), out);  // what the layout typed
+      EmitKey(TypedKey(static_cast<char32_t>(typed), mods), out);  // what the layout typed
     } else {
       if ((mods & kLeftShift) && code >= 'a' && code <= 'z') code -= 32;
       EmitKey(ReportedCharKey(code, mods), out);

@@ -8,8 +8,10 @@
 // terminal's Shift is the left Shift unless it reports the Shift keys themselves
 // (kitty's protocol with every key as a sequence); ESC before a key is ALT; NUL is CTRL+SPACE;
 // byte 3 is a break event (its key is CTRL+C); DEL (127) is BACKSPACE and byte 8
-// CTRL+H; LF is CTRL+ENTER. Mouse cells are the terminal's (1-based); the wheel
-// gives UP and DOWN (LEFT and RIGHT sideways) keys.
+// CTRL+H; LF is CTRL+ENTER. A character outside code page 437 (UTF-8 from the
+// terminal, or the text of a kitty report) comes as a key with Key::uc. Mouse
+// cells are the terminal's (1-based); the wheel gives UP and DOWN (LEFT and RIGHT
+// sideways) keys.
 #pragma once
 
 #include <cstdint>

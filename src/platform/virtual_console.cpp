@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/bios_clock.h"
+#include "platform/input_decoder.h"
 
 namespace con {
 namespace {
@@ -31,6 +32,16 @@ VirtualConsole& VirtualConsole::Add(StepKind kind, std::function<void()> run) {
 
 VirtualConsole& VirtualConsole::Type(const std::string& text) {
   for (char c : text) PressKey(KeyForChar(static_cast<uint8_t>(c)));
+  return *this;
+}
+
+VirtualConsole& VirtualConsole::TypeUtf8(const std::string& text) {
+  InputDecoder decoder;
+  std::vector<InputEvent> events;
+  decoder.Feed(text, 0, &events);
+  decoder.Tick(60000, &events);
+  for (const InputEvent& e : events)
+    if (e.kind == InputEvent::kKey) PressKey(e.key);
   return *this;
 }
 
@@ -70,7 +81,8 @@ VirtualConsole& VirtualConsole::MouseUp() {
 }
 
 VirtualConsole& VirtualConsole::ResizeTo(int rows, int cols) {
-  return Add(StepKind::kQuiet, [this, rows, cols] {
+  // Taken as the next key is: a wait that takes resizes sees it where the key would be.
+  return Add(StepKind::kKey, [this, rows, cols] {
     displayRows_ = rows, displayCols_ = cols;
     resized_ = true;
   });

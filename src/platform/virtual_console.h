@@ -25,6 +25,8 @@ class VirtualConsole : public Console {
 
   // Script steps, taken in order by the program's input polls.
   VirtualConsole& Type(const std::string& text);  // printable characters
+  // UTF-8 text as a terminal sends it, through the terminal's input decoder.
+  VirtualConsole& TypeUtf8(const std::string& text);
   VirtualConsole& PressKey(Key key);              // e.g. {0, 72} UP
   VirtualConsole& PressCtrl(char letter);         // CTRL+A..Z as the BIOS gives them
   VirtualConsole& MouseMove(int row, int col);
@@ -35,7 +37,8 @@ class VirtualConsole : public Console {
   VirtualConsole& WaitMs(int ms);                 // moves the manual clock
   VirtualConsole& Call(std::function<void()> fn); // runs at that point of the script
   VirtualConsole& Hold(uint8_t mods);             // shift state from now on (kCtrl ...)
-  // The display takes a new size: the program sees it at its next TakeResize().
+  // The display takes a new size, in the place of a key: the program sees it at its
+  // next TakeResize().
   VirtualConsole& ResizeTo(int rows, int cols);
 
   bool ScriptDone() const { return script_.empty(); }

@@ -158,6 +158,7 @@ void ShowHelp(const ui::Look& s) {
   int f = 1;
   int pressRow = 0;
   int dragAction = 0;  // the scroll a held left button repeats
+  bool resized = false;
   for (;;) {
     c.HidePointer();
     for (int i = 0; i < place.textRows; ++i) PutText(lines[f - 1 + i], kTop + 2 + i, place.left + 1, s.HelpTextColor);
@@ -183,8 +184,7 @@ void ShowHelp(const ui::Look& s) {
       const int e = WaitKeyOrClick(&row, &col, true);
       if (e == 27 || e == kEventRight) break;
       if (e == kEventResize) {
-        // The screen below is laid out again once the help closes.
-        PassResizeOn();
+        resized = true;
         c.HidePointer();
         RestoreRect(1, 1, savedRows, savedCols, saved);
         place = HelpPlace();
@@ -207,6 +207,8 @@ void ShowHelp(const ui::Look& s) {
   c.HidePointer();
   RestoreRect(1, 1, savedRows, savedCols, saved);
   c.ShowPointer();
+  // The screen below is laid out again at its next wait.
+  if (resized) PassResizeOn();
 }
 
 }  // namespace ui

@@ -64,8 +64,10 @@ int WaitEvent(int* row, int* col, bool resizeEnds) {
   FlushUnlessKept(c);
   for (;;) {
     c.Present();
+    // The screen is laid out anew before it takes the next key.
+    if (resizeEnds && TakeResize(c)) return kEventResize;
     con::Key key;
-    if (c.PollKey(&key)) return EventFromKey(key);
+    if (c.PollCommandKey(&key)) return EventFromKey(key);
     if (c.TakeBreak()) return kEventBreak;
     if (c.MousePresent()) {
       const con::MouseState m = ReadMouse();
@@ -73,7 +75,6 @@ int WaitEvent(int* row, int* col, bool resizeEnds) {
       *col = m.col;
       if (int e = EventFromButtons(m.buttons)) return e;
     }
-    if (resizeEnds && TakeResize(c)) return kEventResize;
     c.WaitForInput(kPollMs);
   }
 }
@@ -95,8 +96,10 @@ int WaitKeyOrClick(int* row, int* col, bool resizeEnds) {
   WaitRelease();
   for (;;) {
     c.Present();
+    // The screen is laid out anew before it takes the next key.
+    if (resizeEnds && TakeResize(c)) return kEventResize;
     con::Key key;
-    if (c.PollKey(&key)) return EventFromKey(key);
+    if (c.PollCommandKey(&key)) return EventFromKey(key);
     if (c.MousePresent()) {
       const con::MouseState m = ReadMouse();
       if (int e = EventFromButtons(m.buttons)) {
@@ -105,7 +108,6 @@ int WaitKeyOrClick(int* row, int* col, bool resizeEnds) {
         return e;
       }
     }
-    if (resizeEnds && TakeResize(c)) return kEventResize;
     c.WaitForInput(kPollMs);
   }
 }

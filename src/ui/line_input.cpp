@@ -1,7 +1,10 @@
 #include "line_input.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "platform/bios_clock.h"
 #include "platform/console.h"
@@ -33,48 +36,82 @@ bool Allowed(int ch, int filter, const std::string& set) {
   }
 }
 
-std::string Trimmed(const std::string& s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(' ');
-  return s.substr(b, e - b + 1);
-}
-
 void WaitButtonsUp(con::Console& console) {
   if (!console.MousePresent()) return;
   ReadMouse();
   WaitRelease();
 }
 
-void DrawField(const std::string& buffer, int offset, int width, int row, int column, int attr) {
+// One cell of the field: a page-437 byte (a page field) or a character with the
+// marks joined to it (a Unicode field), or the right half of a wide character.
+struct Slot {
+  char32_t ch = ' ';
+  std::array<char32_t, 2> marks{};
+  bool operator==(const Slot&) const = default;
+};
+const Slot kBlank{};
+constexpr char32_t kTail = con::kWideTail;
+using Slots = std::vector<Slot>;
+
+// The screen cell of a slot over the cell `cell` (its attribute already chosen).
+con::Cell CellOf(const Slot& slot, bool unicode, bool wide, con::Cell cell) {
+  cell.uc = {};
+  cell.wide = false;
+  if (!unicode) {
+    cell.ch = static_cast<uint8_t>(slot.ch);
+    return cell;
+  }
+  if (slot.ch == kTail) {
+    cell.ch = ' ';
+    cell.uc[0] = kTail;
+    return cell;
+  }
+  // Characters of the page stay page bytes, as in a page field.
+  const int page437 = slot.ch >= 0x20 && slot.ch < 0x7F ? static_cast<int>(slot.ch) : con::UnicodeToCp437(slot.ch);
+  cell.ch = static_cast<uint8_t>(page437 ? page437 : '?');
+  if (page437 == 0 || slot.marks[0] != 0 || wide) {
+    cell.uc = {slot.ch, slot.marks[0], slot.marks[1]};
+    cell.wide = wide;
+  }
+  return cell;
+}
+
+void DrawField(const Slots& buffer, bool unicode, int offset, int width, int row, int column, int attr) {
   con::Console& console = con::Active();
+  con::TextScreen& screen = console.Screen();
   console.HidePointer();
   for (int k = 0; k < width; ++k) {
     const size_t pos = static_cast<size_t>(offset - 1 + k);
-    const uint8_t ch = pos < buffer.size() ? static_cast<uint8_t>(buffer[pos]) : ' ';
-    if (attr == 255) {
-      console.Screen().SetChar(row, column + k, ch);
-    } else {
-      console.Screen().Set(row, column + k, {ch, static_cast<uint8_t>(attr)});
-    }
+    Slot slot = pos < buffer.size() ? buffer[pos] : kBlank;
+    const bool head = pos + 1 < buffer.size() && buffer[pos + 1].ch == kTail;
+    // Half a wide character at an edge of the field shows as a blank.
+    const bool cut = (slot.ch == kTail && k == 0) || (head && k == width - 1);
+    if (cut) slot = kBlank;
+    con::Cell under = screen.Get(row, column + k);
+    if (attr != 255) under.attr = static_cast<uint8_t>(attr);
+    screen.Set(row, column + k, CellOf(slot, unicode, head && !cut, under));
   }
   console.ShowPointer();
 }
 
-}  // namespace
+struct Edited {
+  Slots slots;
+  int exitKey = 0;
+  int column = 0;
+};
 
-void EditField(std::string& text, int width, int maxLength, int filter, int& exitKey, int row,
-               int& column, int editAttr, int exitAttr, const std::string& filterSet) {
+// The editor of both kinds of field, on `initial` as slots (at most maxLength):
+// the buffer on exit, the exit key and the last cursor column.
+Edited RunField(const Slots& initial, CellWidthFn cellWidth, int width, int maxLength, int filter, int row,
+                int column, int editAttr, int exitAttr, const std::string& filterSet) {
   con::Console& console = con::Active();
-  if (width < 1) width = 1;
-  if (maxLength < 1) maxLength = 1;
+  const bool unicode = cellWidth != nullptr;
   const int lc = column;
   const int rc = lc + width - 1;
 
-  const std::string initial = text.substr(0, static_cast<size_t>(maxLength));
-  std::string buffer(static_cast<size_t>(maxLength), ' ');
+  Slots buffer(static_cast<size_t>(maxLength), kBlank);
   auto loadInitial = [&] {
-    std::fill(buffer.begin(), buffer.end(), ' ');
+    std::fill(buffer.begin(), buffer.end(), kBlank);
     std::copy(initial.begin(), initial.end(), buffer.begin());
   };
   loadInitial();
@@ -85,7 +122,7 @@ void EditField(std::string& text, int width, int maxLength, int filter, int& exi
   console.SetCursorShape(6, 7);
   console.ShowCursor(true);
   // The field is on the screen before the wait for the buttons to come up.
-  DrawField(buffer, 1, width, row, lc, editAttr);
+  DrawField(buffer, unicode, 1, width, row, lc, editAttr);
   console.SetCursor(row, cursor);
   WaitButtonsUp(console);
 
@@ -106,26 +143,60 @@ void EditField(std::string& text, int width, int maxLength, int filter, int& exi
       redraw = true;
     }
   };
+  auto slotAt = [&](int i) -> Slot& { return buffer[static_cast<size_t>(i)]; };
+  auto isTail = [&](int i) { return i >= 0 && i < maxLength && slotAt(i).ch == kTail; };
+  // One cell at a time, so that every scroll of the field moves it by one.
+  auto move = [&](int cells, int dir) {
+    for (int n = 0; n < cells; ++n) {
+      cursor += dir;
+      bound(1);
+    }
+  };
+  // The cursor never rests on the right half of a wide character.
+  auto settle = [&](int dir) {
+    if (isTail(cursor + offset - lc - 1)) move(1, dir);
+  };
+  // Cells of the character that ends just before slot i, and of the one at slot i.
+  auto widthBefore = [&](int i) { return isTail(i - 1) && i >= 2 ? 2 : 1; };
+  auto widthAt = [&](int i) { return isTail(i + 1) ? 2 : 1; };
+  // A wide character that an edit cut in two goes whole.
+  auto mend = [&] {
+    for (int i = 0; i < maxLength; ++i) {
+      Slot& s = slotAt(i);
+      const bool wide = s.ch != kTail && s.ch != ' ' && cellWidth(s.ch) == 2;
+      if (wide && !isTail(i + 1)) s = kBlank;
+      if (s.ch == kTail && (i == 0 || slotAt(i - 1).ch == kTail || cellWidth(slotAt(i - 1).ch) != 2))
+        s = kBlank;
+    }
+  };
 
   for (;;) {
     const int highest = std::max(1, maxLength - width + 1);
     if (offset > highest) offset = highest;
     if (offset < 1) offset = 1;
+    // A text longer than the field, or a field scrolled back to its last position,
+    // may put the cursor on a right half.
+    settle(-1);
     if (redraw) {
-      DrawField(buffer, offset, width, row, lc, editAttr);
+      DrawField(buffer, unicode, offset, width, row, lc, editAttr);
       redraw = false;
     }
     console.SetCursor(row, cursor);
 
     int key = 0;
+    char32_t typed = 0;  // a character for a Unicode field
     // a key ends a press whose release never came; it is read right below
     if (console.MousePresent() && LastMouse().buttons != 0) KeyEndsPress(false);
     con::Key k;
-    if (console.PollKey(&k)) key = EventCode(k);
+    if (console.PollKey(&k)) {
+      key = EventCode(k);
+      if (unicode && k.uc != 0) typed = k.uc;
+      else if (unicode && key >= 32 && key <= 255) typed = con::Cp437ToUnicode(static_cast<uint8_t>(key));
+    }
 
-    bool idle = key == 0;
+    bool idle = key == 0 && typed == 0;
     // A key read in this pass is acted on first; a held button is seen again next pass.
-    if (key == 0 && console.MousePresent()) {
+    if (idle && console.MousePresent()) {
       const con::MouseState m = ReadMouse();
       if (m.buttons == con::kLeftButton && m.row == row) {
         idle = false;
@@ -142,6 +213,7 @@ void EditField(std::string& text, int width, int maxLength, int filter, int& exi
             bound(1);
           }
         }
+        settle(-1);
       } else if (m.buttons == con::kLeftButton) {
         WaitButtonsUp(console);
         code = 1000;
@@ -156,15 +228,40 @@ void EditField(std::string& text, int width, int maxLength, int filter, int& exi
     }
 
     const int pos = cursor + offset - lc;  // 1-based buffer position under the cursor
-    if (key >= 32 && key <= 255) {
+    if (typed != 0) {
+      const int w = std::clamp(cellWidth(typed), 0, 2);
+      const int i = pos - 1;
+      if (w == 0) {
+        // A mark joins the character before the cursor, if it has room for one.
+        if (i >= 1 && i <= maxLength) {
+          for (char32_t& mark : slotAt(i - widthBefore(i)).marks)
+            if (mark == 0) {
+              mark = typed;
+              redraw = true;
+              break;
+            }
+        }
+      } else if (i >= 0 && i + w <= maxLength) {
+        const Slot put[2] = {Slot{typed, {}}, Slot{kTail, {}}};
+        if (insert) {
+          buffer.insert(buffer.begin() + i, put, put + w);
+          buffer.resize(static_cast<size_t>(maxLength));
+        } else {
+          std::copy(put, put + w, buffer.begin() + i);
+        }
+        mend();
+        move(w, 1);
+        redraw = true;
+      }
+    } else if (key >= 32 && key <= 255) {
       int ch = key;
       if (filter == kFilterUpper && ch >= 'a' && ch <= 'z') ch -= 32;
       if (Allowed(ch, filter, filterSet) && pos >= 1 && pos <= maxLength) {
         if (insert) {
-          buffer.insert(buffer.begin() + (pos - 1), static_cast<char>(ch));
+          buffer.insert(buffer.begin() + (pos - 1), Slot{static_cast<char32_t>(ch), {}});
           buffer.pop_back();
         } else {
-          buffer[static_cast<size_t>(pos - 1)] = static_cast<char>(ch);
+          slotAt(pos - 1) = Slot{static_cast<char32_t>(ch), {}};
         }
         ++cursor;
         redraw = true;
@@ -174,35 +271,37 @@ void EditField(std::string& text, int width, int maxLength, int filter, int& exi
       switch (key) {
         case 0: break;
         case 8:
-          if (pos > 1) {
+          if (pos > 1 && pos - 1 <= maxLength) {  // past the last place (a field wider than maxLength): nothing
+            const int w = widthBefore(pos - 1);
+            const auto first = buffer.begin() + (pos - 1 - w);
             if (insert) {
-              buffer.erase(buffer.begin() + (pos - 2));
-              buffer.push_back(' ');
+              buffer.erase(first, first + w);
+              buffer.insert(buffer.end(), static_cast<size_t>(w), kBlank);
             } else {
-              buffer[static_cast<size_t>(pos - 2)] = ' ';
+              std::fill(first, first + w, kBlank);
             }
-            --cursor;
+            move(w, -1);
             redraw = true;
-            bound(1);
           }
           break;
         case -83:
           if (pos >= 1 && pos <= maxLength) {
-            buffer.erase(buffer.begin() + (pos - 1));
-            buffer.push_back(' ');
+            const int w = widthAt(pos - 1);
+            buffer.erase(buffer.begin() + (pos - 1), buffer.begin() + (pos - 1 + w));
+            buffer.insert(buffer.end(), static_cast<size_t>(w), kBlank);
             redraw = true;
           }
           break;
-        case -75: --cursor; bound(1); break;
-        case -77: ++cursor; bound(1); break;
+        case -75: move(1, -1); settle(-1); break;
+        case -77: move(1, 1); settle(1); break;
         case -71:
           offset = 1;
           cursor = lc;
           redraw = true;
           break;
         case -79: {
-          const size_t last = buffer.find_last_not_of(' ');
-          const int u = last == std::string::npos ? 0 : static_cast<int>(last) + 1;
+          int u = maxLength;
+          while (u > 0 && slotAt(u - 1) == kBlank) --u;
           if (u > width) {
             offset = u - width;
             cursor = rc + 1;
@@ -212,10 +311,11 @@ void EditField(std::string& text, int width, int maxLength, int filter, int& exi
           }
           redraw = true;
           bound(1);
+          settle(1);
           break;
         }
-        case -116: cursor += width - 1; bound(width - 1); break;
-        case -115: cursor -= width - 1; bound(width + 1); break;
+        case -116: cursor += width - 1; bound(width - 1); settle(1); break;
+        case -115: cursor -= width - 1; bound(width + 1); settle(-1); break;
         case -82:
           insert = !insert;
           if (insert) console.SetCursorShape(6, 7);
@@ -228,7 +328,7 @@ void EditField(std::string& text, int width, int maxLength, int filter, int& exi
           redraw = true;
           break;
         case -46:
-          std::fill(buffer.begin(), buffer.end(), ' ');
+          std::fill(buffer.begin(), buffer.end(), kBlank);
           offset = 1;
           cursor = lc;
           redraw = true;
@@ -243,19 +343,76 @@ void EditField(std::string& text, int width, int maxLength, int filter, int& exi
     if (idle) console.WaitForInput(con::Console::kUntilInput);  // no timer runs while idle
   }
 
-  const bool accepted = code != 27;
-  if (accepted) {
-    text = Trimmed(buffer);
-  } else {
-    loadInitial();
-  }
+  if (code == 27) loadInitial();
   const int highest = std::max(1, maxLength - width + 1);
   offset = std::clamp(offset, 1, highest);
-  DrawField(buffer, offset, width, row, lc, exitAttr);
+  DrawField(buffer, unicode, offset, width, row, lc, exitAttr);
   console.ShowCursor(false);
-  if (accepted) console.SetCursor(1, 1);
-  exitKey = code;
-  column = cursor;
+  if (code != 27) console.SetCursor(1, 1);
+  return Edited{buffer, code, cursor};
+}
+
+// The slots [begin, end) without the blanks around them.
+std::pair<size_t, size_t> TrimmedRange(const Slots& slots) {
+  size_t b = 0, e = slots.size();
+  while (b < e && slots[b] == kBlank) ++b;
+  while (e > b && slots[e - 1] == kBlank) --e;
+  return {b, e};
+}
+
+}  // namespace
+
+void EditField(std::string& text, int width, int maxLength, int filter, int& exitKey, int row,
+               int& column, int editAttr, int exitAttr, const std::string& filterSet) {
+  if (width < 1) width = 1;
+  if (maxLength < 1) maxLength = 1;
+  Slots initial;
+  for (char c : text.substr(0, static_cast<size_t>(maxLength)))
+    initial.push_back(Slot{static_cast<uint8_t>(c), {}});
+  const Edited e = RunField(initial, nullptr, width, maxLength, filter, row, column, editAttr, exitAttr, filterSet);
+  if (e.exitKey != 27) {
+    const auto [b, end] = TrimmedRange(e.slots);
+    text.clear();
+    for (size_t i = b; i < end; ++i) text.push_back(static_cast<char>(e.slots[i].ch));
+  }
+  exitKey = e.exitKey;
+  column = e.column;
+}
+
+void EditFieldUnicode(std::u32string& text, int width, int maxLength, int& exitKey, int row, int& column,
+                      int editAttr, int exitAttr, CellWidthFn cellWidth) {
+  if (width < 1) width = 1;
+  if (maxLength < 1) maxLength = 1;
+  Slots initial;
+  for (char32_t cp : text) {
+    const int w = std::clamp(cellWidth(cp), 0, 2);
+    if (w == 0) {  // a mark joins the character before it; one with none before is dropped
+      if (initial.empty()) continue;
+      for (char32_t& mark : initial[initial.size() - (initial.back().ch == kTail ? 2 : 1)].marks)
+        if (mark == 0) {
+          mark = cp;
+          break;
+        }
+      continue;
+    }
+    if (initial.size() + static_cast<size_t>(w) > static_cast<size_t>(maxLength)) break;
+    initial.push_back(Slot{cp, {}});
+    if (w == 2) initial.push_back(Slot{kTail, {}});
+  }
+  const Edited e = RunField(initial, cellWidth, width, maxLength, kFilterAny, row, column, editAttr, exitAttr, {});
+  if (e.exitKey != 27) {
+    const auto [b, end] = TrimmedRange(e.slots);
+    text.clear();
+    for (size_t i = b; i < end; ++i) {
+      const Slot& s = e.slots[i];
+      if (s.ch == kTail) continue;
+      text.push_back(s.ch);
+      for (char32_t mark : s.marks)
+        if (mark != 0) text.push_back(mark);
+    }
+  }
+  exitKey = e.exitKey;
+  column = e.column;
 }
 
 }  // namespace ui

@@ -21,4 +21,15 @@ enum FieldFilter : int {
 void EditField(std::string& text, int width, int maxLength, int filter, int& exitKey, int row,
                int& column, int editAttr, int exitAttr, const std::string& filterSet = {});
 
+// The cells a character takes: 1, 2 for a wide one, 0 for a mark joined to the
+// character before it.
+using CellWidthFn = int (*)(char32_t);
+// EditField for text of any characters (no filter), as code points: a key of the
+// page (Key::ascii) types its Unicode character, a key of another character
+// (Key::uc) that character. maxLength counts cells; a wide character takes two,
+// and the cursor, BACKSPACE and DELETE move over and take whole characters, a mark
+// with the character it is joined to (at most two marks each).
+void EditFieldUnicode(std::u32string& text, int width, int maxLength, int& exitKey, int row, int& column,
+                      int editAttr, int exitAttr, CellWidthFn cellWidth);
+
 }  // namespace ui

@@ -93,7 +93,7 @@ int ChooseFromList(const std::string* first, int& current, int& top, int& count,
     if (extras.resizeEnds && TakeResize()) return finish(kListResize);
 
     con::Key key;
-    if (console.PollKey(&key)) {
+    if (console.PollCommandKey(&key)) {
       if (key.ascii != 0) return finish(key.ascii);
       switch (key.scan) {
         case kScanDown:

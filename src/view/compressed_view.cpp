@@ -1,7 +1,9 @@
 #include "view/compressed_view.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "decompress/recompress.h"
 #include "decompress/stream.h"
 #include "platform/console.h"
 #include "platform/dos_error.h"
@@ -20,6 +22,52 @@ constexpr const char* kCopyName = "UNPACKED.$$$";
 constexpr const char* kProgressText = " Decompressing File....";
 constexpr const char* kDamagedText = " Compressed File Damaged (Shown As Far As Read)";
 constexpr const char* kStoppedText = " Decompressing Stopped (Shown As Far As Read)";
+constexpr const char* kCompressingText = " Compressing File....";
+constexpr int kPercentColumn = 26;  // after the longer of the two texts
+
+// A name for the new compressed file in the directory of `path`, free at the moment.
+std::string TempBeside(const std::string& path) {
+  const size_t cut = path.find_last_of("\\:");
+  const std::string dir = cut == std::string::npos ? "" : path.substr(0, cut + 1);
+  for (unsigned i = 0; i < 4096; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "~DRZ%04X.TMP", i);
+    uint8_t attributes = 0;
+    if (dos::GetAttributes(dir + name, &attributes) != 0) return dir + name;
+  }
+  return {};
+}
+
+// The percentage after the row-25 text, when it changed.
+void ShowPercent(const Context& st, int64_t done, int64_t size, int* shown) {
+  const int percent = size > 0 ? static_cast<int>(std::min<int64_t>(done * 100 / size, 100)) : 100;
+  if (percent == *shown) return;
+  *shown = percent;
+  ui::PutTextHidden(std::to_string(percent) + "%", 25, kPercentColumn, st.cfg.HMBarColor);
+  con::Active().Present();
+}
+
+// The engine's reader and writer on handles of this layer: a failure leaves its
+// run-time error number in *error (a short write is a full disk).
+unz::Reader HandleReader(dos::Handle h, int* error) {
+  return [h, error](char* buf, size_t n) -> int64_t {
+    uint32_t got = 0;
+    if (const int rc = dos::Read(h, buf, static_cast<uint32_t>(n), &got); rc != 0) {
+      *error = dos::RuntimeErrorNumber(rc);
+      return -1;
+    }
+    return got;
+  };
+}
+
+unz::Writer HandleWriter(dos::Handle h, int* error) {
+  return [h, error](const char* buf, size_t n) {
+    uint32_t done = 0;
+    const int rc = dos::Write(h, buf, static_cast<uint32_t>(n), &done);
+    *error = rc != 0 ? dos::RuntimeErrorNumber(rc) : done != n ? 61 : 0;
+    return *error == 0;
+  };
+}
 
 bool EscPressed() {
   con::Key key;
@@ -30,8 +78,10 @@ bool EscPressed() {
 
 bool IsCompressedName(const std::string& name) { return unz::FormatOfName(name) != unz::Format::kNone; }
 
+std::string UnpackedCopy(const Context& st) { return st.cfg.WorkDir1 + kCopyName; }
+
 std::string UnpackForView(const Context& st, const std::string& path) {
-  const std::string copy = st.cfg.WorkDir1 + kCopyName;
+  const std::string copy = UnpackedCopy(st);
   dos::Handle in = -1;
   if (const int err = dos::Open(path, dos::kRead, &in); err != 0) {
     ui::ShowMessage(st.cfg, dos::RuntimeErrorNumber(err));
@@ -57,27 +107,11 @@ std::string UnpackForView(const Context& st, const std::string& path) {
   }
   ui::ShowRow25Text(st.cfg, kProgressText);
   con::Active().Present();
-  int shownPercent = -1, writeMessage = 0;
+  int shownPercent = -1, readMessage = 0, writeMessage = 0;
   const unz::Outcome o = unz::Decompress(
-      unz::FormatOfName(path),
-      [&](char* buf, size_t n) -> int64_t {
-        uint32_t got = 0;
-        if (dos::Read(in, buf, static_cast<uint32_t>(n), &got) != 0) return -1;
-        return got;
-      },
-      [&](const char* buf, size_t n) {
-        uint32_t done = 0;
-        const int rc = dos::Write(out, buf, static_cast<uint32_t>(n), &done);
-        writeMessage = rc != 0 ? dos::RuntimeErrorNumber(rc) : done != n ? 61 : 0;  // short: disk full
-        return writeMessage == 0;
-      },
+      unz::FormatOfName(path), HandleReader(in, &readMessage), HandleWriter(out, &writeMessage),
       [&](int64_t consumed) {
-        const int percent = size > 0 ? static_cast<int>(std::min<int64_t>(consumed * 100 / size, 100)) : 100;
-        if (percent != shownPercent) {
-          shownPercent = percent;
-          ui::PutTextHidden(std::to_string(percent) + "%", 25, 26, st.cfg.HMBarColor);
-          con::Active().Present();
-        }
+        ShowPercent(st, consumed, size, &shownPercent);
         return !EscPressed();
       });
   dos::Close(in);
@@ -102,6 +136,44 @@ void ShowUnpackMessage(const Context& st) {
   DrawViewWindow(st);
   ui::ShowMessageText(st.cfg, text);
   DrawStatusLine(st);
+}
+
+bool CanWriteBack(const Context& st, const std::string& path) {
+  // A stopped or damaged stream's copy lacks the rest: written back, it would be lost.
+  return unz::CanCompress(unz::FormatOfName(path)) && st.view.UnpackedFrom.starts_with(path + "|");
+}
+
+void ForgetUnpacked(const Context& st) { st.view.UnpackedFrom.clear(); }
+
+int WriteBackCompressed(const Context& st, const std::string& path) {
+  const std::string temp = TempBeside(path);
+  if (temp.empty()) return dos::RuntimeErrorNumber(dos::kAccessDenied);
+  dos::Handle in = -1, out = -1;
+  if (const int err = dos::Open(UnpackedCopy(st), dos::kRead, &in); err != 0) return dos::RuntimeErrorNumber(err);
+  if (const int err = dos::Create(temp, 0, &out); err != 0) {
+    dos::Close(in);
+    return dos::RuntimeErrorNumber(err);
+  }
+  int64_t size = 0;
+  dos::FileSize(in, &size);
+  ui::ShowRow25Text(st.cfg, kCompressingText);
+  con::Active().Present();
+  int error = 0, shownPercent = -1;
+  const unz::Result r = unz::Compress(
+      unz::FormatOfName(path), HandleReader(in, &error), HandleWriter(out, &error),
+      [&](int64_t consumed) {
+        ShowPercent(st, consumed, size, &shownPercent);
+        return true;  // once begun it finishes: the file itself is kept until then
+      });
+  dos::Close(in);
+  const int closed = dos::Close(out);
+  if (error == 0 && r != unz::Result::kDone) error = dos::RuntimeErrorNumber(dos::kAccessDenied);
+  if (error == 0 && closed != 0) error = dos::RuntimeErrorNumber(closed);
+  if (error == 0) {
+    if (const int err = dos::ReplaceFile(temp, path); err != 0) error = dos::RuntimeErrorNumber(err);
+  }
+  if (error != 0) dos::Delete(temp);
+  return error;
 }
 
 }  // namespace view

@@ -1,4 +1,4 @@
-// Viewing a compressed file (.gz, .bz2, .xz, .zst) as its text: it is decompressed
+// Viewing a compressed file (.gz, .bz2, .xz, .zst, .Z) as its text: it is decompressed
 // into the work directory with the percentage on row 25 (ESC stops), and the view
 // opens the copy while the status line keeps the compressed file's name.
 #pragma once
@@ -17,5 +17,15 @@ bool IsCompressedName(const std::string& name);
 std::string UnpackForView(const Context& st, const std::string& path);
 // The message of a damaged or stopped stream, over the drawn window, once.
 void ShowUnpackMessage(const Context& st);
+
+// The decompressed copy the view shows (what print and the editor get).
+std::string UnpackedCopy(const Context& st);
+// The copy holds the whole text and the file's format can be written again.
+bool CanWriteBack(const Context& st, const std::string& path);
+// The next view of the file decompresses it again (its copy was edited).
+void ForgetUnpacked(const Context& st);
+// Compresses the copy in the format of `path`'s name into a file beside it and puts
+// that in its place; 0 or the run-time error number (the file is kept on failure).
+int WriteBackCompressed(const Context& st, const std::string& path);
 
 }  // namespace view

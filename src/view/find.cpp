@@ -51,13 +51,40 @@ bool EqualFolded(const char* p, std::string_view term) {
   return true;
 }
 
+// The search text as the prompt edits it.
+std::u32string CodePoints(const FindState& f) {
+  std::u32string out;
+  const std::string_view text = f.SearchText;
+  for (size_t i = 0; i < text.size();) {
+    if (!f.SearchTextUtf8) {
+      out.push_back(con::Cp437ToUnicode(static_cast<uint8_t>(text[i++])));
+      continue;
+    }
+    const uni::Decoded d = uni::DecodeAt(text, i);
+    out.push_back(d.cp);
+    i += static_cast<size_t>(d.length);
+  }
+  return out;
+}
+
+// What was typed, kept in page 437 while a page-437 file is viewed and it can be.
+void KeepTyped(const Context& st, const std::u32string& typed) {
+  std::string utf8;
+  for (char32_t cp : typed) uni::AppendUtf8(cp, &utf8);
+  std::string page = st.view.Utf8 ? std::string() : PageTerm(utf8);
+  st.find.SearchTextUtf8 = page.empty() && !utf8.empty();
+  st.find.SearchText = st.find.SearchTextUtf8 ? utf8 : page;
+}
+
 bool Prompt(const Context& st) {
   const cfg::Settings& s = st.cfg;
   int exitKey = 0;
   ui::ShowRow25Text(s, " Find:");
   for (;;) {
     int column = 8;
-    ui::EditField(st.find.SearchText, 72, 100, ui::kFilterAny, exitKey, 25, column, s.HMBarColor, s.HMBarColor);
+    std::u32string typed = CodePoints(st.find);
+    ui::EditFieldUnicode(typed, 72, 100, exitKey, 25, column, s.HMBarColor, s.HMBarColor, uni::CellWidth);
+    if (exitKey != 27) KeepTyped(st, typed);
     if (exitKey == 27 || (exitKey == 13 && !st.find.SearchText.empty())) break;
   }
   ParseSearchTerms(st);
@@ -74,10 +101,10 @@ bool EscWaiting() {
   return con::Active().PollKey(&key) && key.ascii == 27;
 }
 
-bool BlockMayMatch(const Context& st) {
+bool BlockMayMatch(const Context& st, const std::vector<std::string>& terms) {
   const std::string_view bytes(st.view.Block.data(), static_cast<size_t>(st.view.BlockBytes));
   const bool tabs = bytes.find('\t') != std::string_view::npos;
-  for (const std::string& term : st.find.Terms) {
+  for (const std::string& term : terms) {
     if (tabs && term.find(' ') != std::string::npos) return true;
     if (BytesMayHoldTerm(bytes, term)) return true;
   }
@@ -142,9 +169,12 @@ void Search(const Context& st) {
   bool rowsMade = true;  // false while a passed-through block has no rows made
   ReadAhead ahead;
   int sinceCheck = 0;
-  std::vector<std::string> utf8Terms;
-  if (st.view.Utf8)
-    for (const std::string& term : st.find.Terms) utf8Terms.push_back(Utf8FindTerm(term));
+  // The terms as the view's rows hold text.
+  std::vector<std::string> terms;
+  for (const std::string& term : st.find.Terms) {
+    if (st.view.Utf8) terms.push_back(st.find.SearchTextUtf8 ? uni::FoldForFind(term) : Utf8FindTerm(term));
+    else terms.push_back(st.find.SearchTextUtf8 ? PageTerm(term) : term);
+  }
   for (;;) {
     // A block of fewer rows than the window (long lines) still has its start row
     // searched, so that the block moves on and the search ends.
@@ -157,12 +187,12 @@ void Search(const Context& st) {
         const std::string& row = ViewRow(st, r);
         for (int t = st.find.CurrentTerm; t <= st.find.TermCount; ++t) {
           const size_t i = static_cast<size_t>(t) - 1;
-          int p, len = st.find.TermLen[i];
+          int p, len = static_cast<int>(terms[i].size());
           if (st.view.Utf8) {
-            const Utf8Match m = FindUtf8TermInRow(row, utf8Terms[i], st.find.WholeWord[i], st.find.SearchColumn);
+            const Utf8Match m = FindUtf8TermInRow(row, terms[i], st.find.WholeWord[i], st.find.SearchColumn);
             p = m.charCol, len = m.chars;
           } else {
-            p = FindTermInRow(row, st.find.Terms[i], st.find.WholeWord[i], st.find.SearchColumn);
+            p = FindTermInRow(row, terms[i], st.find.WholeWord[i], st.find.SearchColumn);
           }
           if (p > 0) {
             st.find.CurrentTerm = static_cast<int16_t>(t);
@@ -220,7 +250,7 @@ void Search(const Context& st) {
     AdvanceBlock(st);
     ReadBlockBytes(st, &ahead);
     // Blocks no term can occur in are passed without making their rows.
-    rowsMade = st.view.WordWrap || st.view.Utf8 || BlockMayMatch(st);
+    rowsMade = st.view.WordWrap || st.view.Utf8 || BlockMayMatch(st, terms);
     SplitBlock(st, rowsMade);
     // Rows above a word-wrap top were searched in the block before.
     st.view.Top = 1 + st.view.PendingTopShift;
@@ -278,6 +308,18 @@ bool BytesMayHoldTerm(std::string_view bytes, std::string_view term) {
   return false;
 }
 
+std::string PageTerm(std::string_view utf8Term) {
+  std::string out;
+  for (size_t i = 0; i < utf8Term.size();) {
+    const uni::Decoded d = uni::DecodeAt(utf8Term, i);
+    const int page437 = d.cp >= 0x20 && d.cp < 0x7F ? static_cast<int>(d.cp) : con::UnicodeToCp437(d.cp);
+    if (!d.valid || page437 == 0) return {};
+    out.push_back(static_cast<char>(page437));
+    i += static_cast<size_t>(d.length);
+  }
+  return out;
+}
+
 void ParseSearchTerms(const Context& st) {
   const std::string_view text = st.find.SearchText;
   const size_t commas = static_cast<size_t>(std::count(text.begin(), text.end(), ','));
@@ -299,7 +341,9 @@ void ParseSearchTerms(const Context& st) {
     std::string term = Upper(part);
     const bool whole = term.size() >= 4 && StartsWith(term, "<<") && EndsWith(term, ">>");
     if (whole) term = term.substr(2, term.size() - 4);
-    st.find.TermLen.push_back(static_cast<int16_t>(term.size()));
+    const int64_t chars =
+        st.find.SearchTextUtf8 ? uni::CharCount(term, term.size()) : static_cast<int64_t>(term.size());
+    st.find.TermLen.push_back(static_cast<int16_t>(chars));
     st.find.Terms.push_back(std::move(term));
     st.find.WholeWord.push_back(whole);
   }

@@ -1,6 +1,12 @@
 // Find (command 6) and Find next (9, 14): one text or any of several, case folded
 // for A to Z only, optionally as whole words, searched forward from the view through
 // the blocks of a text file or the records of a dBASE table.
+//
+// The prompt takes any character. The search text keeps what was typed: page-437
+// bytes while a page-437 file is viewed and every character has a page-437 form,
+// else UTF-8 (FindState::SearchTextUtf8). A UTF-8 view matches the terms as UTF-8
+// (other letters folded too, utf8_view.h); a page-437 view matches their page-437
+// form, and a term with a character outside the page matches nothing there.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +18,7 @@ namespace view {
 
 void Find(const Context& st, int command);
 
-// SearchText into Terms, WholeWord, TermLen and TermCount.
+// SearchText into Terms, WholeWord, TermLen (in characters) and TermCount.
 void ParseSearchTerms(const Context& st);
 // Letters, digits, "." and the codes 128 to 168; every other character separates words.
 bool IsWordChar(uint8_t c);
@@ -24,5 +30,8 @@ int FindTermInRow(std::string_view row, std::string_view upperTerm, bool wholeWo
 // keep the bytes' order; the caller makes sure no TAB turns into blanks for a term
 // that holds one).
 bool BytesMayHoldTerm(std::string_view bytes, std::string_view upperTerm);
+// A UTF-8 term in page 437; empty (a term that never occurs) when one of its
+// characters has no page-437 form.
+std::string PageTerm(std::string_view utf8Term);
 
 }  // namespace view

@@ -17,11 +17,13 @@ std::string Lower(std::string_view s) {
   return out;
 }
 
-// Letters and digits of any script, ".", and the codes the page-437 view counts.
+// Letters and digits of any script, ".", and the codes the page-437 view counts;
+// punctuation, symbols and emoji separate words.
 bool WordChar(char32_t cp) {
   if (cp < 0x80)
     return cp == '.' || (cp >= '0' && cp <= '9') || (cp >= 'A' && cp <= 'Z') || (cp >= 'a' && cp <= 'z');
-  return cp >= 0xC0 && cp != 0xD7 && cp != 0xF7 && !(cp >= 0x2000 && cp <= 0x2BFF) && !(cp >= 0x3000 && cp <= 0x303F);
+  return cp >= 0xC0 && cp != 0xD7 && cp != 0xF7 && !(cp >= 0x2000 && cp <= 0x2BFF) &&
+         !(cp >= 0x3000 && cp <= 0x303F) && !(cp >= 0x1F000 && cp <= 0x1FBFF);
 }
 
 void PutCluster(con::TextScreen& scr, int row, int col, std::string_view text, const uni::Cluster& c,

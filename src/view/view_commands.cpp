@@ -22,6 +22,7 @@
 #include "ui/row25.h"
 #include "ui/screen.h"
 #include "ui/yes_no_prompt.h"
+#include "view/compressed_view.h"
 #include "view/status_line.h"
 #include "view/text_block.h"
 #include "view/view_window.h"
@@ -82,6 +83,11 @@ std::string WithoutLastThree(const std::string& name) {
   return name.size() >= 3 ? name.substr(0, name.size() - 3) : std::string();
 }
 
+// An edited member cannot go back into this archive (OfferArchiveUpdate says why).
+bool ArchiveRefusesUpdate(const Context& st) {
+  return st.archive.ArchiveLevel != 1 || st.archive.ArchiveLocked || st.archive.ArchiveReadOnly;
+}
+
 // The Y/n question of the archive update and the update itself (or -122 / 75).
 void OfferArchiveUpdate(const Context& st) {
   const cfg::Settings& s = st.cfg;
@@ -106,6 +112,28 @@ void OfferArchiveUpdate(const Context& st) {
 // the second work directory, a retrieved member in the first.
 std::string ArchiveCopy(const Context& st) {
   return (st.archive.ExtractedToSecond ? st.cfg.WorkDir2 : st.cfg.WorkDir1) + st.file.FileName;
+}
+
+// The file whose text the view shows: a compressed file's decompressed copy.
+std::string ShownTextFile(const Context& st) {
+  if (IsCompressedName(st.file.FileName)) return UnpackedCopy(st);
+  return st.archive.ArchiveLevel >= 1 ? ArchiveCopy(st) : st.file.FileName;
+}
+
+// After the edit of a compressed file's copy: the Y/n question, then the copy goes
+// back compressed in the file's own format. True when the file was rewritten.
+bool OfferCompressedUpdate(const Context& st, const std::string& path) {
+  const cfg::Settings& s = st.cfg;
+  if (!CanWriteBack(st, path)) {
+    ui::ShowMessageText(s, " Compressed File Is Read-Only");
+    return false;
+  }
+  if (!ui::AskYesNo(s, " Update Compressed File [Y/n]?", 32, 25, 26)) return false;
+  if (const int error = WriteBackCompressed(st, path); error != 0) {
+    ui::ShowMessage(s, error);
+    return false;
+  }
+  return true;
 }
 
 bool EditorExists(const std::string& editor) {
@@ -213,7 +241,7 @@ void PrintCommand(const Context& st) {
   if (enter && result == 0 && (target == "F" || st.capture.PrinterConfigured)) {
     if (st.archive.ArchiveLevel >= 1) {
       if (st.view.DbaseMode) result = -126;
-      else result = printing::PrintTextFile(s, st.capture.Printer, ArchiveCopy(st), st.capture.Printer.Port);
+      else result = printing::PrintTextFile(s, st.capture.Printer, ShownTextFile(st), st.capture.Printer.Port);
     } else if (st.view.DbaseMode) {
       const std::string form = WithoutLastThree(st.file.FileName) + "frm";
       if (target == "P") {
@@ -223,7 +251,7 @@ void PrintCommand(const Context& st) {
         result = dbase::PrintDbfForm(st.view.Dbf, form, reportName, ScreenProgress(s));
       }
     } else {
-      result = printing::PrintTextFile(s, st.capture.Printer, st.file.FileName, st.capture.Printer.Port);
+      result = printing::PrintTextFile(s, st.capture.Printer, ShownTextFile(st), st.capture.Printer.Port);
     }
   }
   if (result != 0) ui::ShowMessage(s, result);
@@ -267,6 +295,9 @@ void EditCommand(const Context& st) {
   bool changed = false;
   // The header entry is the archive's listing, not a member: it is never put back.
   const bool inArchive = st.archive.ArchiveLevel >= 1 && !st.archive.ExtractedToSecond;
+  const std::string file = st.archive.ArchiveLevel >= 1 ? ArchiveCopy(st) : st.file.FileName;
+  // A compressed file's text is edited in its decompressed copy.
+  const bool compressed = !st.view.DbaseMode && IsCompressedName(st.file.FileName);
   if (st.view.DbaseMode) {
     const std::string recordFile = s.WorkDir2 + "dbfrec";
     // The record shown is the one edited; an append moves the view to the new record.
@@ -287,17 +318,25 @@ void EditCommand(const Context& st) {
     CloseViewFile(st);
   } else {
     CloseViewFile(st);
-    std::string path = st.archive.ArchiveLevel >= 1 ? ArchiveCopy(st) : st.file.FileName;
-    if (inArchive) {
+    const std::string path = compressed ? UnpackedCopy(st) : file;
+    if (inArchive || compressed) {
       uint8_t attributes = 0;
       if (dos::GetAttributes(path, &attributes) == 0 && (attributes & dos::kAttrArchive))
         dos::SetAttributes(path, attributes & ~dos::kAttrArchive);
     }
     run::RunExternal(s, s.Editor + " " + path, run::kRunModeInteractive, "");
     uint8_t attributes = 0;
-    changed = inArchive && dos::GetAttributes(path, &attributes) == 0 && (attributes & dos::kAttrArchive);
+    changed = (inArchive || compressed) && dos::GetAttributes(path, &attributes) == 0 &&
+              (attributes & dos::kAttrArchive);
   }
   con::Active().ShowPointer();
+  if (compressed) {
+    place.Restore();  // the file's name may be relative
+    // The member of an archive goes back once it is compressed again (an archive
+    // that takes no update says so without the compressed file's question).
+    if (!(inArchive && ArchiveRefusesUpdate(st))) changed = changed && OfferCompressedUpdate(st, file);
+    ForgetUnpacked(st);  // the view shows the file's own text again
+  }
   if (inArchive && changed) OfferArchiveUpdate(st);
   place.Restore();
   OpenViewFile(st);

@@ -55,6 +55,7 @@ struct BlockRef {
 
 struct FindState {
   std::string SearchText;
+  bool SearchTextUtf8 = false;  // SearchText holds UTF-8, not page-437 bytes (find.h)
   int32_t SearchLine = 1;      // last-match row (index of Lines), or the last row searched
   int32_t SearchColumn = 1;    // column of the row at which the next search starts
   bool HighlightPending = false;

@@ -3,7 +3,8 @@
 // CTRL+Q quits; "!" aborts (to test the restore on a crash); "S" runs a child
 // program on the normal screen (sh -c "$DEMO_CHILD") and takes the screen back;
 // "R" paints 300 seeded random updates, each shown, and writes the final screen
-// (text, then attributes in hex) to $DEMO_DUMP.
+// (text, then attributes in hex) to $DEMO_DUMP. Row 6 shows the screen's size and
+// the last row a bar across it, drawn again after each resize.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,8 +85,14 @@ int main() {
   for (int r = 2; r <= 23; ++r) Put(c, r, 1, "\xB3", 0x1E), Put(c, r, 80, "\xB3", 0x1E);
   Put(c, 24, 1, "\xC0" + std::string(78, '\xC4') + "\xD9", 0x1E);
   Put(c, 1, 4, " Console demo ", 0x4F);
-  Put(c, 25, 1, std::string(80, ' '), 0x70);
-  Put(c, 25, 2, "CTRL+Q quits", 0x70);
+  auto sizeLines = [&c] {
+    const int rows = c.Screen().Rows(), cols = c.Screen().Cols();
+    Line(c, 6, "size " + std::to_string(rows) + "x" + std::to_string(cols));
+    Put(c, rows, 1, std::string(static_cast<size_t>(cols), ' '), 0x70);
+    Put(c, rows, 2, "CTRL+Q quits", 0x70);
+    Put(c, rows, cols - 3, "end", 0x70);
+  };
+  sizeLines();
   Line(c, 3, "key none");
   Line(c, 4, "mouse none");
   Line(c, 5, "break none");
@@ -118,6 +125,11 @@ int main() {
       std::snprintf(text, sizeof text, "mouse %d %d %d", m.row, m.col, m.buttons);
       Line(c, 4, text);
       last = m;
+      continue;
+    }
+    if (c.TakeResize()) {
+      c.Screen().Fill(con::Cell{' ', 0x1F});
+      sizeLines();
       continue;
     }
     c.WaitForInput(500);

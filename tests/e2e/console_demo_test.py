@@ -128,6 +128,24 @@ class ConsoleDemo(unittest.TestCase):
         t.wait_for("Console demo", row=1)
         self.assertNotIn("too small", t.text())
 
+    def test_screen_takes_the_terminal_size_and_follows_resizes(self):
+        t = self.start(rows=30, cols=100)
+        t.wait_for("size 30x100", row=6)
+        t.wait_until(lambda: t.lines()[29].rstrip().endswith("end"), "the bar on row 30")
+        for rows, cols in ((40, 120), (26, 90), (25, 80)):
+            t.resize(rows, cols)
+            t.wait_for("size %dx%d" % (rows, cols), row=6)
+            t.wait_until(lambda: t.lines()[rows - 1].rstrip().endswith("end"), "the bar on row %d" % rows)
+            # Mouse reports anywhere in the window reach the program.
+            t.send_text("\x1b[<35;%d;%dM" % (cols - 1, rows - 1))
+            t.wait_for("mouse %d %d 0" % (rows - 1, cols - 1), row=4)
+        # Smaller than the PC screen: the notice, then the screen as it was.
+        t.resize(20, 60)
+        t.wait_for("too small")
+        t.resize(30, 100)
+        t.wait_for("size 30x100", row=6)
+        self.assertNotIn("too small", t.text())
+
     def test_child_program_gets_the_terminal_and_its_ctrl_c(self):
         t = self.start(env={"DEMO_CHILD": "echo child-ran; sleep 20; echo not-interrupted"})
         t.send_keys("S")

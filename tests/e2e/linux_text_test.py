@@ -1,6 +1,7 @@
 """Text of this system in a real terminal: a UTF-8 file with accents, CJK and emoji
-shown one cell per character (wide ones two) and found with case folding, and a
-Debian package's compressed changelog shown as its text."""
+shown one cell per character (wide ones two) and found with case folding, CJK and
+emoji typed at the Find prompt, and a Debian package's compressed changelog shown as
+its text."""
 import glob
 import gzip
 import os
@@ -84,6 +85,28 @@ class LinuxText(unittest.TestCase):
         t.send_keys("Right")
         t.wait_for("│文 CJK line", row=3)
         t.wait_for("Col:2", row=25)
+
+    def test_cjk_and_emoji_typed_at_the_find_prompt(self):
+        lines = ["summer: été", "日本語 CJK", "smile 🙂 x 🙂"]
+        t = self.start("typed.txt", ("\n".join(lines) + "\n").encode())
+        t.wait_for(lines[2], row=4)
+        # Each search goes on from the last match: the lines in their order.
+        self.find(t, "ÉTÉ")  # folded: capitals of letters outside A to Z
+        t.wait_until(lambda: self.highlighted(t, 2) == [10, 11, 12], "été highlighted")
+        # The prompt shows what the terminal sent, wide characters in two cells.
+        t.send_keys("C-f")
+        t.wait_for(" Find: ÉTÉ", row=25)
+        t.send_keys("End", "BSpace", "BSpace", "BSpace")
+        t.wait_until(lambda: t.lines()[24].rstrip() == " Find:", "an empty field")
+        t.send_text("日本")
+        t.wait_for(" Find: 日本", row=25)
+        t.send_keys("Enter")
+        t.wait_for("Menu", row=25)
+        t.wait_until(lambda: self.highlighted(t, 3) == [2, 3, 4, 5], "日本 highlighted")
+        self.find(t, "🙂")
+        t.wait_until(lambda: self.highlighted(t, 4) == [8, 9], "the first 🙂 highlighted")
+        t.send_keys("Tab")  # Find next keeps the typed term
+        t.wait_until(lambda: self.highlighted(t, 4) == [13, 14], "the second 🙂 highlighted")
 
     def test_page_437_text_is_unchanged(self):
         t = self.start("dos.txt", b"caf\x82 \xc9\xcd\xbb\r\n")

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "support/archiver_run.h"
+
 namespace {
 
 std::string Gzip(const std::string& data) {
@@ -66,6 +68,19 @@ TEST(ReadOnlyKinds, SignaturesDecide) {
       {"empty", "", false},
   };
   for (const Case& c : cases) EXPECT_EQ(arch::LooksLikeReadOnlyArchive(c.head), c.archive) << c.what;
+}
+
+// compress's .Z (a .taz or .tar.Z) as Debian's compress writes it.
+TEST(ReadOnlyKinds, ACompressedTarIsAnArchiveAndACompressedTextIsNot) {
+  if (!archtest::PeerOrSkip("compress")) return;
+  const std::string dir = archtest::ScratchDir("readonly_z");
+  const auto compressed = [&](const std::string& data) {
+    archtest::WriteFile(dir + "/in", data);
+    archtest::Run({"compress", "-c", "in"}, dir, dir + "/out");
+    return archtest::ReadFile(dir + "/out");
+  };
+  EXPECT_TRUE(arch::LooksLikeReadOnlyArchive(compressed(TarHeader(true) + std::string(1024, '\0'))));
+  EXPECT_FALSE(arch::LooksLikeReadOnlyArchive(compressed(std::string(4000, 'a') + "\nchangelog\n")));
 }
 
 TEST(ReadOnlyKinds, ExtensionListIgnoresCaseAndBlanks) {

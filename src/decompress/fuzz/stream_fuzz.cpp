@@ -8,7 +8,8 @@
 #include "decompress/stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  for (unz::Format f : {unz::Format::kGzip, unz::Format::kBzip2, unz::Format::kXz, unz::Format::kZstd}) {
+  for (unz::Format f : {unz::Format::kGzip, unz::Format::kBzip2, unz::Format::kXz, unz::Format::kZstd,
+                         unz::Format::kCompress}) {
     size_t at = 0;
     int64_t total = 0;
     const unz::Outcome o = unz::Decompress(

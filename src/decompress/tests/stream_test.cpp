@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string>
 
+#include "decompress/tests/memory_io.h"
+
 namespace {
 
 // Compressed by the libraries themselves, so the test needs no outside tools.
@@ -54,34 +56,14 @@ std::string Compress(unz::Format f, const std::string& text) {
       break;
     }
     case unz::Format::kNone:
+    case unz::Format::kCompress:  // compress's own files: lzw_stream_test.cpp
       break;
   }
   return out;
 }
 
-struct Unpacked {
-  unz::Outcome outcome;
-  std::string text;
-};
-
-Unpacked Unpack(unz::Format f, const std::string& bytes, const unz::Progress& progress = {}, size_t piece = 4096) {
-  Unpacked r;
-  size_t at = 0;
-  r.outcome = unz::Decompress(
-      f,
-      [&](char* buf, size_t n) -> int64_t {
-        const size_t k = std::min({n, bytes.size() - at, piece});
-        std::memcpy(buf, bytes.data() + at, k);
-        at += k;
-        return static_cast<int64_t>(k);
-      },
-      [&](const char* buf, size_t n) {
-        r.text.append(buf, n);
-        return true;
-      },
-      progress);
-  return r;
-}
+using unztest::Unpack;
+using unztest::Unpacked;
 
 std::string SampleText() {
   std::string t;
@@ -96,10 +78,14 @@ TEST(Decompress, NamesChooseTheFormat) {
   EXPECT_EQ(unz::FormatOfName("A.BZ2"), unz::Format::kBzip2);
   EXPECT_EQ(unz::FormatOfName("x.xz"), unz::Format::kXz);
   EXPECT_EQ(unz::FormatOfName("x.zst"), unz::Format::kZstd);
+  EXPECT_EQ(unz::FormatOfName("notes.txt.Z"), unz::Format::kCompress);
+  EXPECT_EQ(unz::FormatOfName("NOT~1A2B.Z"), unz::Format::kCompress);  // a long name's 8.3 alias
+  EXPECT_EQ(unz::FormatOfName("x.zip"), unz::Format::kNone);
   EXPECT_EQ(unz::FormatOfName("readme.txt"), unz::Format::kNone);
   EXPECT_EQ(unz::FormatOfName(".gz"), unz::Format::kNone);
   EXPECT_EQ(unz::NameWithoutExtension("changelog.Debian.gz"), "changelog.Debian");
   EXPECT_EQ(unz::NameWithoutExtension("readme.txt"), "readme.txt");
+  EXPECT_EQ(unz::NameWithoutExtension("notes.txt.Z"), "notes.txt");
 }
 
 TEST(Decompress, WholeAndConcatenatedStreams) {

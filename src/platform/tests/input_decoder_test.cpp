@@ -15,18 +15,21 @@ constexpr uint8_t S = con::kLeftShift, C = con::kCtrl, A = con::kAlt;
 struct Ev {
   char kind;  // 'k' key, 'b' break, 'm' mouse
   int a, b, c;  // key: ascii, scan, mods; mouse: row, col, buttons
+  char32_t uc = 0;  // key: a character outside code page 437
   bool operator==(const Ev&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& os, const Ev& e) {
-  return os << e.kind << "{" << e.a << "," << e.b << "," << e.c << "}";
+  os << e.kind << "{" << e.a << "," << e.b << "," << e.c;
+  if (e.uc) os << ",U+" << std::hex << static_cast<uint32_t>(e.uc) << std::dec;
+  return os << "}";
 }
 
 std::vector<Ev> Convert(const std::vector<InputEvent>& events) {
   std::vector<Ev> out;
   for (const InputEvent& e : events) {
     if (e.kind == InputEvent::kMouse) out.push_back({'m', e.mouse.row, e.mouse.col, e.mouse.buttons});
-    else out.push_back({e.kind == InputEvent::kBreak ? 'b' : 'k', e.key.ascii, e.key.scan, e.key.mods});
+    else out.push_back({e.kind == InputEvent::kBreak ? 'b' : 'k', e.key.ascii, e.key.scan, e.key.mods, e.key.uc});
   }
   return out;
 }
@@ -42,6 +45,7 @@ std::vector<Ev> Decode(const std::string& bytes) {
 }
 
 Ev K(int ascii, int scan, int mods = 0) { return {'k', ascii, scan, mods}; }
+Ev U(char32_t uc, int mods = 0) { return {'k', 0, 0, mods, uc}; }
 
 }  // namespace
 
@@ -152,6 +156,24 @@ TEST(InputDecoder, KittyReportsOfEveryKeyWithTheShiftKeysThemselves) {
   for (const auto& c : cases) EXPECT_EQ(Decode(c.bytes), c.want) << c.name;
 }
 
+TEST(InputDecoder, CharactersOutsideThePageCarryTheirCodePoint) {
+  const struct {
+    std::string bytes;
+    std::vector<Ev> want;
+  } cases[] = {
+      {"\xe6\x97\xa5\xe6\x9c\xac", {U(U'日'), U(U'本')}},
+      {"\xf0\x9f\x99\x82", {U(0x1F642)}},                     // 🙂
+      {"\xe2\x82\xac\xc3\xa9", {U(U'€'), K(0x82, 0)}},       // é stays the page's byte
+      {"\x1b[97;;26085u", {U(U'日')}},                           // kitty: the layout's text
+      {"\x1b[128578u", {U(0x1F642)}},                            // kitty: the key's code alone
+      {"\x1b[1092;2;1060u", {U(U'Ф', S)}},
+      // With Ctrl or Alt, nothing the PC could give; controls and surrogates neither.
+      {"\x1b\xe6\x97\xa5", {}}, {"\x1b[1092;5u", {}}, {"\x1b[26085;3u", {}},
+      {"\xc2\x85", {}}, {"\xed\xa0\x80", {}}, {"\xf4\x90\x80\x80", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Decode(c.bytes), c.want) << testing::PrintToString(c.bytes);
+}
+
 TEST(InputDecoder, DropsRepliesAndUnknownSequencesWhole) {
   const std::string cases[] = {
       "\x1b[?1;2c", "\x1b[>41;354;0c", "\x1b[?1u", "\x1b[200~", "\x1b[201~", "\x1b[99~",
@@ -221,6 +243,7 @@ TEST(InputDecoder, SplitReadsAndTheEscTimeout) {
       {"broken sequence resyncs at a control byte", {{0, "\x1b[1;\r"}}, {K(13, 28)}},
       {"endless parameters are dropped", {{0, "\x1b[" + std::string(200, '1') + "z"}}, {}},
       {"UTF-8 split", {{0, "\xe2\x94"}, {5, "\x82"}}, {K(0xB3, 0)}},
+      {"emoji split", {{0, "\xf0\x9f"}, {5, "\x99"}, {9, "\x82x"}}, {U(0x1F642), K('x', 0x2D)}},
       {"keys in one read", {{0, "ab\x1b[Ac"}}, {K('a', 0x1E), K('b', 0x30), K(0, 72), K('c', 0x2E)}},
   };
   for (const auto& c : cases) {

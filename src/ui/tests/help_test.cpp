@@ -1,6 +1,7 @@
 #include "ui/help.h"
 
 #include "support/screen_fixture.h"
+#include "ui/input.h"
 #include "ui/screen.h"
 
 namespace {
@@ -87,6 +88,39 @@ TEST_F(Help, WindowScrollsAndTheScreenComesBackExactly) {
   ui::ScreenBuffer after;
   ui::SaveRect(1, 1, 25, 80, &after);
   EXPECT_EQ(after, before);
+}
+
+TEST_F(Help, LargerScreenShowsMoreLinesAndFollowsAResize) {
+  console.Screen().Resize(40, 120);
+  bool big = false, resized = false, owed = false;
+  console.Call([&] {
+    // Centred (20 columns further right), 31 text rows, the bar on row 40.
+    big = ScreenUtf8(console, 3, 25, "╔") && ScreenText(console, 3, 53, " DeskROVER Help ") &&
+          ScreenText(console, 4, 96, "\x1E") && ScreenText(console, 36, 96, "\x1F") &&
+          ScreenUtf8(console, 37, 96, "╝") && ScreenText(console, 35, 26, ui::HelpLines()[30]) &&
+          ScreenCells(console, 40, 1, ui::PadRight(" Press ESC To Cancel", 120), 27);
+  });
+  // END shows the last line on the window's last text row.
+  console.PressKey(Pad(con::Pad::kEnd));
+  console.Call([&] { big = big && ScreenText(console, 35, 26, ui::HelpLines()[122]); });
+  // The check waits for the key after the resize, so it sees the window drawn again.
+  console.ResizeTo(30, 100).Type("x");
+  // The window is laid out again with 21 text rows from the same first line.
+  console.Call([&] {
+    resized = ScreenUtf8(console, 3, 15, "╔") && ScreenText(console, 26, 86, "\x1F") &&
+              ScreenText(console, 5, 16, ui::HelpLines()[92]) && ScreenText(console, 25, 16, ui::HelpLines()[112]) &&
+              ScreenCells(console, 30, 1, ui::PadRight(" Press ESC To Cancel", 100), 27);
+  });
+  console.PressKey(Esc());
+  ui::ShowHelp(cfg);
+  EXPECT_TRUE(big);
+  EXPECT_TRUE(resized);
+  // The screen below learns of the resize at its next wait.
+  console.Call([&] { owed = true; }).PressKey(Esc());
+  int row = 0, col = 0;
+  EXPECT_EQ(ui::WaitKeyOrClick(&row, &col, true), ui::kEventResize);
+  EXPECT_EQ(ui::WaitKeyOrClick(&row, &col, true), 27);
+  EXPECT_TRUE(owed);
 }
 
 TEST_F(Help, NoShadowWhenShadowIsZero) {

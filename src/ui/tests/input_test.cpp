@@ -63,6 +63,17 @@ TEST_F(Input, WaitEventReportsKeysBreakAndButtons) {
   EXPECT_TRUE(console.ScriptDone());
 }
 
+// A character outside code page 437 is text for a field, never a command: the
+// waits for a command go on to the next key.
+TEST_F(Input, CharactersOutsideThePageAreNoEvent) {
+  int row = 0, col = 0;
+  console.TypeUtf8("\xe6\x97\xa5\xe2\x82\xac").Type("x");  // 日€x
+  EXPECT_EQ(ui::WaitEvent(&row, &col), 'x');
+  console.TypeUtf8("\xf0\x9f\x99\x82").PressKey(Pad(con::Pad::kDown));  // 🙂
+  EXPECT_EQ(ui::WaitKeyOrClick(&row, &col), -80);
+  EXPECT_TRUE(console.ScriptDone());
+}
+
 // A terminal can lose a release (the button let go outside the window): a key then
 // ends the wait for it and stays for its reader, and the button reads as up until the
 // mouse shows a change of its own.

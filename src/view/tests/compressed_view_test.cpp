@@ -2,7 +2,12 @@
 // status line naming the compressed file, a damaged stream shown as far as read.
 #include "view/compressed_view.h"
 
+#include <sys/stat.h>
 #include <zlib.h>
+
+#include <filesystem>
+
+#include "decompress/tests/memory_io.h"
 
 #include "view/tests/view_fixture.h"
 
@@ -20,6 +25,11 @@ std::string Gzip(const std::string& text) {
   out.resize(z.total_out);
   deflateEnd(&z);
   return out;
+}
+
+// The text in the format of `name`, by the engine's own writer.
+std::string Packed(const std::string& name, const std::string& text) {
+  return unztest::Packed(unz::FormatOfName(name), text);
 }
 
 std::string Lines(int n) {
@@ -101,6 +111,61 @@ TEST_F(CompressedView, EscStopsTheDecompression) {
   ASSERT_EQ(st.file.HaveFile, 1);
   EXPECT_TRUE(told);
   EXPECT_LT(st.view.TotalLines, 200000);
+}
+
+TEST_F(CompressedView, AnEditedCopyGoesBackInItsOwnFormat) {
+  console.onScriptEnd = [&](con::VirtualConsole& c) {  // past a damage message, if any
+    c.PressKey(Esc());
+    return true;
+  };
+  for (const char* name : {"NOTES.GZ", "NOTES.BZ2", "NOTES.XZ", "NOTES.ZST"}) {
+    drive.WriteHostFile(name, Packed(name, Lines(500)));
+    st.file.FileName = name;
+    view::OpenViewFile(st);
+    ASSERT_EQ(st.file.HaveFile, 1) << name;
+    EXPECT_TRUE(view::CanWriteBack(st, name)) << name;
+    view::CloseViewFile(st);
+    drive.WriteHostFile("work/unpacked.$$$", "edited\n" + Lines(500));
+    EXPECT_EQ(view::WriteBackCompressed(st, name), 0) << name;
+    view::ForgetUnpacked(st);
+    view::OpenViewFile(st);
+    EXPECT_EQ(view::ViewRow(st, 1), "edited") << name;  // decompressed again from the file
+    EXPECT_EQ(st.view.TotalLines, 501) << name;
+    view::CloseViewFile(st);
+    std::filesystem::remove(drive.Host(name));
+  }
+  int others = 0;  // nothing left beside the files
+  for (const auto& e : std::filesystem::directory_iterator(drive.Root())) others += e.path().filename() != "work";
+  EXPECT_EQ(others, 0);
+}
+
+TEST_F(CompressedView, AFileThatCannotBeReplacedIsKept) {
+  const std::string packed = Gzip(Lines(50));
+  drive.WriteHostFile("RO.GZ", packed);
+  st.file.FileName = "RO.GZ";
+  view::OpenViewFile(st);
+  ASSERT_EQ(st.file.HaveFile, 1);
+  view::CloseViewFile(st);
+  ASSERT_EQ(::chmod(drive.Host("RO.GZ").c_str(), 0444), 0);
+  drive.WriteHostFile("work/unpacked.$$$", "edited\n");
+  EXPECT_EQ(view::WriteBackCompressed(st, "RO.GZ"), 75);  // access denied
+  EXPECT_EQ(drive.ReadHostFile("RO.GZ"), packed);
+  int others = 0;
+  for (const auto& e : std::filesystem::directory_iterator(drive.Root()))
+    others += e.path().filename() != "work" && e.path().filename() != "RO.GZ";
+  EXPECT_EQ(others, 0);
+  // Neither a .Z nor the copy of a stream read only in part is written back.
+  EXPECT_FALSE(view::CanWriteBack(st, "OLD.Z"));
+  const std::string cut = Gzip(Lines(20000));
+  drive.WriteHostFile("CUT.GZ", cut.substr(0, cut.size() / 2));
+  st.file.FileName = "CUT.GZ";
+  console.onScriptEnd = [&](con::VirtualConsole& c) {
+    c.PressKey(Esc());
+    return true;
+  };
+  view::OpenViewFile(st);
+  ASSERT_EQ(st.file.HaveFile, 1);
+  EXPECT_FALSE(view::CanWriteBack(st, "CUT.GZ"));
 }
 
 }  // namespace

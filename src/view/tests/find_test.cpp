@@ -52,6 +52,15 @@ TEST_F(FindTest, TermsFromTheSearchText) {
   }
 }
 
+TEST_F(FindTest, TermsOfATypedUtf8TextCountCharacters) {
+  st.find.SearchText = "\xE6\x97\xA5\xE6\x9C\xAC, <<\xF0\x9F\x99\x82>>, caf\xC3\xA9";  // 日本, <<🙂>>, café
+  st.find.SearchTextUtf8 = true;
+  view::ParseSearchTerms(st);
+  EXPECT_EQ(st.find.Terms, (std::vector<std::string>{"\xE6\x97\xA5\xE6\x9C\xAC", "\xF0\x9F\x99\x82", "CAF\xC3\xA9"}));
+  EXPECT_EQ(st.find.WholeWord, (std::vector<bool>{false, true, false}));
+  EXPECT_EQ(st.find.TermLen, (std::vector<int16_t>{2, 1, 4}));
+}
+
 TEST_F(FindTest, RowMatching) {
   struct Case {
     std::string row, term;

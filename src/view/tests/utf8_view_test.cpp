@@ -26,6 +26,19 @@ class Utf8View : public ViewTest {
     console.Type("x");
     ASSERT_TRUE(app::MainLoopPass(st));
   }
+  // The same with the text as the terminal sends it (UTF-8), the next search
+  // going on from the last match when `again`.
+  void SearchTyped(const std::string& utf8, bool again = false) {
+    if (again) {
+      view::Find(st, 9);
+    } else {
+      st.find.SearchText.clear();
+      console.TypeUtf8(utf8).PressKey(con::KeyForChar(13));
+      view::Find(st, 6);
+    }
+    console.Type("x");
+    ASSERT_TRUE(app::MainLoopPass(st));
+  }
   bool Lit(int row, int col, int len) {
     for (int c = col; c < col + len; ++c)
       if (console.AttrAt(row, c) != st.cfg.HMBarColor) return false;
@@ -149,6 +162,86 @@ TEST_F(Utf8View, AMatchPastTheWindowMovesItByCharacters) {
   // The window starts at character 5: 36 wide characters (72 cells), then the match.
   EXPECT_EQ(st.view.HorizOffset, 5);
   EXPECT_TRUE(Lit(2, 74, 6));
+}
+
+}  // namespace
+
+namespace {
+
+const std::string kTypedText =
+    "summer: \xC3\xA9t\xC3\xA9\n"                             // summer: été
+    "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E CJK\n"              // 日本語 CJK
+    "smile\xF0\x9F\x99\x82x \xF0\x9F\x99\x82\n";              // smile🙂x 🙂
+
+TEST_F(Utf8View, TermsTypedInAnyCharacterFindTheirLines) {
+  Open("typed.txt", kTypedText);
+  struct Case {
+    std::string typed;  // UTF-8, as the terminal sends it
+    int row, col, cells;
+  } cases[] = {
+      {"\xC3\x89T\xC3\x89", 2, 10, 3},      // ÉTÉ finds été
+      {"\xE6\x97\xA5\xE6\x9C\xAC", 3, 2, 4},  // 日本
+      {"\xF0\x9F\x99\x82", 4, 7, 2},          // 🙂
+      {"<<\xF0\x9F\x99\x82>>", 4, 11, 2},     // the one between letters is no whole word
+      {"<<smile>>", 4, 2, 5},                 // an emoji is no letter
+  };
+  for (const Case& c : cases) {
+    st.find.SearchLine = st.find.SearchColumn = 1;
+    SearchTyped(c.typed);
+    EXPECT_TRUE(st.find.SearchTextUtf8) << c.typed;
+    EXPECT_TRUE(Lit(c.row, c.col, c.cells)) << c.typed;
+  }
+  // Find next keeps the typed term.
+  st.find.SearchLine = st.find.SearchColumn = 1;
+  SearchTyped("\xF0\x9F\x99\x82");
+  SearchTyped("", true);
+  EXPECT_TRUE(Lit(4, 11, 2));
+}
+
+TEST_F(Utf8View, ThePromptShowsWideCharactersInTwoCells) {
+  Open("typed.txt", kTypedText);
+  console.TypeUtf8("\xE6\x97\xA5\xE6\x9C\xAC").Call([&] {
+    EXPECT_TRUE(At(25, 8).wide);
+    EXPECT_EQ(At(25, 8).uc[0], U'日');
+    EXPECT_EQ(At(25, 10).uc[0], U'本');
+    EXPECT_EQ(console.CursorCol(), 12);
+  });
+  console.PressKey(con::KeyForChar(8)).PressKey(con::KeyForChar(13));
+  view::Find(st, 6);
+  EXPECT_EQ(st.find.SearchText, "\xE6\x97\xA5");
+  console.Type("x");
+  ASSERT_TRUE(app::MainLoopPass(st));
+  EXPECT_TRUE(Lit(3, 2, 2));
+}
+
+// A page-437 view keeps a page-437 search text where every character has a page
+// form, and a term with one that has none finds nothing.
+TEST_F(Utf8View, APageViewMatchesThePageFormOfTypedTerms) {
+  const struct {
+    std::string utf8, page;
+  } terms[] = {
+      {"CAF\xC3\x89", "CAF\x90"}, {"\xE2\x94\x80x", "\xC4x"}, {"\xE6\x97\xA5", ""}, {"a\xE2\x82\xAC", ""},
+  };
+  for (const auto& t : terms) EXPECT_EQ(view::PageTerm(t.utf8), t.page) << t.utf8;
+
+  st.cfg.TextEncoding = "437";
+  Open("page.txt", "caf\x82 \xE6\x97\xA5\r\n");
+  SearchTyped("caf\xC3\xA9");
+  EXPECT_FALSE(st.find.SearchTextUtf8);
+  EXPECT_EQ(st.find.SearchText, "caf\x82");
+  EXPECT_TRUE(Lit(2, 2, 4));
+  // 日 is in the file's bytes, but the view shows them as page text.
+  st.find.SearchLine = st.find.SearchColumn = 1;
+  st.find.SearchText.clear();
+  bool notFound = false;
+  console.TypeUtf8("\xE6\x97\xA5").PressKey(con::KeyForChar(13)).Call([&] {
+    notFound = console.TextAt(25, 1, 16) == " Match Not Found";
+  });
+  console.PressKey(con::KeyForChar(27));
+  view::Find(st, 6);
+  EXPECT_TRUE(notFound);
+  EXPECT_TRUE(st.find.SearchTextUtf8);
+  EXPECT_EQ(st.find.SearchText, "\xE6\x97\xA5");
 }
 
 }  // namespace
