@@ -67,6 +67,15 @@ class WholeTerminalLists(unittest.TestCase):
             t.wait_until(lambda: self.highlighted(t, rows, cols, width) != before, "the highlight moved")
         return want
 
+    @staticmethod
+    def contents(folder):
+        """The bytes of each file in `folder`, in name order."""
+        files = []
+        for name in sorted(os.listdir(folder)):
+            with open(os.path.join(folder, name), "rb") as f:
+                files.append(f.read())
+        return files
+
     def check_layout(self, t, rows, cols, width, title):
         top, left, bottom, right = box(rows, cols, width)
         lines = t.lines()
@@ -122,11 +131,8 @@ class WholeTerminalLists(unittest.TestCase):
         t.send_text("out")
         t.send_keys("Enter")
         out = os.path.join(work, "out")
-        t.wait_until(lambda: os.listdir(out), "a member extracted")
-        extracted = os.listdir(out)
-        self.assertEqual(len(extracted), 1, extracted)   # (under the name the listing gives it)
-        with open(os.path.join(out, extracted[0]), "rb") as f:
-            self.assertEqual(f.read(), b"long member text\r\n")
+        # (the member lands under the name the listing gives it)
+        t.wait_until(lambda: self.contents(out) == [b"long member text\r\n"], "that member extracted")
         # the other long name through 80x25 and back, then ENTER views that member
         t.wait_for(" Press ENTER To Select File", row=40)
         row = self.go_to(t, 40, 120, width, UNICODE_MEMBER)
