@@ -11,6 +11,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
+#include "platform/text_screen.h"
 #include "run/path_helpers.h"
 #include "run/response_list.h"
 #include "run/run_external.h"
@@ -29,7 +30,6 @@ namespace arch {
 
 namespace {
 
-constexpr int kListTop = 4, kListLeft = 63, kListRows = 17;
 constexpr int kLeft = -27;
 // Codes the list loop hands on that the chooser does not produce itself.
 constexpr int kCodeCtrlEnter = 10 + 0x10000;
@@ -182,49 +182,60 @@ void UntagAll(LevelState& level) {
   level.TagCount = 0;
 }
 
-void ScrollUp(LevelState& l) {
-  --l.Current;
-  if (l.Current < l.Top && l.Top > 1) --l.Top;
-  if (l.Current < 1) l.Current = 1;
+// The texts shown for a level's entries in items `width` columns wide: full names in
+// place of listing names where the listing gave them.
+std::vector<std::string> ShownEntries(const LevelState& level, const std::vector<std::string>& fullNames, int width) {
+  std::vector<std::string> shown;
+  shown.reserve(level.entries.size());
+  for (size_t i = 0; i < level.entries.size(); ++i)
+    shown.push_back(ui::WideListItem(level.entries[i], fullNames[i], ' ', width));
+  return shown;
 }
 
-void ScrollDown(LevelState& l) {
-  ++l.Current;
-  if (l.Current >= l.Top + kListRows && l.Count - kListRows >= l.Top) ++l.Top;
-  if (l.Current > l.Count) l.Current = l.Count;
-}
-
-// The list loop: returns the code of the command that leaves it.
+// Draws the list window and runs the list loop: returns the code of the command
+// that leaves it.
 int ListLoop(const Context& st, LevelState& level) {
   const cfg::Settings& s = st.cfg;
+  std::vector<std::string> longNames, shown;
+  int width = ui::kListEntryWidth;
+  ui::ListBox box;
+  // The window as the screen's size and the members' full names want it.
+  auto layOut = [&] {
+    longNames.assign(level.entries.size(), std::string());
+    if (ui::ListShowsLongNames())
+      for (size_t i = 1; i < level.entries.size(); ++i)
+        longNames[i] = con::Utf8ToCp437(EntryFullName(level.fullNames, level.entries[i]));
+    width = ui::ListItemWidth(longNames);
+    box = ui::ListBoxFor(width);
+  };
+  layOut();
+  DrawArchiveWindow(st, box);
   // The highlighted member's full name joins the path line when the listing gave one.
   const ui::ListHighlightHook showFullName([&](const std::string* first, int current) {
     if (first != level.entries.data() || current < 1 || current > static_cast<int>(level.entries.size())) return;
     const std::string full =
         current == 1 ? std::string() : EntryFullName(level.fullNames, level.entries[static_cast<size_t>(current) - 1]);
-    const std::string line = ArchivePathLine(st.file.CurrentDosPath, st.archive.ArchivePathTail);
-    ui::PutText(dirlist::WithHostName(line, full), 24, 1, s.LBCsrColor);
+    const std::string line = ArchivePathLine(st.file.CurrentDosPath, st.archive.ArchivePathTail, ui::ScreenCols());
+    ui::PutText(dirlist::WithHostName(line, full), ui::ScreenRows() - 1, 1, s.LBCsrColor);
   });
   for (;;) {
     ui::ShowRow25Text(s, level.TagCount != 0 ? " Enter Extract Or Delete Command (Or ESC To Exit Archive)"
                                          : " Press ENTER To Select File (Or ESC To Exit Archive)");
     int count = level.Count;
-    int row = kListTop, col = kListLeft;
+    int row = box.ItemRow(), col = box.ItemCol();
+    if (width != ui::kListEntryWidth) shown = ShownEntries(level, longNames, width);
+    const ui::ListExtras extras{width != ui::kListEntryWidth ? shown.data() : nullptr, true};
     const int code = ui::ChooseFromList(level.entries.data(), level.Current, level.Top, count, s.LBTextColor,
-                                    s.LBCsrColor, kListRows, row, col);
+                                        s.LBCsrColor, box.Rows(), row, col, extras);
     switch (code) {
       case ui::kListLeftClick:
-        if (ui::MouseInBox(4, 76, 4, 76, row, col, code)) {
-          ScrollUp(level);
-          ui::WaitRelease();
-        } else if (ui::MouseInBox(20, 76, 20, 76, row, col, code)) {
-          ScrollDown(level);
-          ui::WaitRelease();
-        } else if (ui::MouseInBox(1, 62, 3, 76, row, col, code)) {
-          ScrollUp(level);
-        } else if (ui::MouseInBox(21, 62, 25, 76, row, col, code)) {
-          ScrollDown(level);
-        }
+        ui::ScrollByClick(box, row, col, code, level.Current, level.Top, level.Count);
+        break;
+      case ui::kListResize:
+        ui::ClearForListFrame(s);
+        layOut();
+        DrawArchiveWindow(st, box);
+        ui::KeepInView(level.Current, level.Top, level.Count, box.Rows());
         break;
       case -59:
         ui::ShowHelp(s);
@@ -268,7 +279,7 @@ bool AskExtractDir(const Context& st) {
     ui::ShowRow25Text(s, " Work Directory:");
     std::string dir = st.archive.ExtractDir;
     int exitKey = 0, column = 18;
-    ui::EditField(dir, 62, 64, 0, exitKey, 25, column, s.HMBarColor, s.HMBarColor);
+    ui::EditField(dir, 62, 64, 0, exitKey, ui::BarRow(), column, s.HMBarColor, s.HMBarColor);
     if (exitKey == 27) return false;
     if (dir.empty()) dir = Lower(st.file.CurrentDosPath);
     run::StripTrailingBackslash(&dir);
@@ -378,7 +389,6 @@ void RunBrowser(const Context& st, LevelState& level, bool needListing) {
       if (!ListArchive(st, level)) return;
       needListing = false;
     }
-    DrawArchiveWindow(st);
     const int code = ListLoop(st, level);
     if (code != 27 && code != ui::kListRightClick && ArchiveGone(level)) {
       // deleted or moved behind the program's back: nothing to work on at this level
@@ -449,15 +459,17 @@ bool ListArchive(const Context& st, LevelState& level) {
   return true;
 }
 
-std::string ArchivePathLine(const std::string& currentDosPath, const std::string& pathTail) {
+std::string ArchivePathLine(const std::string& currentDosPath, const std::string& pathTail, int width) {
   std::string path = currentDosPath.size() == 3 ? currentDosPath.substr(0, 2) : currentDosPath;
   path = Upper(path + pathTail);
-  if (path.size() > 76) path = ".." + path.substr(path.size() - 76);
-  return ui::PadRight(" " + path, 80);
+  const size_t room = static_cast<size_t>(width) - 4;
+  if (path.size() > room) path = ".." + path.substr(path.size() - room);
+  return ui::PadRight(" " + path, width);
 }
 
-void DrawArchiveWindow(const Context& st) {
-  ui::DrawListFrame(st.cfg, " ARCHIVE ", ArchivePathLine(st.file.CurrentDosPath, st.archive.ArchivePathTail));
+void DrawArchiveWindow(const Context& st, const ui::ListBox& box) {
+  ui::DrawListFrame(st.cfg, box, " ARCHIVE ",
+                    ArchivePathLine(st.file.CurrentDosPath, st.archive.ArchivePathTail, ui::ScreenCols()));
 }
 
 std::vector<std::string> TakeMembers(LevelState& level) {

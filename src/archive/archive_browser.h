@@ -7,6 +7,7 @@
 
 #include "archive/archive_context.h"
 #include "archive/archive_levels.h"
+#include "ui/list_frame.h"
 
 namespace arch {
 
@@ -19,10 +20,11 @@ std::string ResponseFile(const cfg::Settings& s);
 // False when the work directories' drive is full afterwards (shown; the browser closes).
 bool ListArchive(const Context& st, LevelState& level);
 
-// Shadow, frame, " ARCHIVE ", the arrows, the main frame and the path line.
-void DrawArchiveWindow(const Context& st);
-// The path line text: the DOS path (a root as its drive) and ArchivePathTail.
-std::string ArchivePathLine(const std::string& currentDosPath, const std::string& pathTail);
+// Shadow, frame `box`, " ARCHIVE ", the arrows, the main frame and the path line.
+void DrawArchiveWindow(const Context& st, const ui::ListBox& box);
+// The path line text, `width` columns: the DOS path (a root as its drive) and
+// ArchivePathTail.
+std::string ArchivePathLine(const std::string& currentDosPath, const std::string& pathTail, int width = 80);
 
 // The members a command takes: the tagged ones in list order (their tags removed), or
 // the current one (the first member when the header is current). Empty for an archive

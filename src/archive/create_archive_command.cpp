@@ -8,6 +8,7 @@
 #include "ui/line_input.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
+#include "ui/screen.h"
 
 namespace arch {
 
@@ -36,7 +37,7 @@ bool AskName(const cfg::Settings& s, const std::string& prompt, int column, bool
     ui::ShowRow25Text(s, prompt);
     int exitKey = 0, col = column;
     std::string text = name;
-    ui::EditField(text, 64, 64, 0, exitKey, 25, col, s.HMBarColor, s.HMBarColor);
+    ui::EditField(text, 64, 64, 0, exitKey, ui::BarRow(), col, s.HMBarColor, s.HMBarColor);
     if (exitKey == 27) return false;
     name = text;
     if (text.empty()) {

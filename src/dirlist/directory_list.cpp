@@ -15,6 +15,7 @@
 #include "ui/help.h"
 #include "ui/input.h"
 #include "ui/list_chooser.h"
+#include "ui/list_frame.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
 #include "ui/screen.h"
@@ -33,18 +34,6 @@ constexpr uint8_t kFileMask = 0x27;
 bool DrivesAnswer(const cfg::Settings& s) {
   if (dos::TestDrive(dos::CurrentDrive()) == 0) return true;
   return !s.WorkDir1.empty() && dos::TestDrive(s.WorkDir1[0]) == 0;
-}
-
-void ScrollUp(DirListState& list) {
-  --list.Current;
-  if (list.Current < list.Top && list.Top > 1) --list.Top;
-  if (list.Current < 1) list.Current = 1;
-}
-
-void ScrollDown(DirListState& list) {
-  ++list.Current;
-  if (list.Current >= list.Top + dirlist::kListRows && list.Count - dirlist::kListRows >= list.Top) ++list.Top;
-  if (list.Current > list.Count) list.Current = list.Count;
 }
 
 // ENTER on a drive entry.
@@ -75,6 +64,34 @@ void ReadListedDirectory(const Context& st, DirListState& list) {
   }
 }
 
+// The list window as the screen's size and the listed names want it: on a screen wider
+// than 80 columns the entries that stand for longer host names show those.
+class ListWindow {
+ public:
+  ListWindow(const cfg::Settings& s, const std::string& currentDosPath) : s_(s), path_(currentDosPath) {}
+  // Lays the window out for the list and draws it.
+  void Draw(const DirListState& list) {
+    longNames_ = ui::ListShowsLongNames() ? LongNames(path_, list) : std::vector<std::string>();
+    width_ = ui::ListItemWidth(longNames_);
+    box_ = ui::ListBoxFor(width_);
+    dirlist::DrawListWindow(s_, box_, path_);
+  }
+  const ui::ListBox& Box() const { return box_; }
+  // The texts to show for the entries now (tags change), or null for the entries.
+  const std::string* Shown(const DirListState& list) {
+    if (width_ == ui::kListEntryWidth) return nullptr;
+    shown_ = ShownEntries(list, longNames_, width_);
+    return shown_.data();
+  }
+
+ private:
+  const cfg::Settings& s_;
+  const std::string& path_;
+  std::vector<std::string> longNames_, shown_;
+  int width_ = ui::kListEntryWidth;
+  ui::ListBox box_;
+};
+
 }  // namespace
 
 void RunDirectoryList(const Context& st) {
@@ -82,37 +99,34 @@ void RunDirectoryList(const Context& st) {
   DirListState list = dirlist::LoadRecord(st.list.SavedDirList);
   std::string commentFile;
   if (list.Top == 0) ReadListedDirectory(st, list);
-  dirlist::DrawListWindow(s, st.file.CurrentDosPath);
+  ListWindow window(s, st.file.CurrentDosPath);
+  window.Draw(list);
   // The highlighted entry's host name joins the path line when its name is an alias.
   const ui::ListHighlightHook showHostName([&](const std::string* first, int current) {
     if (first != list.entries.data() || current < 1 || current > static_cast<int>(list.entries.size())) return;
     const std::string host = dirlist::AliasedHostName(st.file.CurrentDosPath, list.entries[static_cast<size_t>(current) - 1]);
-    ui::PutText(dirlist::PathLine(st.file.CurrentDosPath, host), 24, 1, s.LBCsrColor);
+    ui::PutText(dirlist::PathLine(st.file.CurrentDosPath, host, ui::ScreenCols()), ui::ScreenRows() - 1, 1,
+                s.LBCsrColor);
   });
 
   for (;;) {
     ui::ShowRow25Text(s, dirlist::ListPrompt(s, list.TagCount));
     int count = list.Count;
-    int row = dirlist::kListTop, col = dirlist::kListLeft;
+    const ui::ListBox& box = window.Box();
+    int row = box.ItemRow(), col = box.ItemCol();
     const int code = ui::ChooseFromList(list.entries.data(), list.Current, list.Top, count, s.LBTextColor,
-                                    s.LBCsrColor, dirlist::kListRows, row, col);
+                                        s.LBCsrColor, box.Rows(), row, col, {window.Shown(list), true});
 
     bool reread = false;
     bool redraw = false;
     bool leave = false;
     switch (code) {
       case ui::kListLeftClick:
-        if (ui::MouseInBox(4, 76, 4, 76, row, col, code)) {
-          ScrollUp(list);
-          ui::WaitRelease();
-        } else if (ui::MouseInBox(20, 76, 20, 76, row, col, code)) {
-          ScrollDown(list);
-          ui::WaitRelease();
-        } else if (ui::MouseInBox(1, 62, 3, 76, row, col, code)) {
-          ScrollUp(list);
-        } else if (ui::MouseInBox(21, 62, 25, 76, row, col, code)) {
-          ScrollDown(list);
-        }
+        ui::ScrollByClick(box, row, col, code, list.Current, list.Top, list.Count);
+        break;
+      case ui::kListResize:
+        ui::ClearForListFrame(s);
+        redraw = true;
         break;
       case -59:
         ui::ShowHelp(s);
@@ -217,7 +231,10 @@ void RunDirectoryList(const Context& st) {
       ReadListedDirectory(st, list);
       redraw = true;
     }
-    if (redraw) dirlist::DrawListWindow(s, st.file.CurrentDosPath);
+    if (redraw) {
+      window.Draw(list);
+      ui::KeepInView(list.Current, list.Top, list.Count, window.Box().Rows());
+    }
     ui::Delay(s.MouseLBSS);
   }
 }

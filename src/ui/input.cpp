@@ -116,6 +116,8 @@ int WaitKeyOrClick(int* row, int* col, bool resizeEnds) {
 
 void PassResizeOn() { resizeOwed = true; }
 
+bool TakeResize() { return TakeResize(con::Active()); }
+
 int MouseInBox(int top, int left, int bottom, int right, int row, int col, int event) {
   if (event > 999 && row >= top && row <= bottom && col >= left && col <= right) return event;
   return 0;

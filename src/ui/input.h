@@ -38,6 +38,9 @@ bool KeyEndsPress(bool keepForNextWait = true);
 // on: the next wait that gives resizes gives kEventResize, so the screen below is
 // laid out again too.
 void PassResizeOn();
+// True once when the screen took a new size (Console::TakeResize) or a pop-up passed
+// one on: for screens that wait in a loop of their own.
+bool TakeResize();
 // The event when it is a mouse code and (row, col) lies in the rectangle, else 0.
 int MouseInBox(int top, int left, int bottom, int right, int row, int col, int event);
 

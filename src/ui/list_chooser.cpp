@@ -4,6 +4,7 @@
 
 #include "platform/bios_clock.h"
 #include "platform/console.h"
+#include "ui/input.h"
 
 namespace ui {
 
@@ -30,13 +31,13 @@ HighlightFn& HighlightHook() {
   return hook;
 }
 
-void DrawItems(const std::string* first, int current, int top, int bottom, int normal,
-               int highlight, int row, int column) {
+void DrawItems(const std::string* first, const std::string* shown, int current, int top, int bottom,
+               int normal, int highlight, int row, int column) {
   con::Console& console = con::Active();
   con::TextScreen& screen = console.Screen();
   console.HidePointer();
   for (int i = top; i <= bottom; ++i) {
-    const std::string& text = first[i - 1];
+    const std::string& text = shown[i - 1];
     const uint8_t attr = static_cast<uint8_t>(i == current ? highlight : normal);
     const int r = row + (i - top);
     for (size_t k = 0; k < text.size(); ++k) {
@@ -61,8 +62,10 @@ ListHighlightHook::ListHighlightHook(HighlightFn hook) : previous_(std::move(Hig
 ListHighlightHook::~ListHighlightHook() { HighlightHook() = std::move(previous_); }
 
 int ChooseFromList(const std::string* first, int& current, int& top, int& count, const int& normalAttr,
-                   const int& highlightAttr, const int& visibleRows, int& row, int& column) {
+                   const int& highlightAttr, const int& visibleRows, int& row, int& column,
+                   const ListExtras& extras) {
   con::Console& console = con::Active();
+  const std::string* shown = extras.shown != nullptr ? extras.shown : first;
   const int n = count;
   int c = current, t = top;
 
@@ -83,9 +86,11 @@ int ChooseFromList(const std::string* first, int& current, int& top, int& count,
     return code;
   };
 
-  DrawItems(first, c, t, b, normalAttr, highlightAttr, row, column);
+  DrawItems(first, shown, c, t, b, normalAttr, highlightAttr, row, column);
   for (;;) {
     if (doubleClick) return finish(kListDoubleClick);
+    // A resize that came while the caller worked goes before the next key.
+    if (extras.resizeEnds && TakeResize()) return finish(kListResize);
 
     con::Key key;
     if (console.PollCommandKey(&key)) {
@@ -126,10 +131,11 @@ int ChooseFromList(const std::string* first, int& current, int& top, int& count,
         default:
           return finish(-static_cast<int>(key.scan));
       }
-      DrawItems(first, c, t, b, normalAttr, highlightAttr, row, column);
+      DrawItems(first, shown, c, t, b, normalAttr, highlightAttr, row, column);
       continue;
     }
 
+    if (extras.resizeEnds && TakeResize()) return finish(kListResize);
     if (!console.MousePresent()) {
       console.WaitForInput(kIdleWaitMs);
       continue;
@@ -151,7 +157,7 @@ int ChooseFromList(const std::string* first, int& current, int& top, int& count,
     const int itemRow = mouse.row - row + t;  // item under the pointer, if any
     bool onItem = mouse.row >= row && itemRow <= b;
     if (onItem) {
-      const int length = static_cast<int>(first[itemRow - 1].size());
+      const int length = static_cast<int>(shown[itemRow - 1].size());
       onItem = mouse.col >= column && mouse.col < column + length;
     }
     if (!onItem) {
@@ -167,7 +173,7 @@ int ChooseFromList(const std::string* first, int& current, int& top, int& count,
     }
     if (itemRow != c) {
       c = itemRow;
-      DrawItems(first, c, t, b, normalAttr, highlightAttr, row, column);
+      DrawItems(first, shown, c, t, b, normalAttr, highlightAttr, row, column);
     } else if (!doubleClick) {
       console.WaitForInput(kIdleWaitMs);
     }

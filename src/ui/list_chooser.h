@@ -13,6 +13,9 @@ constexpr int kListLeftClick = 1000;
 constexpr int kListRightClick = 1001;
 constexpr int kListMiddleClick = 1002;
 constexpr int kListDoubleClick = 1003;
+// The screen took a new size (only for a list that asks for it): the caller lays its
+// window out again and calls again.
+constexpr int kListResize = 1005;
 
 // Arguments in their fixed order, by reference: `first` is item 1; `current` and `top`
 // are 1-based item numbers (in and out); `count` holds the item count on entry and
@@ -34,7 +37,16 @@ class ListHighlightHook {
   HighlightFn previous_;
 };
 
+// What a list may ask for besides its items: `shown`, when not null, holds the text
+// drawn (and clicked) for each item in place of the item itself; `resizeEnds` makes a
+// new screen size end the choice with kListResize.
+struct ListExtras {
+  const std::string* shown = nullptr;
+  bool resizeEnds = false;
+};
+
 int ChooseFromList(const std::string* first, int& current, int& top, int& count, const int& normalAttr,
-                   const int& highlightAttr, const int& visibleRows, int& row, int& column);
+                   const int& highlightAttr, const int& visibleRows, int& row, int& column,
+                   const ListExtras& extras = {});
 
 }  // namespace ui

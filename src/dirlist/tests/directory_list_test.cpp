@@ -6,6 +6,7 @@
 #include "config/load_configuration.h"
 #include "config/settings.h"
 #include "dirlist/directory_list.h"
+#include "dirlist/tests/list_records.h"
 #include "platform/dos_drives.h"
 #include "platform/sound.h"
 #include "platform/virtual_console.h"
@@ -53,14 +54,7 @@ class DirectoryList : public ::testing::Test {
   std::string other = testing_support::MakeTempDir();
   testing_support::TempDrive drive;
   con::VirtualConsole console;
-  // The records the list works on, without hooked commands.
-  struct State {
-    cfg::Settings cfg;
-    cfg::ChosenFile file;
-    dirlist::ListMemory list;
-    dirlist::Hooks hooks;
-    operator dirlist::Context() { return {cfg, file, list, hooks}; }
-  } st;
+  dirlist_test::ListRecords st;
   std::string pendingPrefix;
 };
 

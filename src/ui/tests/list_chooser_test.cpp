@@ -8,6 +8,7 @@
 #include "platform/bios_clock.h"
 #include "platform/virtual_console.h"
 #include "support/screen_check.h"
+#include "ui/input.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ struct Chooser {
   con::VirtualConsole vc;
   std::vector<std::string> items;
   int current = 1, top = 1, rows = 5, row = 4, col = 10;
+  ui::ListExtras extras;
 
   explicit Chooser(int n) {
     con::SetActive(&vc);
@@ -26,7 +28,7 @@ struct Chooser {
   int Run() {
     int count = static_cast<int>(items.size());
     row = 4, col = 10;
-    return ui::ChooseFromList(items.data(), current, top, count, kNormal, kHigh, rows, row, col);
+    return ui::ChooseFromList(items.data(), current, top, count, kNormal, kHigh, rows, row, col, extras);
   }
 };
 
@@ -77,6 +79,48 @@ TEST(ChooseFromList, DrawsVisibleItemsWithHighlight) {
   EXPECT_TRUE(ScreenCells(ch.vc, 5, 10, "item102", kHigh));
   EXPECT_TRUE(ScreenCells(ch.vc, 6, 10, "item103", kNormal));
   EXPECT_TRUE(ScreenText(ch.vc, 7, 10, "#"));  // rows below N are the caller's
+}
+
+TEST(ChooseFromList, ShownTextsAreDrawnAndClickedInPlaceOfTheItems) {
+  Chooser ch(3);
+  const std::vector<std::string> shown = {"the first item", "the second item", "third"};
+  ch.extras.shown = shown.data();
+  ch.current = 1;
+  // A click on the second row past its item's 7 characters but within its shown text.
+  ch.vc.MouseDown(5, 10 + 12, con::kLeftButton).MouseUp().PressKey({13, 28, 0});
+  EXPECT_EQ(ch.Run(), 13);
+  EXPECT_EQ(ch.current, 2);
+  EXPECT_TRUE(ScreenCells(ch.vc, 4, 10, "the first item", kNormal));
+  EXPECT_TRUE(ScreenCells(ch.vc, 5, 10, "the second item", kHigh));
+  EXPECT_TRUE(ScreenCells(ch.vc, 6, 10, "third", kNormal));
+  // Past the shown text it is a click beside the list.
+  ch.vc.MouseDown(6, 10 + 6, con::kLeftButton);
+  EXPECT_EQ(ch.Run(), ui::kListLeftClick);
+}
+
+TEST(ChooseFromList, ANewScreenSizeEndsOnlyAListThatAsksForIt) {
+  const struct {
+    const char* name;
+    bool resizeEnds, passedOn;
+    int wantCode, wantRows;
+  } cases[] = {
+      {"asked", true, false, ui::kListResize, 40},
+      {"passed on by a pop-up", true, true, ui::kListResize, 25},
+      {"not asked: the size waits", false, false, 13, 25},
+  };
+  for (const auto& c : cases) {
+    Chooser ch(30);
+    ch.extras.resizeEnds = c.resizeEnds;
+    ch.current = 12, ch.top = 10;
+    if (c.passedOn) ui::PassResizeOn();
+    else ch.vc.ResizeTo(40, 120);
+    // (a key in the same burst of input as the resize would come first)
+    ch.vc.MouseMove(1, 1).PressKey({13, 28, 0});
+    EXPECT_EQ(ch.Run(), c.wantCode) << c.name;
+    EXPECT_EQ(ch.vc.Screen().Rows(), c.wantRows) << c.name;
+    EXPECT_EQ(ch.current, 12) << c.name;
+    EXPECT_EQ(ch.top, 10) << c.name;
+  }
 }
 
 TEST(ChooseFromList, TheHighlightHookSeesEveryMoveAndEndsWithItsGuard) {
