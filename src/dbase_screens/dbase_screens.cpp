@@ -86,9 +86,7 @@ void ShowDbfInformation(const cfg::Settings& s, const dbase::DbfTable& dbf) {
       int row = 0, col = 0;
       const int event = ui::WaitKeyOrClick(&row, &col, true);
       if (event == ui::kEventResize) {
-        // The screen below is laid out again once the window closes.
         resized = true;
-        ui::PassResizeOn();
         DrawInformationWindow(s);
         continue;
       }
@@ -104,7 +102,9 @@ void ShowDbfInformation(const cfg::Settings& s, const dbase::DbfTable& dbf) {
     top = dbase::ScrollInformation(top, key, last);
   }
   ui::WaitRelease();
-  if (!resized) ui::RestoreRect(1, 1, rows, cols, saved);
+  // After a resize the screen below lays itself out again instead.
+  if (resized) ui::PassResizeOn();
+  else ui::RestoreRect(1, 1, rows, cols, saved);
   console.Present();
 }
 

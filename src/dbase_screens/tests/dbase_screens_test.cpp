@@ -58,9 +58,8 @@ TEST_F(DbaseScreens, PressAndDragScrollsFromThePress) {
 TEST_F(DbaseScreens, AResizeRedrawsTheWindowAndIsPassedOnToTheScreenBelow) {
   OpenWideTable();
   bool redrawn = false, scrolled = false;
-  // (The window reads the pointer, then its wait does: with no key waiting, the wait
-  // sees the resize.)
-  console.ResizeTo(40, 120).MouseMove(30, 100).MouseMove(30, 100).Call([&] {
+  // (The check waits for the key after the resize, so it sees the window drawn again.)
+  console.ResizeTo(40, 120).Type("x").Call([&] {
     redrawn = ScreenText(console, 40, 1, ui::PadRight(" Press ESC To Cancel", 120)) &&
               ScreenText(console, 3, 31, " dBASE Information ") && ScreenText(console, 5, 6, text[0]);
   });
