@@ -1,12 +1,43 @@
 #include "view/status_line.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/console.h"
+#include "platform/dos_drives.h"
+#include "ui/list_frame.h"
 #include "ui/row25.h"
 #include "ui/screen.h"
 
 namespace view {
+
+namespace {
+
+std::string Upper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return text;
+}
+
+}  // namespace
+
+std::string ViewedHostName(const Context& st) {
+  if (st.archive.ArchiveLevel != 0) return {};  // a member's copy has the member's name
+  std::string host;
+  if (dos::ToHostPath(st.file.ChosenPath, &host) != 0) return {};
+  host = host.substr(host.find_last_of('/') + 1);
+  if (host.empty() || Upper(host) == Upper(st.file.FileName)) return {};
+  return con::Utf8ToCp437(host);
+}
+
+void PutViewedHostName(const Context& st, int sizeEnd) {
+  const int from = std::max(60, sizeEnd + 2), to = ui::ScreenCols() - 17;  // Col: stays clear
+  const std::string host = from + 8 <= to ? ViewedHostName(st) : std::string();
+  if (host.empty()) return;
+  const size_t room = static_cast<size_t>(to - from + 1);
+  ui::PutText(host.size() > room ? host.substr(0, room - 1) + ui::kCutMark : host, ui::BarRow(), from,
+              st.cfg.FileNameColor);
+}
 
 void DrawStatusLine(const Context& st) {
   const cfg::Settings& s = st.cfg;
@@ -21,7 +52,10 @@ void DrawStatusLine(const Context& st) {
   ui::PutText("enu", bar, 28, s.HMBarColor);
   if (st.capture.CaptureOn) ui::PutText("CAPTURE", bar, 34, s.HMBarColor);
   if (st.view.WordWrap) ui::PutText("WW", bar, 43, s.HMBarColor);
-  ui::PutText(std::to_string(st.view.FileSize) + " Bytes", bar, 48, s.HMBarColor);
+  const std::string size = std::to_string(st.view.FileSize) + " Bytes";
+  ui::PutText(size, bar, 48, s.HMBarColor);
+  // An alias says little: a wider bar has room for the name the file has on disk.
+  PutViewedHostName(st, 48 + static_cast<int>(size.size()) - 1);
   st.DragButtons = 0;
   c.ShowPointer();
 }

@@ -40,6 +40,18 @@ class WholeTerminalView(unittest.TestCase):
                     lines[rows - 1][26:30] == "Menu" and lines[rows - 1][cols - 16:cols - 11] == "Col:1")
         t.wait_until(shown, "the view from line %d at %dx%d" % (top, cols, rows))
 
+    def test_a_wider_bar_names_the_file_on_disk_shown_by_its_alias(self):
+        name = "Release notes of the spring version.txt"
+        t = self.start(name, NUMBERED, rows=40, cols=120)
+        bar = t.lines()[39]
+        alias = bar[1:14].strip()
+        self.assertIn("~", alias)
+        self.assertEqual(bar[59:59 + len(name)], name, bar)
+        t.resize(25, 80)
+        t.wait_until(lambda: len(t.lines()) == 25 and "Menu" in t.lines()[24], "the bar at 80x25")
+        self.assertNotIn("Release", t.lines()[24])
+        self.assertIn(alias, t.lines()[24])
+
     def test_the_view_fills_a_120x40_terminal(self):
         t = self.start("big.txt", NUMBERED, rows=40, cols=120)
         self.expect_view(t, 40, 120, 1)

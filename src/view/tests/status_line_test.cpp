@@ -38,6 +38,34 @@ TEST_F(StatusLine, Layout) {
   EXPECT_TRUE(ScreenText(console, 25, 48, "0 Bytes "));
 }
 
+TEST_F(StatusLine, AWiderBarShowsTheNameOnDiskOfAFileShownByItsAlias) {
+  drive.WriteHostFile("A very long file name.txt", "x");
+  drive.WriteHostFile("readme.txt", "x");
+  st.view.FileSize = 1;
+  struct Case {
+    int cols;
+    std::string chosen, file;
+    int16_t archiveLevel;
+    std::string want;  // from column 60 up to Col:
+  } cases[] = {
+      {120, "C:\\A very long file name.txt", "ave~a5c3.txt", 0, "A very long file name.txt"},
+      {100, "C:\\A very long file name.txt", "ave~a5c3.txt", 0, "A very long file name.t\xAF"},
+      {80, "C:\\A very long file name.txt", "ave~a5c3.txt", 0, ""},        // the PC bar as it was
+      {120, "C:\\README.TXT", "readme.txt", 0, ""},                          // no alias
+      {120, "C:\\A very long file name.txt", "ave~a5c3.txt", 1, ""},       // an archive member
+  };
+  for (const Case& c : cases) {
+    console.Screen().Resize(25, c.cols);
+    st.file.ChosenPath = c.chosen;
+    st.file.FileName = c.file;
+    st.archive.ArchiveLevel = c.archiveLevel;
+    view::DrawStatusLine(st);
+    const int width = c.cols - 16 - 60;
+    EXPECT_TRUE(ScreenText(console, 25, 60, ui::PadRight(c.want, width))) << c.cols << " " << c.chosen;
+    if (!c.want.empty()) EXPECT_TRUE(ScreenAttr(console, 25, 60, 31, static_cast<int>(c.want.size())));
+  }
+}
+
 TEST_F(StatusLine, Row25TextsArePadded) {
   ui::ShowRow25Text(st.cfg, " Scanning File....");
   EXPECT_TRUE(ScreenCells(console, 25, 1, ui::PadRight(" Scanning File....", 80), 27));
