@@ -108,13 +108,36 @@ void DrawListBox(const Settings& s, const ListBox& box) {
   con::Active().ShowPointer();
 }
 
-// Runs the list; the chosen item's name, or false on cancel.
-bool ChooseItem(const Settings& s, const ListBox& box, const std::vector<std::string>& items, std::string* name) {
+// Runs the list (the screen laid out again at a new size, the highlighted item kept
+// in view); the chosen item's name, or false on cancel.
+bool ChooseItem(const Settings& s, int mode, const std::vector<std::string>& items, std::string* name) {
   int current = 1, top = 1;
-  const int n = static_cast<int>(items.size()), rows = box.Rows();
+  const int n = static_cast<int>(items.size());
+  ListBox box = ListBoxNow();
+  DrawListBox(s, box);
+  bool resized = false;
+  // The screen below lays itself out again too.
+  struct PassOn {
+    const bool& resized;
+    ~PassOn() {
+      if (resized) ui::PassResizeOn();
+    }
+  } passOn{resized};
   for (;;) {
+    const int rows = box.Rows();
     int count = n, row = box.top + 1, col = box.left + 1;
-    const int code = ui::ChooseFromList(items.data(), current, top, count, s.LBTextColor, s.LBCsrColor, rows, row, col);
+    const int code = ui::ChooseFromList(items.data(), current, top, count, s.LBTextColor, s.LBCsrColor, rows, row,
+                                        col, ui::ListExtras{nullptr, true});
+    if (code == ui::kListResize) {
+      resized = true;
+      ui::ClearRect(1, 1, ui::BarRow(), ui::ScreenCols(), s.TextColor);
+      DrawListScreen(s, mode);
+      box = ListBoxNow();
+      DrawListBox(s, box);
+      top = std::max(1, std::min({top, current, n - box.Rows() + 1}));
+      if (current > top + box.Rows() - 1) top = current - box.Rows() + 1;
+      continue;
+    }
     ui::Delay(s.MouseLBSS);
     if (code == 13 || code == ui::kListDoubleClick) {
       *name = Trim(items[static_cast<size_t>(current - 1)].substr(0, 12));
@@ -274,10 +297,8 @@ int PrinterConfiguration(Settings& s, PrinterState& printer, const std::string& 
   if (items.size() <= first) return -109;
   if (s.PrnConfigSort != 0 && items.size() - first > 1)
     ui::SortStrings(items.data() + first, static_cast<int>(items.size() - first), 0);
-  const ListBox box = ListBoxNow();
-  DrawListBox(s, box);
   std::string name;
-  const bool chosen = ChooseItem(s, box, items, &name);
+  const bool chosen = ChooseItem(s, mode, items, &name);
   if (dos::TestDrive(dos::CurrentDrive()) != 0) return dos::kCriticalErrorNumber;
   if (!chosen) return 0;
   if (mode == kConfigPrn) return SendPrinterConfiguration(s, printer, configPath, name);

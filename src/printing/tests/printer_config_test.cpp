@@ -11,6 +11,7 @@
 #include "config/load_configuration.h"
 #include "platform/sound.h"
 #include "platform/virtual_console.h"
+#include "ui/input.h"
 #include "printing/print_text_file.h"
 #include "support/screen_check.h"
 #include "support/temp_drive.h"
@@ -149,6 +150,29 @@ TEST_F(Printer, OnALargerScreenTheListKeepsItsDistanceFromTheRightEdgeAndTheBott
   console.Click(37, 100).PressKey({13, 28, 0});
   EXPECT_EQ(printing::PrinterConfiguration(s, printer, "C:\\DROVER.INI", printing::kConfigPrn), 0);
   EXPECT_EQ(printer.Port, "LPT3");
+}
+
+TEST_F(Printer, TheListFollowsAResizeKeepingTheHighlightAndPassesItOn) {
+  bool big = false, small = false;
+  // Down to NOSETUP, then a larger screen: the box moves to the right edge with NOSETUP
+  // still highlighted (the key after the resize lets the check see the new screen).
+  console.PressKey({0, 80, 0}).PressKey({0, 80, 0}).PressKey({0, 80, 0}).PressKey({0, 80, 0});
+  console.ResizeTo(40, 120).Type("x").Call([&] {
+    big = ScreenUtf8(console, 38, 120, "┘") && ScreenText(console, 40, 1, " Press ENTER To Select Printer") &&
+          ScreenText(console, 8, 99, "NOSETUP      lpt1") && console.AttrAt(8, 99) == s.LBCsrColor &&
+          ScreenText(console, 35, 116, "\x1f") && ScreenText(console, 4, 59, std::string(20, ' '));  // the old box is gone
+  });
+  console.ResizeTo(25, 80).Type("x").Call([&] {
+    small = ScreenText(console, 8, 59, "NOSETUP      lpt1") && console.AttrAt(8, 59) == s.LBCsrColor &&
+            ScreenText(console, 25, 1, " Press ENTER To Select Printer");
+  });
+  console.PressKey({0, 72, 0}).PressKey({13, 28, 0});  // up to LASERJET
+  EXPECT_EQ(printing::PrinterConfiguration(s, printer, "C:\\DROVER.INI", printing::kConfigPrn), 0);
+  EXPECT_TRUE(big);
+  EXPECT_TRUE(small);
+  EXPECT_EQ(printer.Port, "LPT2");
+  int row = 0, col = 0;
+  EXPECT_EQ(ui::WaitEvent(&row, &col, true), ui::kEventResize);
 }
 
 TEST_F(Printer, SetConfigDefaultRewritesOnlyTheDefaultLine) {
