@@ -42,6 +42,18 @@ volatile sig_atomic_t g_entered = 0;
 volatile sig_atomic_t g_kitty = 0;
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_continued = 0;
+// A byte in this pipe wakes a wait for input when the window changes size or the
+// process continues: a flag alone is missed when the signal comes just before the wait.
+int g_wakePipe[2] = {-1, -1};
+
+void Wake() {
+  if (g_wakePipe[1] < 0) return;
+  const int saved = errno;
+  const char byte = 1;
+  ssize_t ignored = write(g_wakePipe[1], &byte, 1);  // a full pipe is awake already
+  (void)ignored;
+  errno = saved;
+}
 bool g_handlersInstalled = false;
 
 void WriteRaw(const char* data, size_t n) {  // async-signal-safe
@@ -254,9 +266,13 @@ void OnStop(int) {
 void OnContinue(int) {
   signal(SIGTSTP, OnStop);
   if (g_continued) DoEnter();
+  Wake();
 }
 
-void OnResize(int) { g_resized = 1; }
+void OnResize(int) {
+  g_resized = 1;
+  Wake();
+}
 
 void Install(int sig, void (*handler)(int)) {
   struct sigaction old;
@@ -275,6 +291,7 @@ void Install(int sig, void (*handler)(int)) {
 void InstallHandlers() {
   if (g_handlersInstalled) return;
   g_handlersInstalled = true;
+  if (pipe2(g_wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) g_wakePipe[0] = g_wakePipe[1] = -1;
   for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT,
                   SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2})
     Install(sig, OnFatal);
@@ -313,6 +330,14 @@ void WindowSize(int* rows, int* cols) {
   } else {  // unknown: assume the screen fits
     *rows = 25;
     *cols = 80;
+  }
+}
+
+int WakeDescriptor() { return g_wakePipe[0]; }
+
+void DrainWakes() {
+  char buf[64];
+  while (g_wakePipe[0] >= 0 && read(g_wakePipe[0], buf, sizeof buf) > 0) {
   }
 }
 

@@ -18,6 +18,10 @@ int EraseCharacter();
 void WindowSize(int* rows, int* cols);
 bool TakeResized();          // the window changed size since the last call
 bool TakeContinued();        // the process was stopped and continued: repaint
+// Readable after a resize or a continue (-1 before Enter): a wait for input polls it
+// too, and drains it.
+int WakeDescriptor();
+void DrainWakes();
 void WriteAll(const std::string& bytes);
 // While a child program has the terminal, CTRL+C, CTRL+\ and CTRL+Z are for the child
 // (it starts with default handling); this process ignores them until given back.

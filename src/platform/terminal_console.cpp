@@ -171,6 +171,10 @@ class TerminalConsole : public Console {
     uint64_t until = NowMs() + static_cast<uint64_t>(std::max(maxMilliseconds, 0));
     for (;;) {
       if (input_.InputWaiting()) return;
+      if (woken_) {  // resized or continued: the program may lay its screen out anew
+        woken_ = false;
+        return;
+      }
       uint64_t now = NowMs();
       if (now >= until) return;
       int wait = static_cast<int>(until - now);
@@ -178,9 +182,9 @@ class TerminalConsole : public Console {
       if (escWait >= 0) wait = std::min(wait, escWait);
       bool woke = ReadInput(wait);
       if (term::TakeResized() || term::TakeContinued()) {
-        resized_ = true;
+        resized_ = woken_ = true;
         Present();
-        return;  // the program may lay its screen out anew
+        continue;
       }
       if (woke && !input_.InputWaiting()) Present();  // the pointer moves while the program waits
     }
@@ -225,7 +229,7 @@ class TerminalConsole : public Console {
   }
 
   void CheckWindow() {
-    if (term::TakeResized() || term::TakeContinued()) resized_ = true;
+    if (term::TakeResized() || term::TakeContinued()) resized_ = woken_ = true;
     if (!resized_) return;
     resized_ = false;
     term::WindowSize(&rows_, &cols_);
@@ -245,8 +249,10 @@ class TerminalConsole : public Console {
   // Reads what the terminal sent within timeoutMs; returns whether bytes came.
   bool ReadInput(int timeoutMs) {
     if (!started_) return false;
-    struct pollfd pfd = {STDIN_FILENO, POLLIN, 0};
-    int r = poll(&pfd, 1, timeoutMs);
+    struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {term::WakeDescriptor(), POLLIN, 0}};
+    const int r = poll(fds, fds[1].fd >= 0 ? 2 : 1, timeoutMs);
+    if (r > 0 && fds[1].fd >= 0 && (fds[1].revents & POLLIN)) term::DrainWakes();
+    const struct pollfd& pfd = fds[0];
     std::vector<InputEvent> events;
     bool got = false;
     if (r > 0 && (pfd.revents & POLLIN)) {
@@ -273,6 +279,7 @@ class TerminalConsole : public Console {
   bool colour_ = true, mouse_present_ = true;
   bool started_ = false, suspended_ = false, invalid_ = true;
   bool resized_ = true, tooSmall_ = false, noticeShown_ = false;
+  bool woken_ = false;  // a resize or continue the next wait for input returns on
   int rows_ = kMinRows, cols_ = kMinCols;  // the terminal's size
 };
 
