@@ -1,5 +1,6 @@
 """Whole-process timing for the benchmarks: programs run in a pseudo-terminal of
-80x25 (as a user meets them), the two sides interleaved round by round, medians.
+80x25 (as a user meets them) unless a case asks for another size, the two sides
+interleaved round by round, medians.
 
 Each bench/<name>/run.sh prints rows "case<TAB>ours<TAB>peer<TAB>ratio" through
 print_row(); run-all.sh gathers them."""
@@ -27,12 +28,12 @@ def screen_text(raw):
 class Pty:
     """One program on its own pseudo-terminal."""
 
-    def __init__(self, argv, cwd=None, env=None):
+    def __init__(self, argv, cwd=None, env=None, rows=ROWS, cols=COLS):
         master, slave = os.openpty()
-        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
         e = dict(os.environ if env is None else env)
         e.setdefault("TERM", "xterm-256color")
-        e["LINES"], e["COLUMNS"] = str(ROWS), str(COLS)
+        e["LINES"], e["COLUMNS"] = str(rows), str(cols)
         self.start = time.perf_counter()
         self.proc = subprocess.Popen(
             argv, cwd=cwd, env=e, stdin=slave, stdout=slave, stderr=slave,
@@ -103,10 +104,10 @@ class Pty:
         os.close(self.fd)
 
 
-def first_screen(argv, cwd, marker):
+def first_screen(argv, cwd, marker, rows=ROWS, cols=COLS):
     """A timer: seconds from starting the program until `marker` is on its screen."""
     def run():
-        p = Pty(argv, cwd=cwd)
+        p = Pty(argv, cwd=cwd, rows=rows, cols=cols)
         try:
             return p.wait_text(marker)
         finally:

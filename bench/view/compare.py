@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The text view as the user meets it, in an 80x25 pseudo-terminal with the shipped
 DROVER.INI:
-- opening a 10 MB text file until its first screen is there, against less;
+- opening a 10 MB text file until its first screen is there, against less, and the
+  same in a 200x60 terminal (the screen laid out for the whole window);
 - Find with no match in it: from ENTER at the prompt until "Match Not Found" is on
   the screen, against `grep -c -i -F` over the same file as a whole process."""
 import os
@@ -24,6 +25,9 @@ def main():
     a, b = ptytime.compare(ptytime.first_screen([drover, name], folder, "Menu"),
                            ptytime.first_screen(["less", name], folder, name), runs)
     ptytime.print_row("view: open 10 MB file to first screen (vs less)", a, b)
+    a, b = ptytime.compare(ptytime.first_screen([drover, name], folder, "Menu", rows=60, cols=200),
+                           ptytime.first_screen(["less", name], folder, name, rows=60, cols=200), runs)
+    ptytime.print_row("view: open 10 MB file to first screen at 200x60 (vs less)", a, b)
 
     def find():
         p = ptytime.Pty([drover, name], cwd=folder)

@@ -40,6 +40,13 @@ TEST(DecompressLzw, ByteForByteAsCompressWroteIt) {
     EXPECT_EQ(u.outcome.written, static_cast<int64_t>(text.size())) << bits;
     EXPECT_TRUE(u.text == text) << bits;
   }
+  // A short text, one letter (every code is the entry just being made), a table that
+  // fills at 16 bits and is cleared.
+  for (const std::string& other : {text.substr(0, 3000), std::string(200000, 'a'), text + text}) {
+    const unztest::Unpacked u = Unpack(Compressed(other));
+    EXPECT_EQ(u.outcome.result, unz::Result::kDone);
+    EXPECT_TRUE(u.text == other) << other.size();
+  }
   const unztest::Unpacked empty = Unpack(Compressed(""));
   EXPECT_EQ(empty.outcome.result, unz::Result::kDone);
   EXPECT_EQ(empty.text, "");
