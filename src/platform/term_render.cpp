@@ -115,8 +115,9 @@ RenderFrame FrameOf(const TextScreen& wanted, const Console& state, bool pointer
 std::string RenderFrameDiff(const RenderFrame& frame, const RenderOptions& options,
                             RenderState* st, bool fullRedraw) {
   // A copy only when the pointer is drawn into it: cells of UTF-8 text make the
-  // screen large enough for the copy to cost more than the comparison.
-  TextScreen withPointer;
+  // screen large enough for the copy to cost more than the comparison. The copy
+  // keeps its memory from frame to frame.
+  TextScreen& withPointer = st->withPointer;
   if (frame.pointerVisible) {
     withPointer = *frame.screen;
     Cell under = withPointer.Get(frame.pointerRow, frame.pointerCol);

@@ -66,6 +66,7 @@ struct RenderState {
   int pen = -1;          // attribute of the last SGR sent; -1 unknown
   int termRow = 0, termCol = 0;  // where the terminal's cursor is; 0 unknown
   int rows = 0, cols = 0;        // the part of the screen sent
+  TextScreen withPointer;        // scratch: the wanted screen with the pointer drawn in
 };
 
 // The bytes that bring a terminal showing `shown` to `frame`, updating `shown`.
