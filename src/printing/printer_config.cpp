@@ -13,6 +13,7 @@
 #include "ui/delay_sound.h"
 #include "ui/input.h"
 #include "ui/list_chooser.h"
+#include "ui/list_frame.h"
 #include "ui/list_sort.h"
 #include "ui/row25.h"
 #include "ui/screen.h"
@@ -85,20 +86,15 @@ void DrawListScreen(const Settings& s, int mode) {
 
 // The list box keeps its distance from the screen's right edge and bottom; its items
 // fill the rows inside it.
-struct ListBox {
-  int top = 3, left, bottom, right;
-  int Rows() const { return bottom - top - 1; }
-};
-
-ListBox ListBoxNow() {
-  ListBox box;
+ui::ListBox ListBoxNow() {
+  ui::ListBox box;
   box.right = ui::ScreenCols() - 4;
   box.left = box.right - 18;
   box.bottom = ui::BarRow() - 4;
   return box;
 }
 
-void DrawListBox(const Settings& s, const ListBox& box) {
+void DrawListBox(const Settings& s, const ui::ListBox& box) {
   con::Active().HidePointer();
   if (s.Shadow != 0) ui::PaintRect(box.top + 1, box.left + 2, box.bottom + 1, box.right + 2, 8);
   ui::ClearRect(box.top + 1, box.left + 1, box.bottom - 1, box.right - 1, s.LBTextColor);
@@ -113,48 +109,33 @@ void DrawListBox(const Settings& s, const ListBox& box) {
 bool ChooseItem(const Settings& s, int mode, const std::vector<std::string>& items, std::string* name) {
   int current = 1, top = 1;
   const int n = static_cast<int>(items.size());
-  ListBox box = ListBoxNow();
+  ui::ListBox box = ListBoxNow();
   DrawListBox(s, box);
   bool resized = false;
-  // The screen below lays itself out again too.
-  struct PassOn {
-    const bool& resized;
-    ~PassOn() {
-      if (resized) ui::PassResizeOn();
-    }
-  } passOn{resized};
+  const auto done = [&resized](bool chosen) {
+    if (resized) ui::PassResizeOn();  // the screen below lays itself out again too
+    return chosen;
+  };
   for (;;) {
-    const int rows = box.Rows();
-    int count = n, row = box.top + 1, col = box.left + 1;
-    const int code = ui::ChooseFromList(items.data(), current, top, count, s.LBTextColor, s.LBCsrColor, rows, row,
-                                        col, ui::ListExtras{nullptr, true});
+    int count = n, row = box.ItemRow(), col = box.ItemCol();
+    const int code = ui::ChooseFromList(items.data(), current, top, count, s.LBTextColor, s.LBCsrColor, box.Rows(),
+                                        row, col, ui::ListExtras{nullptr, true});
     if (code == ui::kListResize) {
       resized = true;
-      ui::ClearRect(1, 1, ui::BarRow(), ui::ScreenCols(), s.TextColor);
+      ui::ClearForListFrame(s);
       DrawListScreen(s, mode);
       box = ListBoxNow();
       DrawListBox(s, box);
-      top = std::max(1, std::min({top, current, n - box.Rows() + 1}));
-      if (current > top + box.Rows() - 1) top = current - box.Rows() + 1;
+      ui::KeepInView(current, top, n, box.Rows());
       continue;
     }
     ui::Delay(s.MouseLBSS);
     if (code == 13 || code == ui::kListDoubleClick) {
       *name = Trim(items[static_cast<size_t>(current - 1)].substr(0, 12));
-      return true;
+      return done(true);
     }
-    if (code == 27 || code == ui::kListRightClick) return false;
-    if (code != ui::kListLeftClick) continue;
-    const bool upArrow = ui::MouseInBox(box.top + 1, box.right, box.top + 1, box.right, row, col, code) != 0;
-    const bool downArrow = ui::MouseInBox(box.bottom - 1, box.right, box.bottom - 1, box.right, row, col, code) != 0;
-    if (upArrow || ui::MouseInBox(1, box.left, box.top, box.right, row, col, code)) {
-      --current;
-      if (current < top && top > 1) --top;
-    } else if (downArrow || ui::MouseInBox(box.bottom, box.left, ui::BarRow(), box.right, row, col, code)) {
-      ++current;
-      if (current >= top + rows && n - top >= rows) ++top;
-    }
-    if (upArrow || downArrow) ui::WaitRelease();
+    if (code == 27 || code == ui::kListRightClick) return done(false);
+    if (code == ui::kListLeftClick) ui::ScrollByClick(box, row, col, code, current, top, n);
   }
 }
 

@@ -5,28 +5,19 @@
 
 #include "platform/console.h"
 #include "platform/dos_drives.h"
+#include "platform/dos_names.h"
 #include "ui/list_frame.h"
 #include "ui/row25.h"
 #include "ui/screen.h"
 
 namespace view {
 
-namespace {
-
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return text;
-}
-
-}  // namespace
-
 std::string ViewedHostName(const Context& st) {
   if (st.archive.ArchiveLevel != 0) return {};  // a member's copy has the member's name
   std::string host;
   if (dos::ToHostPath(st.file.ChosenPath, &host) != 0) return {};
   host = host.substr(host.find_last_of('/') + 1);
-  if (host.empty() || Upper(host) == Upper(st.file.FileName)) return {};
+  if (host.empty() || dos::UpperAscii(host) == dos::UpperAscii(st.file.FileName)) return {};
   return con::Utf8ToCp437(host);
 }
 
