@@ -186,10 +186,11 @@ int EncodePcx(const ImageRecord& image, std::vector<uint8_t>& out) {
       x += run;
     }
   }
-  if (paletteLength > 48) {
-    out.push_back(12);
-    out.insert(out.end(), palette.begin(), palette.end());
-  }
+  // Every 8-bit, one-plane file carries the 768-byte palette at its end, even when the
+  // header's map holds all the colours: current readers seek to it unconditionally and
+  // refuse a file without it.
+  out.push_back(12);
+  out.insert(out.end(), palette.begin(), palette.end());
   return kImageOk;
 }
 

@@ -26,6 +26,12 @@ ImageRecord Palette200() {
   return img;
 }
 
+ImageRecord Palette16() {
+  ImageRecord img = MakePicture(kW, kH, 16);
+  img.area = {0, 0, kW - 1, kH - 1};
+  return img;
+}
+
 ImageRecord Grey() {
   ImageRecord img = MakePicture(kW, kH, 0);
   img.area = {0, 0, kW - 1, kH - 1};
@@ -98,7 +104,7 @@ class Interop : public ::testing::Test {
 };
 
 TEST_F(Interop, WrittenFilesOpenInImageMagickWithTheSamePixels) {
-  ImageRecord pal = Palette200(), grey = Grey();
+  ImageRecord pal = Palette200(), pal16 = Palette16(), grey = Grey();
   RgbImage rgb = Rgb();
   struct Case {
     const char* name;
@@ -110,6 +116,7 @@ TEST_F(Interop, WrittenFilesOpenInImageMagickWithTheSamePixels) {
       {"b.gif", [&](auto& p) { return SaveGif(p, pal, true, {2026, 12, 21}); }, ToRgb(pal)},
       {"g.gif", [&](auto& p) { return SaveGif(p, grey, true, {}); }, ToRgb(grey)},
       {"a.pcx", [&](auto& p) { return SavePcx(p, pal); }, ToRgb(pal)},
+      {"p16.pcx", [&](auto& p) { return SavePcx(p, pal16); }, ToRgb(pal16)},
       {"g.pcx", [&](auto& p) { return SavePcx(p, grey); }, ToRgb(grey)},
       {"a.tga", [&](auto& p) { return SaveTga(p, rgb, false); }, Rgb()},
       {"b.tga", [&](auto& p) { return SaveTga(p, rgb, true); }, Rgb()},

@@ -71,7 +71,8 @@ TEST(GifWriter, GreyImageGetsTheGreyRamp) {
 
 TEST(PcxWriter, HeaderFieldsRunsAndPaletteTail) {
   // A grey image gets the grey ramp: other programs show 8-bit files without a palette black.
-  struct Case { int colours; int version; bool tail; } cases[] = {{256, 5, true}, {16, 5, false}, {0, 5, true}};
+  // Sixteen colours still get the palette tail: current readers refuse 8-bit files without it.
+  struct Case { int colours; int version; bool tail; } cases[] = {{256, 5, true}, {16, 5, true}, {0, 5, true}};
   for (auto c : cases) {
     ImageRecord img = MakePicture(40, 30, c.colours);
     img.area = {5, 6, 15, 20};  // 11 wide: rows padded to 12
