@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "unicode/fold_search.h"
 #include "unicode/utf8.h"
 #include "ui/line_input.h"
 #include "ui/messages.h"
@@ -102,12 +103,18 @@ bool EscWaiting() {
   return con::Active().PollKey(&key) && key.ascii == 27;
 }
 
-bool BlockMayMatch(const Context& st, const std::vector<std::string>& terms) {
+// The terms as the view's rows hold text, and for a UTF-8 view their searches.
+struct ViewTerms {
+  std::vector<std::string> text;
+  std::vector<uni::FoldedSearch> utf8;
+};
+
+bool BlockMayMatch(const Context& st, const ViewTerms& terms) {
   const std::string_view bytes(st.view.Block.data(), static_cast<size_t>(st.view.BlockBytes));
   const bool tabs = bytes.find('\t') != std::string_view::npos;
-  for (const std::string& term : terms) {
-    if (tabs && term.find(' ') != std::string::npos) return true;
-    if (BytesMayHoldTerm(bytes, term)) return true;
+  for (size_t i = 0; i < terms.text.size(); ++i) {
+    if (tabs && terms.text[i].find(' ') != std::string::npos) return true;
+    if (st.view.Utf8 ? terms.utf8[i].Occurs(bytes) : BytesMayHoldTerm(bytes, terms.text[i])) return true;
   }
   return false;
 }
@@ -170,11 +177,14 @@ void Search(const Context& st) {
   bool rowsMade = true;  // false while a passed-through block has no rows made
   ReadAhead ahead;
   int sinceCheck = 0;
-  // The terms as the view's rows hold text.
-  std::vector<std::string> terms;
+  ViewTerms terms;
   for (const std::string& term : st.find.Terms) {
-    if (st.view.Utf8) terms.push_back(st.find.SearchTextUtf8 ? uni::FoldForFind(term) : Utf8FindTerm(term));
-    else terms.push_back(st.find.SearchTextUtf8 ? PageTerm(term) : term);
+    if (st.view.Utf8) {
+      terms.text.push_back(st.find.SearchTextUtf8 ? uni::FoldForFind(term) : Utf8FindTerm(term));
+      terms.utf8.emplace_back(terms.text.back());
+    } else {
+      terms.text.push_back(st.find.SearchTextUtf8 ? PageTerm(term) : term);
+    }
   }
   for (;;) {
     // A block of fewer rows than the window (long lines) still has its start row
@@ -188,12 +198,12 @@ void Search(const Context& st) {
         const std::string& row = ViewRow(st, r);
         for (int t = st.find.CurrentTerm; t <= st.find.TermCount; ++t) {
           const size_t i = static_cast<size_t>(t) - 1;
-          int p, len = static_cast<int>(terms[i].size());
+          int p, len = static_cast<int>(terms.text[i].size());
           if (st.view.Utf8) {
-            const Utf8Match m = FindUtf8TermInRow(row, terms[i], st.find.WholeWord[i], st.find.SearchColumn);
+            const Utf8Match m = FindUtf8TermInRow(row, terms.utf8[i], st.find.WholeWord[i], st.find.SearchColumn);
             p = m.charCol, len = m.chars;
           } else {
-            p = FindTermInRow(row, terms[i], st.find.WholeWord[i], st.find.SearchColumn);
+            p = FindTermInRow(row, terms.text[i], st.find.WholeWord[i], st.find.SearchColumn);
           }
           if (p > 0) {
             st.find.CurrentTerm = static_cast<int16_t>(t);
@@ -251,7 +261,7 @@ void Search(const Context& st) {
     AdvanceBlock(st);
     ReadBlockBytes(st, &ahead);
     // Blocks no term can occur in are passed without making their rows.
-    rowsMade = st.view.WordWrap || st.view.Utf8 || BlockMayMatch(st, terms);
+    rowsMade = st.view.WordWrap || BlockMayMatch(st, terms);
     SplitBlock(st, rowsMade);
     // Rows above a word-wrap top were searched in the block before.
     st.view.Top = 1 + st.view.PendingTopShift;
