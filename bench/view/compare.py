@@ -4,7 +4,9 @@ DROVER.INI:
 - opening a 10 MB text file until its first screen is there, against less, and the
   same in a 200x60 terminal (the screen laid out for the whole window);
 - Find with no match in it: from ENTER at the prompt until "Match Not Found" is on
-  the screen, against `grep -c -i -F` over the same file as a whole process;
+  the screen, against `grep -c -i -F` over the same file as a whole process (and
+  backward from the end, ALT+V);
+- a regular expression with no match (ALT+R) in 1 GiB, against `grep -E -c -i`;
 - the same in a 10 MB UTF-8 file of accented and CJK words (an accented term), against
   `grep -c -i` in the C.UTF-8 locale, and in 1 GiB of CR LF text."""
 import os
@@ -18,6 +20,8 @@ import ptytime  # noqa: E402
 
 NO_MATCH = "qzxjq"
 NO_MATCH_UTF8 = "zqé"
+# A pattern with a literal part and one without.
+PATTERNS = ["qzx[a-z]+j", "[qz][0-9]{3}x"]
 
 
 def main():
@@ -50,15 +54,29 @@ def main():
                            grep_timer(["-c", "-i", "-F", NO_MATCH, bname], bfolder), max(3, runs // 2))
     ptytime.print_row("view: Find, no match, 1 GiB (vs grep -c -i -F)", a, b)
 
+    # Backward from the end, as fast as forward: the same peer.
+    a, b = ptytime.compare(find_timer(drover, bname, bfolder, NO_MATCH, "\x1bv", "Find Backward:", True),
+                           grep_timer(["-c", "-i", "-F", NO_MATCH, bname], bfolder), max(3, runs // 2))
+    ptytime.print_row("view: Find backward from the end, no match, 1 GiB (vs grep -c -i -F)", a, b)
 
-def find_timer(drover, name, folder, term):
-    """From ENTER at the Find prompt until "Match Not Found" is on the screen."""
+    for pat in PATTERNS:
+        a, b = ptytime.compare(find_timer(drover, bname, bfolder, pat, "\x1br", "Find Pattern:"),
+                               grep_timer(["-E", "-c", "-i", pat, bname], bfolder), max(3, runs // 2))
+        ptytime.print_row("view: pattern %s, no match, 1 GiB (vs grep -E -c -i)" % pat, a, b)
+
+
+def find_timer(drover, name, folder, term, key="\x06", prompt="Find:", at_end=False):
+    """From ENTER at the Find prompt (or the one `key` opens) until "Match Not Found"
+    is on the screen; `at_end`: from the file's end (END first)."""
     def find():
         p = ptytime.Pty([drover, name], cwd=folder)
         try:
             p.wait_text("Menu")
-            p.send("\x06")  # CTRL+F
-            p.wait_text("Find:")
+            if at_end:
+                p.send("\x1b[F")  # END
+                p.wait_text("100%")
+            p.send(key)
+            p.wait_text(prompt)
             p.send(term)
             p.wait_text(term)
             p.mark()

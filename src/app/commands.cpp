@@ -8,6 +8,8 @@
 #include "ui/help.h"
 #include "ui/row25.h"
 #include "view/find.h"
+#include "view/find_pattern.h"
+#include "view/view_goto.h"
 #include "view/status_line.h"
 #include "view/view_commands.h"
 #include "view/view_window.h"
@@ -25,6 +27,22 @@ bool DispatchCommand(ProgramState& st, int command) {
     case kCmdFindNext:
     case kCmdFindNextCtrlN:
       view::Find(st, command);
+      return true;
+    case kCmdFindPattern:
+    case kCmdFindPatternBackward:
+      view::FindPatternCommand(st, command == kCmdFindPatternBackward);
+      return true;
+    case kCmdFindBackward:
+      view::FindBackwardCommand(st);
+      return true;
+    case kCmdFindAgainBackward:
+      view::FindAgainBackward(st);
+      return true;
+    case kCmdGoToLine:
+      view::GoToLineCommand(st);
+      return true;
+    case kCmdGoToPercent:
+      view::GoToPercentCommand(st);
       return true;
     case kCmdOpen:
       return OpenAnotherFile(st);

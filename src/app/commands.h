@@ -26,6 +26,13 @@ enum Command : int {
   kCmdHelp = -59,
   kCmdDbaseInfo = -94,
   kCmdQuitMiddle = 1002,
+  // Beyond the PC keys: ALT and a letter, as extended keys.
+  kCmdFindPattern = -19,          // ALT+R
+  kCmdFindPatternBackward = -18,  // ALT+E
+  kCmdFindBackward = -47,         // ALT+V
+  kCmdFindAgainBackward = -49,    // ALT+N
+  kCmdGoToLine = -34,             // ALT+G
+  kCmdGoToPercent = -25,          // ALT+P
 };
 
 // Runs the command; false when the program must end (Quit, or Open left the first

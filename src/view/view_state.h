@@ -2,10 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dbase/dbf_table.h"
+
+namespace pattern {
+class Pattern;
+}
 
 namespace view {
 
@@ -67,6 +72,12 @@ struct FindState {
   int16_t TermCount = 0;
   int16_t CurrentTerm = 1;     // 1-based; the term tried first
   int16_t MatchLen = 0;
+  // The regular-expression search (find_pattern.h): the pattern as typed (UTF-8) and
+  // compiled; PatternMode while it, not the terms, is what Find next repeats.
+  std::string PatternText;
+  std::shared_ptr<const pattern::Pattern> Compiled;
+  bool PatternMode = false;
+  int32_t MatchColumn = 0;     // column of the last match on SearchLine; 0: none shown
 };
 
 }  // namespace view
