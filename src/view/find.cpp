@@ -144,7 +144,7 @@ void ShowMatch(const Context& st, int64_t r, int p, int len) {
   }
   int col = p;
   if (p > W + 1) {
-    st.view.HorizOffset = static_cast<int16_t>(std::min(p + len - W, int{INT16_MAX}));
+    st.view.HorizOffset = p + len - W;
     col = W - len + 1;
   }
   st.find.SearchColumn = p + len;
