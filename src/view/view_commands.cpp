@@ -119,7 +119,9 @@ void OfferArchiveUpdate(const Context& st) {
     ui::ShowMessage(s, 75);
     return;
   }
-  if (yes) arch::UpdateArchiveMember(st.cfg, st.file.ChosenPath, st.archive.ArchiveExt, st.file.FileName);
+  if (yes)
+    arch::UpdateArchiveMember(st.cfg, st.file.ChosenPath, st.archive.ArchiveExt, st.file.FileName,
+                              arch::UpdatePassword(st.archive));
 }
 
 // The copy the view shows of a file inside an archive: the header entry's listing in
