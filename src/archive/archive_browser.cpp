@@ -18,6 +18,7 @@
 #include "ui/delay_sound.h"
 #include "ui/help.h"
 #include "ui/input.h"
+#include "ui/keys.h"
 #include "ui/line_input.h"
 #include "ui/list_chooser.h"
 #include "ui/list_frame.h"
@@ -32,7 +33,7 @@ namespace {
 
 constexpr int kLeft = -27;
 // Codes the list loop hands on that the chooser does not produce itself.
-constexpr int kCodeCtrlEnter = 10 + 0x10000;
+constexpr int kCodeCtrlEnter = ui::kKeyCtrlEnter + 0x10000;
 
 std::string Upper(std::string text) {
   for (char& c : text)
@@ -237,25 +238,25 @@ int ListLoop(const Context& st, LevelState& level) {
         DrawArchiveWindow(st, box);
         ui::KeepInView(level.Current, level.Top, level.Count, box.Rows());
         break;
-      case -59:
+      case ui::kKeyF1:
         ui::ShowHelp(s);
         break;
-      case 32:
+      case ui::kKeySpace:
         if (ui::CtrlHeld()) ToggleAllTags(level);
         else ToggleTag(level);
         break;
-      case 21:
+      case ui::kKeyCtrlU:
         return code;
-      case 10:
-        return ui::CtrlHeld() ? kCodeCtrlEnter : 13;
-      case 18:
+      case ui::kKeyCtrlEnter:
+        return ui::CtrlHeld() ? kCodeCtrlEnter : ui::kKeyEnter;
+      case ui::kKeyCtrlR:
         if (st.archive.ArchiveLevel > 1) break;
         [[fallthrough]];
-      case 13:
+      case ui::kKeyEnter:
       case ui::kListDoubleClick:
-      case 27:
+      case ui::kKeyEsc:
       case ui::kListRightClick:
-      case -83:
+      case ui::kKeyDel:
         if (code == ui::kListDoubleClick && ui::CtrlHeld()) {
           ToggleTag(level);
           break;
@@ -280,7 +281,7 @@ bool AskExtractDir(const Context& st) {
     std::string dir = st.archive.ExtractDir;
     int exitKey = 0, column = 18;
     ui::EditField(dir, 62, 64, 0, exitKey, ui::BarRow(), column, s.HMBarColor, s.HMBarColor);
-    if (exitKey == 27) return false;
+    if (exitKey == ui::kKeyEsc) return false;
     if (dir.empty()) dir = Lower(st.file.CurrentDosPath);
     run::StripTrailingBackslash(&dir);
     if (cfg::TestWritable(dir.empty() ? "\\" : dir, false)) {
@@ -390,27 +391,27 @@ void RunBrowser(const Context& st, LevelState& level, bool needListing) {
       needListing = false;
     }
     const int code = ListLoop(st, level);
-    if (code != 27 && code != ui::kListRightClick && ArchiveGone(level)) {
+    if (code != ui::kKeyEsc && code != ui::kListRightClick && ArchiveGone(level)) {
       // deleted or moved behind the program's back: nothing to work on at this level
       ui::ShowMessage(st.cfg, 53);
       if (!LeaveLevel(st, &level)) return;
       continue;
     }
     switch (code) {
-      case 27:
+      case ui::kKeyEsc:
       case ui::kListRightClick:
         if (!LeaveLevel(st, &level)) return;
         break;
-      case 18:
+      case ui::kKeyCtrlR:
         ui::ShowRow25Text(st.cfg, " Refreshing Archive Directory....");
         UntagAll(level);
         needListing = true;
         break;
-      case 21:
+      case ui::kKeyCtrlU:
       case kCodeCtrlEnter:
-        Extract(st, level, code == 21);
+        Extract(st, level, code == ui::kKeyCtrlU);
         break;
-      case -83: {
+      case ui::kKeyDel: {
         const After a = Delete(st, level);
         if (a == After::kClosed) return;
         if (a == After::kRelist) {
@@ -419,7 +420,7 @@ void RunBrowser(const Context& st, LevelState& level, bool needListing) {
         }
         break;
       }
-      default: {  // 13, double click, 10 without CTRL
+      default: {  // ENTER (a line feed without CTRL too), double click
         const After a = Retrieve(st, level);
         if (a == After::kShow) return;
         if (a == After::kNewLevel) needListing = true;

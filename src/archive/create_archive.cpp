@@ -7,6 +7,7 @@
 #include "run/path_helpers.h"
 #include "run/response_list.h"
 #include "run/run_external.h"
+#include "ui/keys.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
 
@@ -215,8 +216,8 @@ std::string WithDefaultExtension(const std::string& name, const std::string& def
 void CreateArchive(const cfg::Settings& s, const std::string& archiveName, const std::string& commentFile,
                    const std::vector<std::string>& files, int key) {
   using namespace arch;
-  const bool sfx = key <= -95;
-  const int type = sfx ? -95 - key : -60 - key;
+  const bool sfx = key <= ui::kKeyCtrlF2;
+  const int type = sfx ? ui::kKeyCtrlF2 - key : ui::kKeyF2 - key;
   if (type < 0 || type > 4 || files.empty()) return;
   ui::ShowRow25Text(s, files.size() > 1 ? " Archiving Files...." : " Archiving File....");
   const std::string rsp = s.WorkDir2 + "rsp";

@@ -6,6 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/dos_files.h"
+#include "ui/keys.h"
 #include "ui/row25.h"
 #include "ui/screen.h"
 
@@ -97,7 +98,7 @@ int PrintTextFile(const Settings& s, const PrinterState& printer, const std::str
   std::string line;
   while (result == 0) {
     con::Key key;
-    const bool esc = console.PollKey(&key) && key.ascii == 27;
+    const bool esc = console.PollKey(&key) && key.ascii == ui::kKeyEsc;
     if (source.Position() > length || esc) break;
     if (!source.ReadLine(&line)) break;
     if (!WriteAll(out, line + "\r\n")) {

@@ -12,6 +12,7 @@
 #include "platform/dos_names.h"
 #include "ui/delay_sound.h"
 #include "ui/input.h"
+#include "ui/keys.h"
 #include "ui/list_chooser.h"
 #include "ui/list_frame.h"
 #include "ui/list_sort.h"
@@ -130,11 +131,11 @@ bool ChooseItem(const Settings& s, int mode, const std::vector<std::string>& ite
       continue;
     }
     ui::Delay(s.MouseLBSS);
-    if (code == 13 || code == ui::kListDoubleClick) {
+    if (code == ui::kKeyEnter || code == ui::kListDoubleClick) {
       *name = Trim(items[static_cast<size_t>(current - 1)].substr(0, 12));
       return done(true);
     }
-    if (code == 27 || code == ui::kListRightClick) return done(false);
+    if (code == ui::kKeyEsc || code == ui::kListRightClick) return done(false);
     if (code == ui::kListLeftClick) ui::ScrollByClick(box, row, col, code, current, top, n);
   }
 }

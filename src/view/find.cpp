@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 #include "unicode/utf8.h"
+#include "ui/keys.h"
 #include "ui/line_input.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
@@ -22,7 +23,8 @@ namespace view {
 
 namespace {
 
-constexpr int kFindCmd = 6;
+// The Find command (CTRL+F): prompts; the two find-next codes search again.
+constexpr int kFindCmd = ui::kKeyCtrlF;
 // The keyboard is looked at after this many rows, not after every row: a search
 // through a large file spends its time on the bytes, not on the keyboard.
 constexpr int kKeyCheckRows = 2048;
@@ -85,12 +87,12 @@ bool Prompt(const Context& st) {
     int column = 8;
     std::u32string typed = CodePoints(st.find);
     ui::EditFieldUnicode(typed, 72, 100, exitKey, ui::BarRow(), column, s.HMBarColor, s.HMBarColor, uni::CellWidth);
-    if (exitKey != 27) KeepTyped(st, typed);
-    if (exitKey == 27 || (exitKey == 13 && !st.find.SearchText.empty())) break;
+    if (exitKey != ui::kKeyEsc) KeepTyped(st, typed);
+    if (exitKey == ui::kKeyEsc || (exitKey == ui::kKeyEnter && !st.find.SearchText.empty())) break;
   }
   ParseSearchTerms(st);
   st.find.CurrentTerm = 1;
-  if (exitKey == 27) {
+  if (exitKey == ui::kKeyEsc) {
     DrawStatusLine(st);
     return false;
   }
@@ -99,7 +101,7 @@ bool Prompt(const Context& st) {
 
 bool EscWaiting() {
   con::Key key;
-  return con::Active().PollKey(&key) && key.ascii == 27;
+  return con::Active().PollKey(&key) && key.ascii == ui::kKeyEsc;
 }
 
 bool BlockMayMatch(const Context& st, const std::vector<std::string>& terms) {

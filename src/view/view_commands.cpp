@@ -17,6 +17,7 @@
 #include "run/run_external.h"
 #include "ui/delay_sound.h"
 #include "ui/input.h"
+#include "ui/keys.h"
 #include "ui/line_input.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
@@ -55,8 +56,8 @@ bool AskFileName(const cfg::Settings& s, const char* prompt, int column, std::st
     ui::ShowRow25Text(s, prompt);
     int exitKey = 0, col = column;
     ui::EditField(text, 64, 64, ui::kFilterAny, exitKey, ui::BarRow(), col, s.HMBarColor, s.HMBarColor);
-    if (exitKey == 27) return false;
-    if (exitKey != 13) continue;
+    if (exitKey == ui::kKeyEsc) return false;
+    if (exitKey != ui::kKeyEnter) continue;
     if (text.empty()) continue;
     *name = text;
     if (cfg::TestWritable(text, true)) return true;
@@ -73,7 +74,7 @@ dbase::DbfProgress ScreenProgress(const cfg::Settings& s) {
   p.percent = [&s](int column, std::string_view text) { ui::PutTextHidden(text, ui::BarRow(), column, s.HMBarColor); };
   p.escape = [] {
     con::Key key;
-    return con::Active().PollKey(&key) && key.ascii == 27;
+    return con::Active().PollKey(&key) && key.ascii == ui::kKeyEsc;
   };
   return p;
 }
@@ -224,7 +225,7 @@ void PrintCommand(const Context& st) {
     int exitKey = 0, col = 32;
     ui::EditField(target, 5, 5, ui::kFilterAny, exitKey, ui::BarRow(), col, s.HMBarColor, s.HMBarColor);
     for (char& c : target) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    enter = exitKey == 13;
+    enter = exitKey == ui::kKeyEnter;
     if (enter) {
       if (target != "F") target = "P";
       if (target == "F") {
