@@ -46,10 +46,10 @@ void DrawIndicators(ProgramState& st) {
 
 int CommandForEvent(ProgramState& st, int e, int row, int col) {
   const int bar = ui::BarRow(), right = ui::ScreenCols();
-  if (ui::MouseInBox(bar, 27, bar, 30, row, col, e) || e == 'M' || e == 'm' || e == 19 ||
-      (e == 13 && ui::CtrlHeld()) || e == ui::kEventRight)
-    return RunMenu(st, e == 19);
-  if (e == 27) return kCmdOpen;
+  if (ui::MouseInBox(bar, 27, bar, 30, row, col, e) || e == 'M' || e == 'm' || e == ui::kKeyCtrlS ||
+      (e == ui::kKeyEnter && ui::CtrlHeld()) || e == ui::kEventRight)
+    return RunMenu(st, e == ui::kKeyCtrlS);
+  if (e == ui::kKeyEsc) return kCmdOpen;
   if (e == ui::kEventLeft || e == ui::kEventMiddle) {
     int scroll = 0;
     if (ui::MouseInBox(1, 1, 1, right, row, col, e)) scroll = ui::kKeyUp;
@@ -61,7 +61,7 @@ int CommandForEvent(ProgramState& st, int e, int row, int col) {
       return scroll;
     }
   }
-  if (e == 13) return st.capture.CaptureOn ? kCmdCaptureWindow : kCmdNothing;
+  if (e == ui::kKeyEnter) return st.capture.CaptureOn ? kCmdCaptureWindow : kCmdNothing;
   return e;
 }
 
