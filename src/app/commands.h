@@ -6,7 +6,9 @@
 
 namespace app {
 
-// Command codes besides the navigation keys (which are their event codes).
+// Command codes besides the navigation keys (which are their event codes). A key not
+// turned into another code by the main loop is its own command, so most commands are
+// the code of the CTRL key that gives them.
 enum Command : int {
   kCmdNothing = 0,
   kCmdCreateDBF = ui::kKeyCtrlB,

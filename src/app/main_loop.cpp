@@ -29,7 +29,7 @@ void DrawIndicators(ProgramState& st) {
     ui::PutText(std::to_string(pct) + "%  ", bar, right - 4, s.HMBarColor);
   } else if (st.view.RecordCount <= 0) {
     con::Active().ShowPointer();
-    ui::ShowMessage(s, -127);
+    ui::ShowMessage(s, ui::kMsgNoDbfRecords);
     view::DrawStatusLine(st);
     con::Active().HidePointer();
   } else {

@@ -2,15 +2,12 @@
 
 #include "platform/console.h"
 #include "ui/input.h"
+#include "ui/keys.h"
 #include "ui/row25.h"
 #include "ui/screen.h"
 #include "view/status_line.h"
 
 namespace app {
-
-namespace {
-constexpr int Ctrl(char c) { return c - 'A' + 1; }
-}  // namespace
 
 const MenuBar& MainMenuBar() {
   static const MenuBar bar = {

@@ -31,7 +31,6 @@ namespace arch {
 
 namespace {
 
-constexpr int kLeft = -27;
 // Codes the list loop hands on that the chooser does not produce itself.
 constexpr int kCodeCtrlEnter = ui::kKeyCtrlEnter + 0x10000;
 
@@ -121,7 +120,7 @@ bool RestoreLevel(const Context& st, LevelState* level) {
 // Closes the browser from any level: the directory list comes back.
 void CloseBrowser(const Context& st) {
   if (st.archive.ArchiveLevel > 1 && !st.archive.ReturnDir.empty()) run::ChangeToDir(st.archive.ReturnDir);
-  st.archive.ArchiveLevel = kLeft;
+  st.archive.ArchiveLevel = kArchiveLeft;
   st.archive.ArchivePathTail.clear();
 }
 
@@ -144,7 +143,7 @@ void OpenLevel(const Context& st, const ArchiveCheck& check, const std::string& 
 bool LeaveLevel(const Context& st, LevelState* level) {
   RemoveLastTailPart(st.archive.ArchivePathTail);
   if (st.archive.ArchiveLevel <= 1) {
-    st.archive.ArchiveLevel = kLeft;
+    st.archive.ArchiveLevel = kArchiveLeft;
     return false;
   }
   const cfg::Settings& s = st.cfg;
@@ -288,7 +287,7 @@ bool AskExtractDir(const Context& st) {
       st.archive.ExtractDir = dir;
       return true;
     }
-    ui::ShowMessage(s, 76);
+    ui::ShowMessage(s, ui::kMsgPathNotFound);
   }
 }
 
@@ -301,7 +300,7 @@ void Extract(const Context& st, LevelState& level, bool ask) {
   const std::vector<std::string> members = TakeMembers(level);
   if (members.empty()) return;
   ui::ShowRow25Text(st.cfg, members.size() > 1 ? " Extracting Files...." : " Extracting File....");
-  if (ExtractMembers(st.cfg, level, st.archive.ExtractDir + "\\", members) != 0) ui::ShowMessage(st.cfg, -123);
+  if (ExtractMembers(st.cfg, level, st.archive.ExtractDir + "\\", members) != 0) ui::ShowMessage(st.cfg, ui::kMsgExtractError);
   level.TagCount = 0;
 }
 
@@ -313,7 +312,7 @@ After Delete(const Context& st, LevelState& level) {
   const cfg::Settings& s = st.cfg;
   if (level.TagCount == 0 && level.Current <= 1) return After::kStay;
   if (st.archive.ArchiveLevel > 1) {
-    ui::ShowMessage(s, -136);
+    ui::ShowMessage(s, ui::kMsgEmbeddedDelete);
     return After::kRelist;
   }
   if (!AskDelete(s)) return After::kStay;
@@ -329,7 +328,7 @@ After Delete(const Context& st, LevelState& level) {
     return After::kRelist;
   }
   if (run::WriteResponseFile(ResponseFile(s), "", members) != 0) {
-    ui::ShowMessage(s, -142);
+    ui::ShowMessage(s, ui::kMsgResponseFileError);
     return After::kRelist;
   }
   int64_t before = -1, after = -1;
@@ -337,10 +336,10 @@ After Delete(const Context& st, LevelState& level) {
   if (!command.empty()) run::RunExternal(s, command, run::kRunModeQuiet, "");
   if (!FileInfo(level.archiveName, &after)) {
     RemoveLastTailPart(st.archive.ArchivePathTail);
-    st.archive.ArchiveLevel = kLeft;
+    st.archive.ArchiveLevel = kArchiveLeft;
     return After::kClosed;
   }
-  if (after == before) ui::ShowMessage(s, -137);
+  if (after == before) ui::ShowMessage(s, ui::kMsgDeleteError);
   return After::kRelist;
 }
 
@@ -358,7 +357,7 @@ After Retrieve(const Context& st, LevelState& level) {
   ui::ShowRow25Text(s, " Retrieving Archived File....");
   DeleteCopy(s.WorkDir1, member);
   if (ExtractMembers(s, level, s.WorkDir1, {member}) != 0) {
-    ui::ShowMessage(s, -123);
+    ui::ShowMessage(s, ui::kMsgExtractError);
     return After::kStay;
   }
   st.file.FileName = CopyName(s.WorkDir1, member);
@@ -393,7 +392,7 @@ void RunBrowser(const Context& st, LevelState& level, bool needListing) {
     const int code = ListLoop(st, level);
     if (code != ui::kKeyEsc && code != ui::kListRightClick && ArchiveGone(level)) {
       // deleted or moved behind the program's back: nothing to work on at this level
-      ui::ShowMessage(st.cfg, 53);
+      ui::ShowMessage(st.cfg, ui::kMsgFileNotFound);
       if (!LeaveLevel(st, &level)) return;
       continue;
     }
@@ -448,7 +447,7 @@ bool ListArchive(const Context& st, LevelState& level) {
   }
   uint64_t free = 1;
   if (!s.WorkDir1.empty() && dos::FreeSpace(s.WorkDir1[0], &free) == 0 && free == 0) {
-    ui::ShowMessage(s, 61);
+    ui::ShowMessage(s, ui::kMsgDiskFull);
     CloseBrowser(st);
     return false;
   }
@@ -493,16 +492,16 @@ std::vector<std::string> TakeMembers(LevelState& level) {
 int ExtractMembers(const cfg::Settings& s, const LevelState& level, const std::string& target,
                    const std::vector<std::string>& members) {
   for (const std::string& m : members)
-    if (!IsSafeMemberName(m)) return -123;
+    if (!IsSafeMemberName(m)) return ui::kMsgExtractError;
   const std::string rsp = ResponseFile(s);
   const ExtractPlan plan = ExtractCommands(s, level.kind, level.type, level.archiveName, target, rsp, members);
-  if (plan.commands.empty()) return -123;
-  if (plan.usesResponse && run::WriteResponseFile(rsp, plan.responsePrefix, members) != 0) return -123;
+  if (plan.commands.empty()) return ui::kMsgExtractError;
+  if (plan.usesResponse && run::WriteResponseFile(rsp, plan.responsePrefix, members) != 0) return ui::kMsgExtractError;
   for (const std::string& c : plan.commands) run::RunExternal(s, c, run::kRunModeQuiet, "");
   for (const std::string& m : members) {
     int64_t size = 0;
     const std::string copy = CopyName(target, m);
-    if (copy.empty() || !FileInfo(target + copy, &size) || size < 1) return -123;
+    if (copy.empty() || !FileInfo(target + copy, &size) || size < 1) return ui::kMsgExtractError;
   }
   return 0;
 }

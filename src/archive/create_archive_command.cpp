@@ -46,11 +46,11 @@ bool AskName(const cfg::Settings& s, const std::string& prompt, int column, bool
       continue;
     }
     if (newArchive && !ValidNewName(text)) {
-      ui::ShowMessage(s, 76);
+      ui::ShowMessage(s, ui::kMsgPathNotFound);
       continue;
     }
     if (cfg::TestWritable(text, true)) return true;
-    ui::ShowMessage(s, 76);
+    ui::ShowMessage(s, ui::kMsgPathNotFound);
   }
 }
 

@@ -112,7 +112,7 @@ void ShowDbfInformation(const cfg::Settings& s, const dbase::DbfTable& dbf) {
 void CreateDbfCommand(const cfg::Settings& s) {
   uint8_t attributes = 0;
   if (s.Editor.empty() || dos::GetAttributes(s.Editor, &attributes) != 0) {
-    ui::ShowMessage(s, -124);
+    ui::ShowMessage(s, ui::kMsgEditorNotFound);
     return;
   }
   std::string name;
@@ -129,7 +129,7 @@ void CreateDbfCommand(const cfg::Settings& s) {
     if (exitKey == ui::kKeyEsc) return;
     if (exitKey != ui::kKeyEnter) continue;
     if (cfg::TestWritable(name, true)) break;
-    ui::ShowMessage(s, 76);
+    ui::ShowMessage(s, ui::kMsgPathNotFound);
   }
 
   const std::string structure = s.WorkDir2 + "dbfstruc";

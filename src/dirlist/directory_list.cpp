@@ -134,7 +134,7 @@ void RunDirectoryList(const Context& st) {
         break;
       case ui::kKeyCtrlQ:
       case ui::kListMiddleClick:
-        st.file.HaveFile = 0;
+        st.file.HaveFile = cfg::kNoFile;
         return;  // the caller ends the program
       case ui::kKeyEsc:
         if (s.ExitOnEsc != 0) leave = true;
@@ -170,7 +170,7 @@ void RunDirectoryList(const Context& st) {
         break;
     }
     if (leave) {
-      st.file.HaveFile = 0;
+      st.file.HaveFile = cfg::kNoFile;
       return;
     }
 
@@ -216,12 +216,12 @@ void RunDirectoryList(const Context& st) {
             dos::FindClose(&fd);
             std::string qualified;
             if (rc != 0 || dos::Qualify(name, &qualified) != 0) {
-              ui::ShowMessage(s, 53);
+              ui::ShowMessage(s, ui::kMsgFileNotFound);
               break;
             }
             st.file.FileName = name;
             st.file.ChosenPath = qualified;
-            st.file.HaveFile = 1;
+            st.file.HaveFile = cfg::kFileOpen;
             st.list.SavedDirList = dirlist::SaveRecord(list);
             return;
           }

@@ -216,7 +216,7 @@ void Search(const Context& st) {
           if (st.view.DbaseMode) {
             st.view.Top = 1;
             st.view.BottomLine = R;
-            st.find.SearchColumn = 13;
+            st.find.SearchColumn = kRecordValueColumn;
           }
           DrawStatusLine(st);
           return;
@@ -232,8 +232,8 @@ void Search(const Context& st) {
         st.view.BottomLine = R;
         continue;
       }
-      ui::ShowMessage(st.cfg, -115);
-      st.find.SearchColumn = 13;
+      ui::ShowMessage(st.cfg, ui::kMsgMatchNotFound);
+      st.find.SearchColumn = kRecordValueColumn;
       st.find.SearchLine = 1;
       st.view.Top = 1;
       st.view.BottomLine = R;
@@ -241,7 +241,7 @@ void Search(const Context& st) {
       return;
     }
     if (BlockHoldsEnd(st)) {
-      ui::ShowMessage(st.cfg, -115);
+      ui::ShowMessage(st.cfg, ui::kMsgMatchNotFound);
       if (!st.view.SingleBlock) LoadLastBlock(st);
       else if (!rowsMade) SplitBlock(st, true);
       st.view.Top = std::max(st.view.LinesInBlock - (R - 1), 1);

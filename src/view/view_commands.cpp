@@ -33,7 +33,7 @@ namespace view {
 namespace {
 
 // A table format the record editor and the packer cannot write safely.
-constexpr int kReadOnlyFormatMessage = -160;
+constexpr int kReadOnlyFormatMessage = ui::kMsgReadOnlyDbfType;
 
 std::string SeparatorLine() { return std::string(80, static_cast<char>(223)) + "\r\n"; }
 
@@ -61,7 +61,7 @@ bool AskFileName(const cfg::Settings& s, const char* prompt, int column, std::st
     if (text.empty()) continue;
     *name = text;
     if (cfg::TestWritable(text, true)) return true;
-    ui::ShowMessage(s, 76);
+    ui::ShowMessage(s, ui::kMsgPathNotFound);
   }
 }
 
@@ -92,17 +92,17 @@ bool ArchiveRefusesUpdate(const Context& st) {
 void OfferArchiveUpdate(const Context& st) {
   const cfg::Settings& s = st.cfg;
   if (st.archive.ArchiveLevel != 1 || st.archive.ArchiveLocked) {
-    ui::ShowMessage(s, -122);
+    ui::ShowMessage(s, ui::kMsgLockedArchive);
     return;
   }
   if (st.archive.ArchiveReadOnly) {
-    ui::ShowMessage(s, -161);
+    ui::ShowMessage(s, ui::kMsgArchiveKindUnsupported);
     return;
   }
   const bool yes = ui::AskYesNo(s, " Update Archive File [Y/n]?", 29, 22, 23);
   uint8_t attributes = 0;
   if (dos::GetAttributes(st.file.ChosenPath, &attributes) == 0 && (attributes & dos::kAttrReadOnly)) {
-    ui::ShowMessage(s, 75);
+    ui::ShowMessage(s, ui::kMsgAccessDenied);
     return;
   }
   if (yes) arch::UpdateArchiveMember(st.cfg, st.file.ChosenPath, st.archive.ArchiveExt, st.file.FileName);
@@ -240,13 +240,13 @@ void PrintCommand(const Context& st) {
   }
   if (enter && result == 0 && (target == "F" || st.capture.PrinterConfigured)) {
     if (st.archive.ArchiveLevel >= 1) {
-      if (st.view.DbaseMode) result = -126;
+      if (st.view.DbaseMode) result = ui::kMsgPrintFormNotFound;
       else result = printing::PrintTextFile(s, st.capture.Printer, ShownTextFile(st), st.capture.Printer.Port);
     } else if (st.view.DbaseMode) {
       const std::string form = WithoutLastThree(st.file.FileName) + "frm";
       if (target == "P") {
         result = dbase::PrintDbfForm(st.view.Dbf, form, st.capture.Printer.Port, ScreenProgress(s));
-        if (result == dos::kCriticalErrorNumber) result = -112;
+        if (result == dos::kCriticalErrorNumber) result = ui::kMsgPrinterNotReady;
       } else {
         result = dbase::PrintDbfForm(st.view.Dbf, form, reportName, ScreenProgress(s));
       }
@@ -274,7 +274,7 @@ void SetConfigDefaultCommand(const Context& st) {
 void EditCommand(const Context& st) {
   const cfg::Settings& s = st.cfg;
   if (st.view.ReadOnly) {
-    ui::ShowMessage(s, 75);
+    ui::ShowMessage(s, ui::kMsgAccessDenied);
     DrawStatusLine(st);
     return;
   }
@@ -284,7 +284,7 @@ void EditCommand(const Context& st) {
     return;
   }
   if (!EditorExists(s.Editor)) {
-    ui::ShowMessage(s, -124);
+    ui::ShowMessage(s, ui::kMsgEditorNotFound);
     DrawStatusLine(st);
     return;
   }
@@ -356,7 +356,7 @@ void PackDbfCommand(const Context& st) {
   const bool inArchive = st.archive.ArchiveLevel >= 1;
   const std::string path = inArchive ? s.WorkDir1 + st.file.FileName : st.file.FileName;
   if (st.view.ReadOnly) {
-    ui::ShowMessage(s, 75);
+    ui::ShowMessage(s, ui::kMsgAccessDenied);
   } else {
     const int rc = dbase::PackTable(path, s.DBFPackBackup, ScreenProgress(s));
     if (rc != 0) ui::ShowMessage(s, rc == dbase::kDbfReadOnlyFormat ? kReadOnlyFormatMessage : rc);

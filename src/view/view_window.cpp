@@ -148,18 +148,18 @@ void NavigateDbase(const Context& st, int command) {
       break;
     case ui::kKeyPgDn:
       if (st.view.RecordNo < st.view.RecordCount) DbaseRecord(st, st.view.RecordNo + 1);
-      else st.find.SearchLine = 1, st.find.SearchColumn = 13;
+      else st.find.SearchLine = 1, st.find.SearchColumn = kRecordValueColumn;
       break;
     case ui::kKeyPgUp:
       if (st.view.RecordNo > 1) DbaseRecord(st, st.view.RecordNo - 1);
-      else st.find.SearchLine = 1, st.find.SearchColumn = 13;
+      else st.find.SearchLine = 1, st.find.SearchColumn = kRecordValueColumn;
       break;
     case ui::kKeyHome:
-      st.find.SearchColumn = 13;
+      st.find.SearchColumn = kRecordValueColumn;
       DbaseRecord(st, 1);
       break;
     case ui::kKeyEnd:
-      st.find.SearchColumn = 13;
+      st.find.SearchColumn = kRecordValueColumn;
       DbaseRecord(st, std::max(st.view.RecordCount, 1));
       break;
     default:
@@ -287,14 +287,14 @@ void OpenViewFile(const Context& st) {
   if (!st.view.DbaseMode && IsCompressedName(st.file.FileName)) {
     path = UnpackForView(st, path);
     if (path.empty()) {
-      st.file.HaveFile = -27;
+      st.file.HaveFile = cfg::kOpenFailed;
       return;
     }
   }
 
   if (st.view.DbaseMode) {
     if (OpenDbaseView(st, path)) {
-      st.file.HaveFile = 1;
+      st.file.HaveFile = cfg::kFileOpen;
       return;
     }
     st.view.DbaseMode = false;
@@ -307,7 +307,7 @@ void OpenViewFile(const Context& st) {
   dos::Handle h = -1;
   if (const int err = dos::Open(path, dos::kRead, &h); err != 0) {
     ui::ShowMessage(st.cfg, dos::RuntimeErrorNumber(err));
-    st.file.HaveFile = -27;
+    st.file.HaveFile = cfg::kOpenFailed;
     return;
   }
   st.view.ViewFileNo = h;
@@ -343,7 +343,7 @@ void OpenViewFile(const Context& st) {
   else count = CountFileLines(path, st.view.WordWrap ? W : 0, st.cfg.TabSpaces,
                               std::string(1, static_cast<char>(st.view.EolChar)), st.view.Utf8);
   if (count < 0) {
-    ui::ShowMessage(st.cfg, 70);
+    ui::ShowMessage(st.cfg, ui::kMsgPermissionDenied);
     count = 0;
   }
   st.view.TotalLines = Clamp32(count);
@@ -352,7 +352,7 @@ void OpenViewFile(const Context& st) {
   DrawStatusLine(st);
   ui::ClearRect(2, 2, ViewRows() + 1, ViewWidth() + 1, st.cfg.TextColor);
   LoadBlock(st);
-  st.file.HaveFile = 1;
+  st.file.HaveFile = cfg::kFileOpen;
   ShowUnpackMessage(st);
 }
 
