@@ -1,5 +1,4 @@
-// The dispatch of the main loop. Commands whose modules have not landed yet only put
-// the status line back (a menu bar may be showing); each names what it will call.
+// The dispatch of the main loop: each command code to the module that carries it out.
 #include "app/commands.h"
 
 #include "app/exit_sequence.h"
@@ -68,8 +67,6 @@ bool DispatchCommand(ProgramState& st, int command) {
       return true;
     case kCmdDbaseInfo:
       if (st.view.DbaseMode) dbscreens::ShowDbfInformation(st.cfg, st.view.Dbf);
-      view::DrawStatusLine(st);
-      return true;
       view::DrawStatusLine(st);
       return true;
     default:
