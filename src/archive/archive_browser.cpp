@@ -20,6 +20,7 @@
 #include "ui/delay_sound.h"
 #include "ui/help.h"
 #include "ui/input.h"
+#include "ui/keys.h"
 #include "ui/line_input.h"
 #include "ui/list_chooser.h"
 #include "ui/list_frame.h"
@@ -32,9 +33,8 @@ namespace arch {
 
 namespace {
 
-constexpr int kLeft = -27;
 // Codes the list loop hands on that the chooser does not produce itself.
-constexpr int kCodeCtrlEnter = 10 + 0x10000;
+constexpr int kCodeCtrlEnter = ui::kKeyCtrlEnter + 0x10000;
 
 std::string Upper(std::string text) {
   for (char& c : text)
@@ -135,7 +135,7 @@ void ForgetPasswords(const Context& st) {
 void CloseBrowser(const Context& st) {
   ForgetPasswords(st);
   if (st.archive.ArchiveLevel > 1 && !st.archive.ReturnDir.empty()) run::ChangeToDir(st.archive.ReturnDir);
-  st.archive.ArchiveLevel = kLeft;
+  st.archive.ArchiveLevel = kArchiveLeft;
   st.archive.ArchivePathTail.clear();
 }
 
@@ -160,7 +160,7 @@ bool LeaveLevel(const Context& st, LevelState* level) {
   RemoveLastTailPart(st.archive.ArchivePathTail);
   if (st.archive.ArchiveLevel <= 1) {
     ForgetPasswords(st);
-    st.archive.ArchiveLevel = kLeft;
+    st.archive.ArchiveLevel = kArchiveLeft;
     return false;
   }
   LevelPassword(st).clear();
@@ -255,25 +255,25 @@ int ListLoop(const Context& st, LevelState& level) {
         DrawArchiveWindow(st, box);
         ui::KeepInView(level.Current, level.Top, level.Count, box.Rows());
         break;
-      case -59:
+      case ui::kKeyF1:
         ui::ShowHelp(s);
         break;
-      case 32:
+      case ui::kKeySpace:
         if (ui::CtrlHeld()) ToggleAllTags(level);
         else ToggleTag(level);
         break;
-      case 21:
+      case ui::kKeyCtrlU:
         return code;
-      case 10:
-        return ui::CtrlHeld() ? kCodeCtrlEnter : 13;
-      case 18:
+      case ui::kKeyCtrlEnter:
+        return ui::CtrlHeld() ? kCodeCtrlEnter : ui::kKeyEnter;
+      case ui::kKeyCtrlR:
         if (st.archive.ArchiveLevel > 1) break;
         [[fallthrough]];
-      case 13:
+      case ui::kKeyEnter:
       case ui::kListDoubleClick:
-      case 27:
+      case ui::kKeyEsc:
       case ui::kListRightClick:
-      case -83:
+      case ui::kKeyDel:
         if (code == ui::kListDoubleClick && ui::CtrlHeld()) {
           ToggleTag(level);
           break;
@@ -298,10 +298,10 @@ bool AskExtractDir(const Context& st) {
     std::string dir = st.archive.ExtractDir;
     int exitKey = 0, column = 18;
     ui::EditField(dir, 62, 64, 0, exitKey, ui::BarRow(), column, s.HMBarColor, s.HMBarColor);
-    if (exitKey == 27) return false;
+    if (exitKey == ui::kKeyEsc) return false;
     if (dir.empty()) dir = Lower(st.file.CurrentDosPath);
     if (dos::TypedPathToDos(dir, &dir) != 0) {
-      ui::ShowMessage(s, 76);
+      ui::ShowMessage(s, ui::kMsgPathNotFound);
       continue;
     }
     run::StripTrailingBackslash(&dir);
@@ -309,7 +309,7 @@ bool AskExtractDir(const Context& st) {
       st.archive.ExtractDir = dir;
       return true;
     }
-    ui::ShowMessage(s, 76);
+    ui::ShowMessage(s, ui::kMsgPathNotFound);
   }
 }
 
@@ -363,7 +363,7 @@ After Delete(const Context& st, LevelState& level) {
   const cfg::Settings& s = st.cfg;
   if (level.TagCount == 0 && level.Current <= 1) return After::kStay;
   if (st.archive.ArchiveLevel > 1) {
-    ui::ShowMessage(s, -136);
+    ui::ShowMessage(s, ui::kMsgEmbeddedDelete);
     return After::kRelist;
   }
   if (!AskDelete(s)) return After::kStay;
@@ -379,7 +379,7 @@ After Delete(const Context& st, LevelState& level) {
     return After::kRelist;
   }
   if (run::WriteResponseFile(ResponseFile(s), "", members) != 0) {
-    ui::ShowMessage(s, -142);
+    ui::ShowMessage(s, ui::kMsgResponseFileError);
     return After::kRelist;
   }
   int64_t before = -1, after = -1;
@@ -387,10 +387,10 @@ After Delete(const Context& st, LevelState& level) {
   if (!command.empty()) run::RunExternal(s, command, run::kRunModeQuiet, "");
   if (!FileInfo(level.archiveName, &after)) {
     RemoveLastTailPart(st.archive.ArchivePathTail);
-    st.archive.ArchiveLevel = kLeft;
+    st.archive.ArchiveLevel = kArchiveLeft;
     return After::kClosed;
   }
-  if (after == before) ui::ShowMessage(s, -137);
+  if (after == before) ui::ShowMessage(s, ui::kMsgDeleteError);
   return After::kRelist;
 }
 
@@ -442,27 +442,27 @@ void RunBrowser(const Context& st, LevelState& level, bool needListing) {
       needListing = false;
     }
     const int code = ListLoop(st, level);
-    if (code != 27 && code != ui::kListRightClick && ArchiveGone(level)) {
+    if (code != ui::kKeyEsc && code != ui::kListRightClick && ArchiveGone(level)) {
       // deleted or moved behind the program's back: nothing to work on at this level
-      ui::ShowMessage(st.cfg, 53);
+      ui::ShowMessage(st.cfg, ui::kMsgFileNotFound);
       if (!LeaveLevel(st, &level)) return;
       continue;
     }
     switch (code) {
-      case 27:
+      case ui::kKeyEsc:
       case ui::kListRightClick:
         if (!LeaveLevel(st, &level)) return;
         break;
-      case 18:
+      case ui::kKeyCtrlR:
         ui::ShowRow25Text(st.cfg, " Refreshing Archive Directory....");
         UntagAll(level);
         needListing = true;
         break;
-      case 21:
+      case ui::kKeyCtrlU:
       case kCodeCtrlEnter:
-        Extract(st, level, code == 21);
+        Extract(st, level, code == ui::kKeyCtrlU);
         break;
-      case -83: {
+      case ui::kKeyDel: {
         const After a = Delete(st, level);
         if (a == After::kClosed) return;
         if (a == After::kRelist) {
@@ -471,7 +471,7 @@ void RunBrowser(const Context& st, LevelState& level, bool needListing) {
         }
         break;
       }
-      default: {  // 13, double click, 10 without CTRL
+      default: {  // ENTER (a line feed without CTRL too), double click
         const After a = Retrieve(st, level);
         if (a == After::kShow) return;
         if (a == After::kNewLevel) needListing = true;
@@ -499,7 +499,7 @@ bool ListArchive(const Context& st, LevelState& level) {
   }
   uint64_t free = 1;
   if (!s.WorkDir1.empty() && dos::FreeSpace(s.WorkDir1[0], &free) == 0 && free == 0) {
-    ui::ShowMessage(s, 61);
+    ui::ShowMessage(s, ui::kMsgDiskFull);
     CloseBrowser(st);
     return false;
   }
@@ -544,16 +544,16 @@ std::vector<std::string> TakeMembers(LevelState& level) {
 int ExtractMembers(const cfg::Settings& s, const LevelState& level, const std::string& target,
                    const std::vector<std::string>& members) {
   for (const std::string& m : members)
-    if (!IsSafeMemberName(m)) return -123;
+    if (!IsSafeMemberName(m)) return ui::kMsgExtractError;
   const std::string rsp = ResponseFile(s);
   const ExtractPlan plan = ExtractCommands(s, level.kind, level.type, level.archiveName, target, rsp, members);
-  if (plan.commands.empty()) return -123;
-  if (plan.usesResponse && run::WriteResponseFile(rsp, plan.responsePrefix, members) != 0) return -123;
+  if (plan.commands.empty()) return ui::kMsgExtractError;
+  if (plan.usesResponse && run::WriteResponseFile(rsp, plan.responsePrefix, members) != 0) return ui::kMsgExtractError;
   for (const std::string& c : plan.commands) run::RunExternal(s, c, run::kRunModeQuiet, "");
   for (const std::string& m : members) {
     int64_t size = 0;
     const std::string copy = CopyName(target, m);
-    if (copy.empty() || !FileInfo(target + copy, &size) || size < 1) return -123;
+    if (copy.empty() || !FileInfo(target + copy, &size) || size < 1) return ui::kMsgExtractError;
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include "ui/delay_sound.h"
 #include "ui/input.h"
+#include "ui/keys.h"
 #include "ui/screen.h"
 
 namespace ui {
@@ -63,7 +64,7 @@ void ShowMessageText(const ui::Look& s, const std::string& text) {
   int row = 0, col = 0;
   for (;;) {
     const int e = WaitKeyOrClick(&row, &col);
-    if (e == 27) return;
+    if (e == kKeyEsc) return;
     if (e == kEventRight) {
       // The button still held would reach the caller's next wait as a new right
       // click (and open the menu there).

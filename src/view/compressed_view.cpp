@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
+#include "ui/keys.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
 #include "ui/screen.h"
@@ -71,7 +72,7 @@ unz::Writer HandleWriter(dos::Handle h, int* error) {
 
 bool EscPressed() {
   con::Key key;
-  return con::Active().PollKey(&key) && key.ascii == 27;
+  return con::Active().PollKey(&key) && key.ascii == ui::kKeyEsc;
 }
 
 }  // namespace
