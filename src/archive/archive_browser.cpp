@@ -4,6 +4,7 @@
 #include "archive/archive_check.h"
 #include "archive/archive_commands.h"
 #include "archive/archive_listing.h"
+#include "archive/extract_failure.h"
 #include "config/write_test.h"
 #include "dirlist/list_window.h"
 #include "platform/console.h"
@@ -300,7 +301,8 @@ void Extract(const Context& st, LevelState& level, bool ask) {
   const std::vector<std::string> members = TakeMembers(level);
   if (members.empty()) return;
   ui::ShowRow25Text(st.cfg, members.size() > 1 ? " Extracting Files...." : " Extracting File....");
-  if (ExtractMembers(st.cfg, level, st.archive.ExtractDir + "\\", members) != 0) ui::ShowMessage(st.cfg, -123);
+  if (ExtractMembers(st.cfg, level, st.archive.ExtractDir + "\\", members) != 0)
+    ui::ShowMessage(st.cfg, ExtractFailureMessage(level, members));
   level.TagCount = 0;
 }
 
@@ -357,7 +359,7 @@ After Retrieve(const Context& st, LevelState& level) {
   ui::ShowRow25Text(s, " Retrieving Archived File....");
   DeleteCopy(s.WorkDir1, member);
   if (ExtractMembers(s, level, s.WorkDir1, {member}) != 0) {
-    ui::ShowMessage(s, -123);
+    ui::ShowMessage(s, ExtractFailureMessage(level, {member}));
     return After::kStay;
   }
   st.file.FileName = CopyName(s.WorkDir1, member);

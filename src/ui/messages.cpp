@@ -49,6 +49,8 @@ std::string MessageText(int code) {
     case -144: return " Command Line Overflow";
     case -160: return " This DBF Type Is Read-Only";
     case -161: return " Not Supported For This Archive Type";
+    case kLinkMemberMessage: return " Error Extracting (Member Is A Link, Not A File)";
+    case kUnreadableDirectoryMessage: return " Cannot Read Directory (Permission Denied)";
     default: return " Undefined Error " + std::to_string(std::abs(code));
   }
 }
