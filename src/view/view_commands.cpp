@@ -13,6 +13,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
+#include "platform/typed_path.h"
 #include "printing/print_text_file.h"
 #include "printing/printer_config.h"
 #include "run/run_external.h"
@@ -59,6 +60,10 @@ bool AskFileName(const cfg::Settings& s, const char* prompt, int column, std::st
     if (exitKey == 27) return false;
     if (exitKey != 13) continue;
     if (text.empty()) continue;
+    if (dos::TypedPathToDos(text, &text) != 0) {
+      ui::ShowMessage(s, 76);
+      continue;
+    }
     *name = text;
     if (cfg::TestWritable(text, true)) return true;
     ui::ShowMessage(s, 76);
@@ -114,7 +119,9 @@ void OfferArchiveUpdate(const Context& st) {
     ui::ShowMessage(s, 75);
     return;
   }
-  if (yes) arch::UpdateArchiveMember(st.cfg, st.file.ChosenPath, st.archive.ArchiveExt, st.file.FileName);
+  if (yes)
+    arch::UpdateArchiveMember(st.cfg, st.file.ChosenPath, st.archive.ArchiveExt, st.file.FileName,
+                              arch::UpdatePassword(st.archive));
 }
 
 // The copy the view shows of a file inside an archive: the header entry's listing in
