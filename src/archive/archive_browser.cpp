@@ -5,6 +5,7 @@
 #include "archive/archive_commands.h"
 #include "archive/archive_listing.h"
 #include "archive/archive_password.h"
+#include "archive/extract_failure.h"
 #include "config/write_test.h"
 #include "dirlist/list_window.h"
 #include "platform/console.h"
@@ -323,7 +324,8 @@ int ExtractAsking(const Context& st, const LevelState& level, const std::string&
   const cfg::Settings& s = st.cfg;
   if (!AnyEncrypted(level, members)) {
     ui::ShowRow25Text(s, text);
-    return ExtractMembers(s, level, target, members);
+    // The listing may say why a member could not come out (a link).
+    return ExtractMembers(s, level, target, members) == 0 ? 0 : ExtractFailureMessage(level, members);
   }
   if (!CanDecrypt(level)) return kMemberEncrypted;
   std::string& password = LevelPassword(st);

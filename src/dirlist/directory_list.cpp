@@ -61,7 +61,7 @@ void ReadListedDirectory(const Context& st, DirListState& list) {
   for (;;) {
     const int rc = dirlist::ReadDirectory(st.cfg, &list, &st.file.CurrentDosPath);
     if (rc == 0) return;
-    ui::ShowMessage(st.cfg, dos::RuntimeErrorNumber(rc));
+    ui::ShowMessage(st.cfg, rc == dos::kAccessDenied ? ui::kUnreadableDirectoryMessage : dos::RuntimeErrorNumber(rc));
     if (dos::CurrentDir() == "\\" || dos::ChangeDir("..") != 0) return;
   }
 }

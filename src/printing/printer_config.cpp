@@ -9,6 +9,7 @@
 #include "platform/dos_drives.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
+#include "platform/leftover_marks.h"
 #include "platform/dos_names.h"
 #include "ui/delay_sound.h"
 #include "ui/input.h"
@@ -241,6 +242,9 @@ int SaveDefaultConfiguration(Settings& s, const std::string& configPath, const s
     dos::Close(in);
     return dos::RuntimeErrorNumber(rc);
   }
+  // Marked while it is written: a later run removes what a killed save left.
+  dos::LeftoverMark mark;
+  mark.Set(newPath, "ini");
   std::string data;
   char buf[65536];
   uint32_t got = 0;
@@ -268,6 +272,7 @@ int SaveDefaultConfiguration(Settings& s, const std::string& configPath, const s
   }
   const int closeRc = dos::Close(out);
   if (rc == 0) rc = closeRc;
+  mark.Clear();  // before the rename: a mark left then would name the configuration
   if (rc == 0) rc = dos::ReplaceFile(newPath, configPath);
   if (rc != 0) {
     dos::Delete(newPath);

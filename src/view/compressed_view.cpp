@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
+#include "platform/leftover_marks.h"
 #include "ui/keys.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
@@ -155,6 +156,9 @@ int WriteBackCompressed(const Context& st, const std::string& path) {
     dos::Close(in);
     return dos::RuntimeErrorNumber(err);
   }
+  // Marked as this process's while it is written: a later run removes what a kill left.
+  dos::LeftoverMark mark;
+  mark.Set(temp, "drz");
   int64_t size = 0;
   dos::FileSize(in, &size);
   ui::ShowRow25Text(st.cfg, kCompressingText);
@@ -170,6 +174,7 @@ int WriteBackCompressed(const Context& st, const std::string& path) {
   const int closed = dos::Close(out);
   if (error == 0 && r != unz::Result::kDone) error = dos::RuntimeErrorNumber(dos::kAccessDenied);
   if (error == 0 && closed != 0) error = dos::RuntimeErrorNumber(closed);
+  mark.Clear();  // before the rename: a mark left then would name the file itself
   if (error == 0) {
     if (const int err = dos::ReplaceFile(temp, path); err != 0) error = dos::RuntimeErrorNumber(err);
   }
