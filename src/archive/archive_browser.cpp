@@ -4,6 +4,7 @@
 #include "archive/archive_check.h"
 #include "archive/archive_commands.h"
 #include "archive/archive_listing.h"
+#include "archive/archive_password.h"
 #include "config/write_test.h"
 #include "dirlist/list_window.h"
 #include "platform/console.h"
@@ -118,8 +119,21 @@ bool RestoreLevel(const Context& st, LevelState* level) {
   return true;
 }
 
+// The password remembered for the current level's archive.
+std::string& LevelPassword(const Context& st) {
+  if (st.archive.Passwords.size() < static_cast<size_t>(kMaxLevels)) st.archive.Passwords.resize(kMaxLevels);
+  const int level = st.archive.ArchiveLevel < 1 ? 1 : st.archive.ArchiveLevel;
+  return st.archive.Passwords[static_cast<size_t>(level - 1)];
+}
+
+void ForgetPasswords(const Context& st) {
+  st.archive.Passwords.clear();
+  st.archive.RetrievedEncrypted = false;
+}
+
 // Closes the browser from any level: the directory list comes back.
 void CloseBrowser(const Context& st) {
+  ForgetPasswords(st);
   if (st.archive.ArchiveLevel > 1 && !st.archive.ReturnDir.empty()) run::ChangeToDir(st.archive.ReturnDir);
   st.archive.ArchiveLevel = kLeft;
   st.archive.ArchivePathTail.clear();
@@ -128,6 +142,7 @@ void CloseBrowser(const Context& st) {
 // A new level for a file that passed the archive check.
 void OpenLevel(const Context& st, const ArchiveCheck& check, const std::string& name, LevelState* level) {
   ++st.archive.ArchiveLevel;
+  LevelPassword(st).clear();
   st.archive.ArchiveExt = check.extension;
   st.archive.ArchiveLocked = check.selfExtracting;
   st.archive.ArchiveReadOnly = check.kind == ArchiverKind::kAny;
@@ -144,9 +159,11 @@ void OpenLevel(const Context& st, const ArchiveCheck& check, const std::string& 
 bool LeaveLevel(const Context& st, LevelState* level) {
   RemoveLastTailPart(st.archive.ArchivePathTail);
   if (st.archive.ArchiveLevel <= 1) {
+    ForgetPasswords(st);
     st.archive.ArchiveLevel = kLeft;
     return false;
   }
+  LevelPassword(st).clear();
   const cfg::Settings& s = st.cfg;
   dos::Delete(ListingFile(s, level->type));
   dos::SetAttributes(s.WorkDir1 + level->archiveName, 0);
@@ -296,6 +313,34 @@ bool AskExtractDir(const Context& st) {
   }
 }
 
+constexpr int kCancelled = 1;
+
+// ExtractMembers with `text` on row 25, asking for the password first when a member is
+// encrypted and none is remembered for the archive, and again after a wrong one (ESC
+// gives up). 0, kCancelled, or the code of the message to show.
+int ExtractAsking(const Context& st, const LevelState& level, const std::string& target,
+                  const std::vector<std::string>& members, const std::string& text) {
+  const cfg::Settings& s = st.cfg;
+  if (!AnyEncrypted(level, members)) {
+    ui::ShowRow25Text(s, text);
+    return ExtractMembers(s, level, target, members);
+  }
+  if (!CanDecrypt(level)) return kMemberEncrypted;
+  std::string& password = LevelPassword(st);
+  for (;;) {
+    if (password.empty() && !AskPassword(s, &password)) return kCancelled;
+    ui::ShowRow25Text(s, text);
+    int rc;
+    {
+      const PasswordForChildren handOver(password);
+      rc = ExtractMembers(s, level, target, members);
+    }
+    if (rc == 0) return 0;
+    password.clear();
+    ui::ShowMessage(s, kWrongPassword);
+  }
+}
+
 void Extract(const Context& st, LevelState& level, bool ask) {
   if (!st.archive.ExtractDirSet) {
     st.archive.ExtractDir = st.cfg.WorkDirNoSlash;
@@ -304,8 +349,9 @@ void Extract(const Context& st, LevelState& level, bool ask) {
   if (ask && !AskExtractDir(st)) return;
   const std::vector<std::string> members = TakeMembers(level);
   if (members.empty()) return;
-  ui::ShowRow25Text(st.cfg, members.size() > 1 ? " Extracting Files...." : " Extracting File....");
-  if (ExtractMembers(st.cfg, level, st.archive.ExtractDir + "\\", members) != 0) ui::ShowMessage(st.cfg, -123);
+  const std::string text = members.size() > 1 ? " Extracting Files...." : " Extracting File....";
+  const int rc = ExtractAsking(st, level, st.archive.ExtractDir + "\\", members, text);
+  if (rc < 0) ui::ShowMessage(st.cfg, rc);
   level.TagCount = 0;
 }
 
@@ -359,12 +405,13 @@ After Retrieve(const Context& st, LevelState& level) {
     return After::kShow;
   }
   const std::string member = EntryMemberName(level.entries[static_cast<size_t>(level.Current - 1)]);
-  ui::ShowRow25Text(s, " Retrieving Archived File....");
   DeleteCopy(s.WorkDir1, member);
-  if (ExtractMembers(s, level, s.WorkDir1, {member}) != 0) {
-    ui::ShowMessage(s, -123);
+  const int rc = ExtractAsking(st, level, s.WorkDir1, {member}, " Retrieving Archived File....");
+  if (rc != 0) {
+    if (rc < 0) ui::ShowMessage(s, rc);
     return After::kStay;
   }
+  st.archive.RetrievedEncrypted = IsEncryptedMember(level, member);
   st.file.FileName = CopyName(s.WorkDir1, member);
   SaveLevel(st, level);
   if (st.archive.ArchiveLevel >= kMaxLevels) return After::kShow;

@@ -49,6 +49,8 @@ std::string MessageText(int code) {
     case -144: return " Command Line Overflow";
     case -160: return " This DBF Type Is Read-Only";
     case -161: return " Not Supported For This Archive Type";
+    case -170: return " Archived File Is Encrypted";
+    case -171: return " Wrong Password (Or Bad Archive)";
     default: return " Undefined Error " + std::to_string(std::abs(code));
   }
 }

@@ -12,6 +12,7 @@
 #include "platform/dos_drives.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
+#include "platform/dos_names.h"
 #include "platform/typed_path.h"
 #include "printing/print_text_file.h"
 #include "printing/printer_config.h"
@@ -69,6 +70,15 @@ bool AskFileName(const cfg::Settings& s, const char* prompt, int column, std::st
   }
 }
 
+// " SALES.BAK Exists.  Replace It [y/N]?": ENTER keeps the file.
+bool AskReplaceOtherFile(const cfg::Settings& s, std::string_view dosPath) {
+  const size_t cut = dosPath.find_last_of("\\:");
+  const std::string name = dos::UpperAscii(dosPath.substr(cut == std::string_view::npos ? 0 : cut + 1));
+  const std::string prompt = " " + name + " Exists.  Replace It [y/N]?";
+  const int yesCol = static_cast<int>(prompt.size()) - 4;
+  return ui::AskDefaultNo(s, prompt, yesCol, yesCol);
+}
+
 dbase::DbfProgress ScreenProgress(const cfg::Settings& s) {
   dbase::DbfProgress p;
   p.status = [&s](std::string_view text) {
@@ -109,7 +119,9 @@ void OfferArchiveUpdate(const Context& st) {
     ui::ShowMessage(s, 75);
     return;
   }
-  if (yes) arch::UpdateArchiveMember(st.cfg, st.file.ChosenPath, st.archive.ArchiveExt, st.file.FileName);
+  if (yes)
+    arch::UpdateArchiveMember(st.cfg, st.file.ChosenPath, st.archive.ArchiveExt, st.file.FileName,
+                              arch::UpdatePassword(st.archive));
 }
 
 // The copy the view shows of a file inside an archive: the header entry's listing in
@@ -362,8 +374,12 @@ void PackDbfCommand(const Context& st) {
   if (st.view.ReadOnly) {
     ui::ShowMessage(s, 75);
   } else {
-    const int rc = dbase::PackTable(path, s.DBFPackBackup, ScreenProgress(s));
-    if (rc != 0) ui::ShowMessage(s, rc == dbase::kDbfReadOnlyFormat ? kReadOnlyFormatMessage : rc);
+    dbase::DbfProgress progress = ScreenProgress(s);
+    progress.replaceOther = [&s](std::string_view dosPath) { return AskReplaceOtherFile(s, dosPath); };
+    const int rc = dbase::PackTable(path, s.DBFPackBackup, progress);
+    // Kept at the user's answer: nothing more to say.
+    if (rc != 0 && rc != dbase::kDbfBackupNameKept)
+      ui::ShowMessage(s, rc == dbase::kDbfReadOnlyFormat ? kReadOnlyFormatMessage : rc);
     else if (inArchive) OfferArchiveUpdate(st);
   }
   st.view.RecordDeleted = false;
