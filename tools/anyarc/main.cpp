@@ -21,7 +21,7 @@ namespace {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: anyarc [-v|-t] [-o] [-d] archive [names | @list] [target\\]\n"
+               "usage: anyarc [-v|-t] [-o] [-d] [-s<password>] archive [names | @list] [target\\]\n"
                "  -v  list the members     -t  test the members\n"
                "  -o  overwrite existing files     -d  recreate the stored directories\n"
                "Reads tar (also .gz, .bz2, .xz, .zst, .lz4), 7z, rar, cab, iso, cpio, .deb and .rpm\n"
@@ -44,6 +44,8 @@ int main(int argc, char** argv) {
   // -J's attribute masks change nothing: these formats carry no DOS attributes.
   const bool list = opt.list, test = opt.test, overwrite = opt.overwrite, keepPaths = opt.keepPaths;
   const std::vector<std::string>& args = opt.args;
+  const std::string password = tools::ExtractorPassword(opt);
+  anyarc::SetPassphrase(password);
   if (args.empty()) {
     Usage();
     return 2;
@@ -110,9 +112,12 @@ int main(int argc, char** argv) {
     }
   error = anyarc::VisitMembers(archiveHost, wanted, [&](size_t i, const auto& read) {
     const anyarc::Member& m = contents.members[i];
-    if (m.encrypted || !m.regular) {
+    const bool decrypts = m.encrypted && anyarc::CanDecrypt(contents.format) && !password.empty();
+    if ((m.encrypted && !decrypts) || !m.regular) {
       std::fprintf(stderr, "anyarc: %s: %s, skipped\n", Shown(m.name).c_str(),
-                   m.encrypted ? "encrypted member, not supported" : "not a plain file (link or device)");
+                   !m.encrypted                        ? "not a plain file (link or device)"
+                   : anyarc::CanDecrypt(contents.format) ? "encrypted, give the password with -s<password>"
+                                                         : "encrypted, and this archive kind cannot be decrypted here");
       ++problems;
       return;
     }
@@ -135,6 +140,8 @@ int main(int argc, char** argv) {
     if (!e.empty()) {
       if (refusal == extract::Refusal::kExists)
         std::fprintf(stderr, "anyarc: %s exists, not overwritten (use -o)\n", Shown(rel).c_str());
+      else if (m.encrypted)
+        std::fprintf(stderr, "anyarc: %s: wrong password or damaged data (%s)\n", Shown(m.name).c_str(), Shown(e).c_str());
       else
         std::fprintf(stderr, "anyarc: %s: %s\n", Shown(rel).c_str(), Shown(e).c_str());
       ++problems;

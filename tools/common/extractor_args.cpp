@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "common/dos_args.h"
 #include "common/member_names.h"
@@ -58,6 +59,12 @@ bool ParseExtractorOptions(int argc, char** argv, ExtractorOptions* o, char* bad
     }
   }
   return true;
+}
+
+std::string ExtractorPassword(const ExtractorOptions& o) {
+  if (o.hasPassword) return o.password;
+  const char* p = std::getenv(kPasswordVariable);
+  return p ? p : "";
 }
 
 int ParseExtractorTargets(const char* program, const std::vector<std::string>& args, ExtractorTargets* out) {

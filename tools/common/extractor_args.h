@@ -9,6 +9,11 @@
 
 namespace tools {
 
+// The environment variable through which the main program hands an archiver the
+// password of encrypted members (never on a command line, where other users could
+// read it).
+constexpr const char* kPasswordVariable = "DROVER_ZIP_PASSWORD";
+
 struct ExtractorOptions {
   bool list = false, test = false, overwrite = false, keepPaths = false, maskReadOnly = false;
   bool hasPassword = false;  // "-s<password>": the rest of the word
@@ -18,6 +23,8 @@ struct ExtractorOptions {
 
 // False for an unknown option letter, which goes to *badOption.
 bool ParseExtractorOptions(int argc, char** argv, ExtractorOptions* out, char* badOption);
+// The password: -s's when given, else the variable's (empty when neither).
+std::string ExtractorPassword(const ExtractorOptions& o);
 
 struct ExtractorTargets {
   std::vector<std::string> names;  // from the command line and the list files, in order
