@@ -118,7 +118,8 @@ std::string MemberNameFromLine(ArchiverKind kind, std::string_view line) {
 
 ExtractPlan ExtractCommands(const cfg::Settings& s, ArchiverKind kind, std::string_view type,
                             const std::string& archive, const std::string& target,
-                            const std::string& responseFile, const std::vector<std::string>& members) {
+                            const std::string& responseFile, const std::vector<std::string>& members,
+                            bool ownNames) {
   ExtractPlan plan;
   const std::string program = WorkProgram(s, kind, type);
   if (program.empty()) return plan;
@@ -154,7 +155,7 @@ ExtractPlan ExtractCommands(const cfg::Settings& s, ArchiverKind kind, std::stri
       break;
     case ArchiverKind::kPkzip:
     case ArchiverKind::kAny:
-      l.Text(" -o -Jhsr ").Name(archive).Text(" @").Name(responseFile).Text(" ").Name(target);
+      l.Text(ownNames ? " -o -h -Jhsr " : " -o -Jhsr ").Name(archive).Text(" @").Name(responseFile).Text(" ").Name(target);
       break;
     case ArchiverKind::kNone: return plan;
   }
@@ -162,6 +163,8 @@ ExtractPlan ExtractCommands(const cfg::Settings& s, ArchiverKind kind, std::stri
   if (!c.empty()) plan.commands.push_back(c);
   return plan;
 }
+
+bool OwnNamesKind(ArchiverKind kind) { return kind == ArchiverKind::kPkzip || kind == ArchiverKind::kAny; }
 
 std::string DeleteCommand(const cfg::Settings& s, ArchiverKind kind, std::string_view type,
                           const std::string& archive, const std::string& responseFile, int* error) {

@@ -38,6 +38,8 @@ bool ParseExtractorOptions(int argc, char** argv, ExtractorOptions* o, char* bad
         }
         if (!any) o->maskReadOnly = true;
         k = j - 1;
+      } else if (c == 'h' || c == 'H') {
+        o->ownNames = true;
       } else if (c == 's' || c == 'S') {
         o->hasPassword = true;
         o->password = a.substr(k + 1);

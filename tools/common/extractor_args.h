@@ -1,6 +1,7 @@
 // The command line of the extractors that take the ZIP extractor's options (pkunzip.exe,
 // anyarc.exe): "-v" list, "-t" test, "-o" overwrite, "-d" stored paths, "-J[hsr]"
-// attribute masks, "-s<password>", "-b"/"-m" accepted; then the archive, member names and "@list" files,
+// attribute masks, "-s<password>",
+// "-h" own names, "-b"/"-m" accepted; then the archive, member names and "@list" files,
 // and a target directory last.
 #pragma once
 
@@ -16,6 +17,7 @@ constexpr const char* kPasswordVariable = "DROVER_ZIP_PASSWORD";
 
 struct ExtractorOptions {
   bool list = false, test = false, overwrite = false, keepPaths = false, maskReadOnly = false;
+  bool ownNames = false;     // "-h": flat, under the members' own names, not the listing's
   bool hasPassword = false;  // "-s<password>": the rest of the word
   std::string password;
   std::vector<std::string> args;  // what is not an option, in order (the archive first)
