@@ -35,6 +35,19 @@ std::string BuildCommandLine(const std::vector<std::string>& args) {
   return dos::LowerAscii(tail);
 }
 
+namespace {
+
+// A folder named on the command line: the directory list starts in it.
+void OpenCommandLineFolder(const std::string& name) {
+  uint8_t attributes = 0;
+  if (dos::GetAttributes(name, &attributes) != 0 || !(attributes & dos::kAttrDirectory)) return;
+  std::string qualified;
+  if (dos::Qualify(name, &qualified) != 0) return;
+  if (dos::SetCurrentDrive(qualified[0]) == 0) dos::ChangeDir(qualified);
+}
+
+}  // namespace
+
 void TakeCommandLineFile(ProgramState& st) {
   const std::string& name = st.CommandLine;
   // A wildcard would find some other file: only a plain name counts.
@@ -42,7 +55,10 @@ void TakeCommandLineFile(ProgramState& st) {
   dos::FindData fd;
   const bool found = dos::FindFirst(name, 0x27, &fd) == 0;
   dos::FindClose(&fd);
-  if (!found) return;
+  if (!found) {
+    OpenCommandLineFolder(name);
+    return;
+  }
   std::string dir, file;
   run::SplitPath(name, &dir, &file);
   // A file in a root ("C:\\A.TXT", "\\A.TXT") splits into "C:" or "": change to the

@@ -14,6 +14,7 @@
 #include "platform/dos_drives.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
+#include "platform/typed_path.h"
 #include "platform/dos_names.h"
 #include "platform/text_screen.h"
 #include "run/path_helpers.h"
@@ -302,6 +303,10 @@ bool AskExtractDir(const Context& st) {
     ui::EditField(dir, 62, 64, 0, exitKey, ui::BarRow(), column, s.HMBarColor, s.HMBarColor);
     if (exitKey == 27) return false;
     if (dir.empty()) dir = Lower(st.file.CurrentDosPath);
+    if (dos::TypedPathToDos(dir, &dir) != 0) {
+      ui::ShowMessage(s, 76);
+      continue;
+    }
     run::StripTrailingBackslash(&dir);
     if (cfg::TestWritable(dir.empty() ? "\\" : dir, false)) {
       st.archive.ExtractDir = dir;

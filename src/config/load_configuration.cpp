@@ -40,8 +40,19 @@ LoadResult Fail(const char* message) {
 std::string Lower(const std::string& s) { return dos::LowerAscii(s); }
 
 // The first work directory goes under `temp` only when it can be made private there.
-bool UsableTempDir(const std::string& temp) {
-  return TestWritable(temp, false) && dos::MakePrivateDir(temp + ")$(") == 0;
+// When the name is taken by what this user cannot use (another user's work directory,
+// a link), the user's own folder in `temp` ("DU" and the user number) takes its place
+// as the temporary directory: one user never keeps another from starting.
+bool UsableTempDir(std::string* temp) {
+  if (!TestWritable(*temp, false)) return false;
+  if (dos::MakePrivateDir(*temp + ")$(") == 0) return true;
+  char name[16];
+  std::snprintf(name, sizeof name, "DU%06X", static_cast<unsigned>(geteuid()) & 0xFFFFFFu);
+  const std::string own = *temp + name + "\\";
+  if (dos::MakePrivateDir(own.substr(0, own.size() - 1)) != 0 || dos::MakePrivateDir(own + ")$(") != 0)
+    return false;
+  *temp = own;
+  return true;
 }
 
 }  // namespace
@@ -150,9 +161,9 @@ LoadResult LoadConfigurationFor(Settings* s, std::string_view fileName,
     temp = qualified;
     AddTrailingBackslash(&temp);
   }
-  if (temp.empty() || !UsableTempDir(temp)) {
+  if (temp.empty() || !UsableTempDir(&temp)) {
     temp = s->ProgramDir;
-    if (!UsableTempDir(temp)) {
+    if (!UsableTempDir(&temp)) {
       con::Active().Teletype("DeskROVER Cannot Make A Private Work Directory In " + temp + "\r\n");
       return Fail(nullptr);
     }

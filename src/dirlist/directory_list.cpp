@@ -4,6 +4,7 @@
 
 #include "dirlist/dir_entries.h"
 #include "dirlist/dir_read.h"
+#include "dirlist/file_commands.h"
 #include "dirlist/list_commands.h"
 #include "dirlist/list_hooks.h"
 #include "dirlist/list_window.h"
@@ -64,6 +65,15 @@ void ReadListedDirectory(const Context& st, DirListState& list) {
   }
 }
 
+// A folder just made is highlighted when it is listed.
+void HighlightFolder(DirListState& list, const std::string& upperName) {
+  for (int i = list.HasParent + 1; i <= list.HasParent + list.DirCount; ++i) {
+    std::string entry = list.entries[static_cast<size_t>(i - 1)];
+    entry.erase(entry.find_last_not_of(' ') + 1);
+    if (entry == upperName) list.Current = i;
+  }
+}
+
 // The list window as the screen's size and the listed names want it: on a screen wider
 // than 80 columns the entries that stand for longer host names show those.
 class ListWindow {
@@ -120,6 +130,7 @@ void RunDirectoryList(const Context& st) {
     bool reread = false;
     bool redraw = false;
     bool leave = false;
+    std::string madeFolder;
     switch (code) {
       case ui::kListLeftClick:
         ui::ScrollByClick(box, row, col, code, list.Current, list.Top, list.Count);
@@ -160,6 +171,13 @@ void RunDirectoryList(const Context& st) {
         redraw = after == dirlist::AfterCommand::kRedraw;
         break;
       }
+      case kKeyMakeFolder:
+        if (dirlist::MakeFolder(s, &madeFolder)) reread = true;
+        break;
+      case kKeyCopy:
+      case kKeyMove:
+        reread = dirlist::CopyOrMove(s, list, code == kKeyMove, code == kKeyMove ? st.list.MoveTarget : st.list.CopyTarget);
+        break;
       default:
         if ((code >= -64 && code <= -60) || (code >= -99 && code <= -95)) {
           const auto after = st.hooks.createArchive(list, code, commentFile);
@@ -186,7 +204,10 @@ void RunDirectoryList(const Context& st) {
         ui::ShowRow25Text(s, " Refreshing DOS Directory....");
         reread = true;
       } else if (code == -83) {
-        reread = dirlist::DeleteFiles(s, list);
+        if (list.TagCount == 0 && dirlist::KindAt(list, list.Current) == EntryKind::kDirectory)
+          reread = dirlist::DeleteFolder(s, list);
+        else
+          reread = dirlist::DeleteFiles(s, list);
       } else if (code == 23) {
         const auto after = st.hooks.slideShow(list);
         reread = after == dirlist::AfterCommand::kReread;
@@ -229,6 +250,7 @@ void RunDirectoryList(const Context& st) {
 
     if (reread) {
       ReadListedDirectory(st, list);
+      if (!madeFolder.empty()) HighlightFolder(list, madeFolder);
       redraw = true;
     }
     if (redraw) {

@@ -12,6 +12,8 @@
 #include "platform/dos_drives.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
+#include "platform/dos_names.h"
+#include "platform/typed_path.h"
 #include "printing/print_text_file.h"
 #include "printing/printer_config.h"
 #include "run/run_external.h"
@@ -58,10 +60,23 @@ bool AskFileName(const cfg::Settings& s, const char* prompt, int column, std::st
     if (exitKey == 27) return false;
     if (exitKey != 13) continue;
     if (text.empty()) continue;
+    if (dos::TypedPathToDos(text, &text) != 0) {
+      ui::ShowMessage(s, 76);
+      continue;
+    }
     *name = text;
     if (cfg::TestWritable(text, true)) return true;
     ui::ShowMessage(s, 76);
   }
+}
+
+// " SALES.BAK Exists.  Replace It [y/N]?": ENTER keeps the file.
+bool AskReplaceOtherFile(const cfg::Settings& s, std::string_view dosPath) {
+  const size_t cut = dosPath.find_last_of("\\:");
+  const std::string name = dos::UpperAscii(dosPath.substr(cut == std::string_view::npos ? 0 : cut + 1));
+  const std::string prompt = " " + name + " Exists.  Replace It [y/N]?";
+  const int yesCol = static_cast<int>(prompt.size()) - 4;
+  return ui::AskDefaultNo(s, prompt, yesCol, yesCol);
 }
 
 dbase::DbfProgress ScreenProgress(const cfg::Settings& s) {
@@ -359,8 +374,12 @@ void PackDbfCommand(const Context& st) {
   if (st.view.ReadOnly) {
     ui::ShowMessage(s, 75);
   } else {
-    const int rc = dbase::PackTable(path, s.DBFPackBackup, ScreenProgress(s));
-    if (rc != 0) ui::ShowMessage(s, rc == dbase::kDbfReadOnlyFormat ? kReadOnlyFormatMessage : rc);
+    dbase::DbfProgress progress = ScreenProgress(s);
+    progress.replaceOther = [&s](std::string_view dosPath) { return AskReplaceOtherFile(s, dosPath); };
+    const int rc = dbase::PackTable(path, s.DBFPackBackup, progress);
+    // Kept at the user's answer: nothing more to say.
+    if (rc != 0 && rc != dbase::kDbfBackupNameKept)
+      ui::ShowMessage(s, rc == dbase::kDbfReadOnlyFormat ? kReadOnlyFormatMessage : rc);
     else if (inArchive) OfferArchiveUpdate(st);
   }
   st.view.RecordDeleted = false;

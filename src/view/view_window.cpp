@@ -27,7 +27,7 @@ constexpr int kUp = -72, kDown = -80, kPgUp = -73, kPgDn = -81, kHome = -71, kEn
               kLeft = -75, kRight = -77, kCtrlHome = -119, kCtrlEnd = -117, kCtrlLeft = -115,
               kCtrlRight = -116, kWordWrap = 8;
 
-int16_t ClampOffset(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, 1, INT16_MAX)); }
+int32_t ClampOffset(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 1, INT32_MAX)); }
 int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, INT32_MAX)); }
 
 std::string Lower(std::string_view s) {
@@ -326,15 +326,18 @@ void OpenViewFile(const Context& st) {
   // end-of-line when nothing is configured for its extension and its first block
   // holds LF but no CR.
   if (mapped < 0 && size > 0) {
-    ReadBlockBytes(st);
+    ReadBlockBytes(st, nullptr, true);
     const std::string_view head(st.view.Block.data(), static_cast<size_t>(st.view.BlockBytes));
     if (head.find('\n') != std::string_view::npos && head.find('\r') == std::string_view::npos)
+      st.view.EolChar = 10;
+    // A first line longer than the block: the first line end after it decides.
+    else if (head.find_first_of("\r\n") == std::string_view::npos && FirstLineEnd(h, st.view.BlockBytes) == '\n')
       st.view.EolChar = 10;
   }
   // The first block decides whether the text is UTF-8 (unless the setting does).
   st.view.Utf8 = false;
   if (size > 0) {
-    if (mapped >= 0) ReadBlockBytes(st);
+    if (mapped >= 0) ReadBlockBytes(st, nullptr, true);
     st.view.Utf8 = ShowsAsUtf8(st.cfg.TextEncoding,
                                std::string_view(st.view.Block.data(), static_cast<size_t>(st.view.BlockBytes)),
                                st.view.BlockBytes >= size);

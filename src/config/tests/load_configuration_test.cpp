@@ -111,7 +111,7 @@ TEST_F(LoadTest, BadFilesGiveDefaultsOrTheFirstMatch) {
       {seventy + "Shadow=3\r\nTabSpaces=5\r\n", 8, 3},            // line 70 seen, 71 not
       {"", 8, 0},
       {"\r\n\r\n\r\n", 8, 0},
-      {"\n\n\nShadow=7\n", 8, 0},                                 // LF alone is no line end
+      {"\n\n\nShadow=7\n", 8, 7},                                 // LF alone ends a line too
   };
   for (const Case& c : cases) {
     WriteIni(c.text);
@@ -169,16 +169,22 @@ TEST_F(LoadTest, TempDirFallsBackToTheProgramDirectory) {
       {"C:\\MISSING", "C:\\PROG\\"},
       {"C:\\AFILE", "C:\\PROG\\"},
       {"C:\\RO", "C:\\PROG\\"},
-      {"C:\\FOREIGN", "C:\\PROG\\"},   // a work directory another user made
-      {"C:\\LINKED", "C:\\PROG\\"},    // a link in place of the work directory
+      // The name taken by what this user may not use: the user's own folder beside it.
+      {"C:\\FOREIGN", "C:\\FOREIGN\\<user>\\"},  // a work directory another user made
+      {"C:\\LINKED", "C:\\LINKED\\<user>\\"},    // a link in place of the work directory
   };
+  char user[16];
+  std::snprintf(user, sizeof user, "DU%06X", static_cast<unsigned>(geteuid()) & 0xFFFFFFu);
   for (const Case& c : cases) {
     if (!foreignMade && std::string(c.tempDir) == "C:\\FOREIGN") continue;
     WriteIni(std::string("TempDir=") + c.tempDir + "\r\n");
     cfg::Settings fresh;
     s = fresh;
     ASSERT_EQ(Load(), cfg::LoadResult::kContinue) << c.tempDir;
-    EXPECT_EQ(s.TempDirPath, c.want) << c.tempDir;
+    std::string want = c.want;
+    if (want.find("<user>") != std::string::npos) want.replace(want.find("<user>"), 6, user);
+    EXPECT_EQ(s.TempDirPath, want) << c.tempDir;
+    EXPECT_EQ(s.WorkDir1, want + ")$(\\") << c.tempDir;
   }
   struct stat st;
   ASSERT_EQ(stat(drive.Host("tmp/)$(").c_str(), &st), 0);

@@ -185,6 +185,32 @@ TEST_F(Printer, SetConfigDefaultRewritesOnlyTheDefaultLine) {
   EXPECT_FALSE(drive.HostExists("drnewini"));
 }
 
+TEST_F(Printer, SetConfigDefaultKeepsEachLinesOwnEnding) {
+  // A file written on Linux (LF only), a mixed one, and one whose last line has no end.
+  struct Case {
+    std::string ini, want;
+  } cases[] = {
+      {"TabSpaces=4\nPrnSetupDefault=LASER\n@NOSETUP\n@DOT:prn\nShadow=0\n",
+       "TabSpaces=4\nPrnSetupDefault=DOT\n@NOSETUP\n@DOT:prn\nShadow=0\n"},
+      {"A=1\r\nPrnSetupDefault=X\n@DOT:prn\r\nB=2", "A=1\r\nPrnSetupDefault=DOT\n@DOT:prn\r\nB=2\r\n"},
+      {"PrnSetupDefault=X\n@DOT:prn\nB=2", "PrnSetupDefault=DOT\n@DOT:prn\nB=2\n"},
+  };
+  for (const Case& c : cases) {
+    drive.WriteHostFile("drover.ini", c.ini);
+    console.PressKey({13, 28, 0});
+    EXPECT_EQ(printing::PrinterConfiguration(s, printer, "C:\\DROVER.INI", printing::kSetConfigDefault), 0);
+    EXPECT_EQ(drive.ReadHostFile("drover.ini"), c.want);
+  }
+  // The settings of an LF-only file are all seen: the key after a lone LF stands alone.
+  drive.WriteHostFile("drover.ini", "TabSpaces=4\nShadow=0\nBeepSound=3\r\nBorder=2\n");
+  cfg::Settings loaded;
+  ASSERT_EQ(cfg::LoadConfigurationFor(&loaded, "DROVER.INI", "", "C:\\DROVER.EXE"), cfg::LoadResult::kContinue);
+  EXPECT_EQ(loaded.TabSpaces, 4);
+  EXPECT_EQ(loaded.Shadow, 0);
+  EXPECT_EQ(loaded.BeepSound, 3);
+  EXPECT_EQ(loaded.Border, 2);
+}
+
 TEST_F(Printer, StaleNewConfigurationIsRemovedAFreshOneKept) {
   namespace fs = std::filesystem;
   struct Case {
