@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "common/dos_args.h"
@@ -26,6 +27,7 @@ void Usage() {
                "  -v  list the members     -t  test the members\n"
                "  -o  overwrite existing files     -d  recreate the stored directories\n"
                "  -J  keep hidden, system and read-only members writable (h, s, r)\n"
+               "  -h  extract under the members' own names (not the listing's short ones)\n"
                "  -s  the password of encrypted members (else the variable %s)\n",
                zipfmt::kPasswordVariable);
 }
@@ -46,7 +48,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const bool list = opt.list, test = opt.test, overwrite = opt.overwrite, keepPaths = opt.keepPaths,
-             maskReadOnly = opt.maskReadOnly;
+             maskReadOnly = opt.maskReadOnly, ownNames = opt.ownNames;
   if (opt.hasPassword) zipfmt::SetPassword(opt.password);
   const std::vector<std::string>& args = opt.args;
   if (args.empty()) {
@@ -130,6 +132,7 @@ int main(int argc, char** argv) {
       }
     }
   if (!test) extract::RemoveStaleTemporariesOf(targetHost, "arcout");
+  std::unordered_set<std::string> taken;  // own names given in this run (-h)
   for (const auto& [idx, outName] : jobs) {
     const zipfmt::Entry& e = archive.entries[idx];
     if (test) {
@@ -142,9 +145,16 @@ int main(int argc, char** argv) {
       }
       continue;
     }
-    // Without -d the listing name, which is safe; with it the stored path made safe.
+    // Without -d the listing name, which is safe (with -h the member's own name);
+    // with it the stored path made safe.
     std::string rel = outName;
-    if (keepPaths) {
+    if (ownNames && !keepPaths) {
+      std::string why;
+      rel = tools::OwnExtractName(e.name, outName, &taken, &why);
+      if (!why.empty())
+        std::fprintf(stderr, "pkunzip: %s extracted as %s (%s)\n", tools::PrintableName(e.name).c_str(),
+                     tools::PrintableName(rel).c_str(), why.c_str());
+    } else if (keepPaths) {
       tools::SafeMemberPath safe = tools::SanitizeMemberName(outName);
       if (safe.fixes)
         std::fprintf(stderr, "pkunzip: warning: %s\n", tools::SanitizeWarning(outName, safe).c_str());
