@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "unicode/fold_search.h"
 #include "unicode/utf8.h"
+#include "ui/keys.h"
 #include "ui/line_input.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
@@ -26,7 +27,8 @@ namespace view {
 
 namespace {
 
-constexpr int kFindCmd = 6;
+// The Find command (CTRL+F): prompts; the two find-next codes search again.
+constexpr int kFindCmd = ui::kKeyCtrlF;
 // The keyboard is looked at after this many rows, not after every row: a search
 // through a large file spends its time on the bytes, not on the keyboard.
 constexpr int kKeyCheckRows = 2048;
@@ -93,12 +95,12 @@ bool PromptSearchText(const Context& st, std::string_view label) {
     std::u32string typed = CodePoints(st.find);
     ui::EditFieldUnicode(typed, 80 - fieldColumn, 100, exitKey, ui::BarRow(), column, s.HMBarColor, s.HMBarColor,
                          uni::CellWidth);
-    if (exitKey != 27) KeepTyped(st, typed);
-    if (exitKey == 27 || (exitKey == 13 && !st.find.SearchText.empty())) break;
+    if (exitKey != ui::kKeyEsc) KeepTyped(st, typed);
+    if (exitKey == ui::kKeyEsc || (exitKey == ui::kKeyEnter && !st.find.SearchText.empty())) break;
   }
   ParseSearchTerms(st);
   st.find.CurrentTerm = 1;
-  if (exitKey == 27) {
+  if (exitKey == ui::kKeyEsc) {
     DrawStatusLine(st);
     return false;
   }
@@ -109,7 +111,7 @@ bool PromptSearchText(const Context& st, std::string_view label) {
 // search has not changed since " Searching....".
 bool EscWaiting() {
   con::Key key;
-  return con::Active().KeyWaiting() && con::Active().PollKey(&key) && key.ascii == 27;
+  return con::Active().KeyWaiting() && con::Active().PollKey(&key) && key.ascii == ui::kKeyEsc;
 }
 
 void ShowMatch(const Context& st, int64_t r, int p, int len) {
@@ -130,7 +132,7 @@ void ShowMatch(const Context& st, int64_t r, int p, int len) {
   }
   int col = p;
   if (p > W + 1) {
-    st.view.HorizOffset = static_cast<int16_t>(std::min(p + len - W, int{INT16_MAX}));
+    st.view.HorizOffset = p + len - W;
     col = W - len + 1;
   }
   // An empty match (a pattern such as a*) moves the next search on by one.
@@ -214,7 +216,7 @@ void SearchForward(const Context& st, const RowMatcher& matcher) {
           if (st.view.DbaseMode) {
             st.view.Top = 1;
             st.view.BottomLine = R;
-            st.find.SearchColumn = 13;
+            st.find.SearchColumn = kRecordValueColumn;
           }
           DrawStatusLine(st);
           return;
@@ -230,8 +232,8 @@ void SearchForward(const Context& st, const RowMatcher& matcher) {
         st.view.BottomLine = R;
         continue;
       }
-      ui::ShowMessage(st.cfg, -115);
-      st.find.SearchColumn = 13;
+      ui::ShowMessage(st.cfg, ui::kMsgMatchNotFound);
+      st.find.SearchColumn = kRecordValueColumn;
       st.find.SearchLine = 1;
       st.view.Top = 1;
       st.view.BottomLine = R;
@@ -239,7 +241,7 @@ void SearchForward(const Context& st, const RowMatcher& matcher) {
       return;
     }
     if (BlockHoldsEnd(st)) {
-      ui::ShowMessage(st.cfg, -115);
+      ui::ShowMessage(st.cfg, ui::kMsgMatchNotFound);
       if (!st.view.SingleBlock) LoadLastBlock(st);
       else if (!rowsMade) SplitBlock(st, true);
       st.view.Top = std::max(st.view.LinesInBlock - (R - 1), 1);

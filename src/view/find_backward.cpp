@@ -21,7 +21,6 @@ namespace {
 
 constexpr int64_t kStretch = 1 << 20;
 constexpr int64_t kLongestStretch = int64_t{256} << 20;  // a longer line is searched in parts
-constexpr int kNotFound = -115;
 
 // The last hit on the rows of the line whose first row is `first`, shown.
 void ShowLastOnLine(const Context& st, const RowMatcher& m, int64_t first) {
@@ -42,7 +41,7 @@ void ShowLastOnLine(const Context& st, const RowMatcher& m, int64_t first) {
 }
 
 void NotFound(const Context& st) {
-  ui::ShowMessage(st.cfg, kNotFound);
+  ui::ShowMessage(st.cfg, ui::kMsgMatchNotFound);
   DrawStatusLine(st);
 }
 

@@ -5,6 +5,7 @@
 
 #include "pattern/pattern.h"
 #include "platform/console.h"
+#include "ui/keys.h"
 #include "ui/line_input.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
@@ -39,14 +40,14 @@ bool PromptPattern(const Context& st, std::string_view label) {
     std::u32string typed = CodePoints(st.find.PatternText);
     ui::EditFieldUnicode(typed, 80 - fieldColumn, 200, exitKey, ui::BarRow(), column, s.HMBarColor, s.HMBarColor,
                          uni::CellWidth);
-    if (exitKey == 27) {
+    if (exitKey == ui::kKeyEsc) {
       DrawStatusLine(st);
       return false;
     }
     std::string utf8;
     for (char32_t cp : typed) uni::AppendUtf8(cp, &utf8);
     st.find.PatternText = utf8;
-    if (exitKey == 13 && !utf8.empty()) return true;
+    if (exitKey == ui::kKeyEnter && !utf8.empty()) return true;
   }
 }
 

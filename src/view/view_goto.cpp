@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ui/keys.h"
 #include "ui/line_input.h"
 #include "ui/row25.h"
 #include "ui/screen.h"
@@ -22,7 +23,7 @@ int64_t AskNumber(const Context& st, const std::string& label) {
   std::string text;
   int exitKey = 0, column = static_cast<int>(label.size()) + 2;
   ui::EditField(text, 12, 12, ui::kFilterInteger, exitKey, ui::BarRow(), column, s.HMBarColor, s.HMBarColor);
-  if (exitKey == 27) return -1;
+  if (exitKey == ui::kKeyEsc) return -1;
   int64_t n = 0;
   bool digits = false;
   for (char c : text) {

@@ -37,7 +37,7 @@ bool ReadFileBytes(const Context& st, int64_t at, int64_t count, FileBytes* out)
 int64_t AfterEol(const Context& st, const FileBytes& b, int64_t eolAt) {
   int64_t next = eolAt + 1;
   const int64_t i = next - b.at;
-  if (st.view.EolChar == 13 && i >= 0 && i < static_cast<int64_t>(b.data.size()) && b.data[static_cast<size_t>(i)] == '\n')
+  if (st.view.EolChar == '\r' && i >= 0 && i < static_cast<int64_t>(b.data.size()) && b.data[static_cast<size_t>(i)] == '\n')
     ++next;
   return next;
 }
@@ -47,7 +47,7 @@ bool BlockStartsLine(const Context& st) {
   FileBytes b;
   if (!ReadFileBytes(st, st.view.BlockOffset - 3, 2, &b) || b.data.size() < 2) return true;
   const char e = Eol(st);
-  return b.data[1] == e || (e == 13 && b.data[1] == '\n' && b.data[0] == '\r');
+  return b.data[1] == e || (e == '\r' && b.data[1] == '\n' && b.data[0] == '\r');
 }
 
 int64_t BlockFirstLine(const Context& st) {
@@ -82,7 +82,7 @@ int64_t RowLineStart(const Context& st, int64_t row) {
     const char* e = static_cast<const char*>(std::memchr(p, Eol(st), static_cast<size_t>(end - p)));
     if (!e) return base + (end - d);
     p = e + 1;
-    if (st.view.EolChar == 13 && p < end && *p == '\n') ++p;
+    if (st.view.EolChar == '\r' && p < end && *p == '\n') ++p;
   }
   return base + (p - d);
 }
@@ -124,7 +124,7 @@ bool FindLineStart(const Context& st, int64_t line, int64_t* offset) {
 int64_t ShowLineAt(const Context& st, int64_t offset, int64_t line) {
   const int R = ViewRows();
   if (st.view.WordWrap) {
-    const std::string eol = st.view.EolChar == 13 ? "\r\n" : std::string(1, Eol(st));
+    const std::string eol = st.view.EolChar == '\r' ? "\r\n" : std::string(1, Eol(st));
     line = offset > 0 ? CountLeadingLines(st.view.ViewFileNo, offset, ViewWidth(), st.cfg.TabSpaces, eol, st.view.Utf8) + 1
                       : 1;
   }
