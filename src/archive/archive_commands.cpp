@@ -1,4 +1,5 @@
 #include "archive/archive_commands.h"
+#include "ui/messages.h"
 
 namespace arch {
 
@@ -167,11 +168,11 @@ std::string DeleteCommand(const cfg::Settings& s, ArchiverKind kind, std::string
                           const std::string& archive, const std::string& responseFile, int* error) {
   *error = 0;
   if (kind == ArchiverKind::kArce) {
-    *error = -121;
+    *error = ui::kMsgNotAnArchiver;
     return "";
   }
   if (kind == ArchiverKind::kAny) {  // these kinds are only read
-    *error = -161;
+    *error = ui::kMsgArchiveKindUnsupported;
     return "";
   }
   const std::string program = kind == ArchiverKind::kPkzip ? s.ZIP : WorkProgram(s, kind, type);
@@ -204,7 +205,7 @@ std::string UpdateCommand(const cfg::Settings& s, std::string_view archiveExt, c
   if (ext == "arc") {
     if (EndsWith(s.ARC, "arc.exe")) head = s.ARC + " awn ";
     else if (EndsWith(s.ARC, "arce.com")) {
-      *error = -121;
+      *error = ui::kMsgNotAnArchiver;
       return "";
     } else if (EndsWith(s.ARC, "pak.exe")) head = s.ARC + " a /wa/c/t=" + drive + " ";
   } else if (ext == "arj" && !s.ARJ.empty()) {
@@ -218,7 +219,7 @@ std::string UpdateCommand(const cfg::Settings& s, std::string_view archiveExt, c
     else if (EndsWith(s.ZIP, "pak.exe")) head = s.ZIP + " a /wa/z/t=" + drive + " ";
   }
   if (head.empty()) {
-    *error = -120;
+    *error = ui::kMsgArchiverNotFound;
     return "";
   }
   run::CommandLine l;

@@ -14,7 +14,7 @@ namespace run {
 
 namespace {
 
-constexpr int kCommandLineOverflow = -144;
+constexpr int kCommandLineOverflow = ui::kMsgCommandLineOverflow;
 
 void WriteBatchFile(const std::string& path, const std::string& commandLine) {
   dos::Handle h;

@@ -12,6 +12,8 @@
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
 #include "platform/host_fs.h"
+#include "platform/leftover_marks.h"
+#include "ui/keys.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
 #include "ui/screen.h"
@@ -109,7 +111,7 @@ unz::Writer HandleWriter(dos::Handle h, int* error) {
 
 bool EscPressed() {
   con::Key key;
-  return con::Active().PollKey(&key) && key.ascii == 27;
+  return con::Active().PollKey(&key) && key.ascii == ui::kKeyEsc;
 }
 
 }  // namespace
@@ -219,6 +221,9 @@ int WriteBackCompressed(const Context& st, const std::string& path) {
     dos::Close(in);
     return dos::RuntimeErrorNumber(err);
   }
+  // Marked as this process's while it is written: a later run removes what a kill left.
+  dos::LeftoverMark mark;
+  mark.Set(temp, "drz");
   int64_t size = 0;
   dos::FileSize(in, &size);
   ui::ShowRow25Text(st.cfg, kCompressingText);
@@ -234,6 +239,7 @@ int WriteBackCompressed(const Context& st, const std::string& path) {
   const int closed = dos::Close(out);
   if (error == 0 && r != unz::Result::kDone) error = dos::RuntimeErrorNumber(dos::kAccessDenied);
   if (error == 0 && closed != 0) error = dos::RuntimeErrorNumber(closed);
+  mark.Clear();  // before the rename: a mark left then would name the file itself
   if (error == 0) {
     if (const int err = dos::ReplaceFile(temp, path); err != 0) error = dos::RuntimeErrorNumber(err);
   }

@@ -136,31 +136,47 @@ void ShowUtf8Rows(const std::string* rows, int rowCount, int firstChar, int widt
   }
 }
 
-Utf8Match FindUtf8TermInRow(std::string_view row, std::string_view foldedTerm, bool wholeWord, int startChar) {
-  if (foldedTerm.empty()) return {};
-  // The row folded character by character, with where each character begins in it.
-  std::string folded;
-  std::vector<size_t> starts;
-  std::vector<char32_t> bases;
-  for (size_t i = 0; i < row.size();) {
-    const uni::Cluster c = uni::NextCluster(row, i);
-    starts.push_back(folded.size());
-    bases.push_back(c.base);
-    folded += uni::FoldForFind(row.substr(c.begin, c.end - c.begin));
-    i = c.end;
+Utf8Match FindUtf8TermInRow(std::string_view row, const uni::FoldedSearch& term, bool wholeWord, int startChar) {
+  // The characters are walked only as far as the hits need: `at` is the start of
+  // character number `k` (0-based) and `before` the base of the one before it.
+  size_t at = uni::ByteOfChar(row, std::max(startChar, 1) - 1);
+  int k = std::max(startChar, 1) - 1;
+  char32_t before = 0;
+  if (k > 0) {
+    // The base of the character before the start, for a whole-word term.
+    size_t i = 0;
+    for (int n = 0; n < k - 1; ++n) i = uni::NextCluster(row, i).end;
+    before = uni::NextCluster(row, i).base;
   }
-  starts.push_back(folded.size());
-  const size_t n = bases.size();
-  for (size_t k = static_cast<size_t>(std::max(startChar, 1)) - 1; k < n; ++k) {
-    if (folded.compare(starts[k], foldedTerm.size(), foldedTerm) != 0) continue;
-    const auto after = std::lower_bound(starts.begin() + static_cast<std::ptrdiff_t>(k), starts.end(),
-                                        starts[k] + foldedTerm.size());
-    if (after == starts.end() || *after != starts[k] + foldedTerm.size()) continue;  // ends inside a character
-    const size_t end = static_cast<size_t>(after - starts.begin());
-    if (wholeWord && ((k > 0 && WordChar(bases[k - 1])) || (end < n && WordChar(bases[end])))) continue;
-    return {static_cast<int>(k) + 1, static_cast<int>(end - k)};
+  for (uni::FoldedSearch::Hit hit = term.Find(row, at); hit.found(); hit = term.Find(row, at)) {
+    while (at < hit.at) {
+      const uni::Cluster c = uni::NextCluster(row, at);
+      before = c.base;
+      at = c.end;
+      ++k;
+    }
+    if (at != hit.at) continue;  // begins inside a character
+    size_t end = at;
+    int chars = 0;
+    char32_t after = 0;
+    while (end < hit.at + hit.length) {
+      end = uni::NextCluster(row, end).end;
+      ++chars;
+    }
+    if (end < row.size()) after = uni::NextCluster(row, end).base;
+    const bool whole = (k == 0 || !WordChar(before)) && (end >= row.size() || !WordChar(after));
+    if (end == hit.at + hit.length && (!wholeWord || whole)) return {k + 1, chars};
+    // On from the next character.
+    const uni::Cluster c = uni::NextCluster(row, at);
+    before = c.base;
+    at = c.end;
+    ++k;
   }
   return {};
+}
+
+Utf8Match FindUtf8TermInRow(std::string_view row, std::string_view foldedTerm, bool wholeWord, int startChar) {
+  return FindUtf8TermInRow(row, uni::FoldedSearch(foldedTerm), wholeWord, startChar);
 }
 
 std::string Utf8FindTerm(std::string_view typedTerm) { return uni::FoldForFind(con::Cp437ToUtf8(typedTerm)); }

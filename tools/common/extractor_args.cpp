@@ -37,6 +37,10 @@ bool ParseExtractorOptions(int argc, char** argv, ExtractorOptions* o, char* bad
         }
         if (!any) o->maskReadOnly = true;
         k = j - 1;
+      } else if (c == 's' || c == 'S') {
+        o->hasPassword = true;
+        o->password = a.substr(k + 1);
+        break;
       } else if (c == 'v' || c == 'V') {
         o->list = true;
       } else if (c == 't' || c == 'T') {

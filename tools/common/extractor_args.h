@@ -1,6 +1,6 @@
 // The command line of the extractors that take the ZIP extractor's options (pkunzip.exe,
 // anyarc.exe): "-v" list, "-t" test, "-o" overwrite, "-d" stored paths, "-J[hsr]"
-// attribute masks, "-b"/"-m" accepted; then the archive, member names and "@list" files,
+// attribute masks, "-s<password>", "-b"/"-m" accepted; then the archive, member names and "@list" files,
 // and a target directory last.
 #pragma once
 
@@ -11,6 +11,8 @@ namespace tools {
 
 struct ExtractorOptions {
   bool list = false, test = false, overwrite = false, keepPaths = false, maskReadOnly = false;
+  bool hasPassword = false;  // "-s<password>": the rest of the word
+  std::string password;
   std::vector<std::string> args;  // what is not an option, in order (the archive first)
 };
 

@@ -219,9 +219,11 @@ bool IsSafeMemberName(std::string_view name) {
     if (j == std::string_view::npos) j = name.size();
     std::string_view part = name.substr(i, j - i);
     if (part == "..") return false;
-    for (char c : part) {
-      auto u = static_cast<unsigned char>(c);
-      if (u < 0x20 || u == 0x7F || c == ':') return false;
+    for (size_t k = 0; k < part.size();) {
+      int control = 0;
+      const size_t n = safepath::CharAt(part.data(), part.size(), k, &control);
+      if (control || part[k] == ':') return false;
+      k += n;
     }
     i = j + 1;
   }
@@ -263,9 +265,15 @@ std::string SanitizeWarning(std::string_view stored, const SafeMemberPath& path)
 }
 
 std::string PrintableName(std::string_view name) {
-  std::string s(name);
-  for (char& c : s)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  std::string s;
+  s.reserve(name.size());
+  for (size_t i = 0; i < name.size();) {
+    int control = 0;
+    const size_t n = safepath::CharAt(name.data(), name.size(), i, &control);
+    if (control) s += '?';
+    else s.append(name.data() + i, n);
+    i += n;
+  }
   return s;
 }
 

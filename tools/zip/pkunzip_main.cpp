@@ -14,6 +14,7 @@
 #include "common/extract_policy.h"
 #include "common/member_names.h"
 #include "zip_archive.h"
+#include "zip_crypt.h"
 #include "zip_extract.h"
 #include "zip_members.h"
 
@@ -21,10 +22,12 @@ namespace {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: pkunzip [-v|-t] [-o] [-d] [-J[hsr]] archive[.zip] [names | @list] [target\\]\n"
+               "usage: pkunzip [-v|-t] [-o] [-d] [-J[hsr]] [-s<password>] archive[.zip] [names | @list] [target\\]\n"
                "  -v  list the members     -t  test the members\n"
                "  -o  overwrite existing files     -d  recreate the stored directories\n"
-               "  -J  keep hidden, system and read-only members writable (h, s, r)\n");
+               "  -J  keep hidden, system and read-only members writable (h, s, r)\n"
+               "  -s  the password of encrypted members (else the variable %s)\n",
+               zipfmt::kPasswordVariable);
 }
 
 bool Exists(const std::string& host) {
@@ -44,6 +47,7 @@ int main(int argc, char** argv) {
   }
   const bool list = opt.list, test = opt.test, overwrite = opt.overwrite, keepPaths = opt.keepPaths,
              maskReadOnly = opt.maskReadOnly;
+  if (opt.hasPassword) zipfmt::SetPassword(opt.password);
   const std::vector<std::string>& args = opt.args;
   if (args.empty()) {
     Usage();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "image_test_util.h"
 #include "imaging/bif.h"
@@ -161,6 +162,87 @@ TEST_F(Interop, WrittenFilesOpenInImageMagickWithTheSamePixels) {
         EXPECT_NE(info.find("tag 317"), std::string::npos) << info;
       }
       EXPECT_NE(info.find("Victor"), std::string::npos) << info;
+    }
+  }
+}
+
+// Every kind of file the viewer saves, opened by each peer that reads its format:
+// ImageMagick, Pillow and netpbm, each turning it into a PPM that must hold the pixels
+// written. %f is the saved file, %p the PPM made from it.
+TEST_F(Interop, SavedFilesOpenInImageMagickPillowAndNetpbm) {
+  ImageRecord pal = Palette200(), pal16 = Palette16(), grey = Grey();
+  RgbImage rgb = Rgb();
+  struct Saved {
+    const char* name;
+    std::function<int(const std::string&)> save;
+    RgbImage want;
+  } saved[] = {
+      {"a.gif", [&](auto& p) { return SaveGif(p, pal, false, {}); }, ToRgb(pal)},
+      {"b.gif", [&](auto& p) { return SaveGif(p, pal, true, {2026, 12, 21}); }, ToRgb(pal)},
+      {"a.pcx", [&](auto& p) { return SavePcx(p, pal); }, ToRgb(pal)},
+      {"p16.pcx", [&](auto& p) { return SavePcx(p, pal16); }, ToRgb(pal16)},
+      {"g.pcx", [&](auto& p) { return SavePcx(p, grey); }, ToRgb(grey)},
+      {"a.eps", [&](auto& p) { return SaveEps(p, grey, 2); }, ToRgb(grey)},
+      {"b.eps", [&](auto& p) { return SaveEps(p, pal, 3); }, ToRgb(AsGrey(pal))},
+      {"a.tga", [&](auto& p) { return SaveTga(p, rgb, false); }, Rgb()},
+      {"b.tga", [&](auto& p) { return SaveTga(p, rgb, true); }, Rgb()},
+      {"a.tif", [&](auto& p) { return SaveTif8(p, pal, TifCompression::kNone); }, ToRgb(pal)},
+      {"b.tif", [&](auto& p) { return SaveTif8(p, pal, TifCompression::kLzw); }, ToRgb(pal)},
+      {"c.tif", [&](auto& p) { return SaveTif8(p, pal, TifCompression::kPackBits); }, ToRgb(pal)},
+      {"g.tif", [&](auto& p) { return SaveTif8(p, grey, TifCompression::kPackBits); }, ToRgb(grey)},
+      {"d.tif", [&](auto& p) { return SaveTif24(p, rgb); }, Rgb()},
+      {"a.bif", [&](auto& p) { return SaveBif(p, grey); }, ToRgb(grey)},
+  };
+  const std::string pil = dir_ / "pil.py";
+  {
+    std::string script =
+        "import sys\nfrom PIL import Image\n"
+        "Image.open(sys.argv[1]).convert(\"RGB\").save(sys.argv[2], \"PPM\")\n";
+    Spill(pil, std::vector<uint8_t>(script.begin(), script.end()));
+  }
+  const std::string size = std::to_string(kW) + "x" + std::to_string(kH);
+  // Pillow lives in Debian's python3; another python3 may come first on PATH.
+  const std::string python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+  const bool havePillow = RunTool(python + " -c \"import PIL\"");
+  struct Peer {
+    const char* name;
+    bool have;
+    std::map<std::string, std::string> byExt;
+  } peers[] = {
+      {"ImageMagick", true,
+       {{"gif", "convert %f -depth 8 ppm:%p"},
+        {"pcx", "convert %f -depth 8 ppm:%p"},
+        {"tga", "convert %f -auto-orient -depth 8 ppm:%p"},
+        {"tif", "convert %f -depth 8 ppm:%p"},
+        {"bif", "convert -size " + size + " -depth 8 gray:%f ppm:%p"}}},
+      {"Pillow", havePillow,
+       {{"gif", python + " " + pil + " %f %p"},
+        {"pcx", python + " " + pil + " %f %p"},
+        {"tga", python + " " + pil + " %f %p"},
+        {"tif", python + " " + pil + " %f %p"},
+        {"eps", python + " " + pil + " %f %p"}}},
+      {"netpbm", HaveTool("giftopnm"),
+       {{"gif", "giftopnm %f | ppmtoppm > %p"},
+        {"pcx", "pcxtoppm %f | ppmtoppm > %p"},
+        {"tga", "tgatoppm %f | ppmtoppm > %p"},
+        {"tif", "tifftopnm %f | ppmtoppm > %p"},
+        {"eps", "pstopnm -stdout -portrait -xborder=0 -yborder=0 -dpi=72 %f | ppmtoppm > %p"},
+        {"bif", "rawtopgm " + std::to_string(kW) + " " + std::to_string(kH) + " %f | ppmtoppm > %p"}}},
+  };
+  SkipUnless(havePillow, "Pillow (python3-pil)");
+  SkipUnless(HaveTool("giftopnm"), "netpbm");
+  for (auto& s : saved) {
+    std::string path = dir_ / s.name, ext = std::string(s.name).substr(std::string(s.name).rfind('.') + 1);
+    ASSERT_EQ(s.save(path), 0) << s.name;
+    for (const auto& peer : peers) {
+      auto how = peer.byExt.find(ext);
+      if (!peer.have || how == peer.byExt.end()) continue;
+      SCOPED_TRACE(std::string(s.name) + " in " + peer.name);
+      std::string ppm = path + "." + peer.name + ".ppm", cmd = how->second;
+      for (size_t at; (at = cmd.find("%f")) != std::string::npos;) cmd.replace(at, 2, path);
+      for (size_t at; (at = cmd.find("%p")) != std::string::npos;) cmd.replace(at, 2, ppm);
+      EXPECT_TRUE(RunTool(cmd)) << cmd;  // a failing reader leaves no picture either
+      EXPECT_TRUE(MatchesPnm(s.want, ReadPnm(ppm))) << cmd;
     }
   }
 }

@@ -3,11 +3,17 @@
 #include "view/compressed_view.h"
 
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
+
+#include "platform/leftover_marks.h"
 
 #include "decompress/tests/memory_io.h"
 
@@ -186,6 +192,39 @@ TEST_F(CompressedView, AnEditedCopyGoesBackInItsOwnFormat) {
   int others = 0;  // nothing left beside the files
   for (const auto& e : std::filesystem::directory_iterator(drive.Root())) others += e.path().filename() != "work";
   EXPECT_EQ(others, 0);
+}
+
+// A write-back killed halfway (here by the file size limit's signal) leaves its new
+// file marked as the dead process's: the sweep of a later run removes it, and only it.
+TEST_F(CompressedView, AWriteBackKilledHalfwayLeavesNothingALaterRunKeeps) {
+  const std::string packed = Gzip(Lines(50));
+  drive.WriteHostFile("NOTES.GZ", packed);
+  std::string noise;
+  uint32_t x = 12345;
+  for (int i = 0; i < 200000; ++i) noise += static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+  drive.WriteHostFile("work/unpacked.$$$", noise);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit small{16384, 16384};
+    setrlimit(RLIMIT_FSIZE, &small);
+    view::WriteBackCompressed(st, "NOTES.GZ");
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  auto beside = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(drive.Root()))
+      if (e.path().filename() != "work") names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  ASSERT_EQ(beside().size(), 3u);  // the file, the half-written one and its mark
+  dos::RemoveDeadRunLeftovers("C:\\NOTES.GZ");
+  EXPECT_EQ(beside(), std::vector<std::string>{"NOTES.GZ"});
+  EXPECT_EQ(drive.ReadHostFile("NOTES.GZ"), packed);
 }
 
 TEST_F(CompressedView, AFileThatCannotBeReplacedIsKept) {

@@ -275,3 +275,39 @@ TEST_F(Utf8View, CellsHoldNothingATerminalDrawsInNoCell) {
 }
 
 }  // namespace
+
+namespace {
+
+// Blocks without the term are passed without making their rows: the match far down
+// is still found on its row, with the view's line numbers as a row-by-row search
+// keeps them, and a term with a blank matches across a TAB's blanks.
+TEST_F(Utf8View, FindPassesBlocksWithoutTheTermAndStopsOnItsRow) {
+  std::string text;
+  for (int i = 1; i <= 20000; ++i)
+    text += i == 15000 ? "\xE6\x97\xA5 stra\xC3\x9F" "e \xC3\xA9t\xC3\xA9\n"
+            : i == 17000 ? "caf\xC3\xA9\tbar\n"
+                         : "\xE4\xB8\xAD\xE6\x96\x87 caf\xC3\xA9 ligne " + std::to_string(i) + "\n";
+  Open("many.txt", text);
+  ASSERT_TRUE(st.view.Utf8);
+  SearchTyped("STRA\xE1\xBA\x9E" "E \xC3\x89T\xC3\x89");  // STRAẞE ÉTÉ
+  EXPECT_EQ(st.view.BottomLine, 15000 + 21);
+  EXPECT_TRUE(Lit(2, 5, 10));  // after a wide character
+  SearchTyped("\xC3\xA9    b");  // é, the TAB's blanks, b
+  EXPECT_EQ(st.view.BottomLine, 17000 + 21);
+  EXPECT_TRUE(Lit(2, 5, 6));
+  st.find.SearchText.clear();
+  bool shown = false;
+  console.Type("nowhere").PressKey(con::KeyForChar(13));
+  // The message's wait, and no poll of the search, comes to the end of the script.
+  console.onScriptEnd = [&](con::VirtualConsole& c) {
+    if (shown) return false;
+    shown = ScreenText(console, 25, 1, " Match Not Found");
+    c.PressKey(con::KeyForChar(27));
+    return shown;
+  };
+  view::Find(st, 6);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(st.view.BottomLine, 20000);
+}
+
+}  // namespace
