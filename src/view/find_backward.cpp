@@ -45,6 +45,8 @@ void NotFound(const Context& st) {
   DrawStatusLine(st);
 }
 
+void ScanLinesBefore(const Context& st, const RowMatcher& m, int64_t row);
+
 void SearchRecordsBackward(const Context& st, const RowMatcher& m, int64_t row, int before) {
   const int R = ViewRows();
   const int32_t record = st.view.RecordNo, top = st.view.Top, bottom = st.view.BottomLine;
@@ -73,12 +75,30 @@ void SearchRecordsBackward(const Context& st, const RowMatcher& m, int64_t row, 
 
 }  // namespace
 
-void SearchBackward(const Context& st, const RowMatcher& m) {
+void SearchBackward(const Context& st, const RowMatcher& m, bool fromFileEnd) {
   if (m.Count() <= 0) return;
   ui::ShowRow25Text(st.cfg, " Searching....");
   con::Active().Present();
   st.view.HorizOffset = 1;
   st.find.CurrentTerm = 1;
+  if (fromFileEnd && !st.view.DbaseMode) {
+    // The last window first, its rows from the last one up.
+    const int R = ViewRows();
+    if (!st.view.SingleBlock) LoadLastBlock(st);
+    st.view.Top = std::max(st.view.LinesInBlock - R + 1, 1);
+    st.view.BottomLine = st.view.TotalLines;
+    st.find.MatchColumn = 0;
+    const int64_t firstWhole = BlockStartsLine(st) ? 1 : 2;
+    for (int64_t r = st.view.LinesInBlock; r >= firstWhole; --r) {
+      const RowHit h = m.Last(ViewRow(st, r), INT_MAX);
+      if (h.col <= 0) continue;
+      st.find.SearchLine = static_cast<int32_t>(r);
+      ShowMatch(st, r, h.col, h.len);
+      return;
+    }
+    ScanLinesBefore(st, m, firstWhole);
+    return;
+  }
   // A match shown is where the search starts, before it on its row.
   const bool onMatch = st.find.MatchColumn > 0 &&
                        (st.find.SearchLine == st.view.Top ||
@@ -109,7 +129,13 @@ void SearchBackward(const Context& st, const RowMatcher& m) {
     }
     row = first;
   }
-  // Then the whole lines before the start row's line, from the file.
+  ScanLinesBefore(st, m, row);
+}
+
+namespace {
+
+void ScanLinesBefore(const Context& st, const RowMatcher& m, int64_t row) {
+  // The whole lines before the row's line, from the file.
   int64_t end = RowLineStart(st, row);
   int64_t number = st.view.WordWrap ? 0 : BlockFirstLine(st) + row - 1;  // the line at `end`
   const char eol = static_cast<char>(st.view.EolChar);
@@ -163,5 +189,7 @@ void SearchBackward(const Context& st, const RowMatcher& m) {
   }
   NotFound(st);
 }
+
+}  // namespace
 
 }  // namespace view

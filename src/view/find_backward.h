@@ -9,6 +9,7 @@
 
 namespace view {
 
-void SearchBackward(const Context& st, const RowMatcher& matcher);
+// fromFileEnd: from below the file's last line (the last window is searched too).
+void SearchBackward(const Context& st, const RowMatcher& matcher, bool fromFileEnd = false);
 
 }  // namespace view
