@@ -7,6 +7,8 @@ DROVER.INI:
   the screen, against `grep -c -i -F` over the same file as a whole process (and
   backward from the end, ALT+V);
 - a regular expression with no match (ALT+R) in 1 GiB, against `grep -E -c -i`;
+- the hex view's first screen and END in a sparse 10 GiB file, against a 4 KB one
+  (the goal is a difference of at most 5 ms);
 - the same in a 10 MB UTF-8 file of accented and CJK words (an accented term), against
   `grep -c -i` in the C.UTF-8 locale, and in 1 GiB of CR LF text."""
 import os
@@ -59,10 +61,51 @@ def main():
                            grep_timer(["-c", "-i", "-F", NO_MATCH, bname], bfolder), max(3, runs // 2))
     ptytime.print_row("view: Find backward from the end, no match, 1 GiB (vs grep -c -i -F)", a, b)
 
+    small = os.path.join(data.CACHE, "a4k.bin")
+    with open(small, "wb") as f:
+        f.write(data.small_text())
+    huge = sparse_file(10)
+    for end, what in ((False, "first screen"), (True, "END")):
+        a, b = ptytime.compare(hex_timer(drover, huge, end), hex_timer(drover, small, end), runs)
+        ptytime.print_row("view: hex view %s, 10 GiB (vs the same of 4 KB)" % what, a, b)
+
     for pat in PATTERNS:
         a, b = ptytime.compare(find_timer(drover, bname, bfolder, pat, "\x1br", "Find Pattern:"),
                                grep_timer(["-E", "-c", "-i", pat, bname], bfolder), max(3, runs // 2))
         ptytime.print_row("view: pattern %s, no match, 1 GiB (vs grep -E -c -i)" % pat, a, b)
+
+
+def sparse_file(gib):
+    """A sparse file of `gib` GiB ending with "TAIL!" (no disk taken)."""
+    path = os.path.join(data.CACHE, "sparse%dg.bin" % gib)
+    size = (gib << 30) + 5
+    if not os.path.exists(path) or os.path.getsize(path) != size:
+        os.makedirs(data.CACHE, exist_ok=True)
+        with open(path, "wb") as f:
+            f.truncate(size)
+            f.seek(size - 5)
+            f.write(b"TAIL!")
+    return path
+
+
+def hex_timer(drover, path, end):
+    """drover --hex: until the first screen shows (end: from END until the last row
+    shows)."""
+    folder, name = os.path.split(path)
+    last = "%X" % ((os.path.getsize(path) - 1) // 16 * 16)
+
+    def run():
+        p = ptytime.Pty([drover, "--hex", name], cwd=folder)
+        try:
+            took = p.wait_text("00000000  ")
+            if not end:
+                return took
+            p.mark()
+            p.send("\x1b[F")  # END
+            return p.wait_text(last + "  ")
+        finally:
+            p.close()
+    return run
 
 
 def find_timer(drover, name, folder, term, key="\x06", prompt="Find:", at_end=False):

@@ -37,6 +37,8 @@ enum Command : int {
   kCmdFindAgainBackward = ui::kKeyAltN,
   kCmdGoToLine = ui::kKeyAltG,
   kCmdGoToPercent = ui::kKeyAltP,
+  kCmdHexView = ui::kKeyAltX,
+  kCmdFollow = ui::kKeyAltF,
 };
 
 // Runs the command; false when the program must end (Quit, or Open left the first

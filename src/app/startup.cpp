@@ -154,13 +154,16 @@ int RunDroverWith(ProgramState& st, const std::vector<std::string>& args,
   st.capture.CaptureFileName = st.cfg.WorkDir + "drover.cap";
   TakeCommandLineFile(st);
   const bool fileNamed = st.file.HaveFile == cfg::kFileOpen;
+  st.view.HexWanted = fileNamed && st.start.hex;
   ui::InstallMouse(st.cfg);
   c.SetCursor(1, 2);
   c.ShowCursor(false);
   ui::DrawFrame(st.cfg);
   ui::ClearRect(2, 2, ui::BarRow() - 2, ui::ScreenCols() - 1, st.cfg.TextColor);
   c.ShowPointer();
-  if (ChooseFirstFile(st)) {
+  const bool chosen = ChooseFirstFile(st);
+  st.view.HexWanted = false;
+  if (chosen) {
     // The command line's view options are for the file it named.
     if (fileNamed && st.archive.ArchiveLevel == 0) view::ApplyStartView(st, st.start);
     RunMainLoop(st);

@@ -58,6 +58,17 @@ struct ViewState {
   // A compressed file is viewed through its decompressed copy in the work directory
   // (compressed_view.h): which file (path, size, time) it was made from, and the
   // notice of a stream that ended early.
+  // The hex view (hex_view.h): the offset of its first row (a multiple of 16), and
+  // the bytes of the last hex match (length 0: none).
+  bool HexMode = false;
+  bool HexWanted = false;   // the next open goes straight into the hex view
+  bool HexUncounted = false;  // opened in it: the text's lines are not counted yet
+  int64_t HexTop = 0;
+  int64_t HexEnteredAt = -1;  // HexTop when the text view was left for it
+  int32_t HexSavedTop = 1, HexSavedBottom = 0, HexSavedTotal = 0;
+  int64_t HexSavedBlock = 1;
+  int64_t HexMatchAt = 0, HexMatchLen = 0;
+  std::string HexSearch;  // the hex text last typed
   std::string UnpackedFrom;
   std::string UnpackedMessage;  // shown once over the window; empty: none
 };

@@ -83,6 +83,24 @@ class ViewOptions(unittest.TestCase):
         t.wait_for("Menu", row=25)
         self.assertIn("needle one", t.lines()[1])
 
+    def test_hex_view_from_the_command_line_and_by_key(self):
+        png = b"\x89PNG\r\n\x1a\n\0\0\0\rIHDR" + bytes(range(256)) * 40
+        folder = self.folder({"p.png": png, "t.txt": numbered(500, {})})
+        t = self.start(["--hex", "p.png"], folder)
+        t.wait_for("00000000  89 50 4E 47 0D 0A 1A 0A  00 00 00 0D 49 48 44 52", row=2)
+        t.send_keys("End")
+        t.wait_for("%08X  F0 F1 F2" % ((len(png) - 16) // 16 * 16), row=23)
+        t.send_keys("C-f")
+        t.wait_for("Find Hex:", row=25)
+        t.send_text("49 48 44 52")
+        t.send_keys("Enter")
+        t.wait_for("00000000  89 50", row=2)
+        t = self.start(["t.txt"], folder)
+        t.send_keys("M-x")
+        t.wait_for("00000000  66 69 6C 6C 65 72", row=2)  # "filler"
+        t.send_keys("M-x")
+        t.wait_for("filler line 1", row=2)
+
     def test_help_lists_the_forms_and_a_bad_one_is_refused(self):
         out = subprocess.run([DROVER, "--help"], capture_output=True, text=True, check=True).stdout
         for form in ("+N", "+/PATTERN", "+?PATTERN", "--hex", "+F"):
