@@ -94,7 +94,13 @@ class ViewOptions(unittest.TestCase):
         t.wait_for("Find Hex:", row=25)
         t.send_text("49 48 44 52")
         t.send_keys("Enter")
+        t.wait_for("Match Not Found", row=25)  # forward from the end
+        t.send_keys("Escape")
+        t.wait_for("Menu", row=25)
+        t.send_keys("Home")
         t.wait_for("00000000  89 50", row=2)
+        t.send_keys("Tab")
+        t.wait_until(lambda: 60 + 2 + 12 in self.highlighted(t, 2), "IHDR highlighted")
         t = self.start(["t.txt"], folder)
         t.send_keys("M-x")
         t.wait_for("00000000  66 69 6C 6C 65 72", row=2)  # "filler"
