@@ -10,6 +10,7 @@
 #include "view/find.h"
 #include "view/find_pattern.h"
 #include "view/hex_view.h"
+#include "view/view_follow.h"
 #include "view/view_goto.h"
 #include "view/status_line.h"
 #include "view/view_commands.h"
@@ -80,6 +81,9 @@ bool DispatchCommand(ProgramState& st, int command) {
       return true;
     case kCmdHexView:
       view::ToggleHexView(st);
+      return true;
+    case kCmdFollow:
+      view::FollowCommand(st);
       return true;
     case kCmdOpen:
       return OpenAnotherFile(st);

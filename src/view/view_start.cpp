@@ -6,6 +6,7 @@
 #include "view/find.h"
 #include "view/find_pattern.h"
 #include "view/search_match.h"
+#include "view/view_follow.h"
 #include "view/view_goto.h"
 
 namespace view {
@@ -46,6 +47,7 @@ void ApplyStartView(const Context& st, const StartView& start) {
     if (start.patternBackward) SearchBackward(st, *matcher, true);
     else SearchForward(st, *matcher);
   }
+  if (start.follow) FollowCommand(st);
 }
 
 }  // namespace view
