@@ -71,7 +71,7 @@ void TakeCommandLineFile(ProgramState& st) {
   st.file.FileName = dos::LowerAscii(file);
   st.file.ChosenPath = name;
   st.file.CurrentDosPath = dir;
-  st.file.HaveFile = 1;
+  st.file.HaveFile = cfg::kFileOpen;
 }
 
 bool InstallRequested(const std::vector<std::string>& args) {
