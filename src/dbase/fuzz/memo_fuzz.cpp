@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -52,7 +53,8 @@ std::string Table(uint8_t version) {
 const std::string& Folder() {
   static const std::string folder = [] {
     char tmpl[] = "/tmp/drover-memo-fuzz-XXXXXX";
-    std::string f = mkdtemp(tmpl) ? tmpl : "/tmp";
+    static const std::string f = mkdtemp(tmpl) ? tmpl : "/tmp";
+    if (f != "/tmp") std::atexit([] { std::filesystem::remove_all(f); });
     dos::SetDriveMap("C=" + f, f);
     for (const Kind& k : kKinds) {
       std::ofstream out(f + "/" + k.table, std::ios::binary | std::ios::trunc);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -18,8 +19,9 @@ namespace {
 const std::string& Path() {
   static const std::string path = [] {
     char tmpl[] = "/tmp/drover-anyarc-fuzz-XXXXXX";
-    const std::string dir = mkdtemp(tmpl) ? tmpl : "/tmp";
-    return dir + "/input";
+    static const std::string dir = mkdtemp(tmpl) ? tmpl : "";
+    if (!dir.empty()) std::atexit([] { std::filesystem::remove_all(dir); });
+    return (dir.empty() ? std::string("/tmp/drover-anyarc-fuzz-input") : dir + "/input");
   }();
   return path;
 }
