@@ -7,6 +7,7 @@
 #include "ui/help.h"
 #include "ui/keys.h"
 #include "ui/row25.h"
+#include "view/line_count_job.h"
 #include "view/find.h"
 #include "view/status_line.h"
 #include "view/view_commands.h"
@@ -26,6 +27,7 @@ bool DispatchCommand(ProgramState& st, int command) {
     case kCmdFind:
     case kCmdFindNext:
     case kCmdFindNextCtrlN:
+      view::NeedLineCount(st);  // a search may end at the file's end
       view::Find(st, command);
       return true;
     case kCmdOpen:

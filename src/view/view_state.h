@@ -2,12 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dbase/dbf_table.h"
 
 namespace view {
+
+struct LineCountJob;  // line_count_job.h
 
 // The view window fills FileSize, the line and record counts and HorizOffset that the
 // status line and indicators read.
@@ -55,6 +58,8 @@ struct ViewState {
   // notice of a stream that ended early.
   std::string UnpackedFrom;
   std::string UnpackedMessage;  // shown once over the window; empty: none
+  // The count of a large file while it runs beside the input wait (line_count_job.h).
+  std::shared_ptr<LineCountJob> LineCount;
 };
 
 // What the block functions work on: the view's record and the tab width rows are

@@ -15,6 +15,7 @@
 #include "ui/row25.h"
 #include "ui/screen.h"
 #include "view/compressed_view.h"
+#include "view/line_count_job.h"
 #include "view/status_line.h"
 #include "view/text_block.h"
 #include "view/utf8_view.h"
@@ -200,6 +201,7 @@ void FitDbaseRecord(const Context& st) {
 }  // namespace
 
 void FitViewToScreen(const Context& st) {
+  NeedLineCount(st);
   const int R = ViewRows(), W = ViewWidth();
   const int oldR = st.view.WindowRows > 0 ? st.view.WindowRows : R;
   const bool rewrap = st.view.WordWrap && !st.view.DbaseMode && st.view.WindowWidth != W;
@@ -358,16 +360,20 @@ void OpenViewFile(const Context& st) {
   }
   WriteCaptureSeparator(st, &separatorDue, st.view.Utf8);
 
-  int64_t count;
-  if (st.view.EolChar == 13 && !st.view.WordWrap) count = FastCrCount(h);
-  else if (st.view.EolChar == 13) count = CountFileLines(path, W, st.cfg.TabSpaces, "\r\n", st.view.Utf8);
-  else count = CountFileLines(path, st.view.WordWrap ? W : 0, st.cfg.TabSpaces,
-                              std::string(1, static_cast<char>(st.view.EolChar)), st.view.Utf8);
-  if (count < 0) {
-    ui::ShowMessage(st.cfg, ui::kMsgPermissionDenied);
-    count = 0;
+  const std::string eol = st.view.EolChar == 13 ? (st.view.WordWrap ? "\r\n" : "\r")
+                                                : std::string(1, static_cast<char>(st.view.EolChar));
+  const int width = st.view.WordWrap ? W : 0;
+  // A large file shows its first screen while it is counted.
+  if (size <= kBackgroundCountBytes || !StartLineCount(st, path, width, eol)) {
+    int64_t count;
+    if (st.view.EolChar == 13 && !st.view.WordWrap) count = FastCrCount(h);
+    else count = CountFileLines(path, width, st.cfg.TabSpaces, eol, st.view.Utf8);
+    if (count < 0) {
+      ui::ShowMessage(st.cfg, ui::kMsgPermissionDenied);
+      count = 0;
+    }
+    st.view.TotalLines = Clamp32(count);
   }
-  st.view.TotalLines = Clamp32(count);
 
   st.view.Block.assign(static_cast<size_t>(st.view.BlockSize), ' ');
   DrawStatusLine(st);
@@ -378,6 +384,7 @@ void OpenViewFile(const Context& st) {
 }
 
 void CloseViewFile(const Context& st) {
+  StopLineCount(st);
   if (st.view.DbaseMode || st.view.Dbf.IsOpen()) {
     dbase::CloseDbf(&st.view.Dbf);
     UseDisplayCodePage(437);
@@ -453,6 +460,11 @@ void NavigateView(const Context& st, int command) {
   if (st.view.DbaseMode) {
     NavigateDbase(st, command);
     return;
+  }
+  // A move that may reach the file's end waits for the count; others need it not.
+  if (LineCountPending(st) && !TakeLineCount(st)) {
+    const int step = command == ui::kKeyDown ? 1 : command == ui::kKeyPgDn ? R : 0;
+    if (command == ui::kKeyEnd || (step > 0 && int64_t{st.view.BottomLine} + step >= LinesKnown(st))) NeedLineCount(st);
   }
   switch (command) {
     case ui::kKeyDown: TextDown(st, 1); break;
