@@ -7,6 +7,7 @@
 #include "ui/help.h"
 #include "ui/keys.h"
 #include "ui/row25.h"
+#include "view/compressed_view.h"
 #include "view/line_count_job.h"
 #include "view/find.h"
 #include "view/status_line.h"
@@ -31,6 +32,10 @@ bool DispatchCommand(ProgramState& st, int command) {
       view::Find(st, command);
       return true;
     case kCmdOpen:
+      if (view::UnpackPending(st)) {  // ESC stops the decompression and keeps what is shown
+        view::StopUnpack(st);
+        return true;
+      }
       return OpenAnotherFile(st);
     case kCmdHelp:
       ui::ShowHelp(st.cfg);

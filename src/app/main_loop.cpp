@@ -11,6 +11,7 @@
 #include "ui/messages.h"
 #include "ui/row25.h"
 #include "ui/screen.h"
+#include "view/compressed_view.h"
 #include "view/line_count_job.h"
 #include "view/status_line.h"
 #include "view/view_window.h"
@@ -21,6 +22,7 @@ namespace {
 
 void DrawIndicators(ProgramState& st) {
   const cfg::Settings& s = st.cfg;
+  if (view::UnpackPending(st)) return;  // row 25 shows the decompression's progress
   // Col: and the percentage keep their distance from the bar's right end.
   const int bar = ui::BarRow(), right = ui::ScreenCols();
   ui::PutText("Col:" + std::to_string(st.view.HorizOffset) + "      ", bar, right - 15, s.HMBarColor);
@@ -91,6 +93,7 @@ bool MainLoopPass(ProgramState& st) {
     st.MouseRow = static_cast<int16_t>(row);
     st.MouseCol = static_cast<int16_t>(col);
     if (st.Event == ui::kEventWorkDone) {
+      view::ShowUnpackProgress(st);
       view::TakeLineCount(st);  // the next pass shows the percentage
       st.Command = kCmdNothing;
     } else if (st.Event == ui::kEventResize) {

@@ -17,9 +17,7 @@ void BackgroundWork::Start(std::function<void(const std::atomic<bool>& stop)> wo
   thread_ = std::thread([this, work = std::move(work)] {
     work(stop_);
     finished_ = true;
-    g_finished = true;
-    g_wake = true;
-    term::WakeWaits();
+    PostWorkNews();
   });
 }
 
@@ -30,6 +28,12 @@ void BackgroundWork::Wait() {
 void BackgroundWork::Stop() {
   stop_ = true;
   Wait();
+}
+
+void PostWorkNews() {
+  g_finished = true;
+  g_wake = true;
+  term::WakeWaits();
 }
 
 bool TakeWorkFinished() { return g_finished.exchange(false); }

@@ -31,7 +31,10 @@ class BackgroundWork {
   std::atomic<bool> stop_{false}, finished_{false};
 };
 
-// Some work ended since the last call: for the screen that takes its result.
+// Work tells of its progress: the input wait wakes as when work ends.
+void PostWorkNews();
+// Some work ended (or told of progress) since the last call: for the screen that
+// takes its result.
 bool TakeWorkFinished();
 // The same for the input wait, which returns once for each end.
 bool TakeWorkWake();

@@ -11,6 +11,7 @@
 #include "platform/host_fs.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
+#include "view/compressed_view.h"
 #include "view/status_line.h"
 #include "view/text_block.h"
 #include "view/view_count.h"
@@ -93,6 +94,7 @@ bool TakeLineCount(const Context& st) {
 }
 
 void NeedLineCount(const Context& st) {
+  NeedUnpacked(st);  // a compressed file is counted once it is all there
   if (!st.view.LineCount) return;
   if (!st.view.LineCount->work.Finished()) {
     ui::ShowRow25Text(st.cfg, kCountingText);
