@@ -1,11 +1,14 @@
 // The archive browser: opening a level, the list loop, leaving and nesting levels.
 #include "archive/archive_browser.h"
 
+#include <sys/stat.h>
+
 #include "archive/archive_check.h"
 #include "archive/archive_commands.h"
 #include "archive/archive_listing.h"
 #include "archive/archive_password.h"
 #include "archive/extract_failure.h"
+#include "archive/own_names.h"
 #include "config/write_test.h"
 #include "dirlist/list_window.h"
 #include "platform/console.h"
@@ -315,17 +318,18 @@ bool AskExtractDir(const Context& st) {
 }
 
 constexpr int kCancelled = 1;
+constexpr int kExtractedUnderShortName = -172;
 
 // ExtractMembers with `text` on row 25, asking for the password first when a member is
 // encrypted and none is remembered for the archive, and again after a wrong one (ESC
 // gives up). 0, kCancelled, or the code of the message to show.
 int ExtractAsking(const Context& st, const LevelState& level, const std::string& target,
-                  const std::vector<std::string>& members, const std::string& text) {
+                  const std::vector<std::string>& members, const std::string& text, int* renamed = nullptr) {
   const cfg::Settings& s = st.cfg;
   if (!AnyEncrypted(level, members)) {
     ui::ShowRow25Text(s, text);
     // The listing may say why a member could not come out (a link).
-    return ExtractMembers(s, level, target, members) == 0 ? 0 : ExtractFailureMessage(level, members);
+    return ExtractMembers(s, level, target, members, renamed) == 0 ? 0 : ExtractFailureMessage(level, members);
   }
   if (!CanDecrypt(level)) return kMemberEncrypted;
   std::string& password = LevelPassword(st);
@@ -335,7 +339,7 @@ int ExtractAsking(const Context& st, const LevelState& level, const std::string&
     int rc;
     {
       const PasswordForChildren handOver(password);
-      rc = ExtractMembers(s, level, target, members);
+      rc = ExtractMembers(s, level, target, members, renamed);
     }
     if (rc == 0) return 0;
     password.clear();
@@ -352,8 +356,10 @@ void Extract(const Context& st, LevelState& level, bool ask) {
   const std::vector<std::string> members = TakeMembers(level);
   if (members.empty()) return;
   const std::string text = members.size() > 1 ? " Extracting Files...." : " Extracting File....";
-  const int rc = ExtractAsking(st, level, st.archive.ExtractDir + "\\", members, text);
+  int renamed = 0;
+  const int rc = ExtractAsking(st, level, st.archive.ExtractDir + "\\", members, text, &renamed);
   if (rc < 0) ui::ShowMessage(st.cfg, rc);
+  else if (rc == 0 && renamed > 0) ui::ShowMessage(st.cfg, kExtractedUnderShortName);
   level.TagCount = 0;
 }
 
@@ -544,14 +550,28 @@ std::vector<std::string> TakeMembers(LevelState& level) {
 }
 
 int ExtractMembers(const cfg::Settings& s, const LevelState& level, const std::string& target,
-                   const std::vector<std::string>& members) {
+                   const std::vector<std::string>& members, int* renamed) {
   for (const std::string& m : members)
     if (!IsSafeMemberName(m)) return ui::kMsgExtractError;
   const std::string rsp = ResponseFile(s);
-  const ExtractPlan plan = ExtractCommands(s, level.kind, level.type, level.archiveName, target, rsp, members);
+  const bool ownNames = renamed != nullptr && OwnNamesKind(level.kind);
+  const ExtractPlan plan =
+      ExtractCommands(s, level.kind, level.type, level.archiveName, target, rsp, members, ownNames);
   if (plan.commands.empty()) return ui::kMsgExtractError;
   if (plan.usesResponse && run::WriteResponseFile(rsp, plan.responsePrefix, members) != 0) return ui::kMsgExtractError;
   for (const std::string& c : plan.commands) run::RunExternal(s, c, run::kRunModeQuiet, "");
+  if (ownNames) {
+    // Host names: the DOS view of the folder shows long ones under aliases.
+    std::string hostDir;
+    if (dos::ToHostPath(target.substr(0, target.size() - 1), &hostDir) != 0) return ui::kMsgExtractError;
+    *renamed = 0;
+    for (const OwnName& n : OwnNames(level, members)) {
+      struct stat st;
+      if (::stat((hostDir + "/" + n.name).c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 1) return ui::kMsgExtractError;
+      *renamed += n.renamed ? 1 : 0;
+    }
+    return 0;
+  }
   for (const std::string& m : members) {
     int64_t size = 0;
     const std::string copy = CopyName(target, m);

@@ -54,6 +54,7 @@ std::string MessageText(int code) {
     case kUnreadableDirectoryMessage: return " Cannot Read Directory (Permission Denied)";
     case -170: return " Archived File Is Encrypted";
     case -171: return " Wrong Password (Or Bad Archive)";
+    case -172: return " Extracted Under A Short Name (Own Name Taken Or Impossible)";
     default: return " Undefined Error " + std::to_string(std::abs(code));
   }
 }

@@ -124,6 +124,22 @@ TEST_F(FileCommands, MoveRenamesAFolderAndMovesTaggedFilesIntoAFolder) {
   Run();
 }
 
+// Letters move the highlight to the next entry that starts with them; a pause starts
+// a new name; the same letter again steps on.
+TEST_F(FileCommands, TypedLettersFindTheNextEntry) {
+  drive.WriteHostFile("tea.txt", "t");
+  // Root: DST, TREE, a.txt, tea.txt.
+  const uint8_t high = static_cast<uint8_t>(st.cfg.LBCsrColor);
+  console.Type("t").Call([&] { EXPECT_TRUE(ScreenCells(console, 5, 63, "TREE         ", high)); });
+  console.Type("e").Call([&] { EXPECT_TRUE(ScreenCells(console, 7, 63, "tea      txt ", high)); });
+  console.WaitMs(1500).Type("t").Call([&] { EXPECT_TRUE(ScreenCells(console, 5, 63, "TREE         ", high)); });
+  console.Type("t").Call([&] { EXPECT_TRUE(ScreenCells(console, 7, 63, "tea      txt ", high)); });
+  console.WaitMs(1500).Type("q").Call([&] { EXPECT_TRUE(ScreenCells(console, 7, 63, "tea      txt ", high)); });
+  console.WaitMs(1500).Type("a").PressKey(kEnter);
+  dirlist::RunDirectoryList(st);
+  EXPECT_EQ(st.file.FileName, "a.txt");
+}
+
 TEST(FileCommandTexts, QuestionsAndProgress) {
   EXPECT_EQ(dirlist::DeleteFolderQuestion(12, 3), " Delete 12 Files In 3 Folders [y/N]?");
   EXPECT_EQ(dirlist::DeleteFolderQuestion(1, 1), " Delete 1 File In 1 Folder [y/N]?");
