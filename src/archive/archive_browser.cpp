@@ -1,15 +1,21 @@
 // The archive browser: opening a level, the list loop, leaving and nesting levels.
 #include "archive/archive_browser.h"
 
+#include <sys/stat.h>
+
 #include "archive/archive_check.h"
 #include "archive/archive_commands.h"
 #include "archive/archive_listing.h"
+#include "archive/archive_password.h"
+#include "archive/extract_failure.h"
+#include "archive/own_names.h"
 #include "config/write_test.h"
 #include "dirlist/list_window.h"
 #include "platform/console.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
+#include "platform/typed_path.h"
 #include "platform/dos_names.h"
 #include "platform/text_screen.h"
 #include "run/path_helpers.h"
@@ -117,8 +123,21 @@ bool RestoreLevel(const Context& st, LevelState* level) {
   return true;
 }
 
+// The password remembered for the current level's archive.
+std::string& LevelPassword(const Context& st) {
+  if (st.archive.Passwords.size() < static_cast<size_t>(kMaxLevels)) st.archive.Passwords.resize(kMaxLevels);
+  const int level = st.archive.ArchiveLevel < 1 ? 1 : st.archive.ArchiveLevel;
+  return st.archive.Passwords[static_cast<size_t>(level - 1)];
+}
+
+void ForgetPasswords(const Context& st) {
+  st.archive.Passwords.clear();
+  st.archive.RetrievedEncrypted = false;
+}
+
 // Closes the browser from any level: the directory list comes back.
 void CloseBrowser(const Context& st) {
+  ForgetPasswords(st);
   if (st.archive.ArchiveLevel > 1 && !st.archive.ReturnDir.empty()) run::ChangeToDir(st.archive.ReturnDir);
   st.archive.ArchiveLevel = kArchiveLeft;
   st.archive.ArchivePathTail.clear();
@@ -127,6 +146,7 @@ void CloseBrowser(const Context& st) {
 // A new level for a file that passed the archive check.
 void OpenLevel(const Context& st, const ArchiveCheck& check, const std::string& name, LevelState* level) {
   ++st.archive.ArchiveLevel;
+  LevelPassword(st).clear();
   st.archive.ArchiveExt = check.extension;
   st.archive.ArchiveLocked = check.selfExtracting;
   st.archive.ArchiveReadOnly = check.kind == ArchiverKind::kAny;
@@ -143,9 +163,11 @@ void OpenLevel(const Context& st, const ArchiveCheck& check, const std::string& 
 bool LeaveLevel(const Context& st, LevelState* level) {
   RemoveLastTailPart(st.archive.ArchivePathTail);
   if (st.archive.ArchiveLevel <= 1) {
+    ForgetPasswords(st);
     st.archive.ArchiveLevel = kArchiveLeft;
     return false;
   }
+  LevelPassword(st).clear();
   const cfg::Settings& s = st.cfg;
   dos::Delete(ListingFile(s, level->type));
   dos::SetAttributes(s.WorkDir1 + level->archiveName, 0);
@@ -282,12 +304,46 @@ bool AskExtractDir(const Context& st) {
     ui::EditField(dir, 62, 64, 0, exitKey, ui::BarRow(), column, s.HMBarColor, s.HMBarColor);
     if (exitKey == ui::kKeyEsc) return false;
     if (dir.empty()) dir = Lower(st.file.CurrentDosPath);
+    if (dos::TypedPathToDos(dir, &dir) != 0) {
+      ui::ShowMessage(s, ui::kMsgPathNotFound);
+      continue;
+    }
     run::StripTrailingBackslash(&dir);
     if (cfg::TestWritable(dir.empty() ? "\\" : dir, false)) {
       st.archive.ExtractDir = dir;
       return true;
     }
     ui::ShowMessage(s, ui::kMsgPathNotFound);
+  }
+}
+
+constexpr int kCancelled = 1;
+constexpr int kExtractedUnderShortName = -172;
+
+// ExtractMembers with `text` on row 25, asking for the password first when a member is
+// encrypted and none is remembered for the archive, and again after a wrong one (ESC
+// gives up). 0, kCancelled, or the code of the message to show.
+int ExtractAsking(const Context& st, const LevelState& level, const std::string& target,
+                  const std::vector<std::string>& members, const std::string& text, int* renamed = nullptr) {
+  const cfg::Settings& s = st.cfg;
+  if (!AnyEncrypted(level, members)) {
+    ui::ShowRow25Text(s, text);
+    // The listing may say why a member could not come out (a link).
+    return ExtractMembers(s, level, target, members, renamed) == 0 ? 0 : ExtractFailureMessage(level, members);
+  }
+  if (!CanDecrypt(level)) return kMemberEncrypted;
+  std::string& password = LevelPassword(st);
+  for (;;) {
+    if (password.empty() && !AskPassword(s, &password)) return kCancelled;
+    ui::ShowRow25Text(s, text);
+    int rc;
+    {
+      const PasswordForChildren handOver(password);
+      rc = ExtractMembers(s, level, target, members, renamed);
+    }
+    if (rc == 0) return 0;
+    password.clear();
+    ui::ShowMessage(s, kWrongPassword);
   }
 }
 
@@ -299,8 +355,11 @@ void Extract(const Context& st, LevelState& level, bool ask) {
   if (ask && !AskExtractDir(st)) return;
   const std::vector<std::string> members = TakeMembers(level);
   if (members.empty()) return;
-  ui::ShowRow25Text(st.cfg, members.size() > 1 ? " Extracting Files...." : " Extracting File....");
-  if (ExtractMembers(st.cfg, level, st.archive.ExtractDir + "\\", members) != 0) ui::ShowMessage(st.cfg, ui::kMsgExtractError);
+  const std::string text = members.size() > 1 ? " Extracting Files...." : " Extracting File....";
+  int renamed = 0;
+  const int rc = ExtractAsking(st, level, st.archive.ExtractDir + "\\", members, text, &renamed);
+  if (rc < 0) ui::ShowMessage(st.cfg, rc);
+  else if (rc == 0 && renamed > 0) ui::ShowMessage(st.cfg, kExtractedUnderShortName);
   level.TagCount = 0;
 }
 
@@ -354,12 +413,13 @@ After Retrieve(const Context& st, LevelState& level) {
     return After::kShow;
   }
   const std::string member = EntryMemberName(level.entries[static_cast<size_t>(level.Current - 1)]);
-  ui::ShowRow25Text(s, " Retrieving Archived File....");
   DeleteCopy(s.WorkDir1, member);
-  if (ExtractMembers(s, level, s.WorkDir1, {member}) != 0) {
-    ui::ShowMessage(s, ui::kMsgExtractError);
+  const int rc = ExtractAsking(st, level, s.WorkDir1, {member}, " Retrieving Archived File....");
+  if (rc != 0) {
+    if (rc < 0) ui::ShowMessage(s, rc);
     return After::kStay;
   }
+  st.archive.RetrievedEncrypted = IsEncryptedMember(level, member);
   st.file.FileName = CopyName(s.WorkDir1, member);
   SaveLevel(st, level);
   if (st.archive.ArchiveLevel >= kMaxLevels) return After::kShow;
@@ -490,14 +550,28 @@ std::vector<std::string> TakeMembers(LevelState& level) {
 }
 
 int ExtractMembers(const cfg::Settings& s, const LevelState& level, const std::string& target,
-                   const std::vector<std::string>& members) {
+                   const std::vector<std::string>& members, int* renamed) {
   for (const std::string& m : members)
     if (!IsSafeMemberName(m)) return ui::kMsgExtractError;
   const std::string rsp = ResponseFile(s);
-  const ExtractPlan plan = ExtractCommands(s, level.kind, level.type, level.archiveName, target, rsp, members);
+  const bool ownNames = renamed != nullptr && OwnNamesKind(level.kind);
+  const ExtractPlan plan =
+      ExtractCommands(s, level.kind, level.type, level.archiveName, target, rsp, members, ownNames);
   if (plan.commands.empty()) return ui::kMsgExtractError;
   if (plan.usesResponse && run::WriteResponseFile(rsp, plan.responsePrefix, members) != 0) return ui::kMsgExtractError;
   for (const std::string& c : plan.commands) run::RunExternal(s, c, run::kRunModeQuiet, "");
+  if (ownNames) {
+    // Host names: the DOS view of the folder shows long ones under aliases.
+    std::string hostDir;
+    if (dos::ToHostPath(target.substr(0, target.size() - 1), &hostDir) != 0) return ui::kMsgExtractError;
+    *renamed = 0;
+    for (const OwnName& n : OwnNames(level, members)) {
+      struct stat st;
+      if (::stat((hostDir + "/" + n.name).c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 1) return ui::kMsgExtractError;
+      *renamed += n.renamed ? 1 : 0;
+    }
+    return 0;
+  }
   for (const std::string& m : members) {
     int64_t size = 0;
     const std::string copy = CopyName(target, m);

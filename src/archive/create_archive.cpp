@@ -101,36 +101,36 @@ Plan CreatePlan(const cfg::Settings& s, int type, const std::string& a, const st
   switch (type) {
     case 0:
       if (s.ARC.empty()) p.error = ui::kMsgArchiverNotFound;
-      else if (EndsWith(s.ARC, "arc.exe")) p.group = 1, l.Text(s.ARC + " awn ");
+      else if (EndsWith(s.ARC, "arc.exe")) p.group = 1, l.Program(s.ARC).Text(" awn ");
       else if (EndsWith(s.ARC, "arce.com")) p.error = ui::kMsgNotAnArchiver;
-      else if (EndsWith(s.ARC, "pak.exe")) p.group = 2, l.Text(s.ARC + " a /wa/c/t=" + drive + " ");
+      else if (EndsWith(s.ARC, "pak.exe")) p.group = 2, l.Program(s.ARC).Text(" a /wa/c/t=" + drive + " ");
       else p.error = ui::kMsgArchiverNotRecognized;
       if (p.group != 0) l.Name(a).Text(" @").Name(rsp);
       break;
     case 1: {
       const char* opt = s.Compression == 3 ? " a -eaym3w" : s.Compression == 2 ? " a -eaym2w" : " a -eayjmw";
       if (s.ARJ.empty()) p.error = ui::kMsgArchiverNotFound;
-      else if (EndsWith(s.ARJ, "arj.exe")) p.group = 3, l.Text(s.ARJ + opt + drive + " ").Name(a).Text(" !").Name(rsp);
+      else if (EndsWith(s.ARJ, "arj.exe")) p.group = 3, l.Program(s.ARJ).Text(opt + drive + " ").Name(a).Text(" !").Name(rsp);
       else p.error = ui::kMsgArchiverNotRecognized;
       break;
     }
     case 2:
       if (s.LZH.empty()) p.error = ui::kMsgArchiverNotFound;
-      else if (EndsWith(s.LZH, "lha.exe")) p.group = 4, l.Text(s.LZH + " a /n2m1a1c1 ").Name(a).Text(" @").Name(rsp);
+      else if (EndsWith(s.LZH, "lha.exe")) p.group = 4, l.Program(s.LZH).Text(" a /n2m1a1c1 ").Name(a).Text(" @").Name(rsp);
       else p.error = ui::kMsgArchiverNotRecognized;
       break;
     case 3:
       if (s.PAK.empty()) p.error = ui::kMsgArchiverNotFound;
       else if (EndsWith(s.PAK, "pak.exe"))
-        p.group = 5, l.Text(s.PAK + " a /wa/t=" + drive + " ").Name(a).Text(" @").Name(rsp);
+        p.group = 5, l.Program(s.PAK).Text(" a /wa/t=" + drive + " ").Name(a).Text(" @").Name(rsp);
       else p.error = ui::kMsgArchiverNotRecognized;
       break;
     default: {
       const char* opt = s.Compression == 3 || s.Compression == 2 ? " -a -es -whs -b" : " -a -ex -whs -b";
       if (s.ZIP.empty()) p.error = ui::kMsgArchiverNotFound;
-      else if (EndsWith(s.ZIP, "pkzip.exe")) p.group = 6, l.Text(s.ZIP + opt + drive + " ").Name(a).Text(" @").Name(rsp);
+      else if (EndsWith(s.ZIP, "pkzip.exe")) p.group = 6, l.Program(s.ZIP).Text(opt + drive + " ").Name(a).Text(" @").Name(rsp);
       else if (EndsWith(s.ZIP, "pak.exe"))
-        p.group = 7, l.Text(s.ZIP + " a /wa/z/t=" + drive + " ").Name(a).Text(" @").Name(rsp);
+        p.group = 7, l.Program(s.ZIP).Text(" a /wa/z/t=" + drive + " ").Name(a).Text(" @").Name(rsp);
       else p.error = ui::kMsgArchiverNotRecognized;
       break;
     }
@@ -149,12 +149,12 @@ void AddComment(const cfg::Settings& s, int group, const std::string& a, const s
   if (comment.empty()) return;
   run::CommandLine l;
   if (group == 3) {
-    RunQuiet(s, l.Text(s.ARJ + " c -z").Name(comment).Text(" ").Name(a).Text(" >NUL").Done());
+    RunQuiet(s, l.Program(s.ARJ).Text(" c -z").Name(comment).Text(" ").Name(a).Text(" >NUL").Done());
   } else if (group == 5) {
     if (run::WriteResponseFile(rsp, "@", {comment}) != 0) return;
-    RunQuiet(s, l.Text(s.PAK + " /h ").Name(a).Text(" < ").Name(rsp).Text(" >NUL").Done());
+    RunQuiet(s, l.Program(s.PAK).Text(" /h ").Name(a).Text(" < ").Name(rsp).Text(" >NUL").Done());
   } else if (group == 6) {
-    RunQuiet(s, l.Text(s.ZIP + " -z ").Name(a).Text(" < ").Name(comment).Text(" >NUL").Done());
+    RunQuiet(s, l.Program(s.ZIP).Text(" -z ").Name(a).Text(" < ").Name(comment).Text(" >NUL").Done());
   }
 }
 
@@ -170,26 +170,26 @@ int MakeSelfExtracting(const cfg::Settings& s, int group, const std::string& a, 
     case 1: {
       const std::string converter = SettingDirectory(s.ARC) + "\\mksarc.exe";
       if (!Exists(converter)) return ui::kMsgSfxConverterNotFound;
-      RunQuiet(s, l.Text(converter + " ").Name(a).Text(" >NUL").Done());
+      RunQuiet(s, l.Program(converter).Text(" ").Name(a).Text(" >NUL").Done());
       break;
     }
     case 3:
-      RunQuiet(s, l.Text(s.ARJ + (s.SFXModel == 2 ? " y -yjew" : " y -yje1w") + drive + " ").Name(a).Text(" >NUL").Done());
+      RunQuiet(s, l.Program(s.ARJ).Text((s.SFXModel == 2 ? " y -yjew" : " y -yje1w") + drive + " ").Name(a).Text(" >NUL").Done());
       break;
     case 4:
       dos::Delete(tempExe);
-      RunInWorkDir2(s, l.Text(s.LZH + (s.SFXModel == 2 ? " s /x1n2m1c1 " : " s /n2m1c1 ")).Name(a).Text(" >NUL").Done());
+      RunInWorkDir2(s, l.Program(s.LZH).Text((s.SFXModel == 2 ? " s /x1n2m1c1 " : " s /n2m1c1 ")).Name(a).Text(" >NUL").Done());
       if (Exists(tempExe)) PlaceFile(tempExe, x);
       dos::Delete(tempExe);
       break;
     case 5:
-      RunQuiet(s, l.Text(s.PAK + " c /wa/exe/t=" + drive + " ").Name(a).Text(" >NUL").Done());
+      RunQuiet(s, l.Program(s.PAK).Text(" c /wa/exe/t=" + drive + " ").Name(a).Text(" >NUL").Done());
       break;
     case 6: {
       const std::string converter = SettingDirectory(s.ZIP) + "\\zip2exe.exe";
       if (!Exists(converter)) return ui::kMsgSfxConverterNotFound;
       dos::Delete(tempExe);
-      RunInWorkDir2(s, l.Text(converter + (s.SFXModel == 2 ? " " : " -j ")).Name(a).Text(" >NUL").Done());
+      RunInWorkDir2(s, l.Program(converter).Text(s.SFXModel == 2 ? " " : " -j ").Name(a).Text(" >NUL").Done());
       if (Exists(tempExe)) PlaceFile(tempExe, x);
       dos::Delete(tempExe);
       break;

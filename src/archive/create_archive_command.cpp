@@ -5,6 +5,7 @@
 #include "archive/create_archive.h"
 #include "config/write_test.h"
 #include "platform/dos_names.h"
+#include "platform/typed_path.h"
 #include "ui/keys.h"
 #include "ui/line_input.h"
 #include "ui/messages.h"
@@ -45,6 +46,11 @@ bool AskName(const cfg::Settings& s, const std::string& prompt, int column, bool
       if (emptyOk) return true;
       continue;
     }
+    if (dos::TypedPathToDos(text, &text) != 0) {
+      ui::ShowMessage(s, ui::kMsgPathNotFound);
+      continue;
+    }
+    name = text;
     if (newArchive && !ValidNewName(text)) {
       ui::ShowMessage(s, ui::kMsgPathNotFound);
       continue;

@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_files.h"
+#include "platform/typed_path.h"
 #include "run/run_external.h"
 #include "ui/delay_sound.h"
 #include "ui/input.h"
@@ -120,6 +121,10 @@ void CreateDbfCommand(const cfg::Settings& s) {
     ui::ShowRow25Text(s, " DBF Name:");
     int exitKey = 0, col = 12;
     ui::EditField(name, 64, 64, ui::kFilterAny, exitKey, ui::BarRow(), col, s.HMBarColor, s.HMBarColor);
+    if (exitKey != 27 && dos::TypedPathToDos(name, &name) != 0) {
+      ui::ShowMessage(s, 76);
+      continue;
+    }
     if (name.find(".dbf") == std::string::npos) name += ".dbf";
     if (FileExists(name)) {
       if (!ui::AskYesNo(s, " File Exists.  Overwrite [Y/n]?", 33, 26, 27, true)) return;

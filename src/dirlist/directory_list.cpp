@@ -2,11 +2,16 @@
 // changes drives, runs the list commands and finally chooses a file.
 #include "dirlist/directory_list.h"
 
+#include <algorithm>
+
 #include "dirlist/dir_entries.h"
 #include "dirlist/dir_read.h"
+#include "dirlist/file_commands.h"
 #include "dirlist/list_commands.h"
 #include "dirlist/list_hooks.h"
 #include "dirlist/list_window.h"
+#include "dirlist/type_to_find.h"
+#include "platform/bios_clock.h"
 #include "platform/console.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_error.h"
@@ -59,9 +64,23 @@ void ChooseDrive(const Context& st, char letter) {
 void ReadListedDirectory(const Context& st, DirListState& list) {
   for (;;) {
     const int rc = dirlist::ReadDirectory(st.cfg, &list, &st.file.CurrentDosPath);
-    if (rc == 0) return;
-    ui::ShowMessage(st.cfg, dos::RuntimeErrorNumber(rc));
+    if (rc == 0) {
+      // A list that shows host names is in the order of what it shows.
+      if (ui::ListShowsLongNames())
+        SortByShownNames(list, LongNames(st.file.CurrentDosPath, list), st.cfg.FileSort);
+      return;
+    }
+    ui::ShowMessage(st.cfg, rc == dos::kAccessDenied ? ui::kUnreadableDirectoryMessage : dos::RuntimeErrorNumber(rc));
     if (dos::CurrentDir() == "\\" || dos::ChangeDir("..") != 0) return;
+  }
+}
+
+// A folder just made is highlighted when it is listed.
+void HighlightFolder(DirListState& list, const std::string& upperName) {
+  for (int i = list.HasParent + 1; i <= list.HasParent + list.DirCount; ++i) {
+    std::string entry = list.entries[static_cast<size_t>(i - 1)];
+    entry.erase(entry.find_last_not_of(' ') + 1);
+    if (entry == upperName) list.Current = i;
   }
 }
 
@@ -72,23 +91,37 @@ class ListWindow {
   ListWindow(const cfg::Settings& s, const std::string& currentDosPath) : s_(s), path_(currentDosPath) {}
   // Lays the window out for the list and draws it.
   void Draw(const DirListState& list) {
-    longNames_ = ui::ListShowsLongNames() ? LongNames(path_, list) : std::vector<std::string>();
+    const bool wide = ui::ListShowsLongNames();
+    longNames_ = wide ? LongNames(path_, list, &unicodeNames_) : std::vector<std::string>();
     width_ = ui::ListItemWidth(longNames_);
-    box_ = ui::ListBoxFor(width_);
+    // Beside the names, each entry's size and date when the screen has room for them.
+    const int most = ui::ListBoxFor(ui::ScreenCols()).Width();
+    details_.clear();
+    int items = width_;
+    if (wide && most >= ui::kListEntryWidth + kDetailsWidth) {
+      width_ = std::min(width_, most - kDetailsWidth);
+      details_ = EntryDetails(path_, list);
+      items = width_ + kDetailsWidth;
+    }
+    box_ = ui::ListBoxFor(items);
     dirlist::DrawListWindow(s_, box_, path_);
   }
   const ui::ListBox& Box() const { return box_; }
   // The texts to show for the entries now (tags change), or null for the entries.
   const std::string* Shown(const DirListState& list) {
-    if (width_ == ui::kListEntryWidth) return nullptr;
-    shown_ = ShownEntries(list, longNames_, width_);
+    if (width_ == ui::kListEntryWidth && details_.empty()) return nullptr;
+    shown_ = ShownEntries(list, longNames_, width_, details_, unicodeNames_, &unicodeShown_);
     return shown_.data();
   }
+  // The characters of the shown names outside the page, beside Shown().
+  const std::u32string* Unicode() const { return unicodeShown_.empty() ? nullptr : unicodeShown_.data(); }
+  const std::vector<std::string>& LongNamesShown() const { return longNames_; }
 
  private:
   const cfg::Settings& s_;
   const std::string& path_;
-  std::vector<std::string> longNames_, shown_;
+  std::vector<std::string> longNames_, shown_, details_;
+  std::vector<std::u32string> unicodeNames_, unicodeShown_;
   int width_ = ui::kListEntryWidth;
   ui::ListBox box_;
 };
@@ -99,6 +132,7 @@ void RunDirectoryList(const Context& st) {
   const cfg::Settings& s = st.cfg;
   DirListState list = dirlist::LoadRecord(st.list.SavedDirList);
   std::string commentFile;
+  TypeToFind typing;
   if (list.Top == 0) ReadListedDirectory(st, list);
   ListWindow window(s, st.file.CurrentDosPath);
   window.Draw(list);
@@ -115,12 +149,14 @@ void RunDirectoryList(const Context& st) {
     int count = list.Count;
     const ui::ListBox& box = window.Box();
     int row = box.ItemRow(), col = box.ItemCol();
+    const std::string* shown = window.Shown(list);
     const int code = ui::ChooseFromList(list.entries.data(), list.Current, list.Top, count, s.LBTextColor,
-                                        s.LBCsrColor, box.Rows(), row, col, {window.Shown(list), true});
+                                        s.LBCsrColor, box.Rows(), row, col, {shown, true, window.Unicode()});
 
     bool reread = false;
     bool redraw = false;
     bool leave = false;
+    std::string madeFolder;
     switch (code) {
       case ui::kListLeftClick:
         ui::ScrollByClick(box, row, col, code, list.Current, list.Top, list.Count);
@@ -161,7 +197,22 @@ void RunDirectoryList(const Context& st) {
         redraw = after == dirlist::AfterCommand::kRedraw;
         break;
       }
+      case kKeyMakeFolder:
+        if (dirlist::MakeFolder(s, &madeFolder)) reread = true;
+        break;
+      case kKeyCopy:
+      case kKeyMove:
+        reread = dirlist::CopyOrMove(s, list, code == kKeyMove, code == kKeyMove ? st.list.MoveTarget : st.list.CopyTarget);
+        break;
       default:
+        if (TypesAName(code) && !ui::CtrlHeld()) {
+          const int p = typing.Type(static_cast<char>(code), bios::Microseconds(), list, window.LongNamesShown());
+          if (p != 0) {
+            list.Current = p;
+            ui::KeepInView(list.Current, list.Top, list.Count, box.Rows());
+          }
+          break;
+        }
         if (ui::IsF2ToF6(code) || ui::IsCtrlF2ToF6(code)) {
           const auto after = st.hooks.createArchive(list, code, commentFile);
           reread = after == dirlist::AfterCommand::kReread;
@@ -188,7 +239,10 @@ void RunDirectoryList(const Context& st) {
         ui::ShowRow25Text(s, " Refreshing DOS Directory....");
         reread = true;
       } else if (code == ui::kKeyDel) {
-        reread = dirlist::DeleteFiles(s, list);
+        if (list.TagCount == 0 && dirlist::KindAt(list, list.Current) == EntryKind::kDirectory)
+          reread = dirlist::DeleteFolder(s, list);
+        else
+          reread = dirlist::DeleteFiles(s, list);
       } else if (code == ui::kKeyCtrlW) {
         const auto after = st.hooks.slideShow(list);
         reread = after == dirlist::AfterCommand::kReread;
@@ -231,6 +285,7 @@ void RunDirectoryList(const Context& st) {
 
     if (reread) {
       ReadListedDirectory(st, list);
+      if (!madeFolder.empty()) HighlightFolder(list, madeFolder);
       redraw = true;
     }
     if (redraw) {

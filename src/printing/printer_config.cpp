@@ -9,6 +9,7 @@
 #include "platform/dos_drives.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
+#include "platform/leftover_marks.h"
 #include "platform/dos_names.h"
 #include "ui/delay_sound.h"
 #include "ui/input.h"
@@ -229,8 +230,10 @@ int SaveDefaultConfiguration(Settings& s, const std::string& configPath, const s
   const std::string newPath = NewConfigurationPath(configPath);
   std::string name = dos::UpperAscii(chosen).substr(0, 12);
 
-  // The copy keeps every line (CR ends a line, an LF after it is dropped) and changes
-  // only the DEFAULT line; the old file is replaced only once the new one is complete.
+  // The copy keeps every line with its own ending (CR LF, a lone LF or a lone CR) and
+  // changes only the DEFAULT line; a last line without one gets the ending of the line
+  // before it (CR LF in a file of one line). The old file is replaced only once the
+  // new one is complete.
   dos::Handle in = -1, out = -1;
   int rc = dos::Open(configPath, dos::kRead, &in);
   if (rc != 0) return dos::RuntimeErrorNumber(rc);
@@ -239,6 +242,9 @@ int SaveDefaultConfiguration(Settings& s, const std::string& configPath, const s
     dos::Close(in);
     return dos::RuntimeErrorNumber(rc);
   }
+  // Marked while it is written: a later run removes what a killed save left.
+  dos::LeftoverMark mark;
+  mark.Set(newPath, "ini");
   std::string data;
   char buf[65536];
   uint32_t got = 0;
@@ -247,13 +253,18 @@ int SaveDefaultConfiguration(Settings& s, const std::string& configPath, const s
   std::string text;
   if (rc == 0) {
     size_t at = 0;
+    std::string ending = "\r\n";
     while (at < data.size()) {
-      size_t cr = data.find('\r', at);
-      std::string line = data.substr(at, cr == std::string::npos ? std::string::npos : cr - at);
-      at = cr == std::string::npos ? data.size() : cr + 1;
-      if (cr != std::string::npos && at < data.size() && data[at] == '\n') ++at;
+      const size_t brk = data.find_first_of("\r\n", at);
+      std::string line = data.substr(at, brk == std::string::npos ? std::string::npos : brk - at);
+      at = brk == std::string::npos ? data.size() : brk + 1;
+      if (brk != std::string::npos) {
+        const bool crlf = data[brk] == '\r' && at < data.size() && data[at] == '\n';
+        if (crlf) ++at;
+        ending = crlf ? "\r\n" : std::string(1, data[brk]);
+      }
       if (dos::UpperAscii(line).find("PRNSETUPDEFAULT") != std::string::npos) line = "PrnSetupDefault=" + name;
-      text += line + "\r\n";
+      text += line + ending;
     }
     uint32_t done = 0;
     rc = dos::Write(out, text.data(), static_cast<uint32_t>(text.size()), &done);
@@ -261,6 +272,7 @@ int SaveDefaultConfiguration(Settings& s, const std::string& configPath, const s
   }
   const int closeRc = dos::Close(out);
   if (rc == 0) rc = closeRc;
+  mark.Clear();  // before the rename: a mark left then would name the configuration
   if (rc == 0) rc = dos::ReplaceFile(newPath, configPath);
   if (rc != 0) {
     dos::Delete(newPath);

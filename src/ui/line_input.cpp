@@ -77,13 +77,23 @@ con::Cell CellOf(const Slot& slot, bool unicode, bool wide, con::Cell cell) {
   return cell;
 }
 
-void DrawField(const Slots& buffer, bool unicode, int offset, int width, int row, int column, int attr) {
+// The length of the text in the buffer: up to its last non-blank slot.
+size_t UsedLength(const Slots& buffer) {
+  size_t u = buffer.size();
+  while (u > 0 && buffer[u - 1] == kBlank) --u;
+  return u;
+}
+
+void DrawField(const Slots& buffer, bool unicode, int offset, int width, int row, int column, int attr,
+               bool masked = false) {
   con::Console& console = con::Active();
   con::TextScreen& screen = console.Screen();
   console.HidePointer();
+  const size_t used = masked ? UsedLength(buffer) : 0;
   for (int k = 0; k < width; ++k) {
     const size_t pos = static_cast<size_t>(offset - 1 + k);
     Slot slot = pos < buffer.size() ? buffer[pos] : kBlank;
+    if (masked) slot = pos < used ? Slot{'*', {}} : kBlank;
     const bool head = pos + 1 < buffer.size() && buffer[pos + 1].ch == kTail;
     // Half a wide character at an edge of the field shows as a blank.
     const bool cut = (slot.ch == kTail && k == 0) || (head && k == width - 1);
@@ -107,6 +117,7 @@ Edited RunField(const Slots& initial, CellWidthFn cellWidth, int width, int maxL
                 int column, int editAttr, int exitAttr, const std::string& filterSet) {
   con::Console& console = con::Active();
   const bool unicode = cellWidth != nullptr;
+  const bool masked = filter == kFilterMasked;
   const int lc = column;
   const int rc = lc + width - 1;
 
@@ -123,7 +134,7 @@ Edited RunField(const Slots& initial, CellWidthFn cellWidth, int width, int maxL
   console.SetCursorShape(6, 7);
   console.ShowCursor(true);
   // The field is on the screen before the wait for the buttons to come up.
-  DrawField(buffer, unicode, 1, width, row, lc, editAttr);
+  DrawField(buffer, unicode, 1, width, row, lc, editAttr, masked);
   console.SetCursor(row, cursor);
   WaitButtonsUp(console);
 
@@ -179,7 +190,7 @@ Edited RunField(const Slots& initial, CellWidthFn cellWidth, int width, int maxL
     // may put the cursor on a right half.
     settle(-1);
     if (redraw) {
-      DrawField(buffer, unicode, offset, width, row, lc, editAttr);
+      DrawField(buffer, unicode, offset, width, row, lc, editAttr, masked);
       redraw = false;
     }
     console.SetCursor(row, cursor);
@@ -348,7 +359,7 @@ Edited RunField(const Slots& initial, CellWidthFn cellWidth, int width, int maxL
   if (code == kKeyEsc) loadInitial();
   const int highest = std::max(1, maxLength - width + 1);
   offset = std::clamp(offset, 1, highest);
-  DrawField(buffer, unicode, offset, width, row, lc, exitAttr);
+  DrawField(buffer, unicode, offset, width, row, lc, exitAttr, masked);
   console.ShowCursor(false);
   if (code != 27) console.SetCursor(1, 1);
   return Edited{buffer, code, cursor};
@@ -373,7 +384,8 @@ void EditField(std::string& text, int width, int maxLength, int filter, int& exi
     initial.push_back(Slot{static_cast<uint8_t>(c), {}});
   const Edited e = RunField(initial, nullptr, width, maxLength, filter, row, column, editAttr, exitAttr, filterSet);
   if (e.exitKey != 27) {
-    const auto [b, end] = TrimmedRange(e.slots);
+    auto [b, end] = TrimmedRange(e.slots);
+    if (filter == kFilterMasked) b = 0, end = UsedLength(e.slots);  // a password's own blanks in front count
     text.clear();
     for (size_t i = b; i < end; ++i) text.push_back(static_cast<char>(e.slots[i].ch));
   }

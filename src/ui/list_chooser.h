@@ -42,9 +42,13 @@ class ListHighlightHook {
 // What a list may ask for besides its items: `shown`, when not null, holds the text
 // drawn (and clicked) for each item in place of the item itself; `resizeEnds` makes a
 // new screen size end the choice with kListResize.
+// `unicode`, beside `shown`, holds for each item one character per cell: 0 where the
+// shown byte is drawn, else a character outside the page (con::kWideTail for the
+// right half of a wide one).
 struct ListExtras {
   const std::string* shown = nullptr;
   bool resizeEnds = false;
+  const std::u32string* unicode = nullptr;
 };
 
 int ChooseFromList(const std::string* first, int& current, int& top, int& count, const int& normalAttr,

@@ -12,6 +12,8 @@
 #include "platform/dos_drives.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
+#include "platform/dos_names.h"
+#include "platform/typed_path.h"
 #include "printing/print_text_file.h"
 #include "printing/printer_config.h"
 #include "run/run_external.h"
@@ -35,7 +37,8 @@ namespace {
 // A table format the record editor and the packer cannot write safely.
 constexpr int kReadOnlyFormatMessage = ui::kMsgReadOnlyDbfType;
 
-std::string SeparatorLine() { return std::string(80, static_cast<char>(223)) + "\r\n"; }
+// In the encoding of the text viewed (a dBASE record is shown in a code page).
+std::string SeparatorLine(const Context& st) { return CaptureSeparator(st.view.Utf8 && !st.view.DbaseMode); }
 
 // 0, or the run-time error number of the failed write (a short write is a full disk).
 int WriteTextError(int handle, const std::string& text) {
@@ -59,10 +62,23 @@ bool AskFileName(const cfg::Settings& s, const char* prompt, int column, std::st
     if (exitKey == ui::kKeyEsc) return false;
     if (exitKey != ui::kKeyEnter) continue;
     if (text.empty()) continue;
+    if (dos::TypedPathToDos(text, &text) != 0) {
+      ui::ShowMessage(s, 76);
+      continue;
+    }
     *name = text;
     if (cfg::TestWritable(text, true)) return true;
     ui::ShowMessage(s, ui::kMsgPathNotFound);
   }
+}
+
+// " SALES.BAK Exists.  Replace It [y/N]?": ENTER keeps the file.
+bool AskReplaceOtherFile(const cfg::Settings& s, std::string_view dosPath) {
+  const size_t cut = dosPath.find_last_of("\\:");
+  const std::string name = dos::UpperAscii(dosPath.substr(cut == std::string_view::npos ? 0 : cut + 1));
+  const std::string prompt = " " + name + " Exists.  Replace It [y/N]?";
+  const int yesCol = static_cast<int>(prompt.size()) - 4;
+  return ui::AskDefaultNo(s, prompt, yesCol, yesCol);
 }
 
 dbase::DbfProgress ScreenProgress(const cfg::Settings& s) {
@@ -105,7 +121,9 @@ void OfferArchiveUpdate(const Context& st) {
     ui::ShowMessage(s, ui::kMsgAccessDenied);
     return;
   }
-  if (yes) arch::UpdateArchiveMember(st.cfg, st.file.ChosenPath, st.archive.ArchiveExt, st.file.FileName);
+  if (yes)
+    arch::UpdateArchiveMember(st.cfg, st.file.ChosenPath, st.archive.ArchiveExt, st.file.FileName,
+                              arch::UpdatePassword(st.archive));
 }
 
 // The copy the view shows of a file inside an archive: the header entry's listing in
@@ -169,7 +187,7 @@ void CaptureOnOff(const Context& st) {
     if (rc == dos::kFileNotFound) rc = dos::Create(st.capture.CaptureFileName, 0, &h);
     int64_t end = 0;
     if (rc == 0) rc = dos::Seek(h, 0, dos::kSeekEnd, &end);
-    if (rc == 0 && !WriteText(h, SeparatorLine())) rc = dos::kHandleDiskFull;
+    if (rc == 0 && !WriteText(h, SeparatorLine(st))) rc = dos::kHandleDiskFull;
     if (rc != 0) {
       if (h >= 0) dos::Close(h);
       ui::ShowMessage(s, dos::RuntimeErrorNumber(rc));
@@ -194,12 +212,12 @@ void CaptureWindow(const Context& st) {
     std::string text;
     if (st.view.DbaseMode) {
       for (int i = 1; i <= st.view.FieldCount; ++i) text += ViewRow(st, i) + "\r\n";
-      text += SeparatorLine();
+      text += SeparatorLine(st);
     } else {
       int32_t k = st.capture.CaptureNext - st.view.BottomLine;
       if (k > ViewRows() || k < 0) {
         k = 0;
-        text += SeparatorLine();
+        text += SeparatorLine(st);
       }
       for (int32_t r = st.view.Top + k; r <= st.view.Top + ViewRows() - 1; ++r) text += ViewRow(st, r) + "\r\n";
     }
@@ -358,8 +376,12 @@ void PackDbfCommand(const Context& st) {
   if (st.view.ReadOnly) {
     ui::ShowMessage(s, ui::kMsgAccessDenied);
   } else {
-    const int rc = dbase::PackTable(path, s.DBFPackBackup, ScreenProgress(s));
-    if (rc != 0) ui::ShowMessage(s, rc == dbase::kDbfReadOnlyFormat ? kReadOnlyFormatMessage : rc);
+    dbase::DbfProgress progress = ScreenProgress(s);
+    progress.replaceOther = [&s](std::string_view dosPath) { return AskReplaceOtherFile(s, dosPath); };
+    const int rc = dbase::PackTable(path, s.DBFPackBackup, progress);
+    // Kept at the user's answer: nothing more to say.
+    if (rc != 0 && rc != dbase::kDbfBackupNameKept)
+      ui::ShowMessage(s, rc == dbase::kDbfReadOnlyFormat ? kReadOnlyFormatMessage : rc);
     else if (inArchive) OfferArchiveUpdate(st);
   }
   st.view.RecordDeleted = false;

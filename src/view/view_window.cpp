@@ -24,7 +24,7 @@ namespace view {
 
 namespace {
 
-int16_t ClampOffset(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, 1, INT16_MAX)); }
+int32_t ClampOffset(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 1, INT32_MAX)); }
 int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, INT32_MAX)); }
 
 std::string Lower(std::string_view s) {
@@ -37,10 +37,17 @@ bool IsMulti(const Context& st) { return !st.view.SingleBlock; }
 
 void TopToLast(const Context& st) { st.view.Top = std::max(st.view.LinesInBlock - ViewRows() + 1, 1); }
 
-void StartCapture(const Context& st) {
-  if (!st.capture.CaptureOn) return;
-  st.capture.CaptureNext = st.view.BottomLine;
-  const std::string rule = std::string(80, static_cast<char>(223)) + "\r\n";
+// Opening a file while capture is on: the capture takes the whole next window, below
+// a separator written once the text's encoding is known (WriteCaptureSeparator).
+void StartCapture(const Context& st, bool* separatorDue) {
+  *separatorDue = st.capture.CaptureOn;
+  if (st.capture.CaptureOn) st.capture.CaptureNext = st.view.BottomLine;
+}
+
+void WriteCaptureSeparator(const Context& st, bool* separatorDue, bool utf8) {
+  if (!*separatorDue) return;
+  *separatorDue = false;
+  const std::string rule = CaptureSeparator(utf8);
   uint32_t done = 0;
   dos::Write(st.capture.CaptureFileNo, rule.data(), static_cast<uint32_t>(rule.size()), &done);
 }
@@ -243,6 +250,12 @@ void FitViewToScreen(const Context& st) {
   }
 }
 
+std::string CaptureSeparator(bool utf8) {
+  std::string rule;
+  for (int i = 0; i < 80; ++i) rule += utf8 ? "\xE2\x96\x80" : "\xDF";
+  return rule + "\r\n";
+}
+
 int EolCharFor(std::string_view fileEolChar, std::string_view extension) {
   const std::string list = "," + Lower(fileEolChar) + ",";
   const std::string key = "," + Lower(extension) + ":";
@@ -283,16 +296,19 @@ void OpenViewFile(const Context& st) {
     path = st.cfg.WorkDir1 + st.file.FileName;
     attributeFile = st.file.ChosenPath;
   }
-  StartCapture(st);
+  bool separatorDue = false;
+  StartCapture(st, &separatorDue);
   if (!st.view.DbaseMode && IsCompressedName(st.file.FileName)) {
     path = UnpackForView(st, path);
     if (path.empty()) {
+      WriteCaptureSeparator(st, &separatorDue, false);
       st.file.HaveFile = cfg::kOpenFailed;
       return;
     }
   }
 
   if (st.view.DbaseMode) {
+    WriteCaptureSeparator(st, &separatorDue, false);
     if (OpenDbaseView(st, path)) {
       st.file.HaveFile = cfg::kFileOpen;
       return;
@@ -306,6 +322,7 @@ void OpenViewFile(const Context& st) {
   st.view.ReadOnly = dos::GetAttributes(attributeFile, &attributes) == 0 && (attributes & dos::kAttrReadOnly);
   dos::Handle h = -1;
   if (const int err = dos::Open(path, dos::kRead, &h); err != 0) {
+    WriteCaptureSeparator(st, &separatorDue, false);
     ui::ShowMessage(st.cfg, dos::RuntimeErrorNumber(err));
     st.file.HaveFile = cfg::kOpenFailed;
     return;
@@ -323,19 +340,23 @@ void OpenViewFile(const Context& st) {
   // end-of-line when nothing is configured for its extension and its first block
   // holds LF but no CR.
   if (mapped < 0 && size > 0) {
-    ReadBlockBytes(st);
+    ReadBlockBytes(st, nullptr, true);
     const std::string_view head(st.view.Block.data(), static_cast<size_t>(st.view.BlockBytes));
     if (head.find('\n') != std::string_view::npos && head.find('\r') == std::string_view::npos)
+      st.view.EolChar = 10;
+    // A first line longer than the block: the first line end after it decides.
+    else if (head.find_first_of("\r\n") == std::string_view::npos && FirstLineEnd(h, st.view.BlockBytes) == '\n')
       st.view.EolChar = 10;
   }
   // The first block decides whether the text is UTF-8 (unless the setting does).
   st.view.Utf8 = false;
   if (size > 0) {
-    if (mapped >= 0) ReadBlockBytes(st);
+    if (mapped >= 0) ReadBlockBytes(st, nullptr, true);
     st.view.Utf8 = ShowsAsUtf8(st.cfg.TextEncoding,
                                std::string_view(st.view.Block.data(), static_cast<size_t>(st.view.BlockBytes)),
                                st.view.BlockBytes >= size);
   }
+  WriteCaptureSeparator(st, &separatorDue, st.view.Utf8);
 
   int64_t count;
   if (st.view.EolChar == 13 && !st.view.WordWrap) count = FastCrCount(h);

@@ -1,7 +1,7 @@
 """The image viewer from the directory list in a real terminal, for every image type it
 opens and every save key: ENTER on a .pcx, .tga, .tif or .bif file shows it; F2 to F8
-write files that ImageMagick reads with the expected pixels; the name typed becomes the
-next default and its directory comes back to the list for the next image; a saved file
+write files that ImageMagick, Pillow and netpbm read with the expected pixels; the name
+typed becomes the next default and its directory comes back to the list for the next image; a saved file
 opens in the viewer again."""
 import os
 import shutil
@@ -35,6 +35,18 @@ def colour_name(rgb, colours=RGB):
 
 def hex_rgb(text):
     return tuple(int(text[i:i + 2], 16) for i in (0, 2, 4)) if len(text) == 6 else (-1, -1, -1)
+
+
+def parse_ppm(data):
+    """(width, height, pixel(x, y)) of a binary 8-bit PPM, or None."""
+    fields = data.split(None, 4)
+    if len(fields) < 5 or fields[0] != b"P6" or fields[3] != b"255":
+        return None
+    w, h = int(fields[1]), int(fields[2])
+    body = data[len(data) - 3 * w * h:]
+    if len(body) != 3 * w * h:
+        return None
+    return w, h, lambda x, y: tuple(body[3 * (y * w + x):3 * (y * w + x) + 3])
 
 
 class ImageSaving(unittest.TestCase):
@@ -116,6 +128,25 @@ class ImageSaving(unittest.TestCase):
                               "-depth", "8", "txt:-"], capture_output=True, text=True).stdout
         return colour_name(tuple(int(v) for v in out.split("(")[-1].split(")")[0].split(",")[:3]))
 
+    NETPBM = {".gif": "giftopnm", ".pcx": "pcxtoppm", ".tga": "tgatoppm", ".tif": "tifftopnm"}
+
+    def peer_pictures(self, path):
+        """(peer, (w, h, pixel(x, y)) or None) for Pillow and netpbm, each as a PPM."""
+        out = []
+        pil = ("import sys\nfrom PIL import Image\n"
+               "sys.stdout.buffer.write(b'P6 %d %d 255\\n' % Image.open(sys.argv[1]).size)\n"
+               "sys.stdout.buffer.write(Image.open(sys.argv[1]).convert('RGB').tobytes())\n")
+        python = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else "python3"
+        if subprocess.run([python, "-c", "import PIL"], capture_output=True).returncode != 0:
+            self.skipTest("Pillow (python3-pil) is not installed")
+        out.append(("Pillow", parse_ppm(subprocess.run([python, "-c", pil, path], capture_output=True).stdout)))
+        tool = self.NETPBM[os.path.splitext(path)[1]]
+        if shutil.which(tool) is None:
+            self.skipTest("netpbm is not installed")
+        pnm = subprocess.run([tool, path], capture_output=True).stdout
+        out.append(("netpbm", parse_ppm(subprocess.run(["ppmtoppm"], input=pnm, capture_output=True).stdout)))
+        return out
+
     def test_every_type_opens_from_the_list(self):
         for adapter in ("vesa", "vga"):  # 24-bit pictures in HiColor, and reduced to 256
             t = self.start(adapter)
@@ -167,6 +198,15 @@ class ImageSaving(unittest.TestCase):
                 for qx, qy in ((0, 0), (w - 1, 0), (0, h - 1), (w - 1, h - 1), (w // 2 - 1, h // 2 - 1)):
                     self.assertEqual(self.pixel(path, qx, qy), self.quadrant(qx * 40 // w, qy * 30 // h),
                                      "%s at %d,%d" % (name, qx, qy))
+            # The other readers a user may have: Pillow and netpbm.
+            for peer, ppm in self.peer_pictures(path):
+                with self.subTest(name=name, peer=peer):
+                    self.assertIsNotNone(ppm, "%s refuses %s" % (peer, name))
+                    pw, ph, px = ppm
+                    self.assertEqual((pw, ph), (w, h))
+                    for qx, qy in ((0, 0), (w - 1, 0), (0, h - 1), (w - 1, h - 1)):
+                        self.assertEqual(colour_name(px(qx, qy)), self.quadrant(qx * 40 // w, qy * 30 // h),
+                                         "%s at %d,%d in %s" % (name, qx, qy, peer))
         with open(os.path.join(out, "g89.gif"), "rb") as f:
             gif = f.read()
         self.assertTrue(gif.startswith(b"GIF89a"))
