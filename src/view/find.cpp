@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/simd.h"
 #include "unicode/fold_search.h"
 #include "unicode/utf8.h"
 #include "ui/keys.h"
@@ -15,10 +16,10 @@
 #include "view/text_block.h"
 #include "view/utf8_view.h"
 
-#if defined(__SSE2__)
+#if defined(DROVER_HAVE_SSE2)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__)
+#if defined(DROVER_HAVE_AVX2_DISPATCH)
 #include <immintrin.h>
 #endif
 
@@ -314,7 +315,7 @@ int FindTermInRow(std::string_view row, std::string_view term, bool wholeWord, i
 
 namespace {
 
-#if defined(__x86_64__)
+#if defined(DROVER_HAVE_AVX2_DISPATCH)
 // Thirty-two candidate positions at a time where the processor has AVX2: the lanes
 // whose first and last bytes fit the term, each then compared in full.
 __attribute__((target("avx2"))) bool MayHoldWide(const char* d, size_t starts, std::string_view term,
@@ -346,10 +347,10 @@ bool BytesMayHoldTerm(std::string_view bytes, std::string_view term) {
   auto other = [](uint8_t c) { return c >= 'A' && c <= 'Z' ? static_cast<uint8_t>(c + 32) : c; };
   const char* d = bytes.data();
   size_t i = 0;
-#if defined(__x86_64__)
+#if defined(DROVER_HAVE_AVX2_DISPATCH)
   if (kHasAvx2 && MayHoldWide(d, starts, term, f, other(f), l, other(l), &i)) return true;
 #endif
-#if defined(__SSE2__)
+#if defined(DROVER_HAVE_SSE2)
   const __m128i f1 = _mm_set1_epi8(static_cast<char>(f)), f2 = _mm_set1_epi8(static_cast<char>(other(f)));
   const __m128i l1 = _mm_set1_epi8(static_cast<char>(l)), l2 = _mm_set1_epi8(static_cast<char>(other(l)));
   for (; i + 16 <= starts; i += 16) {
