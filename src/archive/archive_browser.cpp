@@ -40,18 +40,6 @@ namespace {
 // Codes the list loop hands on that the chooser does not produce itself.
 constexpr int kCodeCtrlEnter = ui::kKeyCtrlEnter + 0x10000;
 
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 bool FileInfo(const std::string& name, int64_t* size) {
   dos::FindData fd;
   const int rc = dos::FindFirst(name, 0x27, &fd);
@@ -303,7 +291,7 @@ bool AskExtractDir(const Context& st) {
     int exitKey = 0, column = 18;
     ui::EditField(dir, 62, 64, 0, exitKey, ui::BarRow(), column, s.HMBarColor, s.HMBarColor);
     if (exitKey == ui::kKeyEsc) return false;
-    if (dir.empty()) dir = Lower(st.file.CurrentDosPath);
+    if (dir.empty()) dir = dos::LowerAscii(st.file.CurrentDosPath);
     if (dos::TypedPathToDos(dir, &dir) != 0) {
       ui::ShowMessage(s, ui::kMsgPathNotFound);
       continue;
@@ -521,7 +509,7 @@ bool ListArchive(const Context& st, LevelState& level) {
 
 std::string ArchivePathLine(const std::string& currentDosPath, const std::string& pathTail, int width) {
   std::string path = currentDosPath.size() == 3 ? currentDosPath.substr(0, 2) : currentDosPath;
-  path = Upper(path + pathTail);
+  path = dos::UpperAscii(path + pathTail);
   const size_t room = static_cast<size_t>(width) - 4;
   if (path.size() > room) path = ".." + path.substr(path.size() - room);
   return ui::PadRight(" " + path, width);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/dos_names.h"
 #include "platform/simd.h"
 #include "unicode/fold_search.h"
 #include "unicode/utf8.h"
@@ -34,12 +35,6 @@ constexpr int kFindCmd = ui::kKeyCtrlF;
 constexpr int kKeyCheckRows = 2048;
 
 inline uint8_t Fold(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
-
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(Fold(static_cast<uint8_t>(c)));
-  return out;
-}
 
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -397,7 +392,7 @@ void ParseSearchTerms(const Context& st) {
   st.find.WholeWord.clear();
   st.find.TermLen.clear();
   for (std::string_view part : parts) {
-    std::string term = Upper(part);
+    std::string term = dos::UpperAscii(part);
     const bool whole = term.size() >= 4 && StartsWith(term, "<<") && EndsWith(term, ">>");
     if (whole) term = term.substr(2, term.size() - 4);
     const int64_t chars =
