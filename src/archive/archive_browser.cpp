@@ -10,6 +10,7 @@
 #include "archive/extract_failure.h"
 #include "archive/own_names.h"
 #include "config/write_test.h"
+#include "dirlist/list_commands.h"
 #include "dirlist/list_window.h"
 #include "platform/console.h"
 #include "platform/dos_drives.h"
@@ -70,11 +71,6 @@ void DeleteCopy(const std::string& dir, const std::string& member) {
   if (name.empty()) return;
   dos::SetAttributes(dir + name, 0);
   dos::Delete(dir + name);
-}
-
-bool DrivesAnswer(const cfg::Settings& s) {
-  if (dos::TestDrive(dos::CurrentDrive()) == 0) return true;
-  return !s.WorkDir1.empty() && dos::TestDrive(s.WorkDir1[0]) == 0;
 }
 
 std::string CurrentDriveAndDir() {
@@ -270,7 +266,7 @@ int ListLoop(const Context& st, LevelState& level) {
           ToggleTag(level);
           break;
         }
-        if (!DrivesAnswer(s)) {
+        if (!dirlist::DrivesAnswer(s)) {
           ui::ShowMessage(s, dos::kCriticalErrorNumber);
           break;
         }

@@ -72,7 +72,7 @@ bool OpenDbaseView(const Context& st, const std::string& path) {
   st.view.TotalLines = st.view.FieldCount;
   st.view.SingleBlock = true;
   st.view.WordWrap = 0;
-  ui::ClearRect(2, 2, ViewRows() + 1, ViewWidth() + 1, st.cfg.TextColor);
+  ui::ClearInsideFrame(st.cfg);
   DrawStatusLine(st);
   LoadBlock(st);
   return true;
@@ -366,7 +366,7 @@ void OpenViewFile(const Context& st) {
 
   st.view.Block.assign(static_cast<size_t>(st.view.BlockSize), ' ');
   DrawStatusLine(st);
-  ui::ClearRect(2, 2, ViewRows() + 1, ViewWidth() + 1, st.cfg.TextColor);
+  ui::ClearInsideFrame(st.cfg);
   LoadBlock(st);
   st.file.HaveFile = cfg::kFileOpen;
   ShowUnpackMessage(st);
