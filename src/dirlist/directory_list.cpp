@@ -33,15 +33,6 @@ namespace {
 using dirlist::DirListState;
 using dirlist::EntryKind;
 
-constexpr uint8_t kFileMask = 0x27;
-
-// The drive test before leaving the loop: the current drive or the drive of the first
-// work directory must answer.
-bool DrivesAnswer(const cfg::Settings& s) {
-  if (dos::TestDrive(dos::CurrentDrive()) == 0) return true;
-  return !s.WorkDir1.empty() && dos::TestDrive(s.WorkDir1[0]) == 0;
-}
-
 // ENTER on a drive entry.
 void ChooseDrive(const Context& st, char letter) {
   if (dos::TestDrive(letter) != 0) {
@@ -231,7 +222,7 @@ void RunDirectoryList(const Context& st) {
         dirlist::ToggleTag(list);
         continue;
       }
-      if (!DrivesAnswer(s)) {
+      if (!dirlist::DrivesAnswer(s)) {
         ui::ShowMessage(s, dos::kCriticalErrorNumber);
         continue;
       }
@@ -266,7 +257,7 @@ void RunDirectoryList(const Context& st) {
           case EntryKind::kFile: {
             const std::string name = dirlist::EntryFileName(entry);
             dos::FindData fd;
-            const int rc = dos::FindFirst(name, kFileMask, &fd);
+            const int rc = dos::FindFirst(name, dos::kAnyFileMask, &fd);
             dos::FindClose(&fd);
             std::string qualified;
             if (rc != 0 || dos::Qualify(name, &qualified) != 0) {

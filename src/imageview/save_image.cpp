@@ -8,6 +8,7 @@
 #include "imageview/load_image.h"
 #include "imageview/request.h"
 #include "imageview/restore_image.h"
+#include "imageview/viewer_keys.h"
 #include "imageview/viewer_screen.h"
 #include "imaging/imaging.h"
 #include "platform/dos_drives.h"
@@ -165,8 +166,8 @@ std::string BasePathOf(const std::string& name) {
 }
 
 int SaveImage(Viewer& v, int code) {
-  const Format f = static_cast<Format>(code - 316);
-  const FormatInfo& info = kFormats[code - 316];
+  const Format f = static_cast<Format>(code - kVkF2);
+  const FormatInfo& info = kFormats[code - kVkF2];
   StandardTextScreen(v);
   const imaging::ImageArea region = v.Area();
   char size[32];
