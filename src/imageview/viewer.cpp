@@ -42,7 +42,7 @@ int RunCommand(Viewer& v, int code) {
     case -127: return RestoreImage(v);
     default: break;
   }
-  if (code >= 316 && code <= 322) return SaveImage(v, code);
+  if ((code >= 316 && code <= 322) || code == kSavePngKey || code == kSaveJpegKey) return SaveImage(v, code);
   if (RunViewCommand(v, code)) return kKeepGoing;
   if (CommandHandler handler = ProcessingCommand(code)) return handler(v);
   return kNoCommand;

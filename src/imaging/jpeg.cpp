@@ -57,7 +57,12 @@ int EstimateQuality(const jpeg_decompress_struct& info) {
   const JQUANT_TBL* t = info.quant_tbl_ptrs[0];
   if (!t) return 0;
   double scale = 0;
-  for (int i = 0; i < 64; ++i) scale += t->quantval[i] * 100.0 / kStdLuminance[i];
+  bool ones = true;  // quality 100 makes every entry 1, which the scaling cannot show
+  for (int i = 0; i < 64; ++i) {
+    scale += t->quantval[i] * 100.0 / kStdLuminance[i];
+    ones = ones && t->quantval[i] == 1;
+  }
+  if (ones) return 100;
   scale /= 64;
   const double q = scale <= 100 ? (200 - scale) / 2 : 5000 / scale;
   return q < 1 ? 1 : q > 100 ? 100 : static_cast<int>(q + 0.5);
