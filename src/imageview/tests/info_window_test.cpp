@@ -108,6 +108,9 @@ TEST(InfoWindow, RowsOfTodaysFormats) {
   imaging::RgbImage planes;
   ASSERT_EQ(imaging::AllocateRgbImage(planes, 20, 12), 0);
   for (int c = 0; c < 3; ++c) planes.Plane(c).area = {0, 0, 19, 11};
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 20; ++x)
+      planes.red.At(x, y) = static_cast<uint8_t>(x * 8), planes.green.At(x, y) = static_cast<uint8_t>(y * 8);
   struct Case {
     const char* name;
     int type;
