@@ -135,10 +135,10 @@ TEST(InfoWindow, RowsOfTodaysFormats) {
         "                Dimensions: 20x12", "                     Bytes: 1234", "               Compression: VP8L",
         "             Alpha Channel: No", "                 Animation: No"}},
       {"pic.bmp", 9, [&](const std::string& h) {
-         ivtest::HostCommand("convert '" + h.substr(0, h.size() - 7) + "src.tga' -type Palette 'bmp3:" + h + "'");
+         ivtest::HostCommand("convert '" + h.substr(0, h.size() - 7) + "src.tga' -type Palette -compress RLE 'bmp3:" + h + "'");
        },
        {"                      Name: pic", "                      Type: BMP, (Windows)",
-        "                Dimensions: 20x12", "                     Bytes: 1234", "               Compression: None",
+        "                Dimensions: 20x12", "                     Bytes: 1234", "               Compression: RLE8",
         "              Header Bytes: 40", "            Bits Per Pixel: 8", "" /* as ImageMagick counts them */,
         "                 Row Order: Bottom-Up"}},
   };
