@@ -19,10 +19,11 @@ namespace {
 void PrintUsage() {
   std::printf(
       "Usage: drover [FILE]\n"
+      "       drover FOLDER\n"
       "       drover /i [/bw]\n"
       "Views FILE (text or dBASE) in the terminal; without FILE, or when FILE does not\n"
       "exist, starts in the directory list. Archives open as directories, images in\n"
-      "the image viewer.\n"
+      "the image viewer. A FOLDER starts the directory list in it.\n"
       "\n"
       "  /i         write the default DROVER.INI beside the program (when there is\n"
       "             none) and end\n"

@@ -16,6 +16,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
+#include "platform/leftover_marks.h"
 #include "platform/term_session.h"
 #include "printing/printer_config.h"
 #include "run/path_helpers.h"
@@ -35,6 +36,19 @@ std::string BuildCommandLine(const std::vector<std::string>& args) {
   return dos::LowerAscii(tail);
 }
 
+namespace {
+
+// A folder named on the command line: the directory list starts in it.
+void OpenCommandLineFolder(const std::string& name) {
+  uint8_t attributes = 0;
+  if (dos::GetAttributes(name, &attributes) != 0 || !(attributes & dos::kAttrDirectory)) return;
+  std::string qualified;
+  if (dos::Qualify(name, &qualified) != 0) return;
+  if (dos::SetCurrentDrive(qualified[0]) == 0) dos::ChangeDir(qualified);
+}
+
+}  // namespace
+
 void TakeCommandLineFile(ProgramState& st) {
   const std::string& name = st.CommandLine;
   // A wildcard would find some other file: only a plain name counts.
@@ -42,7 +56,10 @@ void TakeCommandLineFile(ProgramState& st) {
   dos::FindData fd;
   const bool found = dos::FindFirst(name, 0x27, &fd) == 0;
   dos::FindClose(&fd);
-  if (!found) return;
+  if (!found) {
+    OpenCommandLineFolder(name);
+    return;
+  }
   std::string dir, file;
   run::SplitPath(name, &dir, &file);
   // A file in a root ("C:\\A.TXT", "\\A.TXT") splits into "C:" or "": change to the
@@ -54,7 +71,7 @@ void TakeCommandLineFile(ProgramState& st) {
   st.file.FileName = dos::LowerAscii(file);
   st.file.ChosenPath = name;
   st.file.CurrentDosPath = dir;
-  st.file.HaveFile = 1;
+  st.file.HaveFile = cfg::kFileOpen;
 }
 
 bool InstallRequested(const std::vector<std::string>& args) {
@@ -119,6 +136,8 @@ int RunDroverWith(ProgramState& st, const std::vector<std::string>& args,
     case cfg::LoadResult::kEndFailed: return 1;
   }
   RemoveWorkDirectoriesOnSignal(st.cfg);
+  // A new configuration file a killed CTRL+T left beside the configuration.
+  dos::RemoveDeadRunLeftovers(st.cfg.ConfigPath);
   printing::RemoveStaleNewConfiguration(st.cfg.ConfigPath);
   // CTRL+C and CTRL+BREAK only set the break flag from here on; the DOS layer answers
   // critical errors with error 71 by itself.

@@ -17,11 +17,11 @@ namespace handoff {
 
 namespace {
 
-constexpr int kViewerMissing = -100;
-constexpr int kNoVga = -101;
-constexpr int kViewerInitFailed = -102;
-constexpr int kTransferFileFailed = -141;
-constexpr int kSlideFileFailed = -143;
+constexpr int kViewerMissing = ui::kMsgViewerNotFound;
+constexpr int kNoVga = ui::kMsgNoVgaAdapter;
+constexpr int kViewerInitFailed = ui::kMsgViewerInitFailed;
+constexpr int kTransferFileFailed = ui::kMsgTransferFileError;
+constexpr int kSlideFileFailed = ui::kMsgSlideShowFileError;
 constexpr int kQuitReply = -117;
 
 // The program sets it at start-up to its exit sequence.

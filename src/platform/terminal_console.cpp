@@ -169,8 +169,9 @@ class TerminalConsole : public Console {
     Present();
     if (!started_) return;
     uint64_t until = NowMs() + static_cast<uint64_t>(std::max(maxMilliseconds, 0));
+    const bool breakAtStart = input_.BreakPending();
     for (;;) {
-      if (input_.InputWaiting()) return;
+      if (input_.InputWaitingSince(breakAtStart)) return;
       if (woken_) {  // resized or continued: the program may lay its screen out anew
         woken_ = false;
         return;
@@ -186,7 +187,7 @@ class TerminalConsole : public Console {
         Present();
         continue;
       }
-      if (woke && !input_.InputWaiting()) Present();  // the pointer moves while the program waits
+      if (woke && !input_.InputWaitingSince(breakAtStart)) Present();  // the pointer moves while the program waits
     }
   }
 

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "platform/console.h"
+#include "unicode/fold_search.h"
 #include "unicode/utf8.h"
+#include "ui/keys.h"
 #include "ui/line_input.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
@@ -15,14 +17,17 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace view {
 
-#endif
-
 namespace {
 
-constexpr int kFindCmd = 6;
+// The Find command (CTRL+F): prompts; the two find-next codes search again.
+constexpr int kFindCmd = ui::kKeyCtrlF;
 // The keyboard is looked at after this many rows, not after every row: a search
 // through a large file spends its time on the bytes, not on the keyboard.
 constexpr int kKeyCheckRows = 2048;
@@ -85,29 +90,40 @@ bool Prompt(const Context& st) {
     int column = 8;
     std::u32string typed = CodePoints(st.find);
     ui::EditFieldUnicode(typed, 72, 100, exitKey, ui::BarRow(), column, s.HMBarColor, s.HMBarColor, uni::CellWidth);
-    if (exitKey != 27) KeepTyped(st, typed);
-    if (exitKey == 27 || (exitKey == 13 && !st.find.SearchText.empty())) break;
+    if (exitKey != ui::kKeyEsc) KeepTyped(st, typed);
+    if (exitKey == ui::kKeyEsc || (exitKey == ui::kKeyEnter && !st.find.SearchText.empty())) break;
   }
   ParseSearchTerms(st);
   st.find.CurrentTerm = 1;
-  if (exitKey == 27) {
+  if (exitKey == ui::kKeyEsc) {
     DrawStatusLine(st);
     return false;
   }
   return true;
 }
 
+// Asked only whether a key waits first: taking one sends the screen, which the
+// search has not changed since " Searching....".
 bool EscWaiting() {
   con::Key key;
-  return con::Active().PollKey(&key) && key.ascii == 27;
+  return con::Active().KeyWaiting() && con::Active().PollKey(&key) && key.ascii == ui::kKeyEsc;
 }
 
-bool BlockMayMatch(const Context& st, const std::vector<std::string>& terms) {
+// The terms as the view's rows hold text, and for a UTF-8 view their searches.
+struct ViewTerms {
+  std::vector<std::string> text;
+  std::vector<uni::FoldedSearch> utf8;
+};
+
+bool BlockMayMatch(const Context& st, const ViewTerms& terms) {
   const std::string_view bytes(st.view.Block.data(), static_cast<size_t>(st.view.BlockBytes));
-  const bool tabs = bytes.find('\t') != std::string_view::npos;
-  for (const std::string& term : terms) {
-    if (tabs && term.find(' ') != std::string::npos) return true;
-    if (BytesMayHoldTerm(bytes, term)) return true;
+  int tabs = -1;  // looked for once a term holds a blank
+  for (size_t i = 0; i < terms.text.size(); ++i) {
+    if (terms.text[i].find(' ') != std::string::npos) {
+      if (tabs < 0) tabs = bytes.find('\t') != std::string_view::npos;
+      if (tabs) return true;
+    }
+    if (st.view.Utf8 ? terms.utf8[i].Occurs(bytes) : BytesMayHoldTerm(bytes, terms.text[i])) return true;
   }
   return false;
 }
@@ -130,7 +146,7 @@ void ShowMatch(const Context& st, int64_t r, int p, int len) {
   }
   int col = p;
   if (p > W + 1) {
-    st.view.HorizOffset = static_cast<int16_t>(std::min(p + len - W, int{INT16_MAX}));
+    st.view.HorizOffset = p + len - W;
     col = W - len + 1;
   }
   st.find.SearchColumn = p + len;
@@ -170,11 +186,14 @@ void Search(const Context& st) {
   bool rowsMade = true;  // false while a passed-through block has no rows made
   ReadAhead ahead;
   int sinceCheck = 0;
-  // The terms as the view's rows hold text.
-  std::vector<std::string> terms;
+  ViewTerms terms;
   for (const std::string& term : st.find.Terms) {
-    if (st.view.Utf8) terms.push_back(st.find.SearchTextUtf8 ? uni::FoldForFind(term) : Utf8FindTerm(term));
-    else terms.push_back(st.find.SearchTextUtf8 ? PageTerm(term) : term);
+    if (st.view.Utf8) {
+      terms.text.push_back(st.find.SearchTextUtf8 ? uni::FoldForFind(term) : Utf8FindTerm(term));
+      terms.utf8.emplace_back(terms.text.back());
+    } else {
+      terms.text.push_back(st.find.SearchTextUtf8 ? PageTerm(term) : term);
+    }
   }
   for (;;) {
     // A block of fewer rows than the window (long lines) still has its start row
@@ -183,17 +202,26 @@ void Search(const Context& st) {
                            : BlockHoldsEnd(st) ? st.view.LinesInBlock
                                                : std::max<int64_t>(st.view.LinesInBlock - (R - 1), startRow);
     for (int64_t r = startRow; r <= endRow; ++r) {
+      if (!rowsMade && r < endRow) {
+        // The rows of a passed-through block are counted, not visited: the view
+        // follows at once to its last row or the next look at the keyboard.
+        const int64_t n = std::min<int64_t>(endRow - r, kKeyCheckRows - 1 - sinceCheck);
+        r = endRow;
+        st.view.BottomLine = static_cast<int32_t>(st.view.BottomLine + n);
+        st.view.Top = static_cast<int32_t>(st.view.Top + n);
+        sinceCheck += static_cast<int>(n);
+      }
       st.find.SearchLine = static_cast<int32_t>(r);
       if (rowsMade) {
         const std::string& row = ViewRow(st, r);
         for (int t = st.find.CurrentTerm; t <= st.find.TermCount; ++t) {
           const size_t i = static_cast<size_t>(t) - 1;
-          int p, len = static_cast<int>(terms[i].size());
+          int p, len = static_cast<int>(terms.text[i].size());
           if (st.view.Utf8) {
-            const Utf8Match m = FindUtf8TermInRow(row, terms[i], st.find.WholeWord[i], st.find.SearchColumn);
+            const Utf8Match m = FindUtf8TermInRow(row, terms.utf8[i], st.find.WholeWord[i], st.find.SearchColumn);
             p = m.charCol, len = m.chars;
           } else {
-            p = FindTermInRow(row, terms[i], st.find.WholeWord[i], st.find.SearchColumn);
+            p = FindTermInRow(row, terms.text[i], st.find.WholeWord[i], st.find.SearchColumn);
           }
           if (p > 0) {
             st.find.CurrentTerm = static_cast<int16_t>(t);
@@ -214,7 +242,7 @@ void Search(const Context& st) {
           if (st.view.DbaseMode) {
             st.view.Top = 1;
             st.view.BottomLine = R;
-            st.find.SearchColumn = 13;
+            st.find.SearchColumn = kRecordValueColumn;
           }
           DrawStatusLine(st);
           return;
@@ -230,8 +258,8 @@ void Search(const Context& st) {
         st.view.BottomLine = R;
         continue;
       }
-      ui::ShowMessage(st.cfg, -115);
-      st.find.SearchColumn = 13;
+      ui::ShowMessage(st.cfg, ui::kMsgMatchNotFound);
+      st.find.SearchColumn = kRecordValueColumn;
       st.find.SearchLine = 1;
       st.view.Top = 1;
       st.view.BottomLine = R;
@@ -239,7 +267,7 @@ void Search(const Context& st) {
       return;
     }
     if (BlockHoldsEnd(st)) {
-      ui::ShowMessage(st.cfg, -115);
+      ui::ShowMessage(st.cfg, ui::kMsgMatchNotFound);
       if (!st.view.SingleBlock) LoadLastBlock(st);
       else if (!rowsMade) SplitBlock(st, true);
       st.view.Top = std::max(st.view.LinesInBlock - (R - 1), 1);
@@ -251,7 +279,7 @@ void Search(const Context& st) {
     AdvanceBlock(st);
     ReadBlockBytes(st, &ahead);
     // Blocks no term can occur in are passed without making their rows.
-    rowsMade = st.view.WordWrap || st.view.Utf8 || BlockMayMatch(st, terms);
+    rowsMade = st.view.WordWrap || BlockMayMatch(st, terms);
     SplitBlock(st, rowsMade);
     // Rows above a word-wrap top were searched in the block before.
     st.view.Top = 1 + st.view.PendingTopShift;
@@ -284,6 +312,32 @@ int FindTermInRow(std::string_view row, std::string_view term, bool wholeWord, i
   return 0;
 }
 
+namespace {
+
+#if defined(__x86_64__)
+// Thirty-two candidate positions at a time where the processor has AVX2: the lanes
+// whose first and last bytes fit the term, each then compared in full.
+__attribute__((target("avx2"))) bool MayHoldWide(const char* d, size_t starts, std::string_view term,
+                                                 uint8_t f, uint8_t fo, uint8_t l, uint8_t lo, size_t* i) {
+  const size_t m = term.size();
+  const __m256i f1 = _mm256_set1_epi8(static_cast<char>(f)), f2 = _mm256_set1_epi8(static_cast<char>(fo));
+  const __m256i l1 = _mm256_set1_epi8(static_cast<char>(l)), l2 = _mm256_set1_epi8(static_cast<char>(lo));
+  for (; *i + 32 <= starts; *i += 32) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + *i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + *i + m - 1));
+    const __m256i hit = _mm256_and_si256(_mm256_or_si256(_mm256_cmpeq_epi8(a, f1), _mm256_cmpeq_epi8(a, f2)),
+                                         _mm256_or_si256(_mm256_cmpeq_epi8(b, l1), _mm256_cmpeq_epi8(b, l2)));
+    for (unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(hit)); mask != 0; mask &= mask - 1)
+      if (EqualFolded(d + *i + static_cast<size_t>(__builtin_ctz(mask)), term)) return true;
+  }
+  return false;
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+}  // namespace
+
 bool BytesMayHoldTerm(std::string_view bytes, std::string_view term) {
   const size_t m = term.size();
   if (m == 0 || bytes.size() < m) return false;
@@ -292,6 +346,9 @@ bool BytesMayHoldTerm(std::string_view bytes, std::string_view term) {
   auto other = [](uint8_t c) { return c >= 'A' && c <= 'Z' ? static_cast<uint8_t>(c + 32) : c; };
   const char* d = bytes.data();
   size_t i = 0;
+#if defined(__x86_64__)
+  if (kHasAvx2 && MayHoldWide(d, starts, term, f, other(f), l, other(l), &i)) return true;
+#endif
 #if defined(__SSE2__)
   const __m128i f1 = _mm_set1_epi8(static_cast<char>(f)), f2 = _mm_set1_epi8(static_cast<char>(other(f)));
   const __m128i l1 = _mm_set1_epi8(static_cast<char>(l)), l2 = _mm_set1_epi8(static_cast<char>(other(l)));

@@ -1,8 +1,10 @@
 #include "view/view_count.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
+#include "view/text_block.h"
 #include "view/utf8_view.h"
 
 #if defined(__SSE2__)
@@ -86,6 +88,19 @@ int64_t FastCrCount(dos::Handle h) {
   return crs + (lastNonLf != '\r' ? 1 : 0);
 }
 
+char FirstLineEnd(dos::Handle h, int64_t from) {
+  if (dos::Seek(h, from, dos::kSeekSet, nullptr) != 0) return 0;
+  std::vector<char> buf(kFastChunk);
+  for (;;) {
+    uint32_t got = 0;
+    if (ReadChunk(h, buf.data(), kFastChunk, &got) != 0 || got == 0) return 0;
+    const char* lf = static_cast<const char*>(std::memchr(buf.data(), '\n', got));
+    const size_t before = lf ? static_cast<size_t>(lf - buf.data()) : got;
+    if (std::memchr(buf.data(), '\r', before)) return '\r';
+    if (lf) return '\n';
+  }
+}
+
 int64_t CountFileLines(std::string_view name, int width, int tabSpacing, std::string_view eol, bool utf8) {
   if (eol.empty()) return -1;
   dos::Handle h = -1;
@@ -104,6 +119,12 @@ int64_t CountLeadingLines(dos::Handle h, int64_t size, int width, int tabSpacing
   const uint32_t chunk = width == 0 && eol.size() == 1 ? kFastChunk : kScanBuffer;
   std::vector<char> buf(chunk);
   int64_t count = 0, pos = 0;
+  int64_t longLine = -1;  // columns so far of a line longer than a chunk; -1: none
+  // The rows of a line of d columns; a row of the view keeps kLongRowBytes of a line.
+  auto RowsOf = [width](int64_t d) {
+    d = std::min(d, kLongRowBytes);
+    return d <= width ? int64_t{1} : (d + width - 1) / width;
+  };
   bool endsWithEol = false;
   int err = 0;
   while (pos < size) {
@@ -133,17 +154,27 @@ int64_t CountLeadingLines(dos::Handle h, int64_t size, int width, int tabSpacing
         if (back > 0 && dos::Seek(h, pos, dos::kSeekSet, nullptr) != 0) err = 1;
         break;
       }
-      const size_t end = e == std::string_view::npos ? part.size() : e;
+      // A line longer than the chunk is measured across chunks; the chunk's last
+      // bytes, which may begin its end-of-line, are read again with the next.
+      const size_t keepBack = e == std::string_view::npos && pos < size ? eol.size() - 1 : 0;
+      const size_t end = e == std::string_view::npos ? part.size() - keepBack : e;
       const std::string_view line = part.substr(p, end - p);
-      const int64_t d = (utf8 ? int64_t{RowCells(line)} : static_cast<int64_t>(line.size())) +
-                        static_cast<int64_t>(std::count(line.begin(), line.end(), '\t')) * (t - 1);
-      count += d <= width ? 1 : (d + width - 1) / width;
-      if (e == std::string_view::npos) break;  // the whole chunk was one line
+      int64_t d = (utf8 ? int64_t{RowCells(line)} : static_cast<int64_t>(line.size())) +
+                  static_cast<int64_t>(std::count(line.begin(), line.end(), '\t')) * (t - 1);
+      if (p == 0 && longLine >= 0) d += longLine, longLine = -1;
+      if (e == std::string_view::npos) {
+        longLine = d;
+        pos -= static_cast<int64_t>(keepBack);
+        if (keepBack > 0 && dos::Seek(h, pos, dos::kSeekSet, nullptr) != 0) err = 1;
+        break;
+      }
+      count += RowsOf(d);
       p = e + eol.size();
     }
     if (err != 0) break;
   }
   if (err != 0) return -1;
+  if (longLine >= 0) count += RowsOf(longLine);
   if (width == 0) {
     if (!endsWithEol) ++count;
     if (count == 0) count = 1;

@@ -18,6 +18,10 @@ size_t CountByte(const char* data, size_t n, char c);
 // has 0. Read in large chunks from the start; -1 when a read fails.
 int64_t FastCrCount(dos::Handle h);
 
+// The first CR or LF byte of the file open on h at or after offset `from` (read in
+// windows); 0 when there is none.
+char FirstLineEnd(dos::Handle h, int64_t from);
+
 // Lines (width 0) or rows wrapped at `width` columns (each TAB taken as tabSpacing
 // columns) of a file whose lines end with `eol`; -1 when it cannot be opened or read.
 // A UTF-8 file (utf8) has its rows measured in cells.

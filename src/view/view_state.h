@@ -19,7 +19,7 @@ struct ViewState {
   int64_t FileSize = 0;            // 64-bit: files beyond 2 GiB are viewed too
   int32_t BottomLine = 0;
   int32_t TotalLines = 0;
-  int16_t HorizOffset = 1;
+  int32_t HorizOffset = 1;        // a line may be far longer than 32767 characters
   int32_t RecordNo = 0, RecordCount = 0;
   bool RecordDeleted = false;
   // Window rows made from the current block: row i (1-based, as Top counts) is
@@ -30,7 +30,17 @@ struct ViewState {
   bool SingleBlock = false;
   int64_t BlockOffset = 1;         // 1-based file position of the block's first byte
   std::string Block;
-  int32_t BlockBytes = 0;          // bytes the last block read took from the file
+  int32_t BlockBytes = 0;          // bytes of Block that hold text
+  // A line longer than the block is taken in whole (up to kLongRowBytes of it) with
+  // the lines after it: the block then covers more of the file than it holds.
+  int64_t BlockFileBytes = 0;      // file bytes from BlockOffset the block covers
+  struct BlockCut {
+    int32_t at;      // position in Block (0-based) where a line's kept part ends
+    int64_t bytes;   // bytes of that line left out there
+  };
+  std::vector<BlockCut> BlockCuts;
+  // The last long line found: its start, the end of its text and the next line's start.
+  int64_t LongLineAt = -1, LongLineEnd = 0, LongLineNext = 0;
   std::vector<int32_t> WrapMarks;  // index 0 to capacity
   int32_t LinesInBlock = 0;
   int32_t Top = 1;
@@ -53,6 +63,10 @@ struct BlockRef {
   ViewState& view;
   int tabSpaces;
 };
+
+// A dBASE record row is the field name padded to 10, ": " and the value: a search
+// through a record starts at the values.
+constexpr int32_t kRecordValueColumn = 13;
 
 struct FindState {
   std::string SearchText;
