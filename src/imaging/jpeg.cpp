@@ -113,6 +113,10 @@ int DecodeJpeg(Decode& d, std::span<const uint8_t> b, JpegHeader& h, ImageRecord
   FillHeader(d, h);
   const bool grey = d.info.num_components == 1;
   const bool inks = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
+  // A sequential file spends at least a bit on every 8x8 block: one that could not
+  // hold the picture its header claims is refused before anything is allocated.
+  if (!h.progressive && static_cast<uint64_t>(b.size()) * 8 < (static_cast<uint64_t>(h.width) / 8) * (h.height / 8))
+    return kUnreadableJpeg;
   // Planes, the working copy and a turned copy.
   int rc = CheckPictureSize(h.width, h.height, grey ? 2 : 7, kUnreadableJpeg);
   if (rc != kImageOk) return rc;
