@@ -58,6 +58,9 @@ constexpr int kEventLeft = 1000, kEventRight = 1001, kEventMiddle = 1002;
 // The terminal was resized and the screen took the new size (Console::TakeResize):
 // the screen that waited lays itself out again. Only waits asked for it give it.
 constexpr int kEventResize = 1005;
+// Work beside the input wait ended (con::BackgroundWork): the screen takes its result.
+// Only waits asked for resizes give it.
+constexpr int kEventWorkDone = 1006;
 // A mouse code: any button press.
 constexpr bool IsMouseEvent(int e) { return e > 999; }
 

@@ -233,6 +233,7 @@ void CaptureWindow(const Context& st) {
 }
 
 void PrintCommand(const Context& st) {
+  NeedUnpacked(st);  // the whole text is printed
   cfg::Settings& s = st.cfg;
   int result = 0;
   bool enter = true;
@@ -290,6 +291,7 @@ void SetConfigDefaultCommand(const Context& st) {
 }
 
 void EditCommand(const Context& st) {
+  NeedUnpacked(st);  // the whole text is edited
   const cfg::Settings& s = st.cfg;
   if (st.view.ReadOnly) {
     ui::ShowMessage(s, ui::kMsgAccessDenied);
