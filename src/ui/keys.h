@@ -47,6 +47,8 @@ constexpr int kKeyCtrlLeft = ExtendedKey(con::scan::kCtrlLeft),
               kKeyCtrlHome = ExtendedKey(con::scan::kCtrlHome),
               kKeyCtrlPgUp = ExtendedKey(con::scan::kCtrlPgUp);
 constexpr int kKeyAltB = -48, kKeyAltC = -46;  // scan codes of the B and C keys
+constexpr int kKeyAltE = -18, kKeyAltR = -19, kKeyAltP = -25, kKeyAltF = -33, kKeyAltG = -34,
+              kKeyAltX = -45, kKeyAltV = -47, kKeyAltN = -49;
 
 // The two ranges of file-command keys: F2 to F6 and CTRL+F2 to CTRL+F6.
 constexpr bool IsF2ToF6(int e) { return e <= kKeyF2 && e >= kKeyF6; }

@@ -1,5 +1,7 @@
 #include "view/view_window.h"
 
+#include "view/hex_view.h"
+
 #include <algorithm>
 #include <cctype>
 #include <vector>
@@ -350,6 +352,22 @@ void OpenViewFile(const Context& st) {
     st.view.SingleBlock = true;
   }
 
+  // Straight into the hex view when asked, or for a binary file when the setting
+  // says so: no line count is taken for it.
+  st.view.HexMode = st.view.HexUncounted = false;
+  if (Lower(st.cfg.BinaryView) == "hex" && !st.view.HexWanted && size > 0) ReadBlockBytes(st, nullptr, true);
+  if (st.view.HexWanted || (Lower(st.cfg.BinaryView) == "hex" && size > 0 &&
+                            LooksBinary(std::string_view(st.view.Block.data(), static_cast<size_t>(st.view.BlockBytes))))) {
+    WriteCaptureSeparator(st, &separatorDue, false);
+    st.view.TotalLines = 0;
+    st.view.HexUncounted = true;
+    EnterHexView(st);
+    DrawStatusLine(st);
+    ui::ClearRect(2, 2, ViewRows() + 1, ViewWidth() + 1, st.cfg.TextColor);
+    st.file.HaveFile = cfg::kFileOpen;
+    return;
+  }
+
   // A file of this system ends its lines with LF alone: shown with LF as its
   // end-of-line when nothing is configured for its extension and its first block
   // holds LF but no CR.
@@ -417,6 +435,7 @@ void CloseViewFile(const Context& st) {
   st.view.ViewFileNo = -1;
   st.view.DbaseMode = false;
   st.view.Utf8 = false;
+  st.view.HexMode = false;
   st.view.Lines.assign(1, std::string());
   st.view.WrapMarks.assign(1, 0);
   st.view.Block.clear();
@@ -430,6 +449,10 @@ void ApplyPendingTopShift(const Context& st) {
 }
 
 void DrawViewWindow(const Context& st) {
+  if (st.view.HexMode) {
+    DrawHexWindow(st);
+    return;
+  }
   const int R = ViewRows(), W = ViewWidth();
   con::Active().SetCursor(2, 2);
   if (st.view.Utf8 && !st.view.DbaseMode) {
