@@ -1,11 +1,11 @@
-// The dispatch of the main loop. Commands whose modules have not landed yet only put
-// the status line back (a menu bar may be showing); each names what it will call.
+// The dispatch of the main loop: each command code to the module that carries it out.
 #include "app/commands.h"
 
 #include "app/exit_sequence.h"
 #include "app/file_choice.h"
 #include "dbase_screens/dbase_screens.h"
 #include "ui/help.h"
+#include "ui/keys.h"
 #include "ui/row25.h"
 #include "view/find.h"
 #include "view/status_line.h"
@@ -16,8 +16,10 @@ namespace app {
 
 bool DispatchCommand(ProgramState& st, int command) {
   switch (command) {
-    case -80: case -81: case -72: case -73: case -71: case -79:     // lines, pages, ends
-    case -75: case -77: case -119: case -117: case -115: case -116:  // horizontal
+    case ui::kKeyDown: case ui::kKeyPgDn: case ui::kKeyUp:  // lines, pages, ends
+    case ui::kKeyPgUp: case ui::kKeyHome: case ui::kKeyEnd:
+    case ui::kKeyLeft: case ui::kKeyRight: case ui::kKeyCtrlHome:  // horizontal
+    case ui::kKeyCtrlEnd: case ui::kKeyCtrlLeft: case ui::kKeyCtrlRight:
     case kCmdWordWrap:
       view::NavigateView(st, command);
       return true;
@@ -65,8 +67,6 @@ bool DispatchCommand(ProgramState& st, int command) {
       return true;
     case kCmdDbaseInfo:
       if (st.view.DbaseMode) dbscreens::ShowDbfInformation(st.cfg, st.view.Dbf);
-      view::DrawStatusLine(st);
-      return true;
       view::DrawStatusLine(st);
       return true;
     default:

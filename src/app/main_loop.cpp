@@ -7,6 +7,7 @@
 #include "platform/console.h"
 #include "ui/delay_sound.h"
 #include "ui/input.h"
+#include "ui/keys.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
 #include "ui/screen.h"
@@ -16,8 +17,6 @@
 namespace app {
 
 namespace {
-
-constexpr int kUp = -72, kDown = -80, kLeft = -75, kRight = -77;
 
 void DrawIndicators(ProgramState& st) {
   const cfg::Settings& s = st.cfg;
@@ -30,7 +29,7 @@ void DrawIndicators(ProgramState& st) {
     ui::PutText(std::to_string(pct) + "%  ", bar, right - 4, s.HMBarColor);
   } else if (st.view.RecordCount <= 0) {
     con::Active().ShowPointer();
-    ui::ShowMessage(s, -127);
+    ui::ShowMessage(s, ui::kMsgNoDbfRecords);
     view::DrawStatusLine(st);
     con::Active().HidePointer();
   } else {
@@ -47,22 +46,22 @@ void DrawIndicators(ProgramState& st) {
 
 int CommandForEvent(ProgramState& st, int e, int row, int col) {
   const int bar = ui::BarRow(), right = ui::ScreenCols();
-  if (ui::MouseInBox(bar, 27, bar, 30, row, col, e) || e == 'M' || e == 'm' || e == 19 ||
-      (e == 13 && ui::CtrlHeld()) || e == ui::kEventRight)
-    return RunMenu(st, e == 19);
-  if (e == 27) return kCmdOpen;
+  if (ui::MouseInBox(bar, 27, bar, 30, row, col, e) || e == 'M' || e == 'm' || e == ui::kKeyCtrlS ||
+      (e == ui::kKeyEnter && ui::CtrlHeld()) || e == ui::kEventRight)
+    return RunMenu(st, e == ui::kKeyCtrlS);
+  if (e == ui::kKeyEsc) return kCmdOpen;
   if (e == ui::kEventLeft || e == ui::kEventMiddle) {
     int scroll = 0;
-    if (ui::MouseInBox(1, 1, 1, right, row, col, e)) scroll = kUp;
-    else if (ui::MouseInBox(bar - 1, 1, bar - 1, right, row, col, e)) scroll = kDown;
-    else if (ui::MouseInBox(1, 1, bar - 1, 1, row, col, e)) scroll = kLeft;
-    else if (ui::MouseInBox(1, right, bar - 1, right, row, col, e)) scroll = kRight;
+    if (ui::MouseInBox(1, 1, 1, right, row, col, e)) scroll = ui::kKeyUp;
+    else if (ui::MouseInBox(bar - 1, 1, bar - 1, right, row, col, e)) scroll = ui::kKeyDown;
+    else if (ui::MouseInBox(1, 1, bar - 1, 1, row, col, e)) scroll = ui::kKeyLeft;
+    else if (ui::MouseInBox(1, right, bar - 1, right, row, col, e)) scroll = ui::kKeyRight;
     if (scroll != 0) {
       ui::WaitRelease();
       return scroll;
     }
   }
-  if (e == 13) return st.capture.CaptureOn ? kCmdCaptureWindow : kCmdNothing;
+  if (e == ui::kKeyEnter) return st.capture.CaptureOn ? kCmdCaptureWindow : kCmdNothing;
   return e;
 }
 
@@ -112,16 +111,16 @@ bool MainLoopPass(ProgramState& st) {
     if (m.buttons != 0) {
       if (st.DragRow > st.MouseRow + 3) {
         st.MouseRow = st.DragRow - 3;
-        st.Command = kDown;
+        st.Command = ui::kKeyDown;
       } else if (st.DragRow < st.MouseRow - 3) {
         st.MouseRow = st.DragRow + 3;
-        st.Command = kUp;
+        st.Command = ui::kKeyUp;
       } else if (st.DragCol > st.MouseCol + 7) {
         st.MouseCol = st.DragCol - 7;
-        st.Command = kRight;
+        st.Command = ui::kKeyRight;
       } else if (st.DragCol < st.MouseCol - 7) {
         st.MouseCol = st.DragCol + 7;
-        st.Command = kLeft;
+        st.Command = ui::kKeyLeft;
       }
       ui::Delay(st.cfg.MouseSS);
     }

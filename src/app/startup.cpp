@@ -16,6 +16,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
+#include "platform/leftover_marks.h"
 #include "platform/term_session.h"
 #include "printing/printer_config.h"
 #include "run/path_helpers.h"
@@ -70,7 +71,7 @@ void TakeCommandLineFile(ProgramState& st) {
   st.file.FileName = dos::LowerAscii(file);
   st.file.ChosenPath = name;
   st.file.CurrentDosPath = dir;
-  st.file.HaveFile = 1;
+  st.file.HaveFile = cfg::kFileOpen;
 }
 
 bool InstallRequested(const std::vector<std::string>& args) {
@@ -135,6 +136,8 @@ int RunDroverWith(ProgramState& st, const std::vector<std::string>& args,
     case cfg::LoadResult::kEndFailed: return 1;
   }
   RemoveWorkDirectoriesOnSignal(st.cfg);
+  // A new configuration file a killed CTRL+T left beside the configuration.
+  dos::RemoveDeadRunLeftovers(st.cfg.ConfigPath);
   printing::RemoveStaleNewConfiguration(st.cfg.ConfigPath);
   // CTRL+C and CTRL+BREAK only set the break flag from here on; the DOS layer answers
   // critical errors with error 71 by itself.

@@ -5,6 +5,7 @@
 #include "archive/read_only_kinds.h"
 #include "platform/dos_files.h"
 #include "run/path_helpers.h"
+#include "ui/messages.h"
 #include "ui/row25.h"
 
 namespace arch {
@@ -84,9 +85,9 @@ int ChooseArchiverKind(const cfg::Settings& s, std::string_view type, bool selfE
   else if (type == "pak") setting = s.PAK;
   else if (type == "zip") setting = s.ZIP;
   else if (type == "any") setting = s.ROARC;
-  else return -135;
+  else return ui::kMsgArchiverNotRecognized;
   setting = Lower(setting);
-  if (setting.empty()) return -120;
+  if (setting.empty()) return ui::kMsgArchiverNotFound;
   if (type == "arc") {
     if (EndsWith(setting, "arc.exe")) *kind = ArchiverKind::kArc;
     else if (EndsWith(setting, "arce.com") && !selfExtracting) *kind = ArchiverKind::kArce;
@@ -103,7 +104,7 @@ int ChooseArchiverKind(const cfg::Settings& s, std::string_view type, bool selfE
     if (EndsWith(setting, "pkzip.exe")) *kind = ArchiverKind::kPkzip;
     else if (EndsWith(setting, "pak.exe")) *kind = ArchiverKind::kPak;
   }
-  return *kind == ArchiverKind::kNone ? -135 : 0;
+  return *kind == ArchiverKind::kNone ? ui::kMsgArchiverNotRecognized : 0;
 }
 
 ArchiveCheck CheckArchive(const cfg::Settings& s, const std::string& fileName) {

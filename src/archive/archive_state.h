@@ -7,8 +7,11 @@
 
 namespace arch {
 
+// ArchiveLevel after the user left the archive browser at its top level.
+constexpr int16_t kArchiveLeft = -27;
+
 struct ArchiveState {
-  int16_t ArchiveLevel = 0;     // 0: no archive; >= 1: FileName is an extracted member
+  int16_t ArchiveLevel = 0;     // 0: no archive; >= 1: FileName is an extracted member; kArchiveLeft
   bool ExtractedToSecond = false;
   bool ArchiveLocked = false;
   bool ArchiveReadOnly = false; // a kind only the read-only reader serves (tar, 7z, ...)

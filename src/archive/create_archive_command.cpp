@@ -6,6 +6,7 @@
 #include "config/write_test.h"
 #include "platform/dos_names.h"
 #include "platform/typed_path.h"
+#include "ui/keys.h"
 #include "ui/line_input.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
@@ -17,8 +18,8 @@ namespace {
 
 std::string NamePrompt(int key) {
   static const char* const kTypes[] = {"ARC", "ARJ", "LZH", "PAK", "ZIP"};
-  const bool sfx = key <= -95;
-  const int type = sfx ? -95 - key : -60 - key;
+  const bool sfx = key <= ui::kKeyCtrlF2;
+  const int type = sfx ? ui::kKeyCtrlF2 - key : ui::kKeyF2 - key;
   return std::string(sfx ? " SFX " : " ") + kTypes[type] + " Name:  ";
 }
 
@@ -39,23 +40,23 @@ bool AskName(const cfg::Settings& s, const std::string& prompt, int column, bool
     int exitKey = 0, col = column;
     std::string text = name;
     ui::EditField(text, 64, 64, 0, exitKey, ui::BarRow(), col, s.HMBarColor, s.HMBarColor);
-    if (exitKey == 27) return false;
+    if (exitKey == ui::kKeyEsc) return false;
     name = text;
     if (text.empty()) {
       if (emptyOk) return true;
       continue;
     }
     if (dos::TypedPathToDos(text, &text) != 0) {
-      ui::ShowMessage(s, 76);
+      ui::ShowMessage(s, ui::kMsgPathNotFound);
       continue;
     }
     name = text;
     if (newArchive && !ValidNewName(text)) {
-      ui::ShowMessage(s, 76);
+      ui::ShowMessage(s, ui::kMsgPathNotFound);
       continue;
     }
     if (cfg::TestWritable(text, true)) return true;
-    ui::ShowMessage(s, 76);
+    ui::ShowMessage(s, ui::kMsgPathNotFound);
   }
 }
 
@@ -63,7 +64,7 @@ bool AskName(const cfg::Settings& s, const std::string& prompt, int column, bool
 
 dirlist::AfterCommand CreateArchiveCommand(const cfg::Settings& s, std::string& archiveName,
                                            dirlist::DirListState& list, int key, std::string& commentFile) {
-  if (!((key >= -64 && key <= -60) || (key >= -99 && key <= -95))) return dirlist::AfterCommand::kNothing;
+  if (!ui::IsF2ToF6(key) && !ui::IsCtrlF2ToF6(key)) return dirlist::AfterCommand::kNothing;
   const std::string prompt = NamePrompt(key);
   if (!AskName(s, prompt, static_cast<int>(prompt.size()), false, true, archiveName)) return dirlist::AfterCommand::kNothing;
   if (!AskName(s, " Comment File:", 16, true, false, commentFile)) return dirlist::AfterCommand::kNothing;

@@ -28,7 +28,7 @@ void UpdateArchiveMember(const cfg::Settings& s, const std::string& archive, con
   }
   uint8_t after = 0;
   if (dos::GetAttributes(archive, &after) == 0 && after == 0) {
-    ui::ShowMessage(s, -138);
+    ui::ShowMessage(s, ui::kMsgUpdateError);
     if (existed && before > 0) dos::SetAttributes(archive, before);
   }
 }

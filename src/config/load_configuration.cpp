@@ -16,11 +16,13 @@
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
 #include "platform/host_private_dir.h"
+#include "platform/leftover_marks.h"
 
 namespace cfg {
 namespace {
 
 constexpr size_t kMaxIniLines = 70;
+constexpr const char* kLeftoverLogName = "LEFTOVER.LOG";
 constexpr uint64_t kMinFreeBytes = 32768;
 
 bool Exists(std::string_view name, uint8_t mask) {
@@ -194,6 +196,11 @@ LoadResult LoadConfigurationFor(Settings* s, std::string_view fileName,
     }
   }
   dos::MakePrivateDir(s->WorkDir2.substr(0, s->WorkDir2.size() - 1));
+  // A run killed before it cleaned up left its log of marked temporaries in the work
+  // directory this run now holds: what it left beside the user's files goes first.
+  const std::string log = s->WorkDir1 + kLeftoverLogName;
+  dos::SweepLeftoverLog(log);
+  dos::SetLeftoverLog(log);
 
   // 10. Drive counts: hard drives are the letters from C up that can be selected.
   s->FloppyDriveCount = dos::FloppyDriveCount();

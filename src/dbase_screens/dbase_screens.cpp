@@ -12,6 +12,7 @@
 #include "run/run_external.h"
 #include "ui/delay_sound.h"
 #include "ui/input.h"
+#include "ui/keys.h"
 #include "ui/line_input.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
@@ -72,10 +73,10 @@ void ShowDbfInformation(const cfg::Settings& s, const dbase::DbfTable& dbf) {
       // A held button drags the text: more than 3 rows from the reference row is a step.
       if (reference == 0) reference = m.row;
       if (m.row > reference + 3) {
-        key = -80;
+        key = ui::kKeyDown;
         reference = m.row;
       } else if (m.row < reference - 3) {
-        key = -72;
+        key = ui::kKeyUp;
         reference = m.row;
       }
       if (key == 0) {
@@ -92,14 +93,14 @@ void ShowDbfInformation(const cfg::Settings& s, const dbase::DbfTable& dbf) {
         continue;
       }
       if (event == ui::kEventLeft) reference = row;
-      if (event == ui::kEventRight) key = 27;
-      else if (event == ui::kEventLeft && col >= 5 && col <= 76 && (row == 3 || row == 4)) key = -72;
-      else if (event == ui::kEventLeft && col >= 5 && col <= 76 && (row == 21 || row == 22)) key = -80;
+      if (event == ui::kEventRight) key = ui::kKeyEsc;
+      else if (event == ui::kEventLeft && col >= 5 && col <= 76 && (row == 3 || row == 4)) key = ui::kKeyUp;
+      else if (event == ui::kEventLeft && col >= 5 && col <= 76 && (row == 21 || row == 22)) key = ui::kKeyDown;
       else if (event < ui::kEventLeft) key = event;
       // Only the edge clicks wait for the release: a press in the text may become a drag.
-      if (key == -72 || key == -80) ui::WaitRelease();
+      if (key == ui::kKeyUp || key == ui::kKeyDown) ui::WaitRelease();
     }
-    if (key == 27) break;
+    if (key == ui::kKeyEsc) break;
     top = dbase::ScrollInformation(top, key, last);
   }
   ui::WaitRelease();
@@ -112,7 +113,7 @@ void ShowDbfInformation(const cfg::Settings& s, const dbase::DbfTable& dbf) {
 void CreateDbfCommand(const cfg::Settings& s) {
   uint8_t attributes = 0;
   if (s.Editor.empty() || dos::GetAttributes(s.Editor, &attributes) != 0) {
-    ui::ShowMessage(s, -124);
+    ui::ShowMessage(s, ui::kMsgEditorNotFound);
     return;
   }
   std::string name;
@@ -130,10 +131,10 @@ void CreateDbfCommand(const cfg::Settings& s) {
       dos::SetAttributes(name, 0);
       dos::Delete(name);
     }
-    if (exitKey == 27) return;
-    if (exitKey != 13) continue;
+    if (exitKey == ui::kKeyEsc) return;
+    if (exitKey != ui::kKeyEnter) continue;
     if (cfg::TestWritable(name, true)) break;
-    ui::ShowMessage(s, 76);
+    ui::ShowMessage(s, ui::kMsgPathNotFound);
   }
 
   const std::string structure = s.WorkDir2 + "dbfstruc";

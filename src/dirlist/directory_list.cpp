@@ -19,6 +19,7 @@
 #include "ui/delay_sound.h"
 #include "ui/help.h"
 #include "ui/input.h"
+#include "ui/keys.h"
 #include "ui/list_chooser.h"
 #include "ui/list_frame.h"
 #include "ui/messages.h"
@@ -70,7 +71,7 @@ void ReadListedDirectory(const Context& st, DirListState& list) {
         SortByShownNames(list, LongNames(st.file.CurrentDosPath, list), st.cfg.FileSort);
       return;
     }
-    ui::ShowMessage(st.cfg, dos::RuntimeErrorNumber(rc));
+    ui::ShowMessage(st.cfg, rc == dos::kAccessDenied ? ui::kUnreadableDirectoryMessage : dos::RuntimeErrorNumber(rc));
     if (dos::CurrentDir() == "\\" || dos::ChangeDir("..") != 0) return;
   }
 }
@@ -169,33 +170,33 @@ void RunDirectoryList(const Context& st) {
         ui::ClearForListFrame(s);
         redraw = true;
         break;
-      case -59:
+      case ui::kKeyF1:
         ui::ShowHelp(s);
         break;
-      case 17:
+      case ui::kKeyCtrlQ:
       case ui::kListMiddleClick:
-        st.file.HaveFile = 0;
+        st.file.HaveFile = cfg::kNoFile;
         return;  // the caller ends the program
-      case 27:
+      case ui::kKeyEsc:
         if (s.ExitOnEsc != 0) leave = true;
         break;
       case ui::kListRightClick:
         leave = true;
         break;
-      case 32:
+      case ui::kKeySpace:
         if (ui::CtrlHeld()) dirlist::ToggleAllTags(list);
         else dirlist::ToggleTag(list);
         break;
-      case 4:
+      case ui::kKeyCtrlD:
         redraw = st.hooks.dosShell() != dirlist::AfterCommand::kNothing;
         break;
-      case 7:
-      case 20: {
-        const auto after = st.hooks.printerConfiguration(code == 7 ? 1 : 2);
+      case ui::kKeyCtrlG:
+      case ui::kKeyCtrlT: {
+        const auto after = st.hooks.printerConfiguration(code == ui::kKeyCtrlG ? 1 : 2);
         redraw = after != dirlist::AfterCommand::kNothing;
         break;
       }
-      case 2: {
+      case ui::kKeyCtrlB: {
         const auto after = st.hooks.createDbfStructure();
         reread = after == dirlist::AfterCommand::kReread;
         redraw = after == dirlist::AfterCommand::kRedraw;
@@ -217,7 +218,7 @@ void RunDirectoryList(const Context& st) {
           }
           break;
         }
-        if ((code >= -64 && code <= -60) || (code >= -99 && code <= -95)) {
+        if (ui::IsF2ToF6(code) || ui::IsCtrlF2ToF6(code)) {
           const auto after = st.hooks.createArchive(list, code, commentFile);
           reread = after == dirlist::AfterCommand::kReread;
           redraw = after == dirlist::AfterCommand::kRedraw;
@@ -225,11 +226,12 @@ void RunDirectoryList(const Context& st) {
         break;
     }
     if (leave) {
-      st.file.HaveFile = 0;
+      st.file.HaveFile = cfg::kNoFile;
       return;
     }
 
-    if (code == 13 || code == ui::kListDoubleClick || code == 18 || code == 23 || code == -83) {
+    if (code == ui::kKeyEnter || code == ui::kListDoubleClick || code == ui::kKeyCtrlR || code == ui::kKeyCtrlW ||
+        code == ui::kKeyDel) {
       if (code == ui::kListDoubleClick && ui::CtrlHeld()) {
         dirlist::ToggleTag(list);
         continue;
@@ -238,15 +240,15 @@ void RunDirectoryList(const Context& st) {
         ui::ShowMessage(s, dos::kCriticalErrorNumber);
         continue;
       }
-      if (code == 18) {
+      if (code == ui::kKeyCtrlR) {
         ui::ShowRow25Text(s, " Refreshing DOS Directory....");
         reread = true;
-      } else if (code == -83) {
+      } else if (code == ui::kKeyDel) {
         if (list.TagCount == 0 && dirlist::KindAt(list, list.Current) == EntryKind::kDirectory)
           reread = dirlist::DeleteFolder(s, list);
         else
           reread = dirlist::DeleteFiles(s, list);
-      } else if (code == 23) {
+      } else if (code == ui::kKeyCtrlW) {
         const auto after = st.hooks.slideShow(list);
         reread = after == dirlist::AfterCommand::kReread;
         redraw = after == dirlist::AfterCommand::kRedraw;
@@ -273,12 +275,12 @@ void RunDirectoryList(const Context& st) {
             dos::FindClose(&fd);
             std::string qualified;
             if (rc != 0 || dos::Qualify(name, &qualified) != 0) {
-              ui::ShowMessage(s, 53);
+              ui::ShowMessage(s, ui::kMsgFileNotFound);
               break;
             }
             st.file.FileName = name;
             st.file.ChosenPath = qualified;
-            st.file.HaveFile = 1;
+            st.file.HaveFile = cfg::kFileOpen;
             st.list.SavedDirList = dirlist::SaveRecord(list);
             return;
           }

@@ -236,7 +236,8 @@ int ListDosNames(const std::string& hostDir, std::shared_ptr<const DosDirListing
   host::CoarseNow(&nowSec, &nowNsec);
   std::vector<std::string> names;
   err = host::ListDir(hostDir, &names);
-  if (err) return err == ENOTDIR ? kPathNotFound : kCriticalErrorNumber;
+  // A directory this user may not read is no drive that does not answer.
+  if (err) return err == ENOTDIR ? kPathNotFound : err == EACCES || err == EPERM ? kAccessDenied : kCriticalErrorNumber;
   auto l = std::make_shared<const DosDirListing>(std::move(names));
   *out = l;
   int64_t age = (nowSec - fi.mtimeSec) * 1'000'000'000 + (nowNsec - fi.mtimeNsec);

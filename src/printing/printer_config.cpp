@@ -9,12 +9,15 @@
 #include "platform/dos_drives.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
+#include "platform/leftover_marks.h"
 #include "platform/dos_names.h"
 #include "ui/delay_sound.h"
 #include "ui/input.h"
+#include "ui/keys.h"
 #include "ui/list_chooser.h"
 #include "ui/list_frame.h"
 #include "ui/list_sort.h"
+#include "ui/messages.h"
 #include "ui/row25.h"
 #include "ui/screen.h"
 
@@ -130,11 +133,11 @@ bool ChooseItem(const Settings& s, int mode, const std::vector<std::string>& ite
       continue;
     }
     ui::Delay(s.MouseLBSS);
-    if (code == 13 || code == ui::kListDoubleClick) {
+    if (code == ui::kKeyEnter || code == ui::kListDoubleClick) {
       *name = Trim(items[static_cast<size_t>(current - 1)].substr(0, 12));
       return done(true);
     }
-    if (code == 27 || code == ui::kListRightClick) return done(false);
+    if (code == ui::kKeyEsc || code == ui::kListRightClick) return done(false);
     if (code == ui::kListLeftClick) ui::ScrollByClick(box, row, col, code, current, top, n);
   }
 }
@@ -150,14 +153,14 @@ int SendPrinterConfiguration(const Settings& s, PrinterState& printer, const std
   bool end = false;
   std::string entry;
   for (;;) {
-    if (end) return -111;
+    if (end) return ui::kMsgConfigurationNotFound;
     const std::string line = TrimRight(ReadTextLine(configPath, &end));
     if (line.find('@') != std::string::npos &&
         dos::UpperAscii(EntryKeyText(line)).find(key) != std::string::npos) {
       entry = line;
       break;
     }
-    if (end) return -111;
+    if (end) return ui::kMsgConfigurationNotFound;
   }
   printer.Port = EntryPort(entry);
   printer.SetupLines.clear();
@@ -171,13 +174,13 @@ int SendPrinterConfiguration(const Settings& s, PrinterState& printer, const std
     if (!ok) {
       if (opened) dos::Close(port);
       if (!end) CloseTextLine(&end);
-      return -112;
+      return ui::kMsgPrinterNotReady;
     }
     if (line.find('[') != std::string::npos || line.find('@') != std::string::npos) break;
   }
   if (!end) CloseTextLine(&end);
-  if (!opened) return -112;
-  return dos::Close(port) == 0 ? 0 : -112;
+  if (!opened) return ui::kMsgPrinterNotReady;
+  return dos::Close(port) == 0 ? 0 : ui::kMsgPrinterNotReady;
 }
 
 namespace {
@@ -239,6 +242,9 @@ int SaveDefaultConfiguration(Settings& s, const std::string& configPath, const s
     dos::Close(in);
     return dos::RuntimeErrorNumber(rc);
   }
+  // Marked while it is written: a later run removes what a killed save left.
+  dos::LeftoverMark mark;
+  mark.Set(newPath, "ini");
   std::string data;
   char buf[65536];
   uint32_t got = 0;
@@ -266,6 +272,7 @@ int SaveDefaultConfiguration(Settings& s, const std::string& configPath, const s
   }
   const int closeRc = dos::Close(out);
   if (rc == 0) rc = closeRc;
+  mark.Clear();  // before the rename: a mark left then would name the configuration
   if (rc == 0) rc = dos::ReplaceFile(newPath, configPath);
   if (rc != 0) {
     dos::Delete(newPath);
@@ -282,7 +289,7 @@ int PrinterConfiguration(Settings& s, PrinterState& printer, const std::string& 
   std::vector<std::string> items = CollectItems(configPath, mode == kConfigPrn);
   const size_t first = mode == kConfigPrn ? 1 : 0;
   DrawListScreen(s, mode);
-  if (items.size() <= first) return -109;
+  if (items.size() <= first) return ui::kMsgNoConfigurations;
   if (s.PrnConfigSort != 0 && items.size() - first > 1)
     ui::SortStrings(items.data() + first, static_cast<int>(items.size() - first), 0);
   std::string name;

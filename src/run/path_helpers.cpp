@@ -23,6 +23,14 @@ bool LastFileOpFailed(int* code) {
   return lastFileOpCode != 0;
 }
 
+std::string ShortPath(std::string_view path) {
+  dos::ResolvedPath r;
+  if (path.empty() || dos::Resolve(path, &r) != 0) return std::string(path);
+  std::string out = r.dos;
+  if (path.back() == '\\' && (out.empty() || out.back() != '\\')) out += '\\';
+  return out.size() < path.size() ? out : std::string(path);
+}
+
 std::string FileExtension(std::string_view name) {
   const size_t dot = name.find('.');
   return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot + 1));

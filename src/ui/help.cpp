@@ -6,13 +6,13 @@
 #include "platform/console.h"
 #include "ui/delay_sound.h"
 #include "ui/input.h"
+#include "ui/keys.h"
 #include "ui/screen.h"
 
 namespace ui {
 
 namespace {
 
-constexpr int kUp = -72, kDown = -80, kPgUp = -73, kPgDn = -81, kHome = -71, kEnd = -79;
 constexpr int kTop = 3, kLeft = 5, kHeight = 18, kWidth = 70;
 
 std::vector<std::string> BuildLines() {
@@ -133,12 +133,12 @@ const std::vector<std::string>& AllHelpLines() {
 int HelpScroll(int f, int event, int rows) {
   const int lastFirst = std::max(1, kAllHelpLineCount - rows + 1);
   switch (event) {
-    case kUp: return f > 1 ? f - 1 : 1;
-    case kDown: return f < lastFirst ? f + 1 : lastFirst;
-    case kPgUp: return f - rows < 1 ? 1 : f - rows;
-    case kPgDn: return f + rows > lastFirst ? lastFirst : f + rows;
-    case kHome: return 1;
-    case kEnd: return lastFirst;
+    case kKeyUp: return f > 1 ? f - 1 : 1;
+    case kKeyDown: return f < lastFirst ? f + 1 : lastFirst;
+    case kKeyPgUp: return f - rows < 1 ? 1 : f - rows;
+    case kKeyPgDn: return f + rows > lastFirst ? lastFirst : f + rows;
+    case kKeyHome: return 1;
+    case kKeyEnd: return lastFirst;
     default: return std::min(f, lastFirst);
   }
 }
@@ -197,17 +197,17 @@ void ShowHelp(const ui::Look& s) {
     if (m.buttons == con::kLeftButton) {
       if (m.row > pressRow + 3) {
         pressRow = m.row - 3;
-        dragAction = kDown;
+        dragAction = kKeyDown;
       } else if (m.row < pressRow - 3) {
         pressRow = m.row + 3;
-        dragAction = kUp;
+        dragAction = kKeyUp;
       }
       action = dragAction;
       Delay(s.MouseLBSS);
     } else {
       int row = 0, col = 0;
       const int e = WaitKeyOrClick(&row, &col, true);
-      if (e == 27 || e == kEventRight) break;
+      if (e == kKeyEsc || e == kEventRight) break;
       if (e == kEventResize) {
         resized = true;
         c.HidePointer();
@@ -219,8 +219,8 @@ void ShowHelp(const ui::Look& s) {
         pressRow = row;
         dragAction = 0;
         const int right = place.left + kWidth + 1;
-        if (MouseInBox(kTop, place.left, kTop + 1, right, row, col, e)) action = kUp;
-        else if (MouseInBox(place.Bottom() - 1, place.left, place.Bottom(), right, row, col, e)) action = kDown;
+        if (MouseInBox(kTop, place.left, kTop + 1, right, row, col, e)) action = kKeyUp;
+        else if (MouseInBox(place.Bottom() - 1, place.left, place.Bottom(), right, row, col, e)) action = kKeyDown;
         if (action != 0) WaitRelease();
       } else {
         action = e;

@@ -1,4 +1,5 @@
 #include "ui/input.h"
+#include "ui/keys.h"
 
 namespace ui {
 
@@ -47,7 +48,7 @@ bool KeyEndsPress(bool keepForNextWait) {
 const con::MouseState& LastMouse() { return lastMouse; }
 
 int EventFromKey(const con::Key& key) {
-  return key.ascii != 0 ? key.ascii : -static_cast<int>(key.scan);
+  return key.ascii != 0 ? key.ascii : ExtendedKey(key.scan);
 }
 
 int EventFromButtons(uint8_t buttons) {
@@ -119,7 +120,7 @@ void PassResizeOn() { resizeOwed = true; }
 bool TakeResize() { return TakeResize(con::Active()); }
 
 int MouseInBox(int top, int left, int bottom, int right, int row, int col, int event) {
-  if (event > 999 && row >= top && row <= bottom && col >= left && col <= right) return event;
+  if (IsMouseEvent(event) && row >= top && row <= bottom && col >= left && col <= right) return event;
   return 0;
 }
 

@@ -11,8 +11,8 @@ namespace ui {
 namespace {
 
 // Scan codes the chooser moves by itself.
-constexpr uint8_t kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanEnd = 79, kScanDown = 80,
-                  kScanPgDn = 81;
+constexpr uint8_t kScanHome = con::scan::kHome, kScanUp = con::scan::kUp, kScanPgUp = con::scan::kPgUp,
+                  kScanEnd = con::scan::kEnd, kScanDown = con::scan::kDown, kScanPgDn = con::scan::kPgDn;
 
 // An idle wait ends with the next input: presses and releases are queued as they
 // come, and nothing here runs on a timer.
@@ -137,7 +137,7 @@ int ChooseFromList(const std::string* first, int& current, int& top, int& count,
           break;
         }
         default:
-          return finish(-static_cast<int>(key.scan));
+          return finish(ExtendedKey(key.scan));
       }
       DrawItems(first, shown, extras.unicode, c, t, b, normalAttr, highlightAttr, row, column);
       continue;

@@ -2,6 +2,7 @@
 
 #include "platform/console.h"
 #include "ui/input.h"
+#include "ui/keys.h"
 #include "ui/row25.h"
 #include "ui/screen.h"
 
@@ -17,7 +18,7 @@ bool AskYesNo(const ui::Look& s, std::string_view prompt, int cursorCol, int yes
   int row = 0, col = 0;
   const int answer = WaitKeyOrClick(&row, &col);
   console.ShowCursor(false);
-  if (answer == 'Y' || answer == 'y' || answer == 13) return true;
+  if (answer == 'Y' || answer == 'y' || answer == kKeyEnter) return true;
   const bool press = leftOnly ? answer == kEventLeft : answer >= kEventLeft;
   return press && row == BarRow() && col >= yesFrom && col <= yesTo;
 }

@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "unicode/fold_search.h"
 #include "unicode/utf8.h"
+#include "ui/keys.h"
 #include "ui/line_input.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
@@ -25,7 +26,8 @@ namespace view {
 
 namespace {
 
-constexpr int kFindCmd = 6;
+// The Find command (CTRL+F): prompts; the two find-next codes search again.
+constexpr int kFindCmd = ui::kKeyCtrlF;
 // The keyboard is looked at after this many rows, not after every row: a search
 // through a large file spends its time on the bytes, not on the keyboard.
 constexpr int kKeyCheckRows = 2048;
@@ -88,12 +90,12 @@ bool Prompt(const Context& st) {
     int column = 8;
     std::u32string typed = CodePoints(st.find);
     ui::EditFieldUnicode(typed, 72, 100, exitKey, ui::BarRow(), column, s.HMBarColor, s.HMBarColor, uni::CellWidth);
-    if (exitKey != 27) KeepTyped(st, typed);
-    if (exitKey == 27 || (exitKey == 13 && !st.find.SearchText.empty())) break;
+    if (exitKey != ui::kKeyEsc) KeepTyped(st, typed);
+    if (exitKey == ui::kKeyEsc || (exitKey == ui::kKeyEnter && !st.find.SearchText.empty())) break;
   }
   ParseSearchTerms(st);
   st.find.CurrentTerm = 1;
-  if (exitKey == 27) {
+  if (exitKey == ui::kKeyEsc) {
     DrawStatusLine(st);
     return false;
   }
@@ -104,7 +106,7 @@ bool Prompt(const Context& st) {
 // search has not changed since " Searching....".
 bool EscWaiting() {
   con::Key key;
-  return con::Active().KeyWaiting() && con::Active().PollKey(&key) && key.ascii == 27;
+  return con::Active().KeyWaiting() && con::Active().PollKey(&key) && key.ascii == ui::kKeyEsc;
 }
 
 // The terms as the view's rows hold text, and for a UTF-8 view their searches.
@@ -240,7 +242,7 @@ void Search(const Context& st) {
           if (st.view.DbaseMode) {
             st.view.Top = 1;
             st.view.BottomLine = R;
-            st.find.SearchColumn = 13;
+            st.find.SearchColumn = kRecordValueColumn;
           }
           DrawStatusLine(st);
           return;
@@ -256,8 +258,8 @@ void Search(const Context& st) {
         st.view.BottomLine = R;
         continue;
       }
-      ui::ShowMessage(st.cfg, -115);
-      st.find.SearchColumn = 13;
+      ui::ShowMessage(st.cfg, ui::kMsgMatchNotFound);
+      st.find.SearchColumn = kRecordValueColumn;
       st.find.SearchLine = 1;
       st.view.Top = 1;
       st.view.BottomLine = R;
@@ -265,7 +267,7 @@ void Search(const Context& st) {
       return;
     }
     if (BlockHoldsEnd(st)) {
-      ui::ShowMessage(st.cfg, -115);
+      ui::ShowMessage(st.cfg, ui::kMsgMatchNotFound);
       if (!st.view.SingleBlock) LoadLastBlock(st);
       else if (!rowsMade) SplitBlock(st, true);
       st.view.Top = std::max(st.view.LinesInBlock - (R - 1), 1);

@@ -64,6 +64,10 @@ struct BlockRef {
   int tabSpaces;
 };
 
+// A dBASE record row is the field name padded to 10, ": " and the value: a search
+// through a record starts at the values.
+constexpr int32_t kRecordValueColumn = 13;
+
 struct FindState {
   std::string SearchText;
   bool SearchTextUtf8 = false;  // SearchText holds UTF-8, not page-437 bytes (find.h)

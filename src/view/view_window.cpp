@@ -10,6 +10,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
 #include "run/path_helpers.h"
+#include "ui/keys.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
 #include "ui/screen.h"
@@ -22,10 +23,6 @@
 namespace view {
 
 namespace {
-
-constexpr int kUp = -72, kDown = -80, kPgUp = -73, kPgDn = -81, kHome = -71, kEnd = -79,
-              kLeft = -75, kRight = -77, kCtrlHome = -119, kCtrlEnd = -117, kCtrlLeft = -115,
-              kCtrlRight = -116, kWordWrap = 8;
 
 int32_t ClampOffset(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 1, INT32_MAX)); }
 int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, INT32_MAX)); }
@@ -40,10 +37,17 @@ bool IsMulti(const Context& st) { return !st.view.SingleBlock; }
 
 void TopToLast(const Context& st) { st.view.Top = std::max(st.view.LinesInBlock - ViewRows() + 1, 1); }
 
-void StartCapture(const Context& st) {
-  if (!st.capture.CaptureOn) return;
-  st.capture.CaptureNext = st.view.BottomLine;
-  const std::string rule = std::string(80, static_cast<char>(223)) + "\r\n";
+// Opening a file while capture is on: the capture takes the whole next window, below
+// a separator written once the text's encoding is known (WriteCaptureSeparator).
+void StartCapture(const Context& st, bool* separatorDue) {
+  *separatorDue = st.capture.CaptureOn;
+  if (st.capture.CaptureOn) st.capture.CaptureNext = st.view.BottomLine;
+}
+
+void WriteCaptureSeparator(const Context& st, bool* separatorDue, bool utf8) {
+  if (!*separatorDue) return;
+  *separatorDue = false;
+  const std::string rule = CaptureSeparator(utf8);
   uint32_t done = 0;
   dos::Write(st.capture.CaptureFileNo, rule.data(), static_cast<uint32_t>(rule.size()), &done);
 }
@@ -143,26 +147,26 @@ void DbaseRecord(const Context& st, int32_t record) {
 void NavigateDbase(const Context& st, int command) {
   const int R = ViewRows();
   switch (command) {
-    case kDown:
+    case ui::kKeyDown:
       if (st.view.BottomLine < st.view.TotalLines) ++st.view.BottomLine, ++st.view.Top;
       break;
-    case kUp:
+    case ui::kKeyUp:
       if (st.view.BottomLine > R) --st.view.BottomLine, --st.view.Top;
       break;
-    case kPgDn:
+    case ui::kKeyPgDn:
       if (st.view.RecordNo < st.view.RecordCount) DbaseRecord(st, st.view.RecordNo + 1);
-      else st.find.SearchLine = 1, st.find.SearchColumn = 13;
+      else st.find.SearchLine = 1, st.find.SearchColumn = kRecordValueColumn;
       break;
-    case kPgUp:
+    case ui::kKeyPgUp:
       if (st.view.RecordNo > 1) DbaseRecord(st, st.view.RecordNo - 1);
-      else st.find.SearchLine = 1, st.find.SearchColumn = 13;
+      else st.find.SearchLine = 1, st.find.SearchColumn = kRecordValueColumn;
       break;
-    case kHome:
-      st.find.SearchColumn = 13;
+    case ui::kKeyHome:
+      st.find.SearchColumn = kRecordValueColumn;
       DbaseRecord(st, 1);
       break;
-    case kEnd:
-      st.find.SearchColumn = 13;
+    case ui::kKeyEnd:
+      st.find.SearchColumn = kRecordValueColumn;
       DbaseRecord(st, std::max(st.view.RecordCount, 1));
       break;
     default:
@@ -246,6 +250,12 @@ void FitViewToScreen(const Context& st) {
   }
 }
 
+std::string CaptureSeparator(bool utf8) {
+  std::string rule;
+  for (int i = 0; i < 80; ++i) rule += utf8 ? "\xE2\x96\x80" : "\xDF";
+  return rule + "\r\n";
+}
+
 int EolCharFor(std::string_view fileEolChar, std::string_view extension) {
   const std::string list = "," + Lower(fileEolChar) + ",";
   const std::string key = "," + Lower(extension) + ":";
@@ -286,18 +296,21 @@ void OpenViewFile(const Context& st) {
     path = st.cfg.WorkDir1 + st.file.FileName;
     attributeFile = st.file.ChosenPath;
   }
-  StartCapture(st);
+  bool separatorDue = false;
+  StartCapture(st, &separatorDue);
   if (!st.view.DbaseMode && IsCompressedName(st.file.FileName)) {
     path = UnpackForView(st, path);
     if (path.empty()) {
-      st.file.HaveFile = -27;
+      WriteCaptureSeparator(st, &separatorDue, false);
+      st.file.HaveFile = cfg::kOpenFailed;
       return;
     }
   }
 
   if (st.view.DbaseMode) {
+    WriteCaptureSeparator(st, &separatorDue, false);
     if (OpenDbaseView(st, path)) {
-      st.file.HaveFile = 1;
+      st.file.HaveFile = cfg::kFileOpen;
       return;
     }
     st.view.DbaseMode = false;
@@ -309,8 +322,9 @@ void OpenViewFile(const Context& st) {
   st.view.ReadOnly = dos::GetAttributes(attributeFile, &attributes) == 0 && (attributes & dos::kAttrReadOnly);
   dos::Handle h = -1;
   if (const int err = dos::Open(path, dos::kRead, &h); err != 0) {
+    WriteCaptureSeparator(st, &separatorDue, false);
     ui::ShowMessage(st.cfg, dos::RuntimeErrorNumber(err));
-    st.file.HaveFile = -27;
+    st.file.HaveFile = cfg::kOpenFailed;
     return;
   }
   st.view.ViewFileNo = h;
@@ -342,6 +356,7 @@ void OpenViewFile(const Context& st) {
                                std::string_view(st.view.Block.data(), static_cast<size_t>(st.view.BlockBytes)),
                                st.view.BlockBytes >= size);
   }
+  WriteCaptureSeparator(st, &separatorDue, st.view.Utf8);
 
   int64_t count;
   if (st.view.EolChar == 13 && !st.view.WordWrap) count = FastCrCount(h);
@@ -349,7 +364,7 @@ void OpenViewFile(const Context& st) {
   else count = CountFileLines(path, st.view.WordWrap ? W : 0, st.cfg.TabSpaces,
                               std::string(1, static_cast<char>(st.view.EolChar)), st.view.Utf8);
   if (count < 0) {
-    ui::ShowMessage(st.cfg, 70);
+    ui::ShowMessage(st.cfg, ui::kMsgPermissionDenied);
     count = 0;
   }
   st.view.TotalLines = Clamp32(count);
@@ -358,7 +373,7 @@ void OpenViewFile(const Context& st) {
   DrawStatusLine(st);
   ui::ClearRect(2, 2, ViewRows() + 1, ViewWidth() + 1, st.cfg.TextColor);
   LoadBlock(st);
-  st.file.HaveFile = 1;
+  st.file.HaveFile = cfg::kFileOpen;
   ShowUnpackMessage(st);
 }
 
@@ -405,22 +420,22 @@ void DrawViewWindow(const Context& st) {
 void NavigateView(const Context& st, int command) {
   const int R = ViewRows(), W = ViewWidth();
   switch (command) {
-    case kLeft:
+    case ui::kKeyLeft:
       if (st.view.HorizOffset >= 2) --st.view.HorizOffset;
       return;
-    case kRight:
+    case ui::kKeyRight:
       st.view.HorizOffset = ClampOffset(int64_t{st.view.HorizOffset} + 1);
       return;
-    case kCtrlHome:
+    case ui::kKeyCtrlHome:
       st.view.HorizOffset = 1;
       return;
-    case kCtrlLeft:
+    case ui::kKeyCtrlLeft:
       st.view.HorizOffset = ClampOffset(int64_t{st.view.HorizOffset} - W);
       return;
-    case kCtrlRight:
+    case ui::kKeyCtrlRight:
       st.view.HorizOffset = ClampOffset(int64_t{st.view.HorizOffset} + W);
       return;
-    case kCtrlEnd: {
+    case ui::kKeyCtrlEnd: {
       size_t longest = 0;
       for (int i = 0; i < R; ++i) {
         const std::string& row = ViewRow(st, int64_t{st.view.Top} + i);
@@ -429,7 +444,7 @@ void NavigateView(const Context& st, int command) {
       if (longest > static_cast<size_t>(W)) st.view.HorizOffset = ClampOffset(static_cast<int64_t>(longest) - W + 1);
       return;
     }
-    case kWordWrap:
+    case ui::kKeyBackspace:  // word wrap on/off
       ToggleWordWrap(st);
       return;
     default:
@@ -440,12 +455,12 @@ void NavigateView(const Context& st, int command) {
     return;
   }
   switch (command) {
-    case kDown: TextDown(st, 1); break;
-    case kPgDn: TextDown(st, R); break;
-    case kUp: TextUp(st, 1); break;
-    case kPgUp: TextUp(st, R); break;
-    case kHome: TextHome(st); break;
-    case kEnd: TextEnd(st); break;
+    case ui::kKeyDown: TextDown(st, 1); break;
+    case ui::kKeyPgDn: TextDown(st, R); break;
+    case ui::kKeyUp: TextUp(st, 1); break;
+    case ui::kKeyPgUp: TextUp(st, R); break;
+    case ui::kKeyHome: TextHome(st); break;
+    case ui::kKeyEnd: TextEnd(st); break;
     default: break;
   }
 }

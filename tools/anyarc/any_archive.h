@@ -24,6 +24,11 @@ struct Contents {
   std::vector<Member> members;
 };
 
+// The password libarchive is given for encrypted members (it decrypts ZIP members).
+void SetPassphrase(const std::string& password);
+// True when libarchive can decrypt members of this kind (the listing's format text).
+bool CanDecrypt(const std::string& format);
+
 // Lists the archive. "" or what is wrong ("not an archive of a known kind", ...).
 std::string ReadContents(const std::string& hostPath, Contents* out);
 

@@ -282,6 +282,19 @@ std::string MemberBaseName(std::string_view name) {
   return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
 }
 
+std::string OwnExtractName(std::string_view stored, const std::string& listingName,
+                           std::unordered_set<std::string>* taken, std::string* why) {
+  constexpr size_t kMaxFileName = 255;
+  const std::string own = SanitizeMemberName(MemberBaseName(NormalizeMemberName(stored))).rel;
+  why->clear();
+  if (own.empty() || own == "." || own == ".." || own.find('/') != std::string::npos) *why = "no file can have its name";
+  else if (own.size() > kMaxFileName) *why = "its name is longer than a folder holds";
+  else if (taken->count(own) != 0) *why = "another member took its name";
+  const std::string& name = why->empty() ? own : listingName;
+  taken->insert(name);
+  return name;
+}
+
 std::vector<std::string> MakeListingNames(const std::vector<std::string>& memberNames) {
   std::vector<std::string_view> views(memberNames.begin(), memberNames.end());
   return MakeListingNames(views);

@@ -9,13 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "common/extractor_args.h"
 #include "zip_archive.h"
 
 namespace zipfmt {
 
-// The environment variable through which the main program hands the password to the
-// archiver it runs (never on a command line, where other users could read it).
-constexpr const char* kPasswordVariable = "DROVER_ZIP_PASSWORD";
+// The environment variable the password may come through (see common/extractor_args.h).
+constexpr const char* kPasswordVariable = tools::kPasswordVariable;
 
 // The run's password: the -s switch's when given, else the variable's; empty when none.
 void SetPassword(const std::string& password);

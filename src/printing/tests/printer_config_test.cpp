@@ -1,6 +1,9 @@
 #include "printing/printer_config.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -9,6 +12,7 @@
 
 #include "config/default_file.h"
 #include "config/load_configuration.h"
+#include "platform/leftover_marks.h"
 #include "platform/sound.h"
 #include "platform/virtual_console.h"
 #include "ui/input.h"
@@ -234,6 +238,34 @@ TEST_F(Printer, StaleNewConfigurationIsRemovedAFreshOneKept) {
     EXPECT_EQ(drive.HostExists("drnewini"), c.present && !c.removed) << c.name;
     EXPECT_TRUE(drive.HostExists("drover.ini")) << c.name;
   }
+}
+
+// A save killed while it writes the new file (here by the file size limit's signal)
+// leaves it marked with the dead process: the next start removes it at once, however
+// fresh it is.
+TEST_F(Printer, ANewConfigurationAKilledSaveLeftGoesAtTheNextStart) {
+  std::string big = kIni;
+  for (int i = 0; i < 400; ++i) big += ";" + std::string(60, 'x') + "\r\n";
+  drive.WriteHostFile("drover.ini", big);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit small{8192, 8192};
+    setrlimit(RLIMIT_FSIZE, &small);
+    printing::SaveDefaultConfiguration(s, "C:\\DROVER.INI", "DOT");
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_TRUE(drive.HostExists("drnewini"));
+  EXPECT_EQ(drive.ReadHostFile("drover.ini"), big);
+  EXPECT_FALSE(printing::RemoveStaleNewConfiguration("C:\\DROVER.INI"));  // too fresh for its age to tell
+  dos::RemoveDeadRunLeftovers("C:\\DROVER.INI");                         // as the start does
+  EXPECT_FALSE(drive.HostExists("drnewini"));
+  EXPECT_EQ(drive.ReadHostFile("drover.ini"), big);
+  for (const auto& e : std::filesystem::directory_iterator(drive.Root()))
+    EXPECT_EQ(e.path().filename().string().find(".~drv-"), std::string::npos) << e.path();
 }
 
 TEST_F(Printer, NoEntriesAtAll) {

@@ -186,4 +186,44 @@ TEST(AnyArc, HostileNamesStayInsideTheTarget) {
   EXPECT_EQ(Read(d + "/t/abs/evil2"), "evil\n") << err;
 }
 
+// Encrypted members: a kind libarchive decrypts (ZIP) takes the password from -s or
+// the environment; one it cannot (7z) says so; nothing is written without the password.
+TEST(AnyArc, EncryptedMembersTakeThePasswordOrSayWhyNot) {
+  if (!Have("7z")) GTEST_SKIP() << "7z is not installed";
+  std::string d = Scratch("encrypted");
+  MakeTree(d);
+  ASSERT_EQ(proc::RunAndWait({"sh", "-c",
+                              "7z a -bd -tzip -mem=AES256 -ppw z.zip src >/dev/null && "
+                              "7z a -bd -ppw s.7z src >/dev/null && mkdir out none"},
+                             {}, d),
+            0);
+  const std::string bin = Read(d + "/src/deep/a long name.data");
+  std::string err;
+  struct Case {
+    std::vector<std::string> args;
+    const char* said;  // in the messages; "" when it succeeds
+  } cases[] = {
+      {{"-o", "-d", "-spw", "z.zip", "out/"}, ""},
+      {{"-o", "z.zip", "none/"}, "encrypted, give the password with -s<password>"},
+      {{"-o", "-swrong", "z.zip", "none/"}, "src/readme.txt: wrong password"},
+      {{"-o", "-spw", "s.7z", "none/"}, "encrypted, and this archive kind cannot be decrypted here"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> argv = {Bin()};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const int rc = RunTool(argv, d, nullptr, &err);
+    if (*c.said == 0) {
+      EXPECT_EQ(rc, 0) << err;
+    } else {
+      EXPECT_EQ(rc, 1) << c.args[c.args.size() - 2];
+      EXPECT_NE(err.find(c.said), std::string::npos) << err;
+    }
+  }
+  EXPECT_EQ(Read(d + "/out/src/deep/a long name.data"), bin);
+  EXPECT_EQ(proc::RunAndWait({"sh", "-c", "test -z \"$(ls -A none)\""}, {}, d), 0);
+  // The main program hands the password over through the environment.
+  ASSERT_EQ(proc::RunAndWait({"sh", "-c", "DROVER_ZIP_PASSWORD=pw " + Bin() + " -o -d z.zip none/ >/dev/null"}, {}, d), 0);
+  EXPECT_EQ(Read(d + "/none/src/readme.txt"), "hello from the tree\n");
+}
+
 }  // namespace

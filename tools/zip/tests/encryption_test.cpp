@@ -119,4 +119,85 @@ TEST(ReadEncrypted, CorpusArchives) {
   }
 }
 
+struct Written {
+  const char* name;
+  std::vector<std::string> options;  // of pkzip, before the archive
+  bool aes;
+};
+
+class WriteEncrypted : public testing::TestWithParam<Written> {};
+
+// What pkzip encrypts, the peers decrypt byte for byte: unzip and Python's zipfile
+// (the traditional encryption only: they have no AES), 7z and bsdtar (both kinds).
+TEST_P(WriteEncrypted, PeersReadItWithThePassword) {
+  const Written& w = GetParam();
+  const std::string d = ScratchDir(std::string("crypt_write_") + w.name);
+  const std::string text = Sample(6, 300000, true), noise = Sample(7, 20000, false);
+  WriteFile(d + "/text.txt", text);
+  WriteFile(d + "/noise.bin", noise);
+  std::vector<std::string> make = {Bin("pkzip.exe")};
+  make.insert(make.end(), w.options.begin(), w.options.end());
+  make.insert(make.end(), {"e.zip", "text.txt", "noise.bin"});
+  ASSERT_EQ(archtest::Run(make, d), 0);
+  EXPECT_EQ(ReadFile(d + "/e.zip").find(noise.substr(100, 64)), std::string::npos);  // nothing in the clear
+  std::string err;
+  if (!w.aes && PeerOrSkip("unzip")) {
+    EXPECT_EQ(RunErr({"unzip", "-P", "pass phrase", "-o", "-d", "u", "e.zip"}, d, &err), 0) << err;
+    EXPECT_EQ(ReadFile(d + "/u/text.txt"), text);
+    EXPECT_EQ(ReadFile(d + "/u/noise.bin"), noise);
+    EXPECT_NE(RunErr({"unzip", "-P", "other", "-t", "e.zip"}, d, &err), 0);
+  }
+  if (!w.aes && PeerOrSkip("python3")) {
+    const std::string py =
+        "import zipfile,sys\nz=zipfile.ZipFile('e.zip')\nz.setpassword(b'pass phrase')\n"
+        "sys.exit(0 if z.read('text.txt')==open('text.txt','rb').read() and z.testzip() is None else 1)\n";
+    EXPECT_EQ(RunErr({"python3", "-c", py}, d, &err), 0) << err;
+  }
+  if (PeerOrSkip("7z")) {
+    EXPECT_EQ(RunErr({"7z", "x", "-bd", "-y", "-ppass phrase", "-o7", "e.zip"}, d, &err), 0) << err;
+    EXPECT_EQ(ReadFile(d + "/7/text.txt"), text);
+    EXPECT_EQ(ReadFile(d + "/7/noise.bin"), noise);
+  }
+  if (PeerOrSkip("bsdtar")) {
+    ::mkdir((d + "/b").c_str(), 0755);
+    EXPECT_EQ(RunErr({"bsdtar", "-x", "-C", "b", "--passphrase", "pass phrase", "-f", "e.zip"}, d, &err), 0) << err;
+    EXPECT_EQ(ReadFile(d + "/b/text.txt"), text);
+  }
+  EXPECT_EQ(RunErr({Bin("pkunzip.exe"), "-t", "-spass phrase", "e.zip"}, d, &err), 0) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, WriteEncrypted,
+                         testing::Values(Written{"zipcrypto", {"-spass phrase"}, false},
+                                         Written{"zipcrypto_stored", {"-e0", "-spass phrase"}, false},
+                                         Written{"aes", {"-y", "-spass phrase"}, true},
+                                         Written{"aes_stored", {"-e0", "-y", "-spass phrase"}, true}),
+                         [](const testing::TestParamInfo<Written>& i) { return std::string(i.param.name); });
+
+// The main program's update of an edited member: the password comes through the
+// environment, and a member that was encrypted is encrypted again the way it was; a
+// member that was not stays plain.
+TEST(WriteEncrypted, AnUpdatedMemberKeepsItsEncryption) {
+  const std::string d = ScratchDir("crypt_update");
+  WriteFile(d + "/a.txt", "first\n");
+  WriteFile(d + "/p.txt", "plain\n");
+  ASSERT_EQ(archtest::Run({Bin("pkzip.exe"), "-y", "-spw", "e.zip", "a.txt"}, d), 0);
+  ASSERT_EQ(archtest::Run({Bin("pkzip.exe"), "e.zip", "p.txt"}, d), 0);
+  WriteFile(d + "/a.txt", "edited\n");
+  WriteFile(d + "/p.txt", "plain edited\n");
+  ::setenv(zipfmt::kPasswordVariable, "pw", 1);
+  const int rc = archtest::Run({Bin("pkzip.exe"), "-a", "e.zip", "a.txt", "p.txt"}, d);
+  ::unsetenv(zipfmt::kPasswordVariable);
+  ASSERT_EQ(rc, 0);
+  ASSERT_EQ(archtest::Run({Bin("pkunzip.exe"), "-v", "e.zip"}, d, d + "/list.txt"), 0);
+  const std::string list = ReadFile(d + "/list.txt");
+  EXPECT_NE(list.find("AES"), std::string::npos) << list;
+  EXPECT_NE(list.find("a.txt (encrypted)"), std::string::npos) << list;
+  EXPECT_EQ(list.find("p.txt (encrypted)"), std::string::npos) << list;
+  ::mkdir((d + "/o").c_str(), 0755);
+  std::string err;
+  EXPECT_EQ(RunErr({Bin("pkunzip.exe"), "-spw", "e.zip", "o/"}, d, &err), 0) << err;
+  EXPECT_EQ(ReadFile(d + "/o/a.txt"), "edited\n");
+  EXPECT_EQ(ReadFile(d + "/o/p.txt"), "plain edited\n");
+}
+
 }  // namespace
