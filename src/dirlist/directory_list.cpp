@@ -33,6 +33,8 @@ namespace {
 using dirlist::DirListState;
 using dirlist::EntryKind;
 
+constexpr std::string_view kFileCommandKeys = "F7=Folder  F8=Copy  F9=Move  ";
+
 // ENTER on a drive entry.
 void ChooseDrive(const Context& st, char letter) {
   if (dos::TestDrive(letter) != 0) {
@@ -137,6 +139,10 @@ void RunDirectoryList(const Context& st) {
 
   for (;;) {
     ui::ShowRow25Text(s, dirlist::ListPrompt(s, list.TagCount));
+    // Where the bar has room beyond the PC's 80 columns, the file commands' keys.
+    if (ui::ScreenCols() >= 80 + static_cast<int>(kFileCommandKeys.size()))
+      ui::PutText(kFileCommandKeys, ui::BarRow(), ui::ScreenCols() - static_cast<int>(kFileCommandKeys.size()) + 1,
+                  s.HMBarColor);
     int count = list.Count;
     const ui::ListBox& box = window.Box();
     int row = box.ItemRow(), col = box.ItemCol();
