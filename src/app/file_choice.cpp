@@ -8,6 +8,7 @@
 #include "platform/dos_files.h"
 #include "ui/row25.h"
 #include "ui/screen.h"
+#include "view/compressed_view.h"
 #include "view/status_line.h"
 #include "view/view_window.h"
 
@@ -51,6 +52,7 @@ bool ChooseFirstFile(ProgramState& st) {
 
 bool OpenAnotherFile(ProgramState& st) {
   view::CloseViewFile(st);
+  if (view::IsCompressedName(st.file.FileName)) view::DropUnpacked(st);
   ui::ClearRect(2, 2, ui::BarRow() - 2, ui::ScreenCols() - 1, st.cfg.TextColor);
   if (st.archive.ArchiveLevel >= 1 && !st.archive.ExtractedToSecond) dos::Delete(st.cfg.WorkDir1 + st.file.FileName);
   st.file.HaveFile = cfg::kNoFile;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "imageview/command_key.h"
+#include "imaging/image_record.h"
 #include "platform/bios_clock.h"
 #include "platform/sound.h"
 #include "ui/line_input.h"
@@ -135,6 +136,10 @@ std::string ErrorText(int code) {
     case -24: return " Extended Memory Manager Error";
     case -25: return " Unreadable TGA Format";
     case -40: return " Memory Lock Error";
+    case imaging::kUnreadablePng: return " Unreadable PNG Format";
+    case imaging::kUnreadableJpeg: return " Unreadable JPEG Format";
+    case imaging::kUnreadableWebp: return " Unreadable WebP Format";
+    case imaging::kUnreadableBmp: return " Unreadable BMP Format";
     case -110: return " Function Does Not Support 24-Bit Images";
     case -111: return " Insufficient Memory To Resize Image.  Saved With Original Dimensions.";
     case kAnswerOutOfRange: return " Value Out Of Range";

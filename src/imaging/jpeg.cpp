@@ -1,5 +1,7 @@
 #include "imaging/jpeg.h"
 
+#include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -110,6 +112,9 @@ int DecodeJpeg(Decode& d, std::span<const uint8_t> b, JpegHeader& h, ImageRecord
   int rc = CheckPictureSize(h.width, h.height, grey ? 2 : 7, kUnreadableJpeg);
   if (rc != kImageOk) return rc;
   d.info.out_color_space = grey ? JCS_GRAYSCALE : inks ? JCS_CMYK : JCS_RGB;
+  // A progressive file keeps all its coefficients: a small file claiming a huge
+  // picture is refused by the library rather than given gigabytes.
+  d.info.mem->max_memory_to_use = static_cast<long>(std::min<size_t>(ImageMemoryLimit() / 2, LONG_MAX));
   jpeg_start_decompress(&d.info);
   const int channels = d.info.output_components;
   const bool inverted = inks && d.info.saw_Adobe_marker;

@@ -88,6 +88,10 @@ int DecodePng(Decode& d, PngHeader& h, ImageRecord& image, RgbImage& rgb) {
   const int channels = png_get_channels(d.png, d.info);
   const size_t rowBytes = png_get_rowbytes(d.png, d.info);
   if (rowBytes < static_cast<size_t>(h.width) * channels) return kUnreadablePng;
+  // Deflate packs at most 1,032 bytes into one: a picture bigger than its file could
+  // hold is refused before anything is allocated for it.
+  const uint64_t stored = (static_cast<uint64_t>(h.width) * png_get_channels(d.png, d.info) * h.bitDepth + 15) / 8;
+  if (stored * h.height > static_cast<uint64_t>(d.source.left + 1) * 1040) return kUnreadablePng;
 
   if (palette || grey) rc = AllocateImage(image, h.width, h.height);
   else rc = AllocateRgbImage(rgb, h.width, h.height);
@@ -112,6 +116,7 @@ int DecodePng(Decode& d, PngHeader& h, ImageRecord& image, RgbImage& rgb) {
       put(y, d.rows.data());
     }
   }
+  png_read_end(d.png, nullptr);  // the rest of the file, to its end chunk, must be sound
   if (palette) {
     png_colorp entries = nullptr;
     int count = 0;

@@ -4,6 +4,8 @@
 #include <webp/demux.h>
 
 #include <cstdlib>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "imaging/image_file.h"
@@ -67,12 +69,15 @@ int ReadWebp(std::span<const uint8_t> b, RgbImage& rgb, WebpHeader* header) {
     WebPAnimDecoderDelete(dec);
     return rc;
   }
-  std::vector<uint8_t> pixels(static_cast<size_t>(h.width) * h.height * 4);
+  // Not zeroed: only what the decoder writes is ever touched.
+  const size_t bytes = static_cast<size_t>(h.width) * h.height * 4;
+  std::unique_ptr<uint8_t[]> pixels(new (std::nothrow) uint8_t[bytes]);
+  if (!pixels) return kInsufficientMemory;
   const int stride = h.width * 4;
-  if (!WebPDecodeRGBAInto(b.data(), b.size(), pixels.data(), pixels.size(), stride)) return kUnreadableWebp;
+  if (!WebPDecodeRGBAInto(b.data(), b.size(), pixels.get(), bytes, stride)) return kUnreadableWebp;
   rc = AllocateRgbImage(rgb, h.width, h.height);
   if (rc != kImageOk) return rc;
-  for (int y = 0; y < h.height; ++y) PutPixelRow(rgb, y, pixels.data() + static_cast<size_t>(stride) * y, 4, h.width);
+  for (int y = 0; y < h.height; ++y) PutPixelRow(rgb, y, pixels.get() + static_cast<size_t>(stride) * y, 4, h.width);
   return kImageOk;
 }
 

@@ -1,13 +1,17 @@
 #include "view/compressed_view.h"
 
 #include <algorithm>
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "decompress/recompress.h"
 #include "decompress/stream.h"
 #include "platform/console.h"
+#include "platform/dos_drives.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
+#include "platform/host_fs.h"
 #include "platform/leftover_marks.h"
 #include "ui/keys.h"
 #include "ui/messages.h"
@@ -25,15 +29,49 @@ constexpr const char* kProgressText = " Decompressing File....";
 constexpr const char* kDamagedText = " Compressed File Damaged (Shown As Far As Read)";
 constexpr const char* kStoppedText = " Decompressing Stopped (Shown As Far As Read)";
 constexpr const char* kCompressingText = " Compressing File....";
+constexpr const char* kLimitText = " UnpackLimit Reached (Shown As Far As Read)";
+constexpr const char* kDiskLowText = " Work Disk Nearly Full (Shown As Far As Read)";
 constexpr int kPercentColumn = 26;  // after the longer of the two texts
+// The copy's ceiling: UnpackLimit megabytes (this many when the setting is absent
+// or not a number above 0), and the work directory's free space less a reserve.
+constexpr int64_t kDefaultUnpackLimitMB = 4096;
+constexpr int64_t kFreeSpaceReserve = int64_t{64} << 20;
 
-// A name for the new compressed file in the directory of `path`, free at the moment.
+struct Ceiling {
+  int64_t bytes;
+  bool bySpace;  // the free space set it, not the setting
+};
+
+Ceiling CopyCeiling(const Context& st, const std::string& copy) {
+  int64_t mb = 0;
+  for (char c : st.cfg.UnpackLimit) {
+    if (c < '0' || c > '9' || mb > (int64_t{1} << 40)) {
+      mb = 0;
+      break;
+    }
+    mb = mb * 10 + (c - '0');
+  }
+  const int64_t limit = (mb > 0 ? mb : kDefaultUnpackLimitMB) << 20;
+  std::string host;
+  uint64_t free = 0;
+  if (dos::ToHostPath(copy, &host) == 0 && host::FreeBytes(host, &free) == 0) {
+    const int64_t room = std::max<int64_t>(static_cast<int64_t>(std::min<uint64_t>(free, INT64_MAX)) - kFreeSpaceReserve, 0);
+    if (room < limit) return {room, true};
+  }
+  return {limit, false};
+}
+
+// A name for the new compressed file in the directory of `path`, free at the moment:
+// "~Z" and the process number in six hex digits (as the instance directories have
+// it), then ".T" and a sequence number, so that a temporary a killed process left
+// can be told from one a live process is writing.
 std::string TempBeside(const std::string& path) {
   const size_t cut = path.find_last_of("\\:");
   const std::string dir = cut == std::string::npos ? "" : path.substr(0, cut + 1);
-  for (unsigned i = 0; i < 4096; ++i) {
+  const unsigned pid = static_cast<unsigned>(getpid()) & 0xFFFFFFu;
+  for (unsigned i = 0; i < 256; ++i) {
     char name[16];
-    std::snprintf(name, sizeof name, "~DRZ%04X.TMP", i);
+    std::snprintf(name, sizeof name, "~Z%06X.T%02X", pid, i);
     uint8_t attributes = 0;
     if (dos::GetAttributes(dir + name, &attributes) != 0) return dir + name;
   }
@@ -110,8 +148,21 @@ std::string UnpackForView(const Context& st, const std::string& path) {
   ui::ShowRow25Text(st.cfg, kProgressText);
   con::Active().Present();
   int shownPercent = -1, readMessage = 0, writeMessage = 0;
+  const Ceiling ceiling = CopyCeiling(st, copy);
+  int64_t written = 0;
+  bool capped = false;
+  const unz::Writer toCopy = HandleWriter(out, &writeMessage);
+  // The copy stops at its ceiling, keeping what fits.
+  const unz::Writer bounded = [&](const char* buf, size_t n) {
+    const int64_t room = ceiling.bytes - written;
+    const size_t take = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(n), room));
+    if (take > 0 && !toCopy(buf, take)) return false;
+    written += static_cast<int64_t>(take);
+    capped = take < n;
+    return !capped;
+  };
   const unz::Outcome o = unz::Decompress(
-      unz::FormatOfName(path), HandleReader(in, &readMessage), HandleWriter(out, &writeMessage),
+      unz::FormatOfName(path), HandleReader(in, &readMessage), bounded,
       [&](int64_t consumed) {
         ShowPercent(st, consumed, size, &shownPercent);
         return !EscPressed();
@@ -123,7 +174,15 @@ std::string UnpackForView(const Context& st, const std::string& path) {
     case unz::Result::kStopped: st.view.UnpackedMessage = kStoppedText; break;
     case unz::Result::kDamaged:
     case unz::Result::kReadError: st.view.UnpackedMessage = kDamagedText; break;
-    case unz::Result::kWriteError: st.view.UnpackedMessage = ui::MessageText(writeMessage); break;
+    case unz::Result::kWriteError:
+      if (capped) {
+        st.view.UnpackedMessage = ceiling.bySpace ? kDiskLowText : kLimitText;
+        break;
+      }
+      // A copy cut short by a full disk is not left filling it.
+      dos::Delete(copy);
+      ui::ShowMessage(st.cfg, writeMessage != 0 ? writeMessage : 61);
+      return {};
   }
   // A stopped or failed copy is made again next time.
   if (o.result == unz::Result::kDone) st.view.UnpackedFrom = key;
@@ -146,6 +205,12 @@ bool CanWriteBack(const Context& st, const std::string& path) {
 }
 
 void ForgetUnpacked(const Context& st) { st.view.UnpackedFrom.clear(); }
+
+void DropUnpacked(const Context& st) {
+  st.view.UnpackedFrom.clear();
+  uint8_t attributes = 0;
+  if (dos::GetAttributes(UnpackedCopy(st), &attributes) == 0) dos::Delete(UnpackedCopy(st));
+}
 
 int WriteBackCompressed(const Context& st, const std::string& path) {
   const std::string temp = TempBeside(path);

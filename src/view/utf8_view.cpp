@@ -26,6 +26,20 @@ bool WordChar(char32_t cp) {
          !(cp >= 0x3000 && cp <= 0x303F) && !(cp >= 0x1F000 && cp <= 0x1FBFF);
 }
 
+// Format characters the terminal gives no cell (zero-width space and joiners,
+// direction marks, the byte-order mark) although the view counts one for them.
+bool TakesNoTerminalCell(char32_t cp) {
+  return cp == 0x200B || cp == 0x200C || cp == 0x200E || cp == 0x200F || (cp >= 0x2028 && cp <= 0x202E) ||
+         (cp >= 0x2060 && cp <= 0x206F) || cp == 0xFEFF;
+}
+
+constexpr char32_t kZeroWidthJoiner = 0x200D;
+
+// What a cell sends must take as many terminal cells as the view counts for it, or
+// every cell after it on the row lands one off: a character the terminal draws in
+// no cell becomes a blank, a mark with no base before it sits on a blank, and a
+// joiner is left out so that the terminal never joins two characters the view
+// counts apart.
 void PutCluster(con::TextScreen& scr, int row, int col, std::string_view text, const uni::Cluster& c,
                 uint8_t attr) {
   if (c.base < 0x80 && c.end - c.begin == 1) {
@@ -37,13 +51,22 @@ void PutCluster(con::TextScreen& scr, int row, int col, std::string_view text, c
   cell.ch = static_cast<uint8_t>(page437 ? page437 : '?');
   cell.attr = attr;
   cell.wide = c.width == 2;
-  cell.uc[0] = c.base;
-  size_t i = c.begin + static_cast<size_t>(uni::DecodeAt(text, c.begin).length);
-  for (size_t k = 1; k < cell.uc.size() && i < c.end; ++k) {
+  size_t k = 0;
+  if (TakesNoTerminalCell(c.base)) {
+    scr.Set(row, col, con::Cell{' ', attr});
+    return;
+  }
+  if (uni::CellWidth(c.base) == 0) {
+    cell.ch = ' ';
+    cell.uc[k++] = ' ';
+  }
+  for (size_t i = c.begin; k < cell.uc.size() && i < c.end;) {
     const uni::Decoded m = uni::DecodeAt(text, i);
-    cell.uc[k] = m.cp;
+    const char32_t cp = i == c.begin ? c.base : m.cp;
+    if (cp != kZeroWidthJoiner && !TakesNoTerminalCell(cp)) cell.uc[k++] = cp;
     i += static_cast<size_t>(m.length);
   }
+  if (k == 1 && cell.uc[0] == ' ') cell = con::Cell{' ', attr};
   scr.Set(row, col, cell);
   if (cell.wide) scr.Set(row, col + 1, con::Cell{' ', attr, false, {con::kWideTail, 0, 0}});
 }

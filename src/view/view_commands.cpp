@@ -37,7 +37,8 @@ namespace {
 // A table format the record editor and the packer cannot write safely.
 constexpr int kReadOnlyFormatMessage = ui::kMsgReadOnlyDbfType;
 
-std::string SeparatorLine() { return std::string(80, static_cast<char>(223)) + "\r\n"; }
+// In the encoding of the text viewed (a dBASE record is shown in a code page).
+std::string SeparatorLine(const Context& st) { return CaptureSeparator(st.view.Utf8 && !st.view.DbaseMode); }
 
 // 0, or the run-time error number of the failed write (a short write is a full disk).
 int WriteTextError(int handle, const std::string& text) {
@@ -186,7 +187,7 @@ void CaptureOnOff(const Context& st) {
     if (rc == dos::kFileNotFound) rc = dos::Create(st.capture.CaptureFileName, 0, &h);
     int64_t end = 0;
     if (rc == 0) rc = dos::Seek(h, 0, dos::kSeekEnd, &end);
-    if (rc == 0 && !WriteText(h, SeparatorLine())) rc = dos::kHandleDiskFull;
+    if (rc == 0 && !WriteText(h, SeparatorLine(st))) rc = dos::kHandleDiskFull;
     if (rc != 0) {
       if (h >= 0) dos::Close(h);
       ui::ShowMessage(s, dos::RuntimeErrorNumber(rc));
@@ -211,12 +212,12 @@ void CaptureWindow(const Context& st) {
     std::string text;
     if (st.view.DbaseMode) {
       for (int i = 1; i <= st.view.FieldCount; ++i) text += ViewRow(st, i) + "\r\n";
-      text += SeparatorLine();
+      text += SeparatorLine(st);
     } else {
       int32_t k = st.capture.CaptureNext - st.view.BottomLine;
       if (k > ViewRows() || k < 0) {
         k = 0;
-        text += SeparatorLine();
+        text += SeparatorLine(st);
       }
       for (int32_t r = st.view.Top + k; r <= st.view.Top + ViewRows() - 1; ++r) text += ViewRow(st, r) + "\r\n";
     }

@@ -37,10 +37,17 @@ bool IsMulti(const Context& st) { return !st.view.SingleBlock; }
 
 void TopToLast(const Context& st) { st.view.Top = std::max(st.view.LinesInBlock - ViewRows() + 1, 1); }
 
-void StartCapture(const Context& st) {
-  if (!st.capture.CaptureOn) return;
-  st.capture.CaptureNext = st.view.BottomLine;
-  const std::string rule = std::string(80, static_cast<char>(223)) + "\r\n";
+// Opening a file while capture is on: the capture takes the whole next window, below
+// a separator written once the text's encoding is known (WriteCaptureSeparator).
+void StartCapture(const Context& st, bool* separatorDue) {
+  *separatorDue = st.capture.CaptureOn;
+  if (st.capture.CaptureOn) st.capture.CaptureNext = st.view.BottomLine;
+}
+
+void WriteCaptureSeparator(const Context& st, bool* separatorDue, bool utf8) {
+  if (!*separatorDue) return;
+  *separatorDue = false;
+  const std::string rule = CaptureSeparator(utf8);
   uint32_t done = 0;
   dos::Write(st.capture.CaptureFileNo, rule.data(), static_cast<uint32_t>(rule.size()), &done);
 }
@@ -243,6 +250,12 @@ void FitViewToScreen(const Context& st) {
   }
 }
 
+std::string CaptureSeparator(bool utf8) {
+  std::string rule;
+  for (int i = 0; i < 80; ++i) rule += utf8 ? "\xE2\x96\x80" : "\xDF";
+  return rule + "\r\n";
+}
+
 int EolCharFor(std::string_view fileEolChar, std::string_view extension) {
   const std::string list = "," + Lower(fileEolChar) + ",";
   const std::string key = "," + Lower(extension) + ":";
@@ -283,16 +296,19 @@ void OpenViewFile(const Context& st) {
     path = st.cfg.WorkDir1 + st.file.FileName;
     attributeFile = st.file.ChosenPath;
   }
-  StartCapture(st);
+  bool separatorDue = false;
+  StartCapture(st, &separatorDue);
   if (!st.view.DbaseMode && IsCompressedName(st.file.FileName)) {
     path = UnpackForView(st, path);
     if (path.empty()) {
+      WriteCaptureSeparator(st, &separatorDue, false);
       st.file.HaveFile = cfg::kOpenFailed;
       return;
     }
   }
 
   if (st.view.DbaseMode) {
+    WriteCaptureSeparator(st, &separatorDue, false);
     if (OpenDbaseView(st, path)) {
       st.file.HaveFile = cfg::kFileOpen;
       return;
@@ -306,6 +322,7 @@ void OpenViewFile(const Context& st) {
   st.view.ReadOnly = dos::GetAttributes(attributeFile, &attributes) == 0 && (attributes & dos::kAttrReadOnly);
   dos::Handle h = -1;
   if (const int err = dos::Open(path, dos::kRead, &h); err != 0) {
+    WriteCaptureSeparator(st, &separatorDue, false);
     ui::ShowMessage(st.cfg, dos::RuntimeErrorNumber(err));
     st.file.HaveFile = cfg::kOpenFailed;
     return;
@@ -339,6 +356,7 @@ void OpenViewFile(const Context& st) {
                                std::string_view(st.view.Block.data(), static_cast<size_t>(st.view.BlockBytes)),
                                st.view.BlockBytes >= size);
   }
+  WriteCaptureSeparator(st, &separatorDue, st.view.Utf8);
 
   int64_t count;
   if (st.view.EolChar == 13 && !st.view.WordWrap) count = FastCrCount(h);

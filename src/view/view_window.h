@@ -25,6 +25,10 @@ void DrawViewWindow(const Context& st);
 // CTRL+END, CTRL+LEFT, CTRL+RIGHT) and word wrap (8).
 void NavigateView(const Context& st, int command);
 
+// The capture file's separator line: 80 upper half blocks, as the text viewed is
+// encoded (page 437, or UTF-8 in a UTF-8 view), and CR LF.
+std::string CaptureSeparator(bool utf8);
+
 // The end-of-line character FileEOLChar ("ext:code,ext:code") gives the extension;
 // -1 when it names none.
 int EolCharFor(std::string_view fileEolChar, std::string_view extension);

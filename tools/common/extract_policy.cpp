@@ -25,14 +25,26 @@ std::string BaseOf(const std::string& path) {
 }
 
 // Refusal for what stands at `path` now.
-Refusal CheckTarget(const std::string& path, bool replace) {
+Refusal CheckTarget(const std::string& path, bool replace, bool* absent = nullptr) {
   struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) return Refusal::kNone;
+  if (::lstat(path.c_str(), &st) != 0) {
+    if (absent) *absent = errno == ENOENT;
+    return Refusal::kNone;
+  }
   if (S_ISDIR(st.st_mode)) return Refusal::kDirectory;
   if (!replace) return Refusal::kExists;
   if (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)) return Refusal::kReadOnly;
   return Refusal::kNone;
 }
+
+// Whether files made without a name (O_TMPFILE) can be given one: through the
+// process's own descriptor links, which need /proc.
+bool CanNameAnonymousFiles() {
+  static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+  return can;
+}
+
+std::string DescriptorLink(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 bool ProcessGone(long pid) {
   if (pid <= 0 || pid == static_cast<long>(::getpid())) return false;
@@ -98,8 +110,15 @@ Refusal MemberFile::Open(const std::string& base, const std::string& rel, bool r
     error_ = errno;
     return error_ == ENOTDIR ? Refusal::kPathBlocked : Refusal::kCannotCreate;
   }
-  Refusal r = CheckTarget(path_, replace);
+  bool absent = false;
+  Refusal r = CheckTarget(path_, replace, &absent);
   if (r != Refusal::kNone) return r;
+  // Nothing at the name yet: the data goes to a file without a name, which a failure
+  // or a killed run never leaves behind, and which gets the name only when whole.
+  if (absent && CanNameAnonymousFiles()) {
+    fd_ = ::open(DirOf(path_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd_ >= 0) return Refusal::kNone;
+  }
   temp_ = TempNameBeside(path_, "arcout");
   fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd_ < 0) {
@@ -122,8 +141,39 @@ bool MemberFile::Write(const uint8_t* data, size_t size) {
   return true;
 }
 
+std::string MemberFile::CommitAnonymous(int64_t mtime, bool readOnly) {
+  int fd = fd_;
+  fd_ = -1;
+  if (mtime > 0) {
+    struct timespec ts[2] = {{static_cast<time_t>(mtime), 0}, {static_cast<time_t>(mtime), 0}};
+    ::futimens(fd, ts);
+  }
+  if (readOnly) ::fchmod(fd, 0444);
+  // The link never replaces what stands at the name.
+  if (::linkat(AT_FDCWD, DescriptorLink(fd).c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    if (::close(fd) == 0) return "";
+    std::string why = std::string("write error (") + std::strerror(errno) + ")";
+    ::unlink(path_.c_str());
+    return why;
+  }
+  std::string why;
+  if (errno == EEXIST) {
+    // Something came to the name since Open: on as with a named temporary.
+    temp_ = TempNameBeside(path_, "arcout");
+    if (::linkat(AT_FDCWD, DescriptorLink(fd).c_str(), AT_FDCWD, temp_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      fd_ = fd;
+      return Commit(0, false);
+    }
+    temp_.clear();
+  }
+  why = std::string("cannot create file (") + std::strerror(errno) + ")";
+  ::close(fd);
+  return why;
+}
+
 std::string MemberFile::Commit(int64_t mtime, bool readOnly) {
   if (fd_ < 0) return "not open";
+  if (temp_.empty()) return CommitAnonymous(mtime, readOnly);
   int fd = fd_;
   fd_ = -1;
   std::string why;

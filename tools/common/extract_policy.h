@@ -3,7 +3,8 @@
 // never through a link or a file; the data goes to a hidden temporary name beside the
 // final one and is renamed into place only when it is whole and correct, so a failure
 // leaves an older file of that name as it was. Temporaries carry the writer's process
-// id, so a later run can remove those left by a killed one.
+// id, so a later run can remove those left by a killed one. Where no file has the name
+// yet, the data goes to a file without any name that is linked in when whole.
 #pragma once
 
 #include <cstdint>
@@ -52,7 +53,8 @@ class MemberFile {
   int SystemError() const { return error_; }
 
  private:
-  std::string path_, temp_;
+  std::string CommitAnonymous(int64_t mtime, bool readOnly);
+  std::string path_, temp_;  // temp_ empty while the open file has no name
   int fd_ = -1;
   int error_ = 0;
 };

@@ -86,55 +86,20 @@ int main(int argc, char** argv) {
   const std::vector<std::string>& names = targets.names;
   const std::string& targetHost = targets.targetHost;
   int problems = 0;
-  // Which members, and under which names they land. Named members are looked up
-  // without building records for all the others.
-  std::vector<std::pair<size_t, std::string>> jobs;  // entry index, relative output name
-  if (names.empty()) {
-    if (zipfmt::ReadArchive(archiveHost, &archive, &error) != 0) {
-      std::fprintf(stderr, "pkunzip: %s: %s\n", tools::PrintableName(archiveArg).c_str(), tools::PrintableName(error).c_str());
-      return 3;
+  // A stored directory, empty ones too, comes back with its path.
+  auto makeDir = [&](const zipfmt::Entry& e) {
+    tools::SafeMemberPath dir = tools::SanitizeMemberName(e.name, true);
+    if (dir.rel.empty()) return;
+    if (!extract::MakeDirsUnder(targetHost, dir.rel)) {
+      std::fprintf(stderr, "pkunzip: cannot make the directory %s\n", tools::PrintableName(e.name).c_str());
+      ++problems;
+    } else {
+      std::printf("  Creating: %s\r\n", tools::PrintableName(e.name).c_str());
     }
-    zipfmt::MemberView view = zipfmt::ViewMembers(archive);
-    for (size_t k = 0; k < view.files.size(); ++k)
-      jobs.push_back({view.files[k], std::string(keepPaths ? view.fullNames[k] : view.listingNames[k])});
-  } else {
-    std::vector<zipfmt::Lookup> found;
-    if (zipfmt::ReadArchiveFor(archiveHost, names, &archive, &found, &error) != 0) {
-      std::fprintf(stderr, "pkunzip: %s: %s\n", tools::PrintableName(archiveArg).c_str(), tools::PrintableName(error).c_str());
-      return 3;
-    }
-    for (size_t w = 0; w < names.size(); ++w) {
-      if (found[w].entry < 0) {
-        std::fprintf(stderr, "pkunzip: no member %s in %s\n", tools::PrintableName(names[w]).c_str(), tools::PrintableName(archiveArg).c_str());
-        ++problems;
-        continue;
-      }
-      size_t idx = static_cast<size_t>(found[w].entry);
-      jobs.push_back({idx, keepPaths ? archive.entries[idx].name : found[w].listingName});
-    }
-  }
-  int fd = ::open(archiveHost.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    std::fprintf(stderr, "pkunzip: cannot open %s\n", tools::PrintableName(archiveArg).c_str());
-    return 3;
-  }
-  // Stored directories, empty ones too, come back with their paths.
-  if (keepPaths && !test && names.empty())
-    for (const zipfmt::Entry& e : archive.entries) {
-      if (!e.IsDirectory()) continue;
-      tools::SafeMemberPath dir = tools::SanitizeMemberName(e.name, true);
-      if (dir.rel.empty()) continue;
-      if (!extract::MakeDirsUnder(targetHost, dir.rel)) {
-        std::fprintf(stderr, "pkunzip: cannot make the directory %s\n", tools::PrintableName(e.name).c_str());
-        ++problems;
-      } else {
-        std::printf("  Creating: %s\r\n", tools::PrintableName(e.name).c_str());
-      }
-    }
-  if (!test) extract::RemoveStaleTemporariesOf(targetHost, "arcout");
+  };
+  int fd = -1;
   std::unordered_set<std::string> taken;  // own names given in this run (-h)
-  for (const auto& [idx, outName] : jobs) {
-    const zipfmt::Entry& e = archive.entries[idx];
+  auto one = [&](const zipfmt::Entry& e, const std::string& outName) {
     if (test) {
       if (zipfmt::DecodeMember(fd, e, [](const uint8_t*, size_t) { return true; }, &error) != 0) {
         std::fprintf(stderr, "pkunzip: %s\n", tools::PrintableName(error).c_str());
@@ -143,7 +108,7 @@ int main(int argc, char** argv) {
       } else {
         std::printf("  Testing: %s  OK\r\n", tools::PrintableName(outName).c_str());
       }
-      continue;
+      return;
     }
     // Without -d the listing name, which is safe (with -h the member's own name);
     // with it the stored path made safe.
@@ -168,9 +133,68 @@ int main(int argc, char** argv) {
       else
         std::fprintf(stderr, "pkunzip: %s\n", tools::PrintableName(error).c_str());
       ++problems;
-      continue;
+      return;
     }
     std::printf("  Extracting: %s\r\n", tools::PrintableName(rel).c_str());
+  };
+  if (names.empty()) {
+    // Every member: the records are read twice (first every name, which the listing
+    // names depend on; then each member in turn), never held, so memory does not grow
+    // with the member count beyond the names.
+    fd = ::open(archiveHost.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      if (zipfmt::ReadArchive(archiveHost, &archive, &error) != 0)
+        std::fprintf(stderr, "pkunzip: %s: %s\n", tools::PrintableName(archiveArg).c_str(), tools::PrintableName(error).c_str());
+      else
+        std::fprintf(stderr, "pkunzip: cannot open %s\n", tools::PrintableName(archiveArg).c_str());
+      return 3;
+    }
+    tools::ListingNamer namer;
+    bool started = false;
+    auto start = [&] {
+      if (!started && !test) extract::RemoveStaleTemporariesOf(targetHost, "arcout");
+      started = true;
+    };
+    int rc = zipfmt::VisitArchive(archiveHost, 2, [&](int pass, const zipfmt::Entry& e) {
+      if (e.IsDirectory()) {
+        if (pass == 0 && keepPaths && !test) makeDir(e);
+        return;
+      }
+      if (pass == 0) {
+        if (!keepPaths) namer.Scan(e.name);
+        return;
+      }
+      start();
+      one(e, keepPaths ? e.name : namer.Next(e.name));
+    }, &archive, &error);
+    if (rc != 0) {
+      std::fprintf(stderr, "pkunzip: %s: %s\n", tools::PrintableName(archiveArg).c_str(), tools::PrintableName(error).c_str());
+      return 3;
+    }
+    start();
+  } else {
+    std::vector<zipfmt::Lookup> found;
+    if (zipfmt::ReadArchiveFor(archiveHost, names, &archive, &found, &error) != 0) {
+      std::fprintf(stderr, "pkunzip: %s: %s\n", tools::PrintableName(archiveArg).c_str(), tools::PrintableName(error).c_str());
+      return 3;
+    }
+    std::vector<std::pair<size_t, std::string>> jobs;  // entry index, relative output name
+    for (size_t w = 0; w < names.size(); ++w) {
+      if (found[w].entry < 0) {
+        std::fprintf(stderr, "pkunzip: no member %s in %s\n", tools::PrintableName(names[w]).c_str(), tools::PrintableName(archiveArg).c_str());
+        ++problems;
+        continue;
+      }
+      size_t idx = static_cast<size_t>(found[w].entry);
+      jobs.push_back({idx, keepPaths ? archive.entries[idx].name : found[w].listingName});
+    }
+    fd = ::open(archiveHost.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      std::fprintf(stderr, "pkunzip: cannot open %s\n", tools::PrintableName(archiveArg).c_str());
+      return 3;
+    }
+    if (!test) extract::RemoveStaleTemporariesOf(targetHost, "arcout");
+    for (const auto& [idx, outName] : jobs) one(archive.entries[idx], outName);
   }
   ::close(fd);
   if (test) std::printf(problems ? "Errors found.\r\n" : "No errors.\r\n");

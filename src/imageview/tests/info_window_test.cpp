@@ -114,7 +114,7 @@ TEST(InfoWindow, GifSignatureAndCapitalsAfterTheHistogram) {
 
 TEST(InfoWindow, TiffKindsAndTypeOutOfRange) {
   iv::Viewer v;
-  v.typeCode = 7;
+  v.typeCode = 10;
   std::vector<iv::InfoRow> rows;
   EXPECT_EQ(iv::FormatRows(v, &rows), 1);
   EXPECT_EQ(iv::InfoTopRow(4), 6);

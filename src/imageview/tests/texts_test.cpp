@@ -23,6 +23,9 @@ TEST(ViewerTexts, MessageTable) {
       {-110, " Function Does Not Support 24-Bit Images"},
       {-111, " Insufficient Memory To Resize Image.  Saved With Original Dimensions."},
       {-5, " Undefined Error 5"}, {5, " Undefined Error 5"}, {1, " Undefined Error 1"},
+      // Today's formats, beyond the table.
+      {-26, " Unreadable PNG Format"}, {-27, " Unreadable JPEG Format"}, {-28, " Unreadable WebP Format"},
+      {-29, " Unreadable BMP Format"}, {-30, " Undefined Error 30"},
   };
   for (const auto& c : cases) EXPECT_EQ(iv::ErrorText(c.code), c.text) << c.code;
 }

@@ -13,6 +13,10 @@
 #include "imaging/pcx.h"
 #include "imaging/targa.h"
 #include "imaging/tiff.h"
+#include "imaging/png.h"
+#include "imaging/jpeg.h"
+#include "imaging/webp.h"
+#include "imaging/bmp.h"
 
 namespace imaging {
 namespace {
@@ -166,6 +170,8 @@ TEST_F(Interop, WrittenFilesOpenInImageMagickWithTheSamePixels) {
   }
 }
 
+RgbImage ReadAny(const std::string& path, int* rc);
+
 // Every kind of file the viewer saves, opened by each peer that reads its format:
 // ImageMagick, Pillow and netpbm, each turning it into a PPM that must hold the pixels
 // written. %f is the saved file, %p the PPM made from it.
@@ -192,6 +198,11 @@ TEST_F(Interop, SavedFilesOpenInImageMagickPillowAndNetpbm) {
       {"g.tif", [&](auto& p) { return SaveTif8(p, grey, TifCompression::kPackBits); }, ToRgb(grey)},
       {"d.tif", [&](auto& p) { return SaveTif24(p, rgb); }, Rgb()},
       {"a.bif", [&](auto& p) { return SaveBif(p, grey); }, ToRgb(grey)},
+      {"a.png", [&](auto& p) { return SavePng8(p, pal); }, ToRgb(pal)},
+      {"g.png", [&](auto& p) { return SavePng8(p, grey); }, ToRgb(grey)},
+      {"d.png", [&](auto& p) { return SavePng24(p, rgb); }, Rgb()},
+      // Lossy: every peer decodes it with the libjpeg-turbo we decode it with.
+      {"a.jpg", [&](auto& p) { return SaveJpeg(p, rgb, 90); }, {}},
   };
   const std::string pil = dir_ / "pil.py";
   {
@@ -214,26 +225,37 @@ TEST_F(Interop, SavedFilesOpenInImageMagickPillowAndNetpbm) {
         {"pcx", "convert %f -depth 8 ppm:%p"},
         {"tga", "convert %f -auto-orient -depth 8 ppm:%p"},
         {"tif", "convert %f -depth 8 ppm:%p"},
-        {"bif", "convert -size " + size + " -depth 8 gray:%f ppm:%p"}}},
+        {"bif", "convert -size " + size + " -depth 8 gray:%f ppm:%p"},
+        {"png", "convert %f -depth 8 ppm:%p"},
+        {"jpg", "convert %f -depth 8 ppm:%p"}}},
       {"Pillow", havePillow,
        {{"gif", python + " " + pil + " %f %p"},
         {"pcx", python + " " + pil + " %f %p"},
         {"tga", python + " " + pil + " %f %p"},
         {"tif", python + " " + pil + " %f %p"},
-        {"eps", python + " " + pil + " %f %p"}}},
+        {"eps", python + " " + pil + " %f %p"},
+        {"png", python + " " + pil + " %f %p"},
+        {"jpg", python + " " + pil + " %f %p"}}},
       {"netpbm", HaveTool("giftopnm"),
        {{"gif", "giftopnm %f | ppmtoppm > %p"},
         {"pcx", "pcxtoppm %f | ppmtoppm > %p"},
         {"tga", "tgatoppm %f | ppmtoppm > %p"},
         {"tif", "tifftopnm %f | ppmtoppm > %p"},
         {"eps", "pstopnm -stdout -portrait -xborder=0 -yborder=0 -dpi=72 %f | ppmtoppm > %p"},
-        {"bif", "rawtopgm " + std::to_string(kW) + " " + std::to_string(kH) + " %f | ppmtoppm > %p"}}},
+        {"bif", "rawtopgm " + std::to_string(kW) + " " + std::to_string(kH) + " %f | ppmtoppm > %p"},
+        {"png", "pngtopnm %f | ppmtoppm > %p"},
+        {"jpg", "jpegtopnm %f | ppmtoppm > %p"}}},
   };
   SkipUnless(havePillow, "Pillow (python3-pil)");
   SkipUnless(HaveTool("giftopnm"), "netpbm");
   for (auto& s : saved) {
     std::string path = dir_ / s.name, ext = std::string(s.name).substr(std::string(s.name).rfind('.') + 1);
     ASSERT_EQ(s.save(path), 0) << s.name;
+    if (s.want.Empty()) {
+      int rc = 0;
+      s.want = ReadAny(path, &rc);
+      ASSERT_EQ(rc, 0) << s.name;
+    }
     for (const auto& peer : peers) {
       auto how = peer.byExt.find(ext);
       if (!peer.have || how == peer.byExt.end()) continue;
@@ -252,8 +274,12 @@ RgbImage ReadAny(const std::string& path, int* rc) {
   std::vector<uint8_t> b = Slurp(path);
   ImageRecord img;
   RgbImage rgb;
-  std::string ext = path.substr(path.size() - 3);
-  if (ext == "gif") *rc = ReadGif(b, img);
+  std::string ext = path.substr(path.rfind('.') + 1);
+  if (ext == "png") *rc = ReadPng(b, img, rgb);
+  else if (ext == "jpg") *rc = ReadJpeg(b, img, rgb);
+  else if (ext == "webp") *rc = ReadWebp(b, rgb);
+  else if (ext == "bmp") *rc = ReadBmp(b, img, rgb);
+  else if (ext == "gif") *rc = ReadGif(b, img);
   else if (ext == "pcx") *rc = ReadPcx(b, img, rgb);
   else if (ext == "tga") *rc = ReadTga(b, rgb);
   else *rc = ReadTif(b, img, rgb);
@@ -340,6 +366,27 @@ TEST_F(Interop, FilesMadeByOtherToolsReadBackWithTheSamePixels) {
       {"tiffcp", "tif", "pnmtotiff " + bw + " > %i && tiffcp -c g4 %i %o", &bw},
       {"tiffcp", "tif", "pnmtotiff " + bw + " > %i && tiffcp -c g3:2d -f lsb2msb %i %o", &bw},
       {"tiffcp", "tif", "pnmtotiff -truecolor " + rgb + " > %i && tiffcp -c jpeg:r %i %o", &rgb},
+      // Today's formats.
+      {"convert", "png", "convert " + pal + " -type Palette %o", &pal},
+      {"convert", "png", "convert " + grey + " -type Grayscale %o", &grey},
+      {"convert", "png", "convert " + rgb + " -interlace PNG %o", &rgb},
+      {"convert", "png", "convert " + rgb + " -depth 16 png48:%o", &rgb},
+      {"convert", "png", "convert " + grey + " -depth 16 -type Grayscale %o", &grey},
+      {"convert", "png", "convert " + bw + " -type Bilevel %o", &bw},
+      {"pnmtopng", "png", "pnmtopng " + pal + " > %o", &pal},
+      {"pnmtopng", "png", "pnmtopng -interlace " + grey + " > %o", &grey},
+      {"cjpeg", "jpg", "cjpeg -quality 90 " + rgb + " > %o", &rgb},
+      {"cjpeg", "jpg", "cjpeg -progressive -quality 75 " + rgb + " > %o", &rgb},
+      {"cjpeg", "jpg", "cjpeg -grayscale " + grey + " > %o", &grey},
+      {"cwebp", "webp", "cwebp -quiet -q 80 " + rgb + " -o %o", &rgb, 0, "dwebp -quiet %o -ppm -o %r"},
+      {"cwebp", "webp", "cwebp -quiet -lossless " + rgb + " -o %o", &rgb, 0, "dwebp -quiet %o -ppm -o %r"},
+      {"convert", "bmp", "convert " + pal + " -type Palette bmp3:%o", &pal},
+      {"convert", "bmp", "convert " + rgb + " bmp3:%o", &rgb},
+      {"convert", "bmp", "convert " + rgb + " -alpha set -define bmp:format=bmp4 %o", &rgb},
+      {"convert", "bmp", "convert " + pal + " +dither -colors 16 -type Palette -compress RLE bmp3:%o", &pal},
+      {"ppmtobmp", "bmp", "ppmtobmp " + rgb + " > %o", &rgb},
+      {"ppmtobmp", "bmp", "ppmtobmp -bpp=8 " + pal + " > %o", &pal},
+      {"ppmtobmp", "bmp", "ppmtobmp " + bw + " > %o", &bw},
   };
   ASSERT_TRUE(RunTool("convert " + bw + " -depth 8 pgm:" + dir_ / "bw.pgm"));
   int n = 0;
@@ -367,6 +414,8 @@ TEST_F(Interop, FilesMadeByOtherToolsReadBackWithTheSamePixels) {
     ASSERT_TRUE(RunTool(refCmd));
     EXPECT_TRUE(MatchesPnm(got, ReadPnm(ref)));
     bool lossy = (c.source == &grey && std::string(c.ext) == "gif") || c.cmd.find("-depth 4") != std::string::npos ||
+                 std::string(c.ext) == "jpg" || c.cmd.find("-q 80") != std::string::npos ||
+                 c.cmd.find("-colors 16") != std::string::npos ||
                  c.cmd.find("-depth 2") != std::string::npos || c.cmd.find("jpeg") != std::string::npos;
     if (!lossy) {  // and otherwise the source
       EXPECT_TRUE(MatchesPnm(got, ReadPnm(c.source == &bw ? dir_ / "bw.pgm" : *c.source)));

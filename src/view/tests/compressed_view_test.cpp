@@ -2,8 +2,10 @@
 // status line naming the compressed file, a damaged stream shown as far as read.
 #include "view/compressed_view.h"
 
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -101,6 +103,53 @@ TEST_F(CompressedView, ADamagedStreamShowsWhatWasReadAndSaysSo) {
   EXPECT_TRUE(rowsShown);
   EXPECT_GT(st.view.TotalLines, 1000);
   EXPECT_TRUE(ScreenText(console, 25, 2, "CUT.GZ"));  // the status line is back
+}
+
+// The copy stops at its ceiling, keeps what fits and says why: UnpackLimit's
+// megabytes, or the work directory's free space less a reserve.
+TEST_F(CompressedView, TheCopyStopsAtItsCeilingAndSaysSo) {
+  const std::string text = Lines(100000);  // about 3 MB
+  drive.WriteHostFile("BOMB.GZ", Gzip(text));
+  st.file.FileName = "BOMB.GZ";
+  st.cfg.UnpackLimit = "1";
+  bool told = false;
+  console.onScriptEnd = [&](con::VirtualConsole& c) {
+    told = ScreenText(console, 25, 1, " UnpackLimit Reached (Shown As Far As Read)");
+    c.PressKey(Esc());
+    return true;
+  };
+  view::OpenViewFile(st);
+  ASSERT_EQ(st.file.HaveFile, 1);
+  EXPECT_TRUE(told);
+  EXPECT_EQ(drive.ReadHostFile("work/unpacked.$$$"), text.substr(0, 1 << 20));
+  EXPECT_FALSE(view::CanWriteBack(st, "BOMB.GZ"));  // a cut copy never replaces the file
+}
+
+TEST_F(CompressedView, TheCopyLeavesTheWorkDiskItsReserve) {
+  const std::string mnt = drive.Host("work");
+  if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=66m") != 0) GTEST_SKIP() << "no tmpfs mount here";
+  struct Unmount {
+    std::string dir;
+    ~Unmount() { umount(dir.c_str()); }
+  } guard{mnt};
+  std::string text;
+  while (text.size() < (5u << 20)) text += Lines(1000);
+  drive.WriteHostFile("BOMB.GZ", Gzip(text));
+  st.file.FileName = "BOMB.GZ";
+  bool told = false;
+  console.onScriptEnd = [&](con::VirtualConsole& c) {
+    told = ScreenText(console, 25, 1, " Work Disk Nearly Full (Shown As Far As Read)");
+    c.PressKey(Esc());
+    return true;
+  };
+  view::OpenViewFile(st);
+  ASSERT_EQ(st.file.HaveFile, 1);
+  EXPECT_TRUE(told);
+  struct statvfs fs {};
+  ASSERT_EQ(statvfs(mnt.c_str(), &fs), 0);
+  EXPECT_GE(static_cast<int64_t>(fs.f_bavail) * static_cast<int64_t>(fs.f_frsize), int64_t{63} << 20);
+  EXPECT_GT(std::filesystem::file_size(mnt + "/unpacked.$$$"), 1u << 20);
+  view::CloseViewFile(st);
 }
 
 TEST_F(CompressedView, EscStopsTheDecompression) {

@@ -244,6 +244,36 @@ TEST_F(Utf8View, APageViewMatchesThePageFormOfTypedTerms) {
   EXPECT_EQ(st.find.SearchText, "\xE6\x97\xA5");
 }
 
+// Every cell sends what takes one terminal cell (two for a wide one): characters a
+// terminal draws in no cell become blanks and joiners are left out, wherever the
+// row starts after a sideways move.
+TEST_F(Utf8View, CellsHoldNothingATerminalDrawsInNoCell) {
+  Open("zw.txt",
+       "ab\xE2\x80\x8B" "cd\n"                                                      // ab ZWSP cd
+       "x\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9y\n"                         // x man ZWJ woman y
+       "\xEF\xBB\xBF" "bom\n"                                                       // BOM bom
+       "\xCC\x81" "alone\n");                                                       // a mark with no base
+  for (int right = 0; right < 3; ++right) {
+    Window();
+    for (int row = 2; row <= 5; ++row)
+      for (int col = 2; col <= 79; ++col)
+        for (char32_t cp : At(row, col).uc) {
+          EXPECT_TRUE(cp != 0x200B && cp != 0x200D && cp != 0xFEFF) << row << " " << col << " " << right;
+          EXPECT_NE(At(row, col).uc[0], char32_t{0x301}) << row << " " << col << " " << right;
+        }
+    Key(-77);
+  }
+  Key(-71);
+  Window();
+  EXPECT_EQ(console.TextAt(2, 2, 6), "ab cd ");
+  EXPECT_EQ(At(3, 3).uc[0], char32_t{0x1F468});
+  EXPECT_EQ(At(3, 5).uc[0], char32_t{0x1F469});
+  EXPECT_EQ(At(3, 7).ch, 'y');
+  EXPECT_EQ(console.TextAt(4, 2, 5), " bom ");
+  EXPECT_EQ(At(5, 2).uc[0], U' ');
+  EXPECT_EQ(console.TextAt(5, 3, 5), "alone");
+}
+
 }  // namespace
 
 namespace {

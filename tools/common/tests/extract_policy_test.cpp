@@ -1,5 +1,6 @@
 // The one way every archiver here turns a stored name into a path and writes a member.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -169,6 +170,58 @@ TEST(ExtractPolicy, StaleTemporariesOfEndedRunsAreRemoved) {
   extract::RemoveStaleTemporariesOf(d, "arcout");
   for (const std::string& n : gone) EXPECT_FALSE(Exists(d + n)) << n;
   for (const std::string& n : kept) EXPECT_TRUE(Exists(d + n)) << n;
+}
+
+}  // namespace
+
+namespace {
+
+size_t EntriesIn(const std::string& dir) {
+  size_t n = 0;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (dirent* e = ::readdir(d)) n += std::string(e->d_name) != "." && std::string(e->d_name) != "..";
+    ::closedir(d);
+  }
+  return n;
+}
+
+TEST(ExtractPolicy, AKilledRunLeavesNoFileBehind) {
+  std::string d = Scratch("killed");
+  pid_t child = ::fork();
+  if (child == 0) {
+    extract::MemberFile f;
+    if (f.Open(d, "half.txt", false) != extract::Refusal::kNone) _exit(2);
+    f.Write(reinterpret_cast<const uint8_t*>("half"), 4);
+    _exit(0);  // as if killed: no destructor, no commit
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(EntriesIn(d), 0u);
+}
+
+TEST(ExtractPolicy, AFileThatCameToTheNameMeanwhileIsTreatedAsBefore) {
+  std::string d = Scratch("late");
+  struct Case {
+    const char* name;
+    mode_t mode;  // of the file that comes to the name between Open and Commit
+    const char* why;
+    const char* content;
+  } cases[] = {
+      {"rw.txt", 0644, "", "new"},
+      {"ro.txt", 0444, "access denied (read-only file)", "old"},
+  };
+  for (const Case& c : cases) {
+    extract::MemberFile f;
+    ASSERT_EQ(f.Open(d, c.name, true), extract::Refusal::kNone);
+    ASSERT_TRUE(f.Write(reinterpret_cast<const uint8_t*>("new"), 3));
+    Write(d + "/" + c.name, "old");
+    ::chmod((d + "/" + c.name).c_str(), c.mode);
+    EXPECT_EQ(f.Commit(1000000000), c.why) << c.name;
+    EXPECT_EQ(Read(d + "/" + c.name), c.content) << c.name;
+  }
+  EXPECT_EQ(EntriesIn(d), 2u);  // no temporary left
 }
 
 }  // namespace
