@@ -210,7 +210,7 @@ void RunDirectoryList(const Context& st) {
           }
           break;
         }
-        if (ui::IsF2ToF6(code) || ui::IsCtrlF2ToF6(code)) {
+        if (ui::IsF2ToF6(code) || ui::IsCtrlF2ToF6(code) || code == ui::kKeyShiftF6) {
           const auto after = st.hooks.createArchive(list, code, commentFile);
           reread = after == dirlist::AfterCommand::kReread;
           redraw = after == dirlist::AfterCommand::kRedraw;
