@@ -355,8 +355,8 @@ void OpenViewFile(const Context& st) {
   // Straight into the hex view when asked, or for a binary file when the setting
   // says so: no line count is taken for it.
   st.view.HexMode = st.view.HexUncounted = false;
-  if (Lower(st.cfg.BinaryView) == "hex" && !st.view.HexWanted && size > 0) ReadBlockBytes(st, nullptr, true);
-  if (st.view.HexWanted || (Lower(st.cfg.BinaryView) == "hex" && size > 0 &&
+  if (dos::LowerAscii(st.cfg.BinaryView) == "hex" && !st.view.HexWanted && size > 0) ReadBlockBytes(st, nullptr, true);
+  if (st.view.HexWanted || (dos::LowerAscii(st.cfg.BinaryView) == "hex" && size > 0 &&
                             LooksBinary(std::string_view(st.view.Block.data(), static_cast<size_t>(st.view.BlockBytes))))) {
     WriteCaptureSeparator(st, &separatorDue, false);
     st.view.TotalLines = 0;
