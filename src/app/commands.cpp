@@ -7,6 +7,8 @@
 #include "ui/help.h"
 #include "ui/keys.h"
 #include "ui/row25.h"
+#include "view/compressed_view.h"
+#include "view/line_count_job.h"
 #include "view/find.h"
 #include "view/find_pattern.h"
 #include "view/hex_view.h"
@@ -61,6 +63,7 @@ bool DispatchCommand(ProgramState& st, int command) {
     case kCmdFind:
     case kCmdFindNext:
     case kCmdFindNextCtrlN:
+      view::NeedLineCount(st);  // a search may end at the file's end
       view::Find(st, command);
       return true;
     case kCmdFindPattern:
@@ -86,6 +89,10 @@ bool DispatchCommand(ProgramState& st, int command) {
       view::FollowCommand(st);
       return true;
     case kCmdOpen:
+      if (view::UnpackPending(st)) {  // ESC stops the decompression and keeps what is shown
+        view::StopUnpack(st);
+        return true;
+      }
       return OpenAnotherFile(st);
     case kCmdHelp:
       ui::ShowHelp(st.cfg);

@@ -55,7 +55,7 @@ bool ChooseFirstFile(ProgramState& st) {
 bool OpenAnotherFile(ProgramState& st) {
   view::CloseViewFile(st);
   if (view::IsCompressedName(st.file.FileName)) view::DropUnpacked(st);
-  ui::ClearRect(2, 2, ui::BarRow() - 2, ui::ScreenCols() - 1, st.cfg.TextColor);
+  ui::ClearInsideFrame(st.cfg);
   if (st.archive.ArchiveLevel >= 1 && !st.archive.ExtractedToSecond) dos::Delete(st.cfg.WorkDir1 + st.file.FileName);
   st.file.HaveFile = cfg::kNoFile;
   while (st.file.HaveFile != cfg::kFileOpen) {

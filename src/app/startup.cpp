@@ -54,7 +54,7 @@ void TakeCommandLineFile(ProgramState& st) {
   // A wildcard would find some other file: only a plain name counts.
   if (name.empty() || name.find_first_of("*?") != std::string::npos) return;
   dos::FindData fd;
-  const bool found = dos::FindFirst(name, 0x27, &fd) == 0;
+  const bool found = dos::FindFirst(name, dos::kAnyFileMask, &fd) == 0;
   dos::FindClose(&fd);
   if (!found) {
     OpenCommandLineFolder(name);
@@ -159,7 +159,7 @@ int RunDroverWith(ProgramState& st, const std::vector<std::string>& args,
   c.SetCursor(1, 2);
   c.ShowCursor(false);
   ui::DrawFrame(st.cfg);
-  ui::ClearRect(2, 2, ui::BarRow() - 2, ui::ScreenCols() - 1, st.cfg.TextColor);
+  ui::ClearInsideFrame(st.cfg);
   c.ShowPointer();
   const bool chosen = ChooseFirstFile(st);
   st.view.HexWanted = false;

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/dos_names.h"
+#include "platform/simd.h"
 #include "unicode/fold_search.h"
 #include "unicode/utf8.h"
 #include "ui/keys.h"
@@ -16,10 +18,10 @@
 #include "view/search_match.h"
 #include "view/utf8_view.h"
 
-#if defined(__SSE2__)
+#if defined(DROVER_HAVE_SSE2)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__)
+#if defined(DROVER_HAVE_AVX2_DISPATCH)
 #include <immintrin.h>
 #endif
 
@@ -34,12 +36,6 @@ constexpr int kFindCmd = ui::kKeyCtrlF;
 constexpr int kKeyCheckRows = 2048;
 
 inline uint8_t Fold(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
-
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(Fold(static_cast<uint8_t>(c)));
-  return out;
-}
 
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -287,7 +283,7 @@ int FindTermInRow(std::string_view row, std::string_view term, bool wholeWord, i
 
 namespace {
 
-#if defined(__x86_64__)
+#if defined(DROVER_HAVE_AVX2_DISPATCH)
 // Thirty-two candidate positions at a time where the processor has AVX2: the lanes
 // whose first and last bytes fit the term, each then compared in full.
 __attribute__((target("avx2"))) bool MayHoldWide(const char* d, size_t starts, std::string_view term,
@@ -319,10 +315,10 @@ bool BytesMayHoldTerm(std::string_view bytes, std::string_view term) {
   auto other = [](uint8_t c) { return c >= 'A' && c <= 'Z' ? static_cast<uint8_t>(c + 32) : c; };
   const char* d = bytes.data();
   size_t i = 0;
-#if defined(__x86_64__)
+#if defined(DROVER_HAVE_AVX2_DISPATCH)
   if (kHasAvx2 && MayHoldWide(d, starts, term, f, other(f), l, other(l), &i)) return true;
 #endif
-#if defined(__SSE2__)
+#if defined(DROVER_HAVE_SSE2)
   const __m128i f1 = _mm_set1_epi8(static_cast<char>(f)), f2 = _mm_set1_epi8(static_cast<char>(other(f)));
   const __m128i l1 = _mm_set1_epi8(static_cast<char>(l)), l2 = _mm_set1_epi8(static_cast<char>(other(l)));
   for (; i + 16 <= starts; i += 16) {
@@ -369,7 +365,7 @@ void ParseSearchTerms(const Context& st) {
   st.find.WholeWord.clear();
   st.find.TermLen.clear();
   for (std::string_view part : parts) {
-    std::string term = Upper(part);
+    std::string term = dos::UpperAscii(part);
     const bool whole = term.size() >= 4 && StartsWith(term, "<<") && EndsWith(term, ">>");
     if (whole) term = term.substr(2, term.size() - 4);
     const int64_t chars =

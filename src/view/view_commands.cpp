@@ -237,6 +237,7 @@ void CaptureWindow(const Context& st) {
 }
 
 void PrintCommand(const Context& st) {
+  NeedUnpacked(st);  // the whole text is printed
   cfg::Settings& s = st.cfg;
   int result = 0;
   bool enter = true;
@@ -294,6 +295,7 @@ void SetConfigDefaultCommand(const Context& st) {
 }
 
 void EditCommand(const Context& st) {
+  NeedUnpacked(st);  // the whole text is edited
   const cfg::Settings& s = st.cfg;
   if (st.view.ReadOnly) {
     ui::ShowMessage(s, ui::kMsgAccessDenied);

@@ -14,6 +14,9 @@ class Pattern;
 
 namespace view {
 
+struct LineCountJob;  // line_count_job.h
+struct UnpackJob;     // compressed_view.h
+
 // The view window fills FileSize, the line and record counts and HorizOffset that the
 // status line and indicators read.
 struct ViewState {
@@ -31,6 +34,7 @@ struct ViewState {
   // Lines[i - 1]; read them through ViewRow (text_block.h), which is safe past the end.
   std::vector<std::string> Lines;
   int ViewFileNo = -1;             // the open text file (dBASE mode: Dbf.handle)
+  std::string ViewPath;            // the path it was opened by
   int32_t BlockSize = 8192;
   bool SingleBlock = false;
   int64_t BlockOffset = 1;         // 1-based file position of the block's first byte
@@ -71,6 +75,10 @@ struct ViewState {
   std::string HexSearch;  // the hex text last typed
   std::string UnpackedFrom;
   std::string UnpackedMessage;  // shown once over the window; empty: none
+  // The count of a large file while it runs beside the input wait (line_count_job.h).
+  std::shared_ptr<LineCountJob> LineCount;
+  // The decompression of the viewed file while it runs behind its first screen.
+  std::shared_ptr<UnpackJob> Unpacking;
 };
 
 // What the block functions work on: the view's record and the tab width rows are
