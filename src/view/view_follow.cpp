@@ -8,6 +8,7 @@
 #include "ui/row25.h"
 #include "view/compressed_view.h"
 #include "view/hex_view.h"
+#include "view/line_count_job.h"
 #include "view/status_line.h"
 #include "view/text_block.h"
 #include "view/view_count.h"
@@ -96,6 +97,7 @@ bool FollowStep(const Context& st) {
     st.view.HexWanted = hex;
     OpenViewFile(st);
     st.view.HexWanted = false;
+    if (st.file.HaveFile == cfg::kFileOpen && !st.view.HexMode) NeedLineCount(st);
     if (st.file.HaveFile == cfg::kFileOpen) ToEnd(st);
     return true;
   }

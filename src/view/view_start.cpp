@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "view/find_backward.h"
+#include "view/line_count_job.h"
 #include "view/find.h"
 #include "view/find_pattern.h"
 #include "view/search_match.h"
@@ -41,6 +42,11 @@ bool TakeStartOptions(std::vector<std::string>* args, StartView* out, std::strin
 }
 
 void ApplyStartView(const Context& st, const StartView& start) {
+  if (st.view.HexMode) {
+    if (start.follow) FollowCommand(st);
+    return;
+  }
+  if (start.line > 0 || !start.pattern.empty() || start.follow) NeedLineCount(st);
   if (start.line > 0) GoToLine(st, start.line);
   if (!start.pattern.empty() && SetPattern(st, start.pattern)) {
     const auto matcher = PatternMatcher(st, *st.find.Compiled);
