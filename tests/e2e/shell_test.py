@@ -84,8 +84,10 @@ class Shell(unittest.TestCase):
         t.wait_for(" Press ESC To Cancel", row=25)
         self.assertIn("M E N U", t.lines()[4])
         t.send_keys("End")
-        # The page of the added commands ends the help; the last line before it is
-        # one line up.
+        # The pages of the added commands end the help; the last line before them
+        # is sixteen lines up.
+        t.wait_for("ALT+F ................ Follow the end of a growing file", row=19)
+        t.send_keys("PageUp")
         t.wait_for("LETTERS .............. Go to the next entry starting with them.", row=20)
         t.send_keys("Up")
         t.wait_for("CTRL+RIGHT CURSOR .... Page view window to the right.", row=5)
@@ -139,7 +141,8 @@ class Shell(unittest.TestCase):
     def test_help_and_version_options(self):
         r = subprocess.run([DROVER, "--help"], capture_output=True, text=True, timeout=10)
         self.assertEqual(r.returncode, 0)
-        self.assertTrue(r.stdout.startswith("Usage: drover [FILE]"), r.stdout)
+        self.assertTrue(r.stdout.startswith("Usage: drover [VIEW-OPTION...] [FILE]"), r.stdout)
+        self.assertIn("+/PATTERN", r.stdout)
         r = subprocess.run([DROVER, "--version"], capture_output=True, text=True, timeout=10)
         self.assertEqual((r.returncode, r.stdout), (0, "drover (DeskROVER) 3.01\n"))
         r = subprocess.run([DROVER, "--bogus"], capture_output=True, text=True, timeout=10)
