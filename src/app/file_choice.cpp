@@ -35,12 +35,14 @@ bool ChooseFirstFile(ProgramState& st) {
       dirlist::RunDirectoryList(st);
       if (st.file.HaveFile != cfg::kFileOpen) return false;
     }
-    arch::BrowseArchive(st);
+    // A file the command line asks to see in hex is shown as bytes, archive or image.
+    if (!st.view.HexWanted) arch::BrowseArchive(st);
     if (st.archive.ArchiveLevel == arch::kArchiveLeft) {
       st.file.HaveFile = cfg::kNoFile;
       continue;
     }
-    handoff::ViewImageFile(st);
+    if (st.view.HexWanted) st.image.ImageResult = 0;
+    else handoff::ViewImageFile(st);
     if (st.image.ImageResult == 0) {
       view::OpenViewFile(st);
       if (st.file.HaveFile == cfg::kFileOpen) return true;

@@ -9,6 +9,7 @@
 #include "archive/archive_password.h"
 #include "archive/extract_failure.h"
 #include "archive/own_names.h"
+#include "archive/read_only_kinds.h"
 #include "config/write_test.h"
 #include "dirlist/list_commands.h"
 #include "dirlist/list_window.h"
@@ -101,7 +102,7 @@ void RereadFullNames(const cfg::Settings& s, LevelState* level) {
 bool RestoreLevel(const Context& st, LevelState* level) {
   if (!LoadLevelColumn(Column(st, st.archive.ArchiveLevel), level)) return false;
   st.archive.ArchiveLocked = level->locked;
-  st.archive.ArchiveReadOnly = level->kind == ArchiverKind::kAny;
+  st.archive.ArchiveReadOnly = level->kind == ArchiverKind::kAny && !WritableModernKind(st.cfg, level->archiveName);
   st.archive.ArchiveExt = run::FileExtension(level->archiveName);
   st.file.FileName = level->archiveName;
   return true;
@@ -133,7 +134,7 @@ void OpenLevel(const Context& st, const ArchiveCheck& check, const std::string& 
   LevelPassword(st).clear();
   st.archive.ArchiveExt = check.extension;
   st.archive.ArchiveLocked = check.selfExtracting;
-  st.archive.ArchiveReadOnly = check.kind == ArchiverKind::kAny;
+  st.archive.ArchiveReadOnly = check.kind == ArchiverKind::kAny && !WritableModernKind(st.cfg, name);
   *level = LevelState();
   level->type = check.type;
   level->archiveName = name;
@@ -302,7 +303,6 @@ bool AskExtractDir(const Context& st) {
 }
 
 constexpr int kCancelled = 1;
-constexpr int kExtractedUnderShortName = -172;
 
 // ExtractMembers with `text` on row 25, asking for the password first when a member is
 // encrypted and none is remembered for the archive, and again after a wrong one (ESC
@@ -315,7 +315,7 @@ int ExtractAsking(const Context& st, const LevelState& level, const std::string&
     // The listing may say why a member could not come out (a link).
     return ExtractMembers(s, level, target, members, renamed) == 0 ? 0 : ExtractFailureMessage(level, members);
   }
-  if (!CanDecrypt(level)) return kMemberEncrypted;
+  if (!CanDecrypt(level)) return ui::kEncryptedMemberMessage;
   std::string& password = LevelPassword(st);
   for (;;) {
     if (password.empty() && !AskPassword(s, &password)) return kCancelled;
@@ -327,7 +327,7 @@ int ExtractAsking(const Context& st, const LevelState& level, const std::string&
     }
     if (rc == 0) return 0;
     password.clear();
-    ui::ShowMessage(s, kWrongPassword);
+    ui::ShowMessage(s, ui::kWrongPasswordMessage);
   }
 }
 
@@ -343,7 +343,7 @@ void Extract(const Context& st, LevelState& level, bool ask) {
   int renamed = 0;
   const int rc = ExtractAsking(st, level, st.archive.ExtractDir + "\\", members, text, &renamed);
   if (rc < 0) ui::ShowMessage(st.cfg, rc);
-  else if (rc == 0 && renamed > 0) ui::ShowMessage(st.cfg, kExtractedUnderShortName);
+  else if (rc == 0 && renamed > 0) ui::ShowMessage(st.cfg, ui::kShortNameMessage);
   level.TagCount = 0;
 }
 

@@ -1,4 +1,6 @@
 #include "archive/archive_commands.h"
+
+#include "archive/read_only_kinds.h"
 #include "platform/dos_names.h"
 #include "ui/messages.h"
 
@@ -168,9 +170,13 @@ std::string DeleteCommand(const cfg::Settings& s, ArchiverKind kind, std::string
     *error = ui::kMsgNotAnArchiver;
     return "";
   }
-  if (kind == ArchiverKind::kAny) {  // these kinds are only read
-    *error = ui::kMsgArchiveKindUnsupported;
-    return "";
+  if (kind == ArchiverKind::kAny) {  // only some of these kinds are written
+    if (!WritableModernKind(s, archive)) {
+      *error = ui::kMsgArchiveKindUnsupported;
+      return "";
+    }
+    run::CommandLine l;
+    return l.Program(s.ROARC).Text(" d ").Name(archive).Text(" @").Name(responseFile).Text(" >NUL").Done();
   }
   const std::string program = kind == ArchiverKind::kPkzip ? s.ZIP : WorkProgram(s, kind, type);
   if (program.empty()) return "";
@@ -214,6 +220,8 @@ std::string UpdateCommand(const cfg::Settings& s, std::string_view archiveExt, c
   } else if (ext == "zip") {
     if (EndsWith(s.ZIP, "pkzip.exe")) program = s.ZIP, head = " -ab" + drive + " ";
     else if (EndsWith(s.ZIP, "pak.exe")) program = s.ZIP, head = " a /wa/z/t=" + drive + " ";
+  } else if (WritableModernKind(s, archive)) {
+    program = s.ROARC, head = " a ";
   }
   if (program.empty()) {
     *error = ui::kMsgArchiverNotFound;

@@ -33,6 +33,8 @@ namespace {
 using dirlist::DirListState;
 using dirlist::EntryKind;
 
+constexpr std::string_view kFileCommandKeys = "F7=Folder  F8=Copy  F9=Move  ";
+
 // ENTER on a drive entry.
 void ChooseDrive(const Context& st, char letter) {
   if (dos::TestDrive(letter) != 0) {
@@ -137,6 +139,10 @@ void RunDirectoryList(const Context& st) {
 
   for (;;) {
     ui::ShowRow25Text(s, dirlist::ListPrompt(s, list.TagCount));
+    // Where the bar has room beyond the PC's 80 columns, the file commands' keys.
+    if (ui::ScreenCols() >= 80 + static_cast<int>(kFileCommandKeys.size()))
+      ui::PutText(kFileCommandKeys, ui::BarRow(), ui::ScreenCols() - static_cast<int>(kFileCommandKeys.size()) + 1,
+                  s.HMBarColor);
     int count = list.Count;
     const ui::ListBox& box = window.Box();
     int row = box.ItemRow(), col = box.ItemCol();
@@ -204,7 +210,7 @@ void RunDirectoryList(const Context& st) {
           }
           break;
         }
-        if (ui::IsF2ToF6(code) || ui::IsCtrlF2ToF6(code)) {
+        if (ui::IsF2ToF6(code) || ui::IsCtrlF2ToF6(code) || code == ui::kKeyShiftF6) {
           const auto after = st.hooks.createArchive(list, code, commentFile);
           reread = after == dirlist::AfterCommand::kReread;
           redraw = after == dirlist::AfterCommand::kRedraw;

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "platform/console.h"
+#include "platform/dos_drives.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
@@ -20,12 +21,13 @@ namespace dirlist {
 namespace {
 
 constexpr int kPathMessage = 76;  // " Path Not Found"
-constexpr int kEscape = 27;
-constexpr int kEnter = 13;
+constexpr int kEscape = ui::kKeyEsc;
+constexpr int kEnter = ui::kKeyEnter;
 // Row 25 is redrawn (and ESC looked for) at most this often during long work.
 constexpr auto kProgressPause = std::chrono::milliseconds(100);
-// The longest name a question shows (a longer one keeps its end).
-constexpr size_t kShownNameLength = 40;
+// The longest name a question shows (a longer one keeps its end): the replace
+// question with its answers fits the 80 columns.
+constexpr size_t kShownNameLength = 32;
 
 std::string Shown(const std::string& hostName) {
   std::string name = con::Utf8ToCp437(hostName);
@@ -174,8 +176,15 @@ bool MakeFolder(const cfg::Settings& s, std::string* made) {
     if (rc == 0) break;
     ui::ShowMessage(s, dos::RuntimeErrorNumber(rc));
   }
-  const size_t cut = dos.find_last_of("\\:");
-  *made = dos::UpperAscii(cut == std::string::npos ? dos : dos.substr(cut + 1));
+  // Highlighted only when it is made in the folder the list shows.
+  std::string qualified, here;
+  made->clear();
+  if (dos::Qualify(dos, &qualified) == 0 && dos::Qualify(".", &here) == 0) {
+    const size_t cut = qualified.find_last_of('\\');
+    std::string parent = qualified.substr(0, cut);
+    if (parent.size() == 2) parent += '\\';  // the root
+    if (parent == here) *made = dos::UpperAscii(qualified.substr(cut + 1));
+  }
   return true;
 }
 

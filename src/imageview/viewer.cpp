@@ -43,7 +43,7 @@ int RunCommand(Viewer& v, int code) {
     case kVkCtrlBackspace: return RestoreImage(v);
     default: break;
   }
-  if (code >= kVkF2 && code <= kVkF8) return SaveImage(v, code);
+  if ((code >= kVkF2 && code <= kVkF8) || code == kSavePngKey || code == kSaveJpegKey) return SaveImage(v, code);
   if (RunViewCommand(v, code)) return kKeepGoing;
   if (CommandHandler handler = ProcessingCommand(code)) return handler(v);
   return kNoCommand;

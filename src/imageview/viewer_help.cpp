@@ -108,23 +108,54 @@ const HelpRow kRows[] = {
   {149, " F8 ................... Save image as TIF (24-bit color,"},
   {150, "                        uncompressed)."},};
 
+// The page after the last, for what goes beyond the old commands.
+const HelpRow kExtraRows[] = {
+  {1, " T O D A Y ' S   F O R M A T S"},
+  {2, kSeparator},
+  {4, " F9 ................... Save image as PNG (8-bit palette or 24-bit"},
+  {5, "                        color)."},
+  {7, " F10 .................. Save image as JPEG. (Quality values range"},
+  {8, "                        from 1 to 100.)"},
+  {10, " PNG, JPEG, WebP and BMP pictures open as the other formats do;"},
+  {11, " CTRL+F1 shows their own details (PNG color type and bit depth,"},
+  {12, " JPEG quality estimate, camera and date)."},
+  {14, " PGUP ................. Back to the saving keys."},
+};
+
+std::vector<std::string> LinesOf(const HelpRow* rows, size_t count, int total) {
+  std::vector<std::string> l(static_cast<size_t>(total), std::string(kHelpLineWidth, ' '));
+  for (size_t i = 0; i < count; ++i) {
+    const HelpRow& r = rows[i];
+    std::string text = r.text ? r.text : " " + std::string(67, static_cast<char>(196)) + " ";
+    text.resize(kHelpLineWidth, ' ');
+    l[static_cast<size_t>(r.line - 1)] = text;
+  }
+  return l;
+}
+
 }  // namespace
 
+const std::vector<std::string>& ViewerExtraHelpLines() {
+  static const std::vector<std::string> lines =
+      LinesOf(kExtraRows, sizeof kExtraRows / sizeof kExtraRows[0], 16);
+  return lines;
+}
+
 const std::vector<std::string>& ViewerHelpLines() {
-  static const std::vector<std::string> lines = [] {
-    std::vector<std::string> l(kHelpLineCount, std::string(kHelpLineWidth, ' '));
-    for (const HelpRow& r : kRows) {
-      std::string text = r.text ? r.text : " " + std::string(67, static_cast<char>(196)) + " ";
-      text.resize(kHelpLineWidth, ' ');
-      l[static_cast<size_t>(r.line - 1)] = text;
-    }
-    return l;
-  }();
+  static const std::vector<std::string> lines = LinesOf(kRows, sizeof kRows / sizeof kRows[0], kHelpLineCount);
   return lines;
 }
 
 int ScrollHelp(int first, int key) {
   constexpr int kLastPage = kHelpLineCount - 15;
+  if (first >= kExtraHelpFirst) {
+    switch (key) {
+      case 328: case 329: case 335: return kLastPage;
+      case 327: return 1;
+      default: return first;
+    }
+  }
+  if (first == kLastPage && key == 337) return kExtraHelpFirst;
   switch (key) {
     case kVkUp: return first > 1 ? first - 1 : first;
     case kVkDown: return first + 16 <= kHelpLineCount ? first + 1 : first;
@@ -149,8 +180,10 @@ void ShowViewerHelp(Viewer& v) {
   int first = 1;
   auto draw = [&] {
     v.console->HidePointer();
+    const bool extra = first >= kExtraHelpFirst;
     for (int i = 0; i < 16; ++i)
-      PutTextAt(v, lines[static_cast<size_t>(first - 1 + i)], 5 + i, 6, v.req.HelpTextColor);
+      PutTextAt(v, extra ? ViewerExtraHelpLines()[static_cast<size_t>(i)] : lines[static_cast<size_t>(first - 1 + i)],
+                5 + i, 6, v.req.HelpTextColor);
     v.console->ShowPointer();
   };
   for (;;) {

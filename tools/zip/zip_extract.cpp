@@ -23,6 +23,8 @@ namespace zipfmt {
 
 namespace {
 
+constexpr const char kWrongOrDamaged[] = ": wrong password (or damaged data)";
+
 int Fail(std::string* error, const std::string& text) {
   *error = text;
   return 1;
@@ -152,15 +154,21 @@ int DecodeMember(int fd, const Entry& member, const Sink& sink, std::string* err
       }
     }
     inflateEnd(&z);
+    if (writeErr) return Fail(error, e.name + ": write error");
+    // A wrong password passes the one-byte check of the traditional encryption once in
+    // 256 tries and then decodes as garbage: for an encrypted member that is the likely
+    // cause, and what the user must hear.
+    if (crypt && (bomb || bad)) return Fail(error, e.name + kWrongOrDamaged);
     if (bomb)
       return Fail(error, e.name + ": inflates to more than the " + std::to_string(e.size) +
                              " bytes it claims (zip bomb), stopped");
-    if (writeErr) return Fail(error, e.name + ": write error");
     if (bad) return Fail(error, e.name + ": damaged compressed data");
   }
+  if (crypt && produced != e.size) return Fail(error, e.name + kWrongOrDamaged);
   if (produced != e.size) return Fail(error, e.name + ": size differs (damaged)");
   if (crypt && !crypt->Authentic(fd)) return Fail(error, e.name + ": authentication failed (wrong password or damaged)");
-  if ((!crypt || crypt->ChecksCrc()) && crc != e.crc) return Fail(error, e.name + ": CRC error (damaged)");
+  if ((!crypt || crypt->ChecksCrc()) && crc != e.crc)
+    return Fail(error, e.name + (crypt ? kWrongOrDamaged : ": CRC error (damaged)"));
   return 0;
 }
 

@@ -209,6 +209,12 @@ TEST_F(ImageHandoff, NoReplyLeavesWorkDirAlone) {
   if (!ViewerBuilt()) GTEST_SKIP() << "droveri.exe or command.com not built";
   WriteGif("sun.gif");
   // A transfer path so long that the command line overflows: the viewer never runs.
+  // Only an interpreter outside the program directory keeps the DOS line limit, so
+  // COMSPEC names one reached through a link in another folder.
+  drive.MakeHostDir("shell");
+  const std::string shell = drive.Root() + "/shell/command.com";
+  ASSERT_EQ(symlink((bin + "/command.com").c_str(), shell.c_str()), 0);
+  setenv("COMSPEC", shell.c_str(), 1);
   std::string deep = "C:\\";
   std::string host;
   for (int i = 0; i < 14; ++i) {
