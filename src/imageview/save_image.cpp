@@ -8,6 +8,7 @@
 #include "imageview/load_image.h"
 #include "imageview/request.h"
 #include "imageview/restore_image.h"
+#include "imageview/viewer_keys.h"
 #include "imageview/viewer_screen.h"
 #include "imaging/imaging.h"
 #include "platform/dos_drives.h"
@@ -178,7 +179,7 @@ std::string BasePathOf(const std::string& name) {
 }
 
 int SaveImage(Viewer& v, int code) {
-  const int index = code >= kSavePngKey ? code - kSavePngKey + 7 : code - 316;
+  const int index = code >= kSavePngKey ? code - kSavePngKey + 7 : code - kVkF2;
   const Format f = static_cast<Format>(index);
   const FormatInfo& info = kFormats[index];
   // A PNG of a 24-bit image keeps its colours: written from the planes.

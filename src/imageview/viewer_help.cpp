@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "imageview/command_key.h"
+#include "imageview/viewer_keys.h"
 #include "imageview/viewer_screen.h"
 #include "platform/bios_clock.h"
 
@@ -156,12 +157,12 @@ int ScrollHelp(int first, int key) {
   }
   if (first == kLastPage && key == 337) return kExtraHelpFirst;
   switch (key) {
-    case 328: return first > 1 ? first - 1 : first;
-    case 336: return first + 16 <= kHelpLineCount ? first + 1 : first;
-    case 329: return std::max(1, first - 16);
-    case 337: return first + 32 <= kHelpLineCount ? first + 16 : kLastPage;
-    case 327: return 1;
-    case 335: return kLastPage;
+    case kVkUp: return first > 1 ? first - 1 : first;
+    case kVkDown: return first + 16 <= kHelpLineCount ? first + 1 : first;
+    case kVkPgUp: return std::max(1, first - 16);
+    case kVkPgDn: return first + 32 <= kHelpLineCount ? first + 16 : kLastPage;
+    case kVkHome: return 1;
+    case kVkEnd: return kLastPage;
     default: return first;
   }
 }
@@ -188,7 +189,7 @@ void ShowViewerHelp(Viewer& v) {
   for (;;) {
     draw();
     const int key = ReadCommandKey(v, true);
-    if (key == 27 || key == 1001) break;
+    if (key == kVkEsc || key == kVkRightButton) break;
     if (key != 1000) {
       first = ScrollHelp(first, key);
       continue;
