@@ -9,7 +9,9 @@
 #include "archive/archive_password.h"
 #include "archive/extract_failure.h"
 #include "archive/own_names.h"
+#include "archive/read_only_kinds.h"
 #include "config/write_test.h"
+#include "dirlist/list_commands.h"
 #include "dirlist/list_window.h"
 #include "platform/console.h"
 #include "platform/dos_drives.h"
@@ -39,18 +41,6 @@ namespace {
 
 // Codes the list loop hands on that the chooser does not produce itself.
 constexpr int kCodeCtrlEnter = ui::kKeyCtrlEnter + 0x10000;
-
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
 
 bool FileInfo(const std::string& name, int64_t* size) {
   dos::FindData fd;
@@ -84,11 +74,6 @@ void DeleteCopy(const std::string& dir, const std::string& member) {
   dos::Delete(dir + name);
 }
 
-bool DrivesAnswer(const cfg::Settings& s) {
-  if (dos::TestDrive(dos::CurrentDrive()) == 0) return true;
-  return !s.WorkDir1.empty() && dos::TestDrive(s.WorkDir1[0]) == 0;
-}
-
 std::string CurrentDriveAndDir() {
   return std::string(1, dos::CurrentDrive()) + ":" + dos::CurrentDir();
 }
@@ -117,7 +102,7 @@ void RereadFullNames(const cfg::Settings& s, LevelState* level) {
 bool RestoreLevel(const Context& st, LevelState* level) {
   if (!LoadLevelColumn(Column(st, st.archive.ArchiveLevel), level)) return false;
   st.archive.ArchiveLocked = level->locked;
-  st.archive.ArchiveReadOnly = level->kind == ArchiverKind::kAny;
+  st.archive.ArchiveReadOnly = level->kind == ArchiverKind::kAny && !WritableModernKind(st.cfg, level->archiveName);
   st.archive.ArchiveExt = run::FileExtension(level->archiveName);
   st.file.FileName = level->archiveName;
   return true;
@@ -149,7 +134,7 @@ void OpenLevel(const Context& st, const ArchiveCheck& check, const std::string& 
   LevelPassword(st).clear();
   st.archive.ArchiveExt = check.extension;
   st.archive.ArchiveLocked = check.selfExtracting;
-  st.archive.ArchiveReadOnly = check.kind == ArchiverKind::kAny;
+  st.archive.ArchiveReadOnly = check.kind == ArchiverKind::kAny && !WritableModernKind(st.cfg, name);
   *level = LevelState();
   level->type = check.type;
   level->archiveName = name;
@@ -282,7 +267,7 @@ int ListLoop(const Context& st, LevelState& level) {
           ToggleTag(level);
           break;
         }
-        if (!DrivesAnswer(s)) {
+        if (!dirlist::DrivesAnswer(s)) {
           ui::ShowMessage(s, dos::kCriticalErrorNumber);
           break;
         }
@@ -303,7 +288,7 @@ bool AskExtractDir(const Context& st) {
     int exitKey = 0, column = 18;
     ui::EditField(dir, 62, 64, 0, exitKey, ui::BarRow(), column, s.HMBarColor, s.HMBarColor);
     if (exitKey == ui::kKeyEsc) return false;
-    if (dir.empty()) dir = Lower(st.file.CurrentDosPath);
+    if (dir.empty()) dir = dos::LowerAscii(st.file.CurrentDosPath);
     if (dos::TypedPathToDos(dir, &dir) != 0) {
       ui::ShowMessage(s, ui::kMsgPathNotFound);
       continue;
@@ -318,7 +303,6 @@ bool AskExtractDir(const Context& st) {
 }
 
 constexpr int kCancelled = 1;
-constexpr int kExtractedUnderShortName = -172;
 
 // ExtractMembers with `text` on row 25, asking for the password first when a member is
 // encrypted and none is remembered for the archive, and again after a wrong one (ESC
@@ -331,7 +315,7 @@ int ExtractAsking(const Context& st, const LevelState& level, const std::string&
     // The listing may say why a member could not come out (a link).
     return ExtractMembers(s, level, target, members, renamed) == 0 ? 0 : ExtractFailureMessage(level, members);
   }
-  if (!CanDecrypt(level)) return kMemberEncrypted;
+  if (!CanDecrypt(level)) return ui::kEncryptedMemberMessage;
   std::string& password = LevelPassword(st);
   for (;;) {
     if (password.empty() && !AskPassword(s, &password)) return kCancelled;
@@ -343,7 +327,7 @@ int ExtractAsking(const Context& st, const LevelState& level, const std::string&
     }
     if (rc == 0) return 0;
     password.clear();
-    ui::ShowMessage(s, kWrongPassword);
+    ui::ShowMessage(s, ui::kWrongPasswordMessage);
   }
 }
 
@@ -359,7 +343,7 @@ void Extract(const Context& st, LevelState& level, bool ask) {
   int renamed = 0;
   const int rc = ExtractAsking(st, level, st.archive.ExtractDir + "\\", members, text, &renamed);
   if (rc < 0) ui::ShowMessage(st.cfg, rc);
-  else if (rc == 0 && renamed > 0) ui::ShowMessage(st.cfg, kExtractedUnderShortName);
+  else if (rc == 0 && renamed > 0) ui::ShowMessage(st.cfg, ui::kShortNameMessage);
   level.TagCount = 0;
 }
 
@@ -521,7 +505,7 @@ bool ListArchive(const Context& st, LevelState& level) {
 
 std::string ArchivePathLine(const std::string& currentDosPath, const std::string& pathTail, int width) {
   std::string path = currentDosPath.size() == 3 ? currentDosPath.substr(0, 2) : currentDosPath;
-  path = Upper(path + pathTail);
+  path = dos::UpperAscii(path + pathTail);
   const size_t room = static_cast<size_t>(width) - 4;
   if (path.size() > room) path = ".." + path.substr(path.size() - room);
   return ui::PadRight(" " + path, width);

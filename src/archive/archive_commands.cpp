@@ -1,19 +1,15 @@
 #include "archive/archive_commands.h"
+
+#include "archive/read_only_kinds.h"
+#include "platform/dos_names.h"
 #include "ui/messages.h"
 
 namespace arch {
 
 namespace {
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 bool EndsWith(std::string_view text, std::string_view tail) {
-  const std::string t = Lower(text);
+  const std::string t = dos::LowerAscii(text);
   return t.size() >= tail.size() && t.compare(t.size() - tail.size(), tail.size(), tail) == 0;
 }
 
@@ -174,9 +170,13 @@ std::string DeleteCommand(const cfg::Settings& s, ArchiverKind kind, std::string
     *error = ui::kMsgNotAnArchiver;
     return "";
   }
-  if (kind == ArchiverKind::kAny) {  // these kinds are only read
-    *error = ui::kMsgArchiveKindUnsupported;
-    return "";
+  if (kind == ArchiverKind::kAny) {  // only some of these kinds are written
+    if (!WritableModernKind(s, archive)) {
+      *error = ui::kMsgArchiveKindUnsupported;
+      return "";
+    }
+    run::CommandLine l;
+    return l.Program(s.ROARC).Text(" d ").Name(archive).Text(" @").Name(responseFile).Text(" >NUL").Done();
   }
   const std::string program = kind == ArchiverKind::kPkzip ? s.ZIP : WorkProgram(s, kind, type);
   if (program.empty()) return "";
@@ -202,7 +202,7 @@ std::string DeleteCommand(const cfg::Settings& s, ArchiverKind kind, std::string
 std::string UpdateCommand(const cfg::Settings& s, std::string_view archiveExt, const std::string& archive,
                           const std::string& copy, int* error) {
   *error = 0;
-  const std::string ext = Lower(archiveExt);
+  const std::string ext = dos::LowerAscii(archiveExt);
   const std::string drive = DriveText(s);
   std::string program, head;
   if (ext == "arc") {
@@ -220,6 +220,8 @@ std::string UpdateCommand(const cfg::Settings& s, std::string_view archiveExt, c
   } else if (ext == "zip") {
     if (EndsWith(s.ZIP, "pkzip.exe")) program = s.ZIP, head = " -ab" + drive + " ";
     else if (EndsWith(s.ZIP, "pak.exe")) program = s.ZIP, head = " a /wa/z/t=" + drive + " ";
+  } else if (WritableModernKind(s, archive)) {
+    program = s.ROARC, head = " a ";
   }
   if (program.empty()) {
     *error = ui::kMsgArchiverNotFound;

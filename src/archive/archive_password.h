@@ -13,8 +13,6 @@ namespace arch {
 
 // The archivers of the ZIP library read the password from this variable.
 constexpr const char* kPasswordVariable = "DROVER_ZIP_PASSWORD";
-constexpr int kMemberEncrypted = -170;  // " Archived File Is Encrypted"
-constexpr int kWrongPassword = -171;    // " Wrong Password (Or Bad Archive)"
 
 // True when the level's listing marks the member as encrypted.
 bool IsEncryptedMember(const LevelState& level, const std::string& member);

@@ -1,8 +1,11 @@
 #include "archive/create_archive.h"
 
+#include "archive/read_only_kinds.h"
+
 #include "archive/archive_commands.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_files.h"
+#include "platform/dos_names.h"
 #include "run/command_line.h"
 #include "run/path_helpers.h"
 #include "run/response_list.h"
@@ -17,14 +20,8 @@ namespace {
 
 constexpr const char* kTypes[] = {"arc", "arj", "lzh", "pak", "zip"};
 
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 bool EndsWith(const std::string& text, const char* tail) {
-  const std::string t = Lower(text), e = tail;
+  const std::string t = dos::LowerAscii(text), e = tail;
   return t.size() >= e.size() && t.compare(t.size() - e.size(), e.size(), e) == 0;
 }
 
@@ -203,6 +200,38 @@ int MakeSelfExtracting(const cfg::Settings& s, int group, const std::string& a, 
 }
 
 }  // namespace
+
+void CreateModernArchive(const cfg::Settings& s, const std::string& archiveName,
+                         const std::vector<std::string>& files) {
+  if (files.empty()) return;
+  if (!WritableModernKind(s, archiveName)) {
+    ui::ShowMessage(s, ui::kMsgArchiverNotFound);
+    return;
+  }
+  ui::ShowRow25Text(s, files.size() > 1 ? " Archiving Files...." : " Archiving File....");
+  const std::string rsp = s.WorkDir2 + "rsp";
+  if (run::WriteResponseFile(rsp, "", files) != 0) {
+    ui::ShowMessage(s, ui::kMsgResponseFileError);
+    return;
+  }
+  run::CommandLine l;
+  const std::string command = l.Program(s.ROARC).Text(" a ").Name(archiveName).Text(" @").Name(rsp).Text(" >NUL").Done();
+  uint8_t before = 0;
+  const bool existed = Exists(archiveName, &before);
+  if (existed) dos::SetAttributes(archiveName, 0);
+  if (!command.empty()) run::RunExternal(s, command, run::kRunModeQuiet, "");
+  uint8_t after = 0;
+  if (!Exists(archiveName, &after) || after == 0) {
+    if (existed && before > 0) dos::SetAttributes(archiveName, before);
+    ui::ShowMessage(s, ui::kMsgArchivingError);
+    return;
+  }
+  if (s.MoveFiles != 0)
+    for (const std::string& f : files) {
+      dos::SetAttributes(f, 0);
+      dos::Delete(f);
+    }
+}
 
 std::string WithDefaultExtension(const std::string& name, const std::string& defaultExt) {
   const size_t dot = ExtensionDot(name);

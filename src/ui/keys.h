@@ -29,7 +29,7 @@ constexpr int kKeyCtrlEnter = 10;  // CTRL+ENTER gives the line feed
 constexpr int kKeyF1 = ExtendedKey(con::scan::kF1), kKeyF2 = kKeyF1 - 1, kKeyF3 = kKeyF1 - 2,
               kKeyF4 = kKeyF1 - 3, kKeyF5 = kKeyF1 - 4, kKeyF6 = kKeyF1 - 5, kKeyF7 = kKeyF1 - 6,
               kKeyF8 = kKeyF1 - 7, kKeyF9 = kKeyF1 - 8, kKeyF10 = ExtendedKey(con::scan::kF10);
-constexpr int kKeyShiftF1 = ExtendedKey(con::scan::kShiftF1);
+constexpr int kKeyShiftF1 = ExtendedKey(con::scan::kShiftF1), kKeyShiftF6 = kKeyShiftF1 - 5;
 constexpr int kKeyCtrlF1 = ExtendedKey(con::scan::kCtrlF1), kKeyCtrlF2 = kKeyCtrlF1 - 1,
               kKeyCtrlF3 = kKeyCtrlF1 - 2, kKeyCtrlF4 = kKeyCtrlF1 - 3, kKeyCtrlF5 = kKeyCtrlF1 - 4,
               kKeyCtrlF6 = kKeyCtrlF1 - 5;
@@ -47,6 +47,8 @@ constexpr int kKeyCtrlLeft = ExtendedKey(con::scan::kCtrlLeft),
               kKeyCtrlHome = ExtendedKey(con::scan::kCtrlHome),
               kKeyCtrlPgUp = ExtendedKey(con::scan::kCtrlPgUp);
 constexpr int kKeyAltB = -48, kKeyAltC = -46;  // scan codes of the B and C keys
+constexpr int kKeyAltE = -18, kKeyAltR = -19, kKeyAltP = -25, kKeyAltF = -33, kKeyAltG = -34,
+              kKeyAltX = -45, kKeyAltV = -47, kKeyAltN = -49;
 
 // The two ranges of file-command keys: F2 to F6 and CTRL+F2 to CTRL+F6.
 constexpr bool IsF2ToF6(int e) { return e <= kKeyF2 && e >= kKeyF6; }

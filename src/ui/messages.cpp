@@ -52,9 +52,9 @@ std::string MessageText(int code) {
     case -161: return " Not Supported For This Archive Type";
     case kLinkMemberMessage: return " Error Extracting (Member Is A Link, Not A File)";
     case kUnreadableDirectoryMessage: return " Cannot Read Directory (Permission Denied)";
-    case -170: return " Archived File Is Encrypted";
-    case -171: return " Wrong Password (Or Bad Archive)";
-    case -172: return " Extracted Under A Short Name (Own Name Taken Or Impossible)";
+    case kEncryptedMemberMessage: return " Archived File Is Encrypted";
+    case kWrongPasswordMessage: return " Wrong Password (Or Bad Archive)";
+    case kShortNameMessage: return " Extracted Under A Short Name (Own Name Taken Or Impossible)";
     default: return " Undefined Error " + std::to_string(std::abs(code));
   }
 }

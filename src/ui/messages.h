@@ -59,6 +59,9 @@ std::string MessageText(int code);
 // Messages of this program's own beyond the DOS-era table.
 inline constexpr int kLinkMemberMessage = -163;           // a link or device member
 inline constexpr int kUnreadableDirectoryMessage = -164;  // a directory the user may not read
+inline constexpr int kEncryptedMemberMessage = -170;      // a kind that cannot decrypt it
+inline constexpr int kWrongPasswordMessage = -171;
+inline constexpr int kShortNameMessage = -172;            // extracted under its listing name
 
 void ShowMessage(const ui::Look& s, int code);
 // The same for a text of its own (a notice that has no code).

@@ -4,15 +4,15 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/simd.h"
 #include "view/text_block.h"
 #include "view/utf8_view.h"
 
-#if defined(__SSE2__)
+#if defined(DROVER_HAVE_SSE2)
 #include <emmintrin.h>
+#endif
 
 namespace view {
-
-#endif
 
 namespace {
 
@@ -48,7 +48,7 @@ ReadAtFn HandleReader(dos::Handle h) {
 
 size_t CountByte(const char* data, size_t n, char c) {
   size_t count = 0, i = 0;
-#if defined(__SSE2__)
+#if defined(DROVER_HAVE_SSE2)
   const __m128i needle = _mm_set1_epi8(c);
   const __m128i zero = _mm_setzero_si128();
   while (n - i >= 64) {

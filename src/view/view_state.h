@@ -8,6 +8,10 @@
 
 #include "dbase/dbf_table.h"
 
+namespace pattern {
+class Pattern;
+}
+
 namespace view {
 
 struct LineCountJob;  // line_count_job.h
@@ -58,6 +62,17 @@ struct ViewState {
   // A compressed file is viewed through its decompressed copy in the work directory
   // (compressed_view.h): which file (path, size, time) it was made from, and the
   // notice of a stream that ended early.
+  // The hex view (hex_view.h): the offset of its first row (a multiple of 16), and
+  // the bytes of the last hex match (length 0: none).
+  bool HexMode = false;
+  bool HexWanted = false;   // the next open goes straight into the hex view
+  bool HexUncounted = false;  // opened in it: the text's lines are not counted yet
+  int64_t HexTop = 0;
+  int64_t HexEnteredAt = -1;  // HexTop when the text view was left for it
+  int32_t HexSavedTop = 1, HexSavedBottom = 0, HexSavedTotal = 0;
+  int64_t HexSavedBlock = 1;
+  int64_t HexMatchAt = 0, HexMatchLen = 0;
+  std::string HexSearch;  // the hex text last typed
   std::string UnpackedFrom;
   std::string UnpackedMessage;  // shown once over the window; empty: none
   // The count of a large file while it runs beside the input wait (line_count_job.h).
@@ -90,6 +105,12 @@ struct FindState {
   int16_t TermCount = 0;
   int16_t CurrentTerm = 1;     // 1-based; the term tried first
   int16_t MatchLen = 0;
+  // The regular-expression search (find_pattern.h): the pattern as typed (UTF-8) and
+  // compiled; PatternMode while it, not the terms, is what Find next repeats.
+  std::string PatternText;
+  std::shared_ptr<const pattern::Pattern> Compiled;
+  bool PatternMode = false;
+  int32_t MatchColumn = 0;     // column of the last match on SearchLine; 0: none shown
 };
 
 }  // namespace view

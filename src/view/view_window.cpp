@@ -1,5 +1,7 @@
 #include "view/view_window.h"
 
+#include "view/hex_view.h"
+
 #include <algorithm>
 #include <cctype>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "platform/display_code_page.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
+#include "platform/dos_names.h"
 #include "run/path_helpers.h"
 #include "ui/keys.h"
 #include "ui/messages.h"
@@ -27,12 +30,6 @@ namespace {
 
 int32_t ClampOffset(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 1, INT32_MAX)); }
 int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, INT32_MAX)); }
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 bool IsMulti(const Context& st) { return !st.view.SingleBlock; }
 
@@ -95,7 +92,7 @@ bool OpenDbaseView(const Context& st, const std::string& path) {
   st.view.TotalLines = st.view.FieldCount;
   st.view.SingleBlock = true;
   st.view.WordWrap = 0;
-  ui::ClearRect(2, 2, ViewRows() + 1, ViewWidth() + 1, st.cfg.TextColor);
+  ui::ClearInsideFrame(st.cfg);
   DrawStatusLine(st);
   LoadBlock(st);
   return true;
@@ -276,8 +273,8 @@ std::string CaptureSeparator(bool utf8) {
 }
 
 int EolCharFor(std::string_view fileEolChar, std::string_view extension) {
-  const std::string list = "," + Lower(fileEolChar) + ",";
-  const std::string key = "," + Lower(extension) + ":";
+  const std::string list = "," + dos::LowerAscii(fileEolChar) + ",";
+  const std::string key = "," + dos::LowerAscii(extension) + ":";
   const size_t at = list.find(key);
   if (at == std::string::npos) return -1;
   size_t p = at + key.size();
@@ -305,7 +302,7 @@ void OpenViewFile(const Context& st) {
   st.view.LinesInBlock = 0;
   const std::string ext = run::FileExtension(st.file.FileName);
   const int mapped = EolCharFor(st.cfg.FileEOLChar, ext);
-  st.view.DbaseMode = Lower(ext) == "dbf";
+  st.view.DbaseMode = dos::LowerAscii(ext) == "dbf";
   if (!st.view.DbaseMode && mapped >= 0) st.view.EolChar = static_cast<uint8_t>(mapped);
 
   std::string path = st.file.FileName, attributeFile = st.file.FileName;
@@ -355,6 +352,22 @@ void OpenViewFile(const Context& st) {
     st.view.SingleBlock = true;
   }
 
+  // Straight into the hex view when asked, or for a binary file when the setting
+  // says so: no line count is taken for it.
+  st.view.HexMode = st.view.HexUncounted = false;
+  if (dos::LowerAscii(st.cfg.BinaryView) == "hex" && !st.view.HexWanted && size > 0) ReadBlockBytes(st, nullptr, true);
+  if (st.view.HexWanted || (dos::LowerAscii(st.cfg.BinaryView) == "hex" && size > 0 &&
+                            LooksBinary(std::string_view(st.view.Block.data(), static_cast<size_t>(st.view.BlockBytes))))) {
+    WriteCaptureSeparator(st, &separatorDue, false);
+    st.view.TotalLines = 0;
+    st.view.HexUncounted = true;
+    EnterHexView(st);
+    DrawStatusLine(st);
+    ui::ClearRect(2, 2, ViewRows() + 1, ViewWidth() + 1, st.cfg.TextColor);
+    st.file.HaveFile = cfg::kFileOpen;
+    return;
+  }
+
   // A file of this system ends its lines with LF alone: shown with LF as its
   // end-of-line when nothing is configured for its extension and its first block
   // holds LF but no CR.
@@ -388,7 +401,7 @@ void OpenViewFile(const Context& st) {
 
   st.view.Block.assign(static_cast<size_t>(st.view.BlockSize), ' ');
   DrawStatusLine(st);
-  ui::ClearRect(2, 2, ViewRows() + 1, ViewWidth() + 1, st.cfg.TextColor);
+  ui::ClearInsideFrame(st.cfg);
   LoadBlock(st);
   st.file.HaveFile = cfg::kFileOpen;
   ShowUnpackMessage(st);
@@ -422,6 +435,7 @@ void CloseViewFile(const Context& st) {
   st.view.ViewFileNo = -1;
   st.view.DbaseMode = false;
   st.view.Utf8 = false;
+  st.view.HexMode = false;
   st.view.Lines.assign(1, std::string());
   st.view.WrapMarks.assign(1, 0);
   st.view.Block.clear();
@@ -435,6 +449,10 @@ void ApplyPendingTopShift(const Context& st) {
 }
 
 void DrawViewWindow(const Context& st) {
+  if (st.view.HexMode) {
+    DrawHexWindow(st);
+    return;
+  }
   const int R = ViewRows(), W = ViewWidth();
   con::Active().SetCursor(2, 2);
   if (st.view.Utf8 && !st.view.DbaseMode) {

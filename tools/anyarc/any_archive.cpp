@@ -55,6 +55,12 @@ bool IsDirEntry(archive_entry* e) { return archive_entry_filetype(e) == AE_IFDIR
 
 void SetPassphrase(const std::string& password) { Passphrase() = password; }
 
+archive* OpenForReading(const std::string& hostPath, std::string* error) {
+  Reader a;
+  *error = Open(hostPath, &a);
+  return error->empty() ? a.release() : nullptr;
+}
+
 bool CanDecrypt(const std::string& format) { return format == "Zip"; }
 
 std::string FormatLabel(int fmt) {

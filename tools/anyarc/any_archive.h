@@ -8,7 +8,13 @@
 #include <string>
 #include <vector>
 
+struct archive;
+
 namespace anyarc {
+
+// A libarchive reader over the file, taking every kind read here (and the password
+// given); free it with archive_read_free. nullptr with *error.
+struct archive* OpenForReading(const std::string& hostPath, std::string* error);
 
 struct Member {
   std::string name;     // as stored, "/" separated

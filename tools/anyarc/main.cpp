@@ -1,8 +1,8 @@
 // The reader of the other archive kinds (tar and its compressed forms, 7z, rar, cab,
 // iso, cpio, .deb, .rpm). Takes the extractor's command lines of the ZIP programs:
 // "-v" lists in the same columns, "-t" tests, otherwise the named members (or all) are
-// extracted into the target directory; "-o" replaces existing files. These archives
-// are only read: there is no command that changes one.
+// extracted into the target directory; "-o" replaces existing files. "a" and "d" add
+// to and delete from the kinds libarchive writes (any_write_main.h).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +13,7 @@
 
 #include "any_archive.h"
 #include "any_listing.h"
+#include "any_write_main.h"
 #include "common/dos_args.h"
 #include "common/extractor_args.h"
 #include "common/extract_policy.h"
@@ -26,8 +27,9 @@ void Usage() {
                "  -v  list the members     -t  test the members\n"
                "  -o  overwrite existing files     -d  recreate the stored directories\n"
                "  -h  extract under the members' own names (not the listing's short ones)\n"
+               "       anyarc a|d archive names | @list   (anyarc a alone tells more)\n"
                "Reads tar (also .gz, .bz2, .xz, .zst, .lz4), 7z, rar, cab, iso, cpio, .deb and .rpm\n"
-               "archives; they cannot be changed.\n");
+               "archives; writes tar (plain, .gz, .bz2, .xz, .zst), 7z, zip and cpio.\n");
 }
 
 std::string Shown(const std::string& s) { return tools::PrintableName(s); }
@@ -36,6 +38,9 @@ std::string Shown(const std::string& s) { return tools::PrintableName(s); }
 
 int main(int argc, char** argv) {
   tools::InitDosArgs();
+  if (argc >= 2 && (std::string(argv[1]) == "a" || std::string(argv[1]) == "d" || std::string(argv[1]) == "A" ||
+                    std::string(argv[1]) == "D"))
+    return anyarc::WriteMain(argc, argv);
   tools::ExtractorOptions opt;
   char bad = 0;
   if (!tools::ParseExtractorOptions(argc, argv, &opt, &bad)) {
