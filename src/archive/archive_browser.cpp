@@ -392,7 +392,10 @@ After Delete(const Context& st, LevelState& level) {
   }
   int64_t before = -1, after = -1;
   FileInfo(level.archiveName, &before);
-  if (!command.empty()) run::RunExternal(s, command, run::kRunModeQuiet, "");
+  if (!command.empty()) {
+    const CodePageForChildren names(s, level.kind, level.type);
+    run::RunExternal(s, command, run::kRunModeQuiet, "");
+  }
   if (!FileInfo(level.archiveName, &after)) {
     RemoveLastTailPart(st.archive.ArchivePathTail);
     st.archive.ArchiveLevel = kArchiveLeft;
@@ -501,6 +504,7 @@ bool ListArchive(const Context& st, LevelState& level) {
   // a listing left by another archive of the same type must not stand in for this one
   dos::Delete(listing);
   const std::string command = ListCommand(s, level.kind, level.type, level.archiveName, listing);
+  const CodePageForChildren names(s, level.kind, level.type);
   if (!command.empty() && run::RunExternal(s, command, run::kRunModeQuiet, "") == run::kNoInterpreter) {
     CloseBrowser(st);
     return false;
@@ -559,7 +563,10 @@ int ExtractMembers(const cfg::Settings& s, const LevelState& level, const std::s
       ExtractCommands(s, level.kind, level.type, level.archiveName, target, rsp, members, ownNames);
   if (plan.commands.empty()) return ui::kMsgExtractError;
   if (plan.usesResponse && run::WriteResponseFile(rsp, plan.responsePrefix, members) != 0) return ui::kMsgExtractError;
-  for (const std::string& c : plan.commands) run::RunExternal(s, c, run::kRunModeQuiet, "");
+  {
+    const CodePageForChildren names(s, level.kind, level.type);
+    for (const std::string& c : plan.commands) run::RunExternal(s, c, run::kRunModeQuiet, "");
+  }
   if (ownNames) {
     // Host names: the DOS view of the folder shows long ones under aliases.
     std::string hostDir;
