@@ -7,14 +7,50 @@
 #include "ui/help.h"
 #include "ui/keys.h"
 #include "ui/row25.h"
+#include "view/compressed_view.h"
+#include "view/line_count_job.h"
 #include "view/find.h"
+#include "view/find_pattern.h"
+#include "view/hex_view.h"
+#include "view/view_goto.h"
 #include "view/status_line.h"
 #include "view/view_commands.h"
 #include "view/view_window.h"
 
 namespace app {
 
+namespace {
+
+// The hex view takes the moves and the searches; the other commands act as ever.
+bool HexCommand(ProgramState& st, int command) {
+  switch (command) {
+    case ui::kKeyDown: case ui::kKeyPgDn: case ui::kKeyUp: case ui::kKeyPgUp: case ui::kKeyHome: case ui::kKeyEnd:
+      view::NavigateHex(st, command);
+      return true;
+    case ui::kKeyLeft: case ui::kKeyRight: case ui::kKeyCtrlHome: case ui::kKeyCtrlEnd: case ui::kKeyCtrlLeft:
+    case ui::kKeyCtrlRight: case kCmdWordWrap: case kCmdGoToLine:
+      return true;
+    case kCmdFind: case kCmdFindPattern:
+      view::FindHex(st, true, false);
+      return true;
+    case kCmdFindBackward: case kCmdFindPatternBackward:
+      view::FindHex(st, true, true);
+      return true;
+    case kCmdFindNext: case kCmdFindNextCtrlN:
+      view::FindHex(st, false, false);
+      return true;
+    case kCmdFindAgainBackward:
+      view::FindHex(st, false, true);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 bool DispatchCommand(ProgramState& st, int command) {
+  if (st.view.HexMode && HexCommand(st, command)) return true;
   switch (command) {
     case ui::kKeyDown: case ui::kKeyPgDn: case ui::kKeyUp:  // lines, pages, ends
     case ui::kKeyPgUp: case ui::kKeyHome: case ui::kKeyEnd:
@@ -26,9 +62,33 @@ bool DispatchCommand(ProgramState& st, int command) {
     case kCmdFind:
     case kCmdFindNext:
     case kCmdFindNextCtrlN:
+      view::NeedLineCount(st);  // a search may end at the file's end
       view::Find(st, command);
       return true;
+    case kCmdFindPattern:
+    case kCmdFindPatternBackward:
+      view::FindPatternCommand(st, command == kCmdFindPatternBackward);
+      return true;
+    case kCmdFindBackward:
+      view::FindBackwardCommand(st);
+      return true;
+    case kCmdFindAgainBackward:
+      view::FindAgainBackward(st);
+      return true;
+    case kCmdGoToLine:
+      view::GoToLineCommand(st);
+      return true;
+    case kCmdGoToPercent:
+      view::GoToPercentCommand(st);
+      return true;
+    case kCmdHexView:
+      view::ToggleHexView(st);
+      return true;
     case kCmdOpen:
+      if (view::UnpackPending(st)) {  // ESC stops the decompression and keeps what is shown
+        view::StopUnpack(st);
+        return true;
+      }
       return OpenAnotherFile(st);
     case kCmdHelp:
       ui::ShowHelp(st.cfg);

@@ -30,6 +30,15 @@ enum Command : int {
   kCmdDbaseInfo = ui::kKeyCtrlF1,
   kCmdQuitMiddle = ui::kEventMiddle,
   kCmdUtilsBar = -1000,  // the menu's Utils item: opens the second bar, runs nothing
+  // Beyond the PC's commands: ALT and a letter.
+  kCmdFindPattern = ui::kKeyAltR,
+  kCmdFindPatternBackward = ui::kKeyAltE,
+  kCmdFindBackward = ui::kKeyAltV,
+  kCmdFindAgainBackward = ui::kKeyAltN,
+  kCmdGoToLine = ui::kKeyAltG,
+  kCmdGoToPercent = ui::kKeyAltP,
+  kCmdHexView = ui::kKeyAltX,
+  kCmdFollow = ui::kKeyAltF,
 };
 
 // Runs the command; false when the program must end (Quit, or Open left the first

@@ -35,12 +35,14 @@ bool ChooseFirstFile(ProgramState& st) {
       dirlist::RunDirectoryList(st);
       if (st.file.HaveFile != cfg::kFileOpen) return false;
     }
-    arch::BrowseArchive(st);
+    // A file the command line asks to see in hex is shown as bytes, archive or image.
+    if (!st.view.HexWanted) arch::BrowseArchive(st);
     if (st.archive.ArchiveLevel == arch::kArchiveLeft) {
       st.file.HaveFile = cfg::kNoFile;
       continue;
     }
-    handoff::ViewImageFile(st);
+    if (st.view.HexWanted) st.image.ImageResult = 0;
+    else handoff::ViewImageFile(st);
     if (st.image.ImageResult == 0) {
       view::OpenViewFile(st);
       if (st.file.HaveFile == cfg::kFileOpen) return true;
@@ -53,7 +55,7 @@ bool ChooseFirstFile(ProgramState& st) {
 bool OpenAnotherFile(ProgramState& st) {
   view::CloseViewFile(st);
   if (view::IsCompressedName(st.file.FileName)) view::DropUnpacked(st);
-  ui::ClearRect(2, 2, ui::BarRow() - 2, ui::ScreenCols() - 1, st.cfg.TextColor);
+  ui::ClearInsideFrame(st.cfg);
   if (st.archive.ArchiveLevel >= 1 && !st.archive.ExtractedToSecond) dos::Delete(st.cfg.WorkDir1 + st.file.FileName);
   st.file.HaveFile = cfg::kNoFile;
   while (st.file.HaveFile != cfg::kFileOpen) {

@@ -11,6 +11,8 @@
 #include "ui/messages.h"
 #include "ui/row25.h"
 #include "ui/screen.h"
+#include "view/compressed_view.h"
+#include "view/line_count_job.h"
 #include "view/status_line.h"
 #include "view/view_window.h"
 
@@ -20,10 +22,13 @@ namespace {
 
 void DrawIndicators(ProgramState& st) {
   const cfg::Settings& s = st.cfg;
+  if (view::UnpackPending(st)) return;  // row 25 shows the decompression's progress
   // Col: and the percentage keep their distance from the bar's right end.
   const int bar = ui::BarRow(), right = ui::ScreenCols();
   ui::PutText("Col:" + std::to_string(st.view.HorizOffset) + "      ", bar, right - 15, s.HMBarColor);
-  if (!st.view.DbaseMode) {
+  if (!st.view.DbaseMode && view::LineCountPending(st)) {
+    ui::PutText("     ", bar, right - 4, s.HMBarColor);  // follows once the count is known
+  } else if (!st.view.DbaseMode) {
     // An empty file has no lines: show it as seen to the end instead of dividing by 0.
     const int64_t pct = st.view.TotalLines > 0 ? int64_t{st.view.BottomLine} * 100 / st.view.TotalLines : 100;
     ui::PutText(std::to_string(pct) + "%  ", bar, right - 4, s.HMBarColor);
@@ -87,7 +92,11 @@ bool MainLoopPass(ProgramState& st) {
     st.Event = static_cast<int16_t>(ui::WaitEvent(&row, &col, true));
     st.MouseRow = static_cast<int16_t>(row);
     st.MouseCol = static_cast<int16_t>(col);
-    if (st.Event == ui::kEventResize) {
+    if (st.Event == ui::kEventWorkDone) {
+      view::ShowUnpackProgress(st);
+      view::TakeLineCount(st);  // the next pass shows the percentage
+      st.Command = kCmdNothing;
+    } else if (st.Event == ui::kEventResize) {
       // The next pass draws the window at the new size, over the frame and bar drawn here.
       view::FitViewToScreen(st);
       view::DrawStatusLine(st);

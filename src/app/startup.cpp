@@ -54,7 +54,7 @@ void TakeCommandLineFile(ProgramState& st) {
   // A wildcard would find some other file: only a plain name counts.
   if (name.empty() || name.find_first_of("*?") != std::string::npos) return;
   dos::FindData fd;
-  const bool found = dos::FindFirst(name, 0x27, &fd) == 0;
+  const bool found = dos::FindFirst(name, dos::kAnyFileMask, &fd) == 0;
   dos::FindClose(&fd);
   if (!found) {
     OpenCommandLineFolder(name);
@@ -120,8 +120,9 @@ void RemoveWorkDirectoriesOnSignal(const cfg::Settings& s) {
 
 }  // namespace
 
-int RunDrover(const std::vector<std::string>& args) {
+int RunDrover(const std::vector<std::string>& args, const view::StartView& start) {
   ProgramState st;
+  st.start = start;
   return RunDroverWith(st, args, dos::ProgramPath());
 }
 
@@ -152,13 +153,21 @@ int RunDroverWith(ProgramState& st, const std::vector<std::string>& args,
   st.find.SearchLine = st.find.SearchColumn = 1;
   st.capture.CaptureFileName = st.cfg.WorkDir + "drover.cap";
   TakeCommandLineFile(st);
+  const bool fileNamed = st.file.HaveFile == cfg::kFileOpen;
+  st.view.HexWanted = fileNamed && st.start.hex;
   ui::InstallMouse(st.cfg);
   c.SetCursor(1, 2);
   c.ShowCursor(false);
   ui::DrawFrame(st.cfg);
-  ui::ClearRect(2, 2, ui::BarRow() - 2, ui::ScreenCols() - 1, st.cfg.TextColor);
+  ui::ClearInsideFrame(st.cfg);
   c.ShowPointer();
-  if (ChooseFirstFile(st)) RunMainLoop(st);
+  const bool chosen = ChooseFirstFile(st);
+  st.view.HexWanted = false;
+  if (chosen) {
+    // The command line's view options are for the file it named.
+    if (fileNamed && st.archive.ArchiveLevel == 0) view::ApplyStartView(st, st.start);
+    RunMainLoop(st);
+  }
   RunExitSequence(st);
   handoff::SetImageQuitAction([] { std::exit(0); });
   return 0;

@@ -11,6 +11,7 @@
 #include "archive/own_names.h"
 #include "archive/read_only_kinds.h"
 #include "config/write_test.h"
+#include "dirlist/list_commands.h"
 #include "dirlist/list_window.h"
 #include "platform/console.h"
 #include "platform/dos_drives.h"
@@ -40,18 +41,6 @@ namespace {
 
 // Codes the list loop hands on that the chooser does not produce itself.
 constexpr int kCodeCtrlEnter = ui::kKeyCtrlEnter + 0x10000;
-
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
 
 bool FileInfo(const std::string& name, int64_t* size) {
   dos::FindData fd;
@@ -83,11 +72,6 @@ void DeleteCopy(const std::string& dir, const std::string& member) {
   if (name.empty()) return;
   dos::SetAttributes(dir + name, 0);
   dos::Delete(dir + name);
-}
-
-bool DrivesAnswer(const cfg::Settings& s) {
-  if (dos::TestDrive(dos::CurrentDrive()) == 0) return true;
-  return !s.WorkDir1.empty() && dos::TestDrive(s.WorkDir1[0]) == 0;
 }
 
 std::string CurrentDriveAndDir() {
@@ -283,7 +267,7 @@ int ListLoop(const Context& st, LevelState& level) {
           ToggleTag(level);
           break;
         }
-        if (!DrivesAnswer(s)) {
+        if (!dirlist::DrivesAnswer(s)) {
           ui::ShowMessage(s, dos::kCriticalErrorNumber);
           break;
         }
@@ -304,7 +288,7 @@ bool AskExtractDir(const Context& st) {
     int exitKey = 0, column = 18;
     ui::EditField(dir, 62, 64, 0, exitKey, ui::BarRow(), column, s.HMBarColor, s.HMBarColor);
     if (exitKey == ui::kKeyEsc) return false;
-    if (dir.empty()) dir = Lower(st.file.CurrentDosPath);
+    if (dir.empty()) dir = dos::LowerAscii(st.file.CurrentDosPath);
     if (dos::TypedPathToDos(dir, &dir) != 0) {
       ui::ShowMessage(s, ui::kMsgPathNotFound);
       continue;
@@ -525,7 +509,7 @@ bool ListArchive(const Context& st, LevelState& level) {
 
 std::string ArchivePathLine(const std::string& currentDosPath, const std::string& pathTail, int width) {
   std::string path = currentDosPath.size() == 3 ? currentDosPath.substr(0, 2) : currentDosPath;
-  path = Upper(path + pathTail);
+  path = dos::UpperAscii(path + pathTail);
   const size_t room = static_cast<size_t>(width) - 4;
   if (path.size() > room) path = ".." + path.substr(path.size() - room);
   return ui::PadRight(" " + path, width);

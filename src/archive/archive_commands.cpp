@@ -1,21 +1,15 @@
 #include "archive/archive_commands.h"
 
 #include "archive/read_only_kinds.h"
+#include "platform/dos_names.h"
 #include "ui/messages.h"
 
 namespace arch {
 
 namespace {
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 bool EndsWith(std::string_view text, std::string_view tail) {
-  const std::string t = Lower(text);
+  const std::string t = dos::LowerAscii(text);
   return t.size() >= tail.size() && t.compare(t.size() - tail.size(), tail.size(), tail) == 0;
 }
 
@@ -208,7 +202,7 @@ std::string DeleteCommand(const cfg::Settings& s, ArchiverKind kind, std::string
 std::string UpdateCommand(const cfg::Settings& s, std::string_view archiveExt, const std::string& archive,
                           const std::string& copy, int* error) {
   *error = 0;
-  const std::string ext = Lower(archiveExt);
+  const std::string ext = dos::LowerAscii(archiveExt);
   const std::string drive = DriveText(s);
   std::string program, head;
   if (ext == "arc") {

@@ -5,6 +5,7 @@
 #include "archive/archive_commands.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_files.h"
+#include "platform/dos_names.h"
 #include "run/command_line.h"
 #include "run/path_helpers.h"
 #include "run/response_list.h"
@@ -19,14 +20,8 @@ namespace {
 
 constexpr const char* kTypes[] = {"arc", "arj", "lzh", "pak", "zip"};
 
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 bool EndsWith(const std::string& text, const char* tail) {
-  const std::string t = Lower(text), e = tail;
+  const std::string t = dos::LowerAscii(text), e = tail;
   return t.size() >= e.size() && t.compare(t.size() - e.size(), e.size(), e) == 0;
 }
 

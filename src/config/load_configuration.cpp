@@ -39,8 +39,6 @@ LoadResult Fail(const char* message) {
   return LoadResult::kEndFailed;
 }
 
-std::string Lower(const std::string& s) { return dos::LowerAscii(s); }
-
 // The first work directory goes under `temp` only when it can be made private there.
 // When the name is taken by what this user cannot use (another user's work directory,
 // a link), the user's own folder in `temp` ("DU" and the user number) takes its place
@@ -79,11 +77,11 @@ void ApplyIniLines(Settings* s, const std::vector<std::string>& lines) {
   DeriveMousePointerColours(s);
   for (std::string* t : {&s->OtherArcExt, &s->FileEOLChar, &s->Editor, &s->ARC, &s->ARJ,
                          &s->LZH, &s->PAK, &s->ZIP, &s->ROARC, &s->ReadOnlyArcExt})
-    *t = Lower(*t);
+    *t = dos::LowerAscii(*t);
   AddTrailingBackslash(&s->WorkDir);
   s->WorkDirNoSlash = s->WorkDir.empty() ? std::string() : s->WorkDir.substr(0, s->WorkDir.size() - 1);
   for (std::string* a : {&s->ARC, &s->ARJ, &s->LZH, &s->PAK, &s->ZIP, &s->ROARC})
-    if (a->empty() || !Exists(*a, 0x27)) a->clear();
+    if (a->empty() || !Exists(*a, dos::kAnyFileMask)) a->clear();
 }
 
 int64_t MeasureDelayCalibration() {
@@ -123,7 +121,7 @@ LoadResult LoadConfigurationFor(Settings* s, std::string_view fileName,
 
   // 3. The file, written with defaults when missing.
   s->ConfigPath = s->ProgramDir + std::string(fileName);
-  if (!Exists(s->ConfigPath, 0x07)) {
+  if (!Exists(s->ConfigPath, dos::kAttrReadOnly | dos::kAttrHidden | dos::kAttrSystem)) {
     if (WriteDefaultConfiguration(s->ConfigPath, commandLine) != 0) {
       con::Active().Teletype("DeskROVER Cannot Write " + s->ConfigPath + "\r\n");
       return Fail(nullptr);

@@ -145,7 +145,7 @@ void CreateDbfCommand(const cfg::Settings& s) {
   const std::string dir = dos::CurrentDir();
   run::RunExternal(s, s.Editor + " " + structure, run::kRunModeInteractive, "");
   dos::FindData fd;
-  const bool written = dos::FindFirst(structure, 0x27, &fd) == 0 && fd.size64 > 2;
+  const bool written = dos::FindFirst(structure, dos::kAnyFileMask, &fd) == 0 && fd.size64 > 2;
   dos::FindClose(&fd);
   if (written && ui::AskYesNo(s, " Create DBF Structure [Y/n]?", 30, 23, 24, true)) {
     ui::ShowRow25Text(s, " Creating DBF File....");

@@ -33,14 +33,7 @@ namespace {
 using dirlist::DirListState;
 using dirlist::EntryKind;
 
-constexpr uint8_t kFileMask = 0x27;
-
-// The drive test before leaving the loop: the current drive or the drive of the first
-// work directory must answer.
-bool DrivesAnswer(const cfg::Settings& s) {
-  if (dos::TestDrive(dos::CurrentDrive()) == 0) return true;
-  return !s.WorkDir1.empty() && dos::TestDrive(s.WorkDir1[0]) == 0;
-}
+constexpr std::string_view kFileCommandKeys = "F7=Folder  F8=Copy  F9=Move  ";
 
 // ENTER on a drive entry.
 void ChooseDrive(const Context& st, char letter) {
@@ -146,6 +139,10 @@ void RunDirectoryList(const Context& st) {
 
   for (;;) {
     ui::ShowRow25Text(s, dirlist::ListPrompt(s, list.TagCount));
+    // Where the bar has room beyond the PC's 80 columns, the file commands' keys.
+    if (ui::ScreenCols() >= 80 + static_cast<int>(kFileCommandKeys.size()))
+      ui::PutText(kFileCommandKeys, ui::BarRow(), ui::ScreenCols() - static_cast<int>(kFileCommandKeys.size()) + 1,
+                  s.HMBarColor);
     int count = list.Count;
     const ui::ListBox& box = window.Box();
     int row = box.ItemRow(), col = box.ItemCol();
@@ -231,7 +228,7 @@ void RunDirectoryList(const Context& st) {
         dirlist::ToggleTag(list);
         continue;
       }
-      if (!DrivesAnswer(s)) {
+      if (!dirlist::DrivesAnswer(s)) {
         ui::ShowMessage(s, dos::kCriticalErrorNumber);
         continue;
       }
@@ -266,7 +263,7 @@ void RunDirectoryList(const Context& st) {
           case EntryKind::kFile: {
             const std::string name = dirlist::EntryFileName(entry);
             dos::FindData fd;
-            const int rc = dos::FindFirst(name, kFileMask, &fd);
+            const int rc = dos::FindFirst(name, dos::kAnyFileMask, &fd);
             dos::FindClose(&fd);
             std::string qualified;
             if (rc != 0 || dos::Qualify(name, &qualified) != 0) {

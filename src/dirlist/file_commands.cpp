@@ -21,8 +21,8 @@ namespace dirlist {
 namespace {
 
 constexpr int kPathMessage = 76;  // " Path Not Found"
-constexpr int kEscape = 27;
-constexpr int kEnter = 13;
+constexpr int kEscape = ui::kKeyEsc;
+constexpr int kEnter = ui::kKeyEnter;
 // Row 25 is redrawn (and ESC looked for) at most this often during long work.
 constexpr auto kProgressPause = std::chrono::milliseconds(100);
 // The longest name a question shows (a longer one keeps its end): the replace

@@ -7,13 +7,14 @@
 
 #include "config/settings.h"
 #include "dirlist/dir_entries.h"
+#include "ui/keys.h"
 
 namespace dirlist {
 
-// The keys of these commands (minus the scan code).
-constexpr int kKeyMakeFolder = -65;  // F7
-constexpr int kKeyCopy = -66;        // F8
-constexpr int kKeyMove = -67;        // F9
+// The keys of these commands.
+constexpr int kKeyMakeFolder = ui::kKeyF7;
+constexpr int kKeyCopy = ui::kKeyF8;
+constexpr int kKeyMove = ui::kKeyF9;
 
 // F7: asks " Folder Name:" and makes the folder. True when one was made; *made holds
 // its DOS name (the list highlights it when it is listed).

@@ -18,12 +18,6 @@ namespace dirlist {
 
 namespace {
 
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return s;
-}
-
 std::string TrimRight(std::string s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == kTagMark)) s.pop_back();
   return s;
@@ -62,7 +56,7 @@ std::string AliasedHostName(const std::string& currentDosPath, const std::string
   const int rc = dos::FindFirst(dir + name, dos::kAttrHidden | dos::kAttrSystem | dos::kAttrDirectory, &found);
   std::string host = rc == 0 ? found.hostName : std::string();
   dos::FindClose(&found);
-  if (host.empty() || Upper(host) == Upper(name)) return {};
+  if (host.empty() || dos::UpperAscii(host) == dos::UpperAscii(name)) return {};
   return host;
 }
 
@@ -108,12 +102,12 @@ std::vector<std::string> LongNames(const std::string& currentDosPath, const DirL
     if (kind == EntryKind::kParent || kind == EntryKind::kDrive) continue;
     const std::string& entry = list.entries[i];
     const std::string dosName = kind == EntryKind::kFile ? EntryFileName(entry) : TrimRight(entry.substr(0, 12));
-    const size_t at = listing->FindDosName(Upper(dosName));
+    const size_t at = listing->FindDosName(dos::UpperAscii(dosName));
     if (at == dos::DosDirListing::npos) continue;
     const std::string& host = listing->HostName(at);
     // A folder shows its name as it is on disk; a file's entry is its name already
     // when the two differ only in case.
-    if (kind == EntryKind::kDirectory ? host == dosName : Upper(host) == Upper(dosName)) continue;
+    if (kind == EntryKind::kDirectory ? host == dosName : dos::UpperAscii(host) == dos::UpperAscii(dosName)) continue;
     std::u32string cells;
     NameCells(host, &names[i], &cells);
     if (unicode) (*unicode)[i] = std::move(cells);
@@ -152,7 +146,7 @@ std::vector<std::string> EntryDetails(const std::string& currentDosPath, const D
     if (kind == EntryKind::kParent || kind == EntryKind::kDrive) continue;
     const std::string& entry = list.entries[i];
     const std::string dosName = kind == EntryKind::kFile ? EntryFileName(entry) : TrimRight(entry.substr(0, 12));
-    const size_t at = listing->FindDosName(Upper(dosName));
+    const size_t at = listing->FindDosName(dos::UpperAscii(dosName));
     if (at == dos::DosDirListing::npos) continue;
     host::FileInfo info;
     if (host::Stat(host::JoinPath(hostDir, listing->HostName(at)), &info) != 0) continue;
@@ -177,7 +171,7 @@ void SortByShownNames(DirListState& list, const std::vector<std::string>& longNa
     std::vector<Item> items;
     for (int p = first; p < first + count; ++p) {
       const std::string name = ShownName(list, longNames, p);
-      std::string key = Upper(name);
+      std::string key = dos::UpperAscii(name);
       if (byExtension) {
         const size_t dot = key.find_last_of('.');
         key = (dot == std::string::npos || dot == 0 ? std::string() : key.substr(dot + 1)) + '\x01' + key;

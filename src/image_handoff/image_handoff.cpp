@@ -35,7 +35,7 @@ std::string Number(int v) { return std::to_string(v); }
 // Size of a file in bytes, -1 when it cannot be found.
 int64_t SizeOf(const std::string& path) {
   dos::FindData fd;
-  const int rc = dos::FindFirst(path, 0x27, &fd);
+  const int rc = dos::FindFirst(path, dos::kAnyFileMask, &fd);
   dos::FindClose(&fd);
   return rc == 0 ? fd.size64 : -1;
 }

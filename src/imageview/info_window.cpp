@@ -5,6 +5,7 @@
 #include "imageview/command_key.h"
 #include "imageview/load_image.h"
 #include "imageview/show_image.h"
+#include "imageview/viewer_keys.h"
 #include "imageview/viewer_screen.h"
 #include "imaging/imaging.h"
 #include "platform/dos_drives.h"
@@ -242,7 +243,7 @@ int ShowImageInformation(Viewer& v) {
   v.console->Present();
   for (;;) {
     const int key = ReadCommandKey(v, true);
-    if (key == 27 || key == 1001) break;
+    if (key == kVkEsc || key == kVkRightButton) break;
   }
   WaitButtonsReleased(v);
   return kKeepGoing;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "imageview/command_key.h"
+#include "imageview/viewer_keys.h"
 #include "imaging/image_record.h"
 #include "platform/bios_clock.h"
 #include "platform/sound.h"
@@ -168,7 +169,7 @@ int ShowError(Viewer& v, int code) {
     snd::PlayTones({{1190000 / 1139, 1}, {1190000 / 1355, 1}, {1190000 / 760, 1}});
   for (;;) {
     const int key = ReadCommandKey(v, true);
-    if (key == 27 || key == 1001) {
+    if (key == kVkEsc || key == kVkRightButton) {
       WaitButtonsReleased(v);
       return key;
     }

@@ -194,7 +194,6 @@ int ReadBmp(std::span<const uint8_t> b, ImageRecord& image, RgbImage& rgb, BmpHe
   if (rc != kImageOk) return rc;
   const int bpp = h.bitsPerPixel;
   const bool table = bpp <= 8;
-  if ((rc = CheckPictureSize(h.width, h.height, table ? 2 : 7, kUnreadableBmp)) != kImageOk) return rc;
   const size_t entryBytes = h.headerSize == 12 ? 3 : 4;
   const size_t tableAt = kFileHeader + h.headerSize + (h.compression == kBitFields && h.headerSize == 40 ? 12 : 0);
   // An OS/2 table ends where the data begins; in the others an offset pointing into
@@ -209,6 +208,7 @@ int ReadBmp(std::span<const uint8_t> b, ImageRecord& image, RgbImage& rgb, BmpHe
   // Every row must be there (a file cut short is refused, as by the peer readers).
   if (!rle && b.size() - h.dataOffset < stride * (h.height - 1) + (static_cast<size_t>(h.width) * bpp + 7) / 8)
     return kUnreadableBmp;
+  if ((rc = CheckPictureSize(h.width, h.height, table ? 2 : 7, kUnreadableBmp)) != kImageOk) return rc;
   if (!table) return DecodeTrueColour(b, h, stride, rgb);
 
   if ((rc = AllocateImage(image, h.width, h.height)) != kImageOk) return rc;

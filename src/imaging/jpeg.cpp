@@ -57,7 +57,12 @@ int EstimateQuality(const jpeg_decompress_struct& info) {
   const JQUANT_TBL* t = info.quant_tbl_ptrs[0];
   if (!t) return 0;
   double scale = 0;
-  for (int i = 0; i < 64; ++i) scale += t->quantval[i] * 100.0 / kStdLuminance[i];
+  bool ones = true;  // quality 100 makes every entry 1, which the scaling cannot show
+  for (int i = 0; i < 64; ++i) {
+    scale += t->quantval[i] * 100.0 / kStdLuminance[i];
+    ones = ones && t->quantval[i] == 1;
+  }
+  if (ones) return 100;
   scale /= 64;
   const double q = scale <= 100 ? (200 - scale) / 2 : 5000 / scale;
   return q < 1 ? 1 : q > 100 ? 100 : static_cast<int>(q + 0.5);
@@ -108,6 +113,10 @@ int DecodeJpeg(Decode& d, std::span<const uint8_t> b, JpegHeader& h, ImageRecord
   FillHeader(d, h);
   const bool grey = d.info.num_components == 1;
   const bool inks = d.info.jpeg_color_space == JCS_CMYK || d.info.jpeg_color_space == JCS_YCCK;
+  // A sequential file spends at least a bit on every 8x8 block: one that could not
+  // hold the picture its header claims is refused before anything is allocated.
+  if (!h.progressive && static_cast<uint64_t>(b.size()) * 8 < (static_cast<uint64_t>(h.width) / 8) * (h.height / 8))
+    return kUnreadableJpeg;
   // Planes, the working copy and a turned copy.
   int rc = CheckPictureSize(h.width, h.height, grey ? 2 : 7, kUnreadableJpeg);
   if (rc != kImageOk) return rc;

@@ -33,6 +33,7 @@ struct Decode {
   png_infop info = nullptr;
   Source source{};
   std::vector<uint8_t> rows;
+  std::vector<png_bytep> pointers;  // of an interlaced picture's rows
   ~Decode() { png_destroy_read_struct(&png, &info, nullptr); }
 };
 
@@ -106,10 +107,10 @@ int DecodePng(Decode& d, PngHeader& h, ImageRecord& image, RgbImage& rgb) {
       for (int x = 0; x < h.width; ++x) out[x] = OverBackground(px[2 * x], px[2 * x + 1]);
   };
   if (whole) {
-    std::vector<png_bytep> pointers(h.height);
-    for (int y = 0; y < h.height; ++y) pointers[y] = d.rows.data() + rowBytes * y;
-    png_read_image(d.png, pointers.data());
-    for (int y = 0; y < h.height; ++y) put(y, pointers[y]);
+    d.pointers.resize(h.height);
+    for (int y = 0; y < h.height; ++y) d.pointers[y] = d.rows.data() + rowBytes * y;
+    png_read_image(d.png, d.pointers.data());
+    for (int y = 0; y < h.height; ++y) put(y, d.pointers[y]);
   } else {
     for (int y = 0; y < h.height; ++y) {
       png_read_row(d.png, d.rows.data(), nullptr);

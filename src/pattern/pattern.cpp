@@ -62,7 +62,7 @@ re2::RE2::Options Options(bool manyLines) {
 
 struct Pattern::Engines {
   std::unique_ptr<re2::RE2> line;
-  re2::FilteredRE2 filter{3};  // atoms of three bytes or more
+  re2::FilteredRE2 filter{1};  // atoms of any length: each is cheap to look for
   bool filtered = false;        // the filter holds the pattern over many lines
 };
 

@@ -16,8 +16,11 @@ namespace host {
 
 namespace {
 
-// copy_file_range moves this much between two progress reports (and ESC checks).
-constexpr size_t kCopyChunk = 32u << 20;
+// copy_file_range moves this much between two progress reports (and ESC checks):
+// a fraction of a second on a disk, few calls for a large file.
+constexpr size_t kCopyChunk = 256u << 20;
+// Files from this size on are read with the kernel told that it goes in order.
+constexpr int64_t kSequentialHint = 1 << 20;
 constexpr size_t kBufferSize = 1u << 20;
 
 EntryKind KindOf(mode_t m) {
@@ -63,6 +66,33 @@ std::string TemporaryName(const std::string& dir) {
   return Join(dir, ".~drover-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".tmp");
 }
 
+std::string BaseOf(const std::string& path) {
+  const size_t cut = path.find_last_of('/');
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// A folder held open while its entries are worked on: each file is then opened and
+// named relative to it, without walking its whole path again.
+class HeldDir {
+ public:
+  ~HeldDir() { Drop(); }
+  int Fd(const std::string& dir) {
+    if (fd_ >= 0 && dir == dir_) return fd_;
+    Drop();
+    fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ >= 0) dir_ = dir;
+    return fd_;
+  }
+
+ private:
+  void Drop() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  std::string dir_;
+  int fd_ = -1;
+};
+
 struct Copier {
   const TreeCallbacks& cb;
   bool sync;
@@ -70,6 +100,8 @@ struct Copier {
   TreeOutcome out;
   std::vector<std::string> made;
   std::vector<char> buffer;
+  HeldDir sourceDir, targetDir;
+  bool emptyPathLinks = true;  // linkat by descriptor works (it needs privilege)
 
   bool Fail(int err, const std::string& path, bool reading = false) {
     out.error = err;
@@ -161,8 +193,9 @@ struct Copier {
   }
 
   void KeepAttributes(int fd, const struct stat& st) {
-    if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
-      // Not permitted for other owners: the copy is the user's own, as with cp -a.
+    // A new file is ours already; another owner is kept where permitted (root), else
+    // the copy stays the user's own, as with cp -a.
+    if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
     }
     ::fchmod(fd, st.st_mode & 07777);
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
@@ -170,11 +203,15 @@ struct Copier {
   }
 
   bool File(const std::string& from, const std::string& to, const struct stat& st, bool replace) {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fromDir = sourceDir.Fd(DirOf(from));
+    const int in = fromDir >= 0 ? ::openat(fromDir, BaseOf(from).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)
+                                : ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (in < 0) return Fail(errno, from, true);
+    if (st.st_size >= kSequentialHint) ::posix_fadvise(in, 0, 0, POSIX_FADV_SEQUENTIAL);
     const std::string dir = DirOf(to);
+    const int toDir = targetDir.Fd(dir);
     // Unnamed while it is written: a kill leaves nothing behind.
-    int outFd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    int outFd = toDir >= 0 ? ::openat(toDir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1;
     std::string temporary;
     if (outFd < 0) {
       temporary = TemporaryName(dir);
@@ -193,10 +230,18 @@ struct Copier {
     }
     if (ok && temporary.empty()) {
       // Give the unnamed file a name: through /proc, else by its descriptor (root).
-      const std::string proc = "/proc/self/fd/" + std::to_string(outFd);
       const std::string target = replace ? TemporaryName(dir) : to;
-      int rc = ::linkat(AT_FDCWD, proc.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW);
-      if (rc != 0 && errno == ENOENT) rc = ::linkat(outFd, "", AT_FDCWD, target.c_str(), AT_EMPTY_PATH);
+      const std::string name = BaseOf(target);
+      int rc = -1;
+      if (emptyPathLinks) {
+        rc = ::linkat(outFd, "", toDir, name.c_str(), AT_EMPTY_PATH);
+        if (rc != 0 && (errno == EPERM || errno == EACCES || errno == ENOENT || errno == EINVAL))
+          emptyPathLinks = false;
+      }
+      if (!emptyPathLinks) {
+        const std::string proc = "/proc/self/fd/" + std::to_string(outFd);
+        rc = ::linkat(AT_FDCWD, proc.c_str(), toDir, name.c_str(), AT_SYMLINK_FOLLOW);
+      }
       if (rc != 0) ok = Fail(errno, to);
       else if (replace && ::rename(target.c_str(), to.c_str()) != 0) {
         ok = Fail(errno, to);

@@ -15,6 +15,7 @@
 
 #include "platform/input_decoder.h"
 #include "platform/term_input_queue.h"
+#include "platform/background_work.h"
 #include "platform/term_session.h"
 #include "platform/terminfo.h"
 
@@ -182,6 +183,7 @@ class TerminalConsole : public Console {
       int escWait = decoder_.MsUntilTimeout(now);
       if (escWait >= 0) wait = std::min(wait, escWait);
       bool woke = ReadInput(wait);
+      if (TakeWorkWake()) return;  // its result may change the screen
       if (term::TakeResized() || term::TakeContinued()) {
         resized_ = woken_ = true;
         Present();

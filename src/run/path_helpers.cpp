@@ -70,7 +70,7 @@ void ChangeToDir(std::string_view path) {
 std::vector<std::string> MatchingFileNames(std::string_view pattern) {
   std::vector<std::string> names;
   dos::FindData fd;
-  int err = dos::FindFirst(pattern, 0x27, &fd);
+  int err = dos::FindFirst(pattern, dos::kAnyFileMask, &fd);
   while (err == 0) {
     names.push_back(fd.name);
     err = dos::FindNext(&fd);

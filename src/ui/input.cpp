@@ -1,6 +1,8 @@
 #include "ui/input.h"
 #include "ui/keys.h"
 
+#include "platform/background_work.h"
+
 namespace ui {
 
 namespace {
@@ -77,6 +79,7 @@ int WaitEvent(int* row, int* col, bool resizeEnds) {
       if (int e = EventFromButtons(m.buttons)) return e;
     }
     if (resizeEnds && TakeResize(c)) return kEventResize;  // came with the polls above
+    if (resizeEnds && con::TakeWorkFinished()) return kEventWorkDone;
     c.WaitForInput(kPollMs);
   }
 }

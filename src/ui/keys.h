@@ -47,6 +47,8 @@ constexpr int kKeyCtrlLeft = ExtendedKey(con::scan::kCtrlLeft),
               kKeyCtrlHome = ExtendedKey(con::scan::kCtrlHome),
               kKeyCtrlPgUp = ExtendedKey(con::scan::kCtrlPgUp);
 constexpr int kKeyAltB = -48, kKeyAltC = -46;  // scan codes of the B and C keys
+constexpr int kKeyAltE = -18, kKeyAltR = -19, kKeyAltP = -25, kKeyAltF = -33, kKeyAltG = -34,
+              kKeyAltX = -45, kKeyAltV = -47, kKeyAltN = -49;
 
 // The two ranges of file-command keys: F2 to F6 and CTRL+F2 to CTRL+F6.
 constexpr bool IsF2ToF6(int e) { return e <= kKeyF2 && e >= kKeyF6; }
@@ -58,6 +60,9 @@ constexpr int kEventLeft = 1000, kEventRight = 1001, kEventMiddle = 1002;
 // The terminal was resized and the screen took the new size (Console::TakeResize):
 // the screen that waited lays itself out again. Only waits asked for it give it.
 constexpr int kEventResize = 1005;
+// Work beside the input wait ended (con::BackgroundWork): the screen takes its result.
+// Only waits asked for resizes give it.
+constexpr int kEventWorkDone = 1006;
 // A mouse code: any button press.
 constexpr bool IsMouseEvent(int e) { return e > 999; }
 

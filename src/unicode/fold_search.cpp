@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/simd.h"
 #include "unicode/utf8.h"
 
-#if defined(__SSE2__)
+#if defined(DROVER_HAVE_SSE2)
 #include <emmintrin.h>
 #endif
 
@@ -78,7 +79,7 @@ FoldedSearch::Hit FoldedSearch::Find(std::string_view text, size_t from) const {
   const char* d = text.data();
   const size_t n = text.size();
   size_t i = from;
-#if defined(__SSE2__)
+#if defined(DROVER_HAVE_SSE2)
   // Each form is compared byte by byte at its offset: a lane survives only where a
   // whole form begins.
   auto formMask = [d](const std::vector<std::string>& forms, size_t at) {

@@ -17,6 +17,20 @@ bool IsCompressedName(const std::string& name);
 // (the UnpackLimit setting, the work directory's free space); empty when nothing
 // could be made or the disk filled up (message shown; no partial copy is left).
 std::string UnpackForView(const Context& st, const std::string& path);
+// While the rest is unpacked behind the first screen (the view's file grows): its
+// result once the work has ended (false: the disk filled up, message shown).
+bool UnpackPending(const Context& st);
+bool TakeUnpackResult(const Context& st);
+// Waits for the rest with its percentage on row 25 (ESC stops, keeping what was
+// unpacked), then the view takes the whole file.
+void NeedUnpacked(const Context& st);
+// ESC: the decompression stops, the view keeps what was unpacked.
+void StopUnpack(const Context& st);
+// News from the work: the percentage on row 25, or the view of the whole file.
+void ShowUnpackProgress(const Context& st);
+// Row 25 while the rest is unpacked: the progress text and its percentage.
+void DrawUnpackProgress(const Context& st);
+
 // The message of a damaged or stopped stream, over the drawn window, once.
 void ShowUnpackMessage(const Context& st);
 

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/dos_names.h"
+#include "platform/simd.h"
 #include "unicode/fold_search.h"
 #include "unicode/utf8.h"
 #include "ui/keys.h"
@@ -13,12 +15,13 @@
 #include "ui/screen.h"
 #include "view/status_line.h"
 #include "view/text_block.h"
+#include "view/search_match.h"
 #include "view/utf8_view.h"
 
-#if defined(__SSE2__)
+#if defined(DROVER_HAVE_SSE2)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__)
+#if defined(DROVER_HAVE_AVX2_DISPATCH)
 #include <immintrin.h>
 #endif
 
@@ -33,12 +36,6 @@ constexpr int kFindCmd = ui::kKeyCtrlF;
 constexpr int kKeyCheckRows = 2048;
 
 inline uint8_t Fold(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
-
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(Fold(static_cast<uint8_t>(c)));
-  return out;
-}
 
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -82,14 +79,18 @@ void KeepTyped(const Context& st, const std::u32string& typed) {
   st.find.SearchText = st.find.SearchTextUtf8 ? utf8 : page;
 }
 
-bool Prompt(const Context& st) {
+}  // namespace
+
+bool PromptSearchText(const Context& st, std::string_view label) {
   const cfg::Settings& s = st.cfg;
   int exitKey = 0;
-  ui::ShowRow25Text(s, " Find:");
+  ui::ShowRow25Text(s, label);
+  const int fieldColumn = static_cast<int>(label.size()) + 2;
   for (;;) {
-    int column = 8;
+    int column = fieldColumn;
     std::u32string typed = CodePoints(st.find);
-    ui::EditFieldUnicode(typed, 72, 100, exitKey, ui::BarRow(), column, s.HMBarColor, s.HMBarColor, uni::CellWidth);
+    ui::EditFieldUnicode(typed, 80 - fieldColumn, 100, exitKey, ui::BarRow(), column, s.HMBarColor, s.HMBarColor,
+                         uni::CellWidth);
     if (exitKey != ui::kKeyEsc) KeepTyped(st, typed);
     if (exitKey == ui::kKeyEsc || (exitKey == ui::kKeyEnter && !st.find.SearchText.empty())) break;
   }
@@ -107,25 +108,6 @@ bool Prompt(const Context& st) {
 bool EscWaiting() {
   con::Key key;
   return con::Active().KeyWaiting() && con::Active().PollKey(&key) && key.ascii == ui::kKeyEsc;
-}
-
-// The terms as the view's rows hold text, and for a UTF-8 view their searches.
-struct ViewTerms {
-  std::vector<std::string> text;
-  std::vector<uni::FoldedSearch> utf8;
-};
-
-bool BlockMayMatch(const Context& st, const ViewTerms& terms) {
-  const std::string_view bytes(st.view.Block.data(), static_cast<size_t>(st.view.BlockBytes));
-  int tabs = -1;  // looked for once a term holds a blank
-  for (size_t i = 0; i < terms.text.size(); ++i) {
-    if (terms.text[i].find(' ') != std::string::npos) {
-      if (tabs < 0) tabs = bytes.find('\t') != std::string_view::npos;
-      if (tabs) return true;
-    }
-    if (st.view.Utf8 ? terms.utf8[i].Occurs(bytes) : BytesMayHoldTerm(bytes, terms.text[i])) return true;
-  }
-  return false;
 }
 
 void ShowMatch(const Context& st, int64_t r, int p, int len) {
@@ -149,7 +131,9 @@ void ShowMatch(const Context& st, int64_t r, int p, int len) {
     st.view.HorizOffset = p + len - W;
     col = W - len + 1;
   }
-  st.find.SearchColumn = p + len;
+  // An empty match (a pattern such as a*) moves the next search on by one.
+  st.find.SearchColumn = p + std::max(len, 1);
+  st.find.MatchColumn = p;
   int cells = len;
   if (st.view.Utf8) {
     // Columns count characters; the highlight covers the match's cells, with the
@@ -172,12 +156,14 @@ void ShowMatch(const Context& st, int64_t r, int p, int len) {
   DrawStatusLine(st);
 }
 
-void Search(const Context& st) {
+void SearchForward(const Context& st, const RowMatcher& matcher) {
   const int R = ViewRows();
-  if (st.find.TermCount <= 0) return;
-  st.find.CurrentTerm = static_cast<int16_t>(std::clamp<int>(st.find.CurrentTerm, 1, st.find.TermCount));
+  const int count = matcher.Count();
+  if (count <= 0) return;
+  st.find.CurrentTerm = static_cast<int16_t>(std::clamp<int>(st.find.CurrentTerm, 1, count));
+  st.find.MatchColumn = 0;
   st.view.HorizOffset = 1;
-  st.find.MatchLen = st.find.TermLen[static_cast<size_t>(st.find.CurrentTerm) - 1];
+  if (!st.find.PatternMode) st.find.MatchLen = st.find.TermLen[static_cast<size_t>(st.find.CurrentTerm) - 1];
   int64_t startRow =
       st.view.BottomLine == st.view.TotalLines && st.view.Top <= st.find.SearchLine ? st.find.SearchLine : st.view.Top;
   ui::ShowRow25Text(st.cfg, " Searching....");
@@ -186,15 +172,6 @@ void Search(const Context& st) {
   bool rowsMade = true;  // false while a passed-through block has no rows made
   ReadAhead ahead;
   int sinceCheck = 0;
-  ViewTerms terms;
-  for (const std::string& term : st.find.Terms) {
-    if (st.view.Utf8) {
-      terms.text.push_back(st.find.SearchTextUtf8 ? uni::FoldForFind(term) : Utf8FindTerm(term));
-      terms.utf8.emplace_back(terms.text.back());
-    } else {
-      terms.text.push_back(st.find.SearchTextUtf8 ? PageTerm(term) : term);
-    }
-  }
   for (;;) {
     // A block of fewer rows than the window (long lines) still has its start row
     // searched, so that the block moves on and the search ends.
@@ -214,18 +191,11 @@ void Search(const Context& st) {
       st.find.SearchLine = static_cast<int32_t>(r);
       if (rowsMade) {
         const std::string& row = ViewRow(st, r);
-        for (int t = st.find.CurrentTerm; t <= st.find.TermCount; ++t) {
-          const size_t i = static_cast<size_t>(t) - 1;
-          int p, len = static_cast<int>(terms.text[i].size());
-          if (st.view.Utf8) {
-            const Utf8Match m = FindUtf8TermInRow(row, terms.utf8[i], st.find.WholeWord[i], st.find.SearchColumn);
-            p = m.charCol, len = m.chars;
-          } else {
-            p = FindTermInRow(row, terms.text[i], st.find.WholeWord[i], st.find.SearchColumn);
-          }
-          if (p > 0) {
+        for (int t = st.find.CurrentTerm; t <= count; ++t) {
+          const RowHit hit = matcher.First(t - 1, row, st.find.SearchColumn);
+          if (hit.col > 0) {
             st.find.CurrentTerm = static_cast<int16_t>(t);
-            ShowMatch(st, r, p, len);
+            ShowMatch(st, r, hit.col, hit.len);
             return;
           }
           st.find.SearchColumn = firstColumn;
@@ -279,7 +249,8 @@ void Search(const Context& st) {
     AdvanceBlock(st);
     ReadBlockBytes(st, &ahead);
     // Blocks no term can occur in are passed without making their rows.
-    rowsMade = st.view.WordWrap || BlockMayMatch(st, terms);
+    rowsMade = st.view.WordWrap ||
+               matcher.MayHold(std::string_view(st.view.Block.data(), static_cast<size_t>(st.view.BlockBytes)));
     SplitBlock(st, rowsMade);
     // Rows above a word-wrap top were searched in the block before.
     st.view.Top = 1 + st.view.PendingTopShift;
@@ -287,8 +258,6 @@ void Search(const Context& st) {
     startRow = st.view.Top;
   }
 }
-
-}  // namespace
 
 bool IsWordChar(uint8_t c) {
   return c == '.' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
@@ -314,7 +283,7 @@ int FindTermInRow(std::string_view row, std::string_view term, bool wholeWord, i
 
 namespace {
 
-#if defined(__x86_64__)
+#if defined(DROVER_HAVE_AVX2_DISPATCH)
 // Thirty-two candidate positions at a time where the processor has AVX2: the lanes
 // whose first and last bytes fit the term, each then compared in full.
 __attribute__((target("avx2"))) bool MayHoldWide(const char* d, size_t starts, std::string_view term,
@@ -346,10 +315,10 @@ bool BytesMayHoldTerm(std::string_view bytes, std::string_view term) {
   auto other = [](uint8_t c) { return c >= 'A' && c <= 'Z' ? static_cast<uint8_t>(c + 32) : c; };
   const char* d = bytes.data();
   size_t i = 0;
-#if defined(__x86_64__)
+#if defined(DROVER_HAVE_AVX2_DISPATCH)
   if (kHasAvx2 && MayHoldWide(d, starts, term, f, other(f), l, other(l), &i)) return true;
 #endif
-#if defined(__SSE2__)
+#if defined(DROVER_HAVE_SSE2)
   const __m128i f1 = _mm_set1_epi8(static_cast<char>(f)), f2 = _mm_set1_epi8(static_cast<char>(other(f)));
   const __m128i l1 = _mm_set1_epi8(static_cast<char>(l)), l2 = _mm_set1_epi8(static_cast<char>(other(l)));
   for (; i + 16 <= starts; i += 16) {
@@ -396,7 +365,7 @@ void ParseSearchTerms(const Context& st) {
   st.find.WholeWord.clear();
   st.find.TermLen.clear();
   for (std::string_view part : parts) {
-    std::string term = Upper(part);
+    std::string term = dos::UpperAscii(part);
     const bool whole = term.size() >= 4 && StartsWith(term, "<<") && EndsWith(term, ">>");
     if (whole) term = term.substr(2, term.size() - 4);
     const int64_t chars =
@@ -409,12 +378,17 @@ void ParseSearchTerms(const Context& st) {
 }
 
 void Find(const Context& st, int command) {
+  if (command != kFindCmd && st.find.PatternMode && st.find.Compiled) {
+    SearchForward(st, *PatternMatcher(st, *st.find.Compiled));
+    return;
+  }
   if (command == kFindCmd || st.find.SearchText.empty()) {
-    if (!Prompt(st)) return;
+    if (!PromptSearchText(st, " Find:")) return;
   } else if (st.find.TermCount == 0) {
     ParseSearchTerms(st);
   }
-  Search(st);
+  st.find.PatternMode = false;
+  SearchForward(st, *TermMatcher(st));
 }
 
 }  // namespace view

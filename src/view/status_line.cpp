@@ -9,6 +9,7 @@
 #include "ui/list_frame.h"
 #include "ui/row25.h"
 #include "ui/screen.h"
+#include "view/compressed_view.h"
 
 namespace view {
 
@@ -54,6 +55,7 @@ void DrawStatusLine(const Context& st) {
   // An alias says little: a wider bar has room for the name the file has on disk.
   PutViewedHostName(st, sizeAt + static_cast<int>(size.size()) - 1);
   st.DragButtons = 0;
+  DrawUnpackProgress(st);  // the rest of a compressed file is still being unpacked
   c.ShowPointer();
 }
 

@@ -497,7 +497,7 @@ bool LongLineAbove(const BlockRef& st, int64_t end) {
   const int64_t look = std::min<int64_t>(start, std::max<int64_t>(v.BlockSize - inBlock, 0));
   std::vector<char> before(static_cast<size_t>(look));
   const uint32_t n = ReadAt(v, start - look, before.data(), static_cast<uint32_t>(look));
-  if (memrchr(before.data(), eol, n)) return false;
+  if (n > 0 && memrchr(before.data(), eol, n)) return false;
   return look < start || inBlock + look >= v.BlockSize;
 }
 

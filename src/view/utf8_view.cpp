@@ -4,18 +4,12 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/dos_names.h"
 #include "unicode/utf8.h"
 
 namespace view {
 
 namespace {
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
-}
 
 // Letters and digits of any script, ".", and the codes the page-437 view counts;
 // punctuation, symbols and emoji separate words.
@@ -74,7 +68,7 @@ void PutCluster(con::TextScreen& scr, int row, int col, std::string_view text, c
 }  // namespace
 
 bool ShowsAsUtf8(std::string_view setting, std::string_view firstBlock, bool endsFile) {
-  const std::string s = Lower(setting);
+  const std::string s = dos::LowerAscii(setting);
   if (s == "437" || s == "cp437") return false;
   if (s == "utf-8" || s == "utf8") return true;
   return uni::LooksLikeUtf8(firstBlock, endsFile);

@@ -26,6 +26,7 @@
 #include "ui/screen.h"
 #include "ui/yes_no_prompt.h"
 #include "view/compressed_view.h"
+#include "view/hex_view.h"
 #include "view/status_line.h"
 #include "view/text_block.h"
 #include "view/view_window.h"
@@ -210,7 +211,10 @@ void CaptureWindow(const Context& st) {
   con::Active().Present();
   if (answers) {
     std::string text;
-    if (st.view.DbaseMode) {
+    if (st.view.HexMode) {
+      for (const std::string& row : HexRows(st)) text += row + "\r\n";
+      text += SeparatorLine(st);
+    } else if (st.view.DbaseMode) {
       for (int i = 1; i <= st.view.FieldCount; ++i) text += ViewRow(st, i) + "\r\n";
       text += SeparatorLine(st);
     } else {
@@ -223,7 +227,7 @@ void CaptureWindow(const Context& st) {
     }
     if (const int error = WriteTextError(st.capture.CaptureFileNo, text); error != 0) {
       ui::ShowMessage(s, error);
-    } else if (!st.view.DbaseMode) {
+    } else if (!st.view.DbaseMode && !st.view.HexMode) {
       st.capture.CaptureNext = st.view.BottomLine + ViewRows();
     }
   }
@@ -233,6 +237,7 @@ void CaptureWindow(const Context& st) {
 }
 
 void PrintCommand(const Context& st) {
+  NeedUnpacked(st);  // the whole text is printed
   cfg::Settings& s = st.cfg;
   int result = 0;
   bool enter = true;
@@ -290,6 +295,7 @@ void SetConfigDefaultCommand(const Context& st) {
 }
 
 void EditCommand(const Context& st) {
+  NeedUnpacked(st);  // the whole text is edited
   const cfg::Settings& s = st.cfg;
   if (st.view.ReadOnly) {
     ui::ShowMessage(s, ui::kMsgAccessDenied);

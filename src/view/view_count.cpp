@@ -4,15 +4,15 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/simd.h"
 #include "view/text_block.h"
 #include "view/utf8_view.h"
 
-#if defined(__SSE2__)
+#if defined(DROVER_HAVE_SSE2)
 #include <emmintrin.h>
+#endif
 
 namespace view {
-
-#endif
 
 namespace {
 
@@ -37,11 +37,18 @@ int ReadChunk(dos::Handle h, char* buf, uint32_t want, uint32_t* got) {
   return 0;
 }
 
+// Reads at a file offset through a handle of the DOS layer.
+ReadAtFn HandleReader(dos::Handle h) {
+  return [h](int64_t at, char* buf, uint32_t n, uint32_t* got) {
+    return dos::Seek(h, at, dos::kSeekSet, nullptr) == 0 && ReadChunk(h, buf, n, got) == 0;
+  };
+}
+
 }  // namespace
 
 size_t CountByte(const char* data, size_t n, char c) {
   size_t count = 0, i = 0;
-#if defined(__SSE2__)
+#if defined(DROVER_HAVE_SSE2)
   const __m128i needle = _mm_set1_epi8(c);
   const __m128i zero = _mm_setzero_si128();
   while (n - i >= 64) {
@@ -65,18 +72,22 @@ size_t CountByte(const char* data, size_t n, char c) {
   return count;
 }
 
-int64_t FastCrCount(dos::Handle h) {
-  if (dos::Seek(h, 0, dos::kSeekSet, nullptr) != 0) return -1;
+int64_t FastCrCount(dos::Handle h) { return FastCrCountFrom(HandleReader(h), {}); }
+
+int64_t FastCrCountFrom(const ReadAtFn& read, const CountProgress& progress) {
   std::vector<char> buf(kFastChunk);
-  int64_t crs = 0;
+  int64_t crs = 0, pos = 0;
   int lastNonLf = -1;  // the last byte read that is not LF; -1 while there is none
   bool any = false;
   for (;;) {
+    if (progress.stop && *progress.stop) return kCountStopped;
     uint32_t got = 0;
-    if (ReadChunk(h, buf.data(), kFastChunk, &got) != 0) return -1;
+    if (!read(pos, buf.data(), kFastChunk, &got)) return -1;
     if (got == 0) break;
+    pos += got;
     any = true;
     crs += static_cast<int64_t>(CountByte(buf.data(), got, '\r'));
+    if (progress.linesSoFar) *progress.linesSoFar = crs;
     for (uint32_t i = got; i-- > 0;)
       if (buf[i] != '\n') {
         lastNonLf = static_cast<unsigned char>(buf[i]);
@@ -112,9 +123,13 @@ int64_t CountFileLines(std::string_view name, int width, int tabSpacing, std::st
 }
 
 int64_t CountLeadingLines(dos::Handle h, int64_t size, int width, int tabSpacing, std::string_view eol, bool utf8) {
+  return CountLeadingLinesFrom(HandleReader(h), size, width, tabSpacing, eol, utf8, {});
+}
+
+int64_t CountLeadingLinesFrom(const ReadAtFn& read, int64_t size, int width, int tabSpacing, std::string_view eol,
+                              bool utf8, const CountProgress& progress) {
   if (eol.empty()) return -1;
   if (size <= 0) return 0;
-  if (dos::Seek(h, 0, dos::kSeekSet, nullptr) != 0) return -1;
   const int t = std::max(tabSpacing, 1);
   const uint32_t chunk = width == 0 && eol.size() == 1 ? kFastChunk : kScanBuffer;
   std::vector<char> buf(chunk);
@@ -128,9 +143,14 @@ int64_t CountLeadingLines(dos::Handle h, int64_t size, int width, int tabSpacing
   bool endsWithEol = false;
   int err = 0;
   while (pos < size) {
+    if (progress.stop && *progress.stop) return kCountStopped;
+    if (progress.linesSoFar) *progress.linesSoFar = count;
     const uint32_t want = static_cast<uint32_t>(std::min<int64_t>(chunk, size - pos));
     uint32_t got = 0;
-    if ((err = ReadChunk(h, buf.data(), want, &got)) != 0) break;
+    if (!read(pos, buf.data(), want, &got)) {
+      err = 1;
+      break;
+    }
     if (got == 0) break;  // the file shrank while it was counted
     const std::string_view part(buf.data(), got);
     pos += got;
@@ -151,7 +171,6 @@ int64_t CountLeadingLines(dos::Handle h, int64_t size, int width, int tabSpacing
         // Read the unfinished line again at the start of the next chunk.
         const int64_t back = static_cast<int64_t>(part.size() - p);
         pos -= back;
-        if (back > 0 && dos::Seek(h, pos, dos::kSeekSet, nullptr) != 0) err = 1;
         break;
       }
       // A line longer than the chunk is measured across chunks; the chunk's last
@@ -165,7 +184,6 @@ int64_t CountLeadingLines(dos::Handle h, int64_t size, int width, int tabSpacing
       if (e == std::string_view::npos) {
         longLine = d;
         pos -= static_cast<int64_t>(keepBack);
-        if (keepBack > 0 && dos::Seek(h, pos, dos::kSeekSet, nullptr) != 0) err = 1;
         break;
       }
       count += RowsOf(d);

@@ -1,5 +1,7 @@
 #include "view/view_window.h"
 
+#include "view/hex_view.h"
+
 #include <algorithm>
 #include <cctype>
 #include <vector>
@@ -9,12 +11,14 @@
 #include "platform/display_code_page.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
+#include "platform/dos_names.h"
 #include "run/path_helpers.h"
 #include "ui/keys.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
 #include "ui/screen.h"
 #include "view/compressed_view.h"
+#include "view/line_count_job.h"
 #include "view/status_line.h"
 #include "view/text_block.h"
 #include "view/utf8_view.h"
@@ -26,12 +30,6 @@ namespace {
 
 int32_t ClampOffset(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 1, INT32_MAX)); }
 int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, INT32_MAX)); }
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 bool IsMulti(const Context& st) { return !st.view.SingleBlock; }
 
@@ -54,6 +52,23 @@ void WriteCaptureSeparator(const Context& st, bool* separatorDue, bool utf8) {
 
 // A table's letters need the display page of its code page; the whole screen is sent
 // again when the page changes, since the same bytes now show other characters.
+// Step 10 of the opening: the line count, beside the input wait for a large file.
+void CountViewLines(const Context& st) {
+  const std::string eol = st.view.EolChar == 13 ? (st.view.WordWrap ? "\r\n" : "\r")
+                                                : std::string(1, static_cast<char>(st.view.EolChar));
+  const int width = st.view.WordWrap ? ViewWidth() : 0;
+  const std::string& path = st.view.ViewPath;
+  if (st.view.FileSize > kBackgroundCountBytes && StartLineCount(st, path, width, eol)) return;
+  int64_t count;
+  if (st.view.EolChar == 13 && !st.view.WordWrap) count = FastCrCount(st.view.ViewFileNo);
+  else count = CountFileLines(path, width, st.cfg.TabSpaces, eol, st.view.Utf8);
+  if (count < 0) {
+    ui::ShowMessage(st.cfg, ui::kMsgPermissionDenied);
+    count = 0;
+  }
+  st.view.TotalLines = Clamp32(count);
+}
+
 void UseDisplayCodePage(int page) {
   if (con::DisplayCodePage() == page || !con::SetDisplayCodePage(page)) return;
   con::Active().Invalidate();
@@ -77,7 +92,7 @@ bool OpenDbaseView(const Context& st, const std::string& path) {
   st.view.TotalLines = st.view.FieldCount;
   st.view.SingleBlock = true;
   st.view.WordWrap = 0;
-  ui::ClearRect(2, 2, ViewRows() + 1, ViewWidth() + 1, st.cfg.TextColor);
+  ui::ClearInsideFrame(st.cfg);
   DrawStatusLine(st);
   LoadBlock(st);
   return true;
@@ -200,6 +215,7 @@ void FitDbaseRecord(const Context& st) {
 }  // namespace
 
 void FitViewToScreen(const Context& st) {
+  NeedLineCount(st);
   const int R = ViewRows(), W = ViewWidth();
   const int oldR = st.view.WindowRows > 0 ? st.view.WindowRows : R;
   const bool rewrap = st.view.WordWrap && !st.view.DbaseMode && st.view.WindowWidth != W;
@@ -257,8 +273,8 @@ std::string CaptureSeparator(bool utf8) {
 }
 
 int EolCharFor(std::string_view fileEolChar, std::string_view extension) {
-  const std::string list = "," + Lower(fileEolChar) + ",";
-  const std::string key = "," + Lower(extension) + ":";
+  const std::string list = "," + dos::LowerAscii(fileEolChar) + ",";
+  const std::string key = "," + dos::LowerAscii(extension) + ":";
   const size_t at = list.find(key);
   if (at == std::string::npos) return -1;
   size_t p = at + key.size();
@@ -286,7 +302,7 @@ void OpenViewFile(const Context& st) {
   st.view.LinesInBlock = 0;
   const std::string ext = run::FileExtension(st.file.FileName);
   const int mapped = EolCharFor(st.cfg.FileEOLChar, ext);
-  st.view.DbaseMode = Lower(ext) == "dbf";
+  st.view.DbaseMode = dos::LowerAscii(ext) == "dbf";
   if (!st.view.DbaseMode && mapped >= 0) st.view.EolChar = static_cast<uint8_t>(mapped);
 
   std::string path = st.file.FileName, attributeFile = st.file.FileName;
@@ -336,6 +352,22 @@ void OpenViewFile(const Context& st) {
     st.view.SingleBlock = true;
   }
 
+  // Straight into the hex view when asked, or for a binary file when the setting
+  // says so: no line count is taken for it.
+  st.view.HexMode = st.view.HexUncounted = false;
+  if (dos::LowerAscii(st.cfg.BinaryView) == "hex" && !st.view.HexWanted && size > 0) ReadBlockBytes(st, nullptr, true);
+  if (st.view.HexWanted || (dos::LowerAscii(st.cfg.BinaryView) == "hex" && size > 0 &&
+                            LooksBinary(std::string_view(st.view.Block.data(), static_cast<size_t>(st.view.BlockBytes))))) {
+    WriteCaptureSeparator(st, &separatorDue, false);
+    st.view.TotalLines = 0;
+    st.view.HexUncounted = true;
+    EnterHexView(st);
+    DrawStatusLine(st);
+    ui::ClearRect(2, 2, ViewRows() + 1, ViewWidth() + 1, st.cfg.TextColor);
+    st.file.HaveFile = cfg::kFileOpen;
+    return;
+  }
+
   // A file of this system ends its lines with LF alone: shown with LF as its
   // end-of-line when nothing is configured for its extension and its first block
   // holds LF but no CR.
@@ -358,26 +390,42 @@ void OpenViewFile(const Context& st) {
   }
   WriteCaptureSeparator(st, &separatorDue, st.view.Utf8);
 
-  int64_t count;
-  if (st.view.EolChar == 13 && !st.view.WordWrap) count = FastCrCount(h);
-  else if (st.view.EolChar == 13) count = CountFileLines(path, W, st.cfg.TabSpaces, "\r\n", st.view.Utf8);
-  else count = CountFileLines(path, st.view.WordWrap ? W : 0, st.cfg.TabSpaces,
-                              std::string(1, static_cast<char>(st.view.EolChar)), st.view.Utf8);
-  if (count < 0) {
-    ui::ShowMessage(st.cfg, ui::kMsgPermissionDenied);
-    count = 0;
+  st.view.ViewPath = path;
+  // A compressed file whose rest is still being unpacked is counted once it is all there.
+  if (UnpackPending(st)) {
+    st.view.SingleBlock = false;
+    st.view.TotalLines = kCountUnknown;
+  } else {
+    CountViewLines(st);
   }
-  st.view.TotalLines = Clamp32(count);
 
   st.view.Block.assign(static_cast<size_t>(st.view.BlockSize), ' ');
   DrawStatusLine(st);
-  ui::ClearRect(2, 2, ViewRows() + 1, ViewWidth() + 1, st.cfg.TextColor);
+  ui::ClearInsideFrame(st.cfg);
   LoadBlock(st);
   st.file.HaveFile = cfg::kFileOpen;
   ShowUnpackMessage(st);
 }
 
+void FinishArrivingView(const Context& st) {
+  if (!UnpackPending(st)) return;
+  TakeUnpackResult(st);
+  if (st.view.ViewFileNo < 0) return;
+  int64_t size = 0;
+  dos::FileSize(st.view.ViewFileNo, &size);
+  st.view.FileSize = size;
+  CountViewLines(st);
+  // The block was made from a file still growing: made again from the whole one.
+  const int32_t top = st.view.Top, bottom = st.view.BottomLine;
+  LoadBlock(st);
+  if (st.view.TotalLines >= ViewRows()) st.view.Top = top, st.view.BottomLine = bottom;
+  DrawStatusLine(st);
+  ShowUnpackMessage(st);
+}
+
 void CloseViewFile(const Context& st) {
+  st.view.Unpacking.reset();
+  StopLineCount(st);
   if (st.view.DbaseMode || st.view.Dbf.IsOpen()) {
     dbase::CloseDbf(&st.view.Dbf);
     UseDisplayCodePage(437);
@@ -387,6 +435,7 @@ void CloseViewFile(const Context& st) {
   st.view.ViewFileNo = -1;
   st.view.DbaseMode = false;
   st.view.Utf8 = false;
+  st.view.HexMode = false;
   st.view.Lines.assign(1, std::string());
   st.view.WrapMarks.assign(1, 0);
   st.view.Block.clear();
@@ -400,6 +449,10 @@ void ApplyPendingTopShift(const Context& st) {
 }
 
 void DrawViewWindow(const Context& st) {
+  if (st.view.HexMode) {
+    DrawHexWindow(st);
+    return;
+  }
   const int R = ViewRows(), W = ViewWidth();
   con::Active().SetCursor(2, 2);
   if (st.view.Utf8 && !st.view.DbaseMode) {
@@ -445,6 +498,7 @@ void NavigateView(const Context& st, int command) {
       return;
     }
     case ui::kKeyBackspace:  // word wrap on/off
+      NeedUnpacked(st);
       ToggleWordWrap(st);
       return;
     default:
@@ -453,6 +507,13 @@ void NavigateView(const Context& st, int command) {
   if (st.view.DbaseMode) {
     NavigateDbase(st, command);
     return;
+  }
+  // Up and down move through the whole file of a compressed one: it is waited for.
+  NeedUnpacked(st);
+  // A move that may reach the file's end waits for the count; others need it not.
+  if (LineCountPending(st) && !TakeLineCount(st)) {
+    const int step = command == ui::kKeyDown ? 1 : command == ui::kKeyPgDn ? R : 0;
+    if (command == ui::kKeyEnd || (step > 0 && int64_t{st.view.BottomLine} + step >= LinesKnown(st))) NeedLineCount(st);
   }
   switch (command) {
     case ui::kKeyDown: TextDown(st, 1); break;

@@ -14,6 +14,9 @@ namespace view {
 void OpenViewFile(const Context& st);
 // Closes the viewed file (the dBASE table too, leaving dBASE mode) and empties the block.
 void CloseViewFile(const Context& st);
+// The rest of the viewed compressed file has been unpacked (or stopped): the view
+// takes the whole file, its size and its line count.
+void FinishArrivingView(const Context& st);
 // Adds a pending top-line correction of the word-wrap view to Top.
 void ApplyPendingTopShift(const Context& st);
 // The screen took a new size: the rows are made again for the window's new size (the

@@ -1,7 +1,10 @@
 """The decompressed copy behind the view of a compressed file, in a real terminal:
 made when the file is viewed, removed when ESC goes back to the list; a copy that
-reaches UnpackLimit stops there, says so and is shown as far as it goes."""
+reaches UnpackLimit stops there, says so and is shown as far as it goes; a large
+file shows its first screen while the rest is unpacked behind it (END waits for it,
+ESC stops it)."""
 import gzip
+import lzma
 import os
 import shutil
 import sys
@@ -70,6 +73,33 @@ class CompressedCopy(unittest.TestCase):
         t.send_keys("Escape")
         t.wait_for("Menu", row=25)
         t.wait_for("line 1 of a long text", row=2)
+
+    def big_xz(self):
+        text = b"".join(b"entry %d of a large log\n" % i for i in range(1, 8000001))  # about 200 MB
+        with open(os.path.join(self.docs, "big.xz"), "wb") as f:
+            f.write(lzma.compress(text, preset=0))
+        return text.count(b"\n")
+
+    def test_the_first_screen_comes_while_the_rest_is_unpacked(self):
+        lines = self.big_xz()
+        t = self.start("big.xz")
+        t.wait_for("entry 1 of a large log", row=2)
+        self.assertTrue(t.lines()[24].startswith(" Decompressing File...."), t.lines()[24])
+        t.send_keys("End")
+        t.wait_for("entry %d of a large log" % lines, row=23, timeout=120)
+        t.wait_for("100%", row=25)
+        self.assertIn("Menu", t.lines()[24])
+
+    def test_esc_stops_the_unpacking_and_keeps_what_is_shown(self):
+        self.big_xz()
+        t = self.start("big.xz")
+        t.wait_for("entry 1 of a large log", row=2)
+        t.send_keys("Escape")
+        t.wait_for(" Decompressing Stopped (Shown As Far As Read)", row=25)
+        t.send_keys("Escape")
+        t.wait_for("Menu", row=25)
+        self.assertTrue(t.lines()[1].startswith("\u2502entry 1 of a large log"), t.lines()[1])
+        self.assertLess(os.path.getsize(self.copies()[0]), 8000000 * 20)
 
 
 if __name__ == "__main__":

@@ -75,9 +75,12 @@ class FileCommands(unittest.TestCase):
         self.addCleanup(shutil.rmtree, self.root, True)
         self.docs = os.path.join(self.root, "docs")
         os.makedirs(self.docs)
+        self.home = os.path.join(self.root, "home")
+        os.makedirs(self.home)
 
     def start(self, *args, cwd=None, rows=25, cols=80):
-        t = Terminal([DROVER] + list(args), cwd=cwd or self.docs, rows=rows, cols=cols)
+        env = {"HOME": self.home}
+        t = Terminal([DROVER] + list(args), cwd=cwd or self.docs, rows=rows, cols=cols, env=env)
         self.addCleanup(t.close)
         t.wait_for(" Press ENTER To Select File", row=rows)
         return t
@@ -116,6 +119,34 @@ class FileCommands(unittest.TestCase):
         self.assertNotIn("Error", t.lines()[24])
         t.send_keys("Escape")
         t.wait_for(" DOS ", row=3)
+        self.quit(t)
+
+    def test_an_archive_name_and_a_capture_file_as_host_paths(self):
+        write(os.path.join(self.docs, "a.txt"), b"archived text\r\n")
+        out = os.path.join(self.root, "out")
+        os.mkdir(out)
+        t = self.start()
+        list_go_to(t, "a        txt ")
+        t.send_keys("F6")
+        t.wait_for(" ZIP Name:", row=25)
+        t.send_text(os.path.join(out, "new.zip"))
+        t.send_keys("Enter")
+        t.wait_for(" Comment File:", row=25)
+        t.send_keys("Enter")
+        t.wait_until(lambda: os.path.exists(os.path.join(out, "new.zip")), "the archive at the host path")
+        t.wait_for(" Press ENTER To Select File", row=25)
+        with zipfile.ZipFile(os.path.join(out, "new.zip")) as z:
+            self.assertEqual(z.read("A.TXT" if "A.TXT" in z.namelist() else "a.txt"), b"archived text\r\n")
+        # The view's capture file, typed as a path below the home folder.
+        list_go_to(t, "a        txt ")
+        t.send_keys("Enter")
+        t.wait_for("archived text")
+        t.send_keys("C-c")
+        t.wait_for(" Capture File:", row=25)
+        t.send_keys("M-c")
+        t.send_text("~/cap.txt")
+        t.send_keys("Enter")
+        t.wait_until(lambda: os.path.exists(os.path.join(self.home, "cap.txt")), "the capture file in the home folder")
         self.quit(t)
 
     def run_command(self, t, key, prompt, target):

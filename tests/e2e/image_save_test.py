@@ -73,6 +73,9 @@ class ImageSaving(unittest.TestCase):
         self.magick(quad + ["-type", "Palette", "quad.gif"])
         self.magick(quad + ["-type", "Palette", "quad.pcx"])
         self.magick(quad + ["-type", "TrueColor", "-depth", "8", "rgb.tif"])
+        # Today's formats; the WebP file's long extension shows as an alias in the list.
+        for name in ("quad.png", "quad.jpg", "quad.bmp", "quad.webp"):
+            self.magick(quad + ["-quality", "95", name])
         # TARGA upright from the top row, so no reader has to guess the origin.
         header = bytes([0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 0, 30, 0, 24, 0x20])
         rows = b"".join(bytes(RGB[self.quadrant(x, y)][::-1]) for y in range(30) for x in range(40))
@@ -98,6 +101,11 @@ class ImageSaving(unittest.TestCase):
 
     def open_entry(self, t, name):
         entries = [line[62:75] for line in t.lines()[3:20]]
+        if name not in entries and "*" in name:  # an alias: its stem and extension
+            stem, ext = name.split("*")
+            found = [e for e in entries if e.startswith(stem) and e.endswith(ext)]
+            self.assertTrue(found, "no %s in %r" % (name, entries))
+            name = found[0]
         t.send_keys("Home", *(["Down"] * entries.index(name)), "Enter")
 
     def fitted_quadrants(self, t, colours=RGB):
@@ -128,7 +136,8 @@ class ImageSaving(unittest.TestCase):
                               "-depth", "8", "txt:-"], capture_output=True, text=True).stdout
         return colour_name(tuple(int(v) for v in out.split("(")[-1].split(")")[0].split(",")[:3]))
 
-    NETPBM = {".gif": "giftopnm", ".pcx": "pcxtoppm", ".tga": "tgatoppm", ".tif": "tifftopnm"}
+    NETPBM = {".gif": "giftopnm", ".pcx": "pcxtoppm", ".tga": "tgatoppm", ".tif": "tifftopnm",
+              ".png": "pngtopnm", ".jpg": "jpegtopnm"}
 
     def peer_pictures(self, path):
         """(peer, (w, h, pixel(x, y)) or None) for Pillow and netpbm, each as a PPM."""
@@ -150,7 +159,8 @@ class ImageSaving(unittest.TestCase):
     def test_every_type_opens_from_the_list(self):
         for adapter in ("vesa", "vga"):  # 24-bit pictures in HiColor, and reduced to 256
             t = self.start(adapter)
-            for name in ("quad     gif ", "quad     pcx ", "quad     tga ", "rgb      tif "):
+            for name in ("quad     gif ", "quad     pcx ", "quad     tga ", "rgb      tif ", "quad     png ",
+                         "quad     jpg ", "quad     bmp ", "qua~*web "):
                 with self.subTest(adapter=adapter, name=name):
                     self.open_entry(t, name)
                     self.fitted_quadrants(t)
@@ -164,6 +174,41 @@ class ImageSaving(unittest.TestCase):
             self.fitted_quadrants(t, {n: (g, g, g) for n, g in GREY.items()})
             t.send_keys("C-q")
             t.wait_exit()
+
+    def test_todays_formats_saved_as_tiff_and_png(self):
+        """F8 (24-bit TIFF), F9 (PNG) and F10 (JPEG) of pictures in today's formats hold
+        the original's pixels; every peer opens them."""
+        t = self.start()
+        out = os.path.join(self.docs, "out")
+        for n, source in enumerate(("quad     png ", "quad     jpg ", "qua~*web ")):
+            with self.subTest(source=source):
+                # The reply carried the directory typed back: later names start there.
+                # (The WebP file's default is its alias, "qua~XXXX".)
+                first = "quad.tif" if n == 0 else "out\\quad.tif" if n == 1 else "out\\qua~"
+                self.open_entry(t, source)
+                self.fitted_quadrants(t)
+                dims = " %s Image Dimensions: 40x30"
+                self.ask(t, "F8", [(dims % "TIF", None), (" TIF Name: " + first, "out\\t8.tif")])
+                self.ask(t, "F9", [(dims % "PNG", None), (" PNG Name: out\\t8.png", "out\\p9.png")])
+                self.ask(t, "F10", [(dims % "JPEG", None), (" JPEG Quality (1 to 100): 90", None),
+                                    (" JPEG Name: out\\p9.jpg", "out\\j10.jpg")])
+                t.wait_until(lambda: os.path.exists(os.path.join(out, "j10.jpg")), "the JPEG file")
+                t.send_keys("Escape")
+                t.wait_for(LIST_PROMPT, row=25)
+                for name, kind in (("t8.tif", "TIFF"), ("p9.png", "PNG"), ("j10.jpg", "JPEG")):
+                    path = os.path.join(out, name)
+                    size = subprocess.run(["identify", "-format", "%m %wx%h", path], capture_output=True,
+                                          text=True).stdout
+                    self.assertEqual(size, "%s 40x30" % kind, name)
+                    for qx, qy in ((0, 0), (39, 0), (0, 29), (39, 29), (19, 14)):
+                        self.assertEqual(self.pixel(path, qx, qy), self.quadrant(qx, qy), "%s at %d,%d" % (name, qx, qy))
+                    for peer, ppm in self.peer_pictures(path):
+                        self.assertIsNotNone(ppm, "%s refuses %s" % (peer, name))
+                        self.assertEqual(colour_name(ppm[2](30, 20)), "yellow", "%s in %s" % (name, peer))
+                for name in ("t8.tif", "p9.png", "j10.jpg"):
+                    os.remove(os.path.join(out, name))
+        t.send_keys("C-q")
+        t.wait_exit()
 
     def test_every_save_key_and_the_default_names(self):
         t = self.start()

@@ -62,6 +62,17 @@ class LongLines(unittest.TestCase):
         t.send_keys("C-q")
         t.wait_exit()
 
+    def test_a_large_file_shows_its_percentage_once_counted_without_a_key(self):
+        text = b"".join(b"line %d\r\n" % i for i in range(1, 2000001))  # about 24 MB
+        t = self.start("large.txt", text)
+        t.wait_for("line 22", row=23)
+        t.wait_until(lambda: t.lines()[24].rstrip().endswith("0%"), "the percentage")
+        t.send_keys("End")
+        t.wait_for("line 2000000", row=23)
+        t.wait_for("100%", row=25)
+        t.send_keys("C-q")
+        t.wait_exit()
+
 
 if __name__ == "__main__":
     unittest.main()

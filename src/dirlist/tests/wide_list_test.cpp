@@ -176,6 +176,7 @@ TEST_F(WideList, WideNamesShowAsTheyAreAndSortByWhatIsShown) {
     EXPECT_EQ(console.Screen().Get(cjkRow, 49).uc[0], con::kWideTail);
     EXPECT_EQ(console.Screen().Get(cjkRow, 52).uc[0], U'\u8a9e');
     EXPECT_NE(RowOf("sub ", 48), 0);  // "sub" on disk, not "SUB"
+    EXPECT_TRUE(ScreenText(console, 40, 92, "F7=Folder  F8=Copy  F9=Move  "));
     const int a = RowOf("longname a.txt", 48);
     ASSERT_NE(a, 0);
     for (int k = 1; k < 4; ++k)

@@ -74,7 +74,7 @@ TEST(Pattern, ManyLinesAndTheirFilter) {
   std::vector<int> all;
   for (size_t i = 0; i < p.Atoms().size(); ++i) all.push_back(static_cast<int>(i));
   EXPECT_TRUE(p.Passes(all));
-  EXPECT_TRUE(pattern::Pattern("[0-9]+").Passes({}));  // nothing to filter by
+  EXPECT_TRUE(pattern::Pattern(".+").Passes({}));  // nothing to filter by
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 
 #include "decompress/tests/memory_io.h"
 
+#include "view/line_count_job.h"
 #include "view/tests/view_fixture.h"
 
 namespace {
@@ -120,6 +121,7 @@ TEST_F(CompressedView, TheCopyStopsAtItsCeilingAndSaysSo) {
   };
   view::OpenViewFile(st);
   ASSERT_EQ(st.file.HaveFile, 1);
+  view::NeedUnpacked(st);  // the message comes once the copy has ended
   EXPECT_TRUE(told);
   EXPECT_EQ(drive.ReadHostFile("work/unpacked.$$$"), text.substr(0, 1 << 20));
   EXPECT_FALSE(view::CanWriteBack(st, "BOMB.GZ"));  // a cut copy never replaces the file
@@ -144,12 +146,53 @@ TEST_F(CompressedView, TheCopyLeavesTheWorkDiskItsReserve) {
   };
   view::OpenViewFile(st);
   ASSERT_EQ(st.file.HaveFile, 1);
+  view::NeedUnpacked(st);
   EXPECT_TRUE(told);
   struct statvfs fs {};
   ASSERT_EQ(statvfs(mnt.c_str(), &fs), 0);
   EXPECT_GE(static_cast<int64_t>(fs.f_bavail) * static_cast<int64_t>(fs.f_frsize), int64_t{63} << 20);
   EXPECT_GT(std::filesystem::file_size(mnt + "/unpacked.$$$"), 1u << 20);
   view::CloseViewFile(st);
+}
+
+// A large compressed file shows its first screen while the rest is unpacked behind
+// it, with the percentage on row 25; END waits for the rest and then shows the
+// file's end as a copy made first would; ESC stops and keeps what was unpacked.
+TEST_F(CompressedView, TheFirstScreenComesBeforeTheRestIsUnpacked) {
+  std::string text;
+  for (int i = 1; text.size() < (64u << 20); ++i) text += "entry " + std::to_string(i) + " -- a change\n";
+  const int64_t lines = std::count(text.begin(), text.end(), '\n');
+  drive.WriteHostFile("BIG.GZ", Gzip(text));
+  console.onScriptEnd = [&](con::VirtualConsole& c) {  // past the message of a stop
+    c.PressKey(Esc());
+    return true;
+  };
+  for (bool stop : {false, true}) {
+    st.file.FileName = "BIG.GZ";
+    view::OpenViewFile(st);
+    ASSERT_EQ(st.file.HaveFile, 1);
+    ASSERT_TRUE(view::UnpackPending(st)) << "the first screen waited for the whole file";
+    EXPECT_EQ(Window()[0], ui::PadRight("entry 1 -- a change", 78));
+    EXPECT_TRUE(ScreenText(console, 25, 1, " Decompressing File...."));
+    if (stop) {
+      view::StopUnpack(st);
+      EXPECT_FALSE(view::UnpackPending(st));
+      EXPECT_LT(st.view.FileSize, static_cast<int64_t>(text.size()));
+      EXPECT_EQ(Window()[0], ui::PadRight("entry 1 -- a change", 78));
+      EXPECT_FALSE(view::CanWriteBack(st, "BIG.GZ"));
+    } else {
+      view::NavigateView(st, kEnd);
+      EXPECT_FALSE(view::UnpackPending(st));
+      view::NeedLineCount(st);
+      EXPECT_EQ(st.view.FileSize, static_cast<int64_t>(text.size()));
+      EXPECT_EQ(st.view.TotalLines, lines);
+      EXPECT_EQ(st.view.BottomLine, lines);
+      EXPECT_EQ(Window()[21], ui::PadRight("entry " + std::to_string(lines) + " -- a change", 78));
+      EXPECT_TRUE(ScreenText(console, 25, 27, "M"));  // the status line is back
+    }
+    view::CloseViewFile(st);
+    view::ForgetUnpacked(st);
+  }
 }
 
 TEST_F(CompressedView, EscStopsTheDecompression) {

@@ -3,6 +3,7 @@
 #include <random>
 
 #include "view/find.h"
+#include "view/line_count_job.h"
 
 #include "view/tests/view_fixture.h"
 
@@ -282,6 +283,41 @@ TEST_F(ViewBlocks, FindReachesTextInsideALongLineAndAfterIt) {
   EXPECT_EQ(st.view.HorizOffset, 15000 + 6 - 78 + 1);
   view::Find(st, 9);
   EXPECT_EQ(view::ViewRow(st, st.view.Top + st.find.HighlightRow - 2), "needle after");
+}
+
+// A large file is counted beside the input wait: its first screen comes before the
+// count, and every screen after is the one a count taken first gives.
+TEST_F(ViewBlocks, ALargeFileCountedBesideTheWaitShowsTheSameScreens) {
+  std::string text;
+  for (int i = 1; text.size() <= static_cast<size_t>(view::kBackgroundCountBytes); ++i)
+    text += "line " + std::to_string(i) + "\r\n";
+  const std::vector<std::string> lines = ReferenceLines(text, '\r');
+  const int64_t total = static_cast<int64_t>(lines.size());
+  Open("large.txt", text);
+  EXPECT_EQ(Window(), Expected(lines, 22));
+  const int walk[] = {kPgDn, kDown, kPgDn, kUp, kEnd, kPgUp, kUp, kHome, kPgDn};
+  int64_t want = 22;
+  for (int k : walk) {
+    Key(k);
+    if (k == kDown) want = std::min(want + 1, total);
+    if (k == kPgDn) want = std::min(want + 22, total);
+    if (k == kUp) want = std::max<int64_t>(want - 1, 22);
+    if (k == kPgUp) want = std::max<int64_t>(want - 22, 22);
+    if (k == kHome) want = 22;
+    if (k == kEnd) want = total;
+    ASSERT_EQ(st.view.BottomLine, want) << k;
+    ASSERT_EQ(Window(), Expected(lines, want)) << k;
+  }
+  EXPECT_FALSE(view::LineCountPending(st));
+  EXPECT_EQ(st.view.TotalLines, total);
+}
+
+TEST_F(ViewBlocks, ALargeFileOfFewerLinesThanTheWindowShowsThemAsACountFirstWould) {
+  const std::string text = std::string(9 << 20, 'a') + "\r\n" + std::string(9 << 20, 'b') + "\r\nend\r\n";
+  Open("few.txt", text);
+  EXPECT_EQ(st.view.TotalLines, 3);
+  EXPECT_EQ(st.view.BottomLine, 3);
+  EXPECT_EQ(Window()[2], ui::PadRight("end", 78));
 }
 
 TEST_F(ViewBlocks, RandomCommandsOnAwkwardFilesStayInsideTheFile) {

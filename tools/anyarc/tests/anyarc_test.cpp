@@ -186,6 +186,27 @@ TEST(AnyArc, HostileNamesStayInsideTheTarget) {
   EXPECT_EQ(Read(d + "/t/abs/evil2"), "evil\n") << err;
 }
 
+// C1 controls (CSI and OSC written in UTF-8) in a member name reach neither the
+// listing, nor the lines of the extraction, nor the name made on disk.
+TEST(AnyArc, C1ControlsInNamesReachNoTerminalAndNoDisk) {
+  if (!Have("tar")) GTEST_SKIP() << "tar is not installed";
+  std::string d = Scratch("c1");
+  ::mkdir((d + "/t").c_str(), 0755);
+  const std::string hostile = "a\xc2\x9b" "2J\xc2\x9d" "0;X.txt";
+  Write(d + "/" + hostile, "c1\n");
+  ASSERT_EQ(proc::RunAndWait({"tar", "cf", "c.tar", hostile}, {}, d), 0);
+  std::string list, out, err;
+  ASSERT_EQ(RunTool({Bin(), "-v", "c.tar"}, d, &list), 0);
+  EXPECT_NE(list.find("a?2J?0;X.txt"), std::string::npos) << list;
+  RunTool({Bin(), "-o", "-d", "c.tar", "t\\"}, d, &out, &err);
+  for (const std::string& said : {list, out, err}) {
+    EXPECT_EQ(said.find("\xc2\x9b"), std::string::npos) << said;
+    EXPECT_EQ(said.find("\xc2\x9d"), std::string::npos) << said;
+  }
+  EXPECT_NE(out.find("Extracting: a_2J_0;X.txt"), std::string::npos) << out << err;
+  EXPECT_EQ(Read(d + "/t/a_2J_0;X.txt"), "c1\n") << err;
+}
+
 // Encrypted members: a kind libarchive decrypts (ZIP) takes the password from -s or
 // the environment; one it cannot (7z) says so; nothing is written without the password.
 TEST(AnyArc, EncryptedMembersTakeThePasswordOrSayWhyNot) {
@@ -227,3 +248,4 @@ TEST(AnyArc, EncryptedMembersTakeThePasswordOrSayWhyNot) {
 }
 
 }  // namespace
+
