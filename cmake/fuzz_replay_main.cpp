@@ -3,9 +3,11 @@
 // corpus fails.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
@@ -25,7 +27,13 @@ int main(int argc, char** argv) {
         return 1;
       }
       std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-      LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
+      // An allocation of exactly the input's size, as the fuzzer gives one: a read past
+      // the end must hit the sanitizer's redzone, not the vector's spare capacity.
+      const size_t size = bytes.size();
+      std::unique_ptr<uint8_t[]> exact(new uint8_t[size ? size : 1]);
+      if (size) std::memcpy(exact.get(), bytes.data(), size);
+      bytes = {};
+      LLVMFuzzerTestOneInput(exact.get(), size);
       ++files;
     }
   }

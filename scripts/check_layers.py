@@ -16,7 +16,7 @@ LAYERS = [
     ["platform"],
     ["ui"],
     ["run"],
-    ["config", "dbase", "imaging", "unicode", "decompress"],
+    ["config", "dbase", "imaging", "unicode", "decompress", "pattern"],
     ["printing"],
     ["dbase_screens"],
     ["dirlist"],

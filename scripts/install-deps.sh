@@ -4,10 +4,10 @@
 set -euo pipefail
 what=${1:-build}
 build_pkgs=(cmake g++ make pkg-config zlib1g-dev libbz2-dev libarchive-dev libgif-dev libtiff-dev libsdl2-dev
-  liblhasa-dev liblzma-dev libzstd-dev libpng-dev)
+  liblhasa-dev liblzma-dev libzstd-dev libpng-dev libjpeg-dev libwebp-dev nettle-dev libre2-dev)
 test_pkgs=(libgtest-dev libgmock-dev tmux python3 imagemagick ghostscript libtiff-tools zip unzip arj lhasa
   nomarch arc unar netpbm python3-dbf python3-dbfread python3-pyte python3-pil ncurses-term
-  p7zip-full zstd cpio xz-utils bzip2 ncompress)
+  p7zip-full zstd cpio xz-utils bzip2 ncompress libarchive-tools libjpeg-turbo-progs webp mount)
 pkgs=("${build_pkgs[@]}")
 [ "$what" = test ] && pkgs+=("${test_pkgs[@]}")
 missing=()

@@ -50,5 +50,14 @@ def main():
         theirs = ["convert", src, *im_opts, os.path.join(data, f"im-{fmt}.{ext}")]
         a, b = ptytime.compare(timed(ours), timed(theirs), runs)
         ptytime.print_row(f"{fmt} decode and encode (vs convert)", a, b)
+    # Today's formats: a 24-megapixel JPEG opened (decoded into the planes), against
+    # ImageMagick decoding it to a PPM.
+    photo = os.path.join(data, "photo.jpg")
+    if not os.path.exists(photo):
+        subprocess.run([bench, "photo", data], check=True)
+    devnull = os.path.join(data, "photo.ppm")
+    a, b = ptytime.compare(timed([bench, "open", photo]),
+                           timed(["sh", "-c", 'convert "$0" ppm:- > "$1"', photo, devnull]), runs)
+    ptytime.print_row("24-megapixel JPEG open (vs convert FILE ppm:-)", a, b)
 
 main()

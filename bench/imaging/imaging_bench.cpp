@@ -2,12 +2,18 @@
 //                                  and its 256-colour version as base.gif
 // imaging_bench convert FMT IN OUT decode IN (by its extension) and encode it as OUT
 //   in FMT: gif pcx tga tga-rle tif tif-lzw tif-packbits tif24 bif eps
+// imaging_bench photo DIR          a 6000x4000 photo-like picture as photo.jpg (24 MP)
+// imaging_bench open IN            decode IN (png jpg webp bmp) as the viewer opens it
 #include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
 
 #include "imaging/bif.h"
+#include "imaging/bmp.h"
+#include "imaging/jpeg.h"
+#include "imaging/png.h"
+#include "imaging/webp.h"
 #include "imaging/eps.h"
 #include "imaging/gif.h"
 #include "imaging/pcx.h"
@@ -49,6 +55,34 @@ int Generate(const std::string& dir) {
   return SaveGif(dir + "/base.gif", img, false, {}) != 0;
 }
 
+bool EndsWith(const std::string& s, const char* tail);
+
+// Smooth shading with fine noise, as a camera's picture has, at quality 90.
+int Photo(const std::string& dir) {
+  constexpr int w = 6000, h = 4000;
+  RgbImage rgb;
+  if (AllocateRgbImage(rgb, w, h) != 0) return 1;
+  std::mt19937 rng(9);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int n = static_cast<int>(rng() % 9) - 4;
+      auto clamp = [](int v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
+      rgb.red.At(x, y) = clamp(128 + (x % 800 - 400) * 127 / 400 + n);
+      rgb.green.At(x, y) = clamp(y * 255 / h + n);
+      rgb.blue.At(x, y) = clamp(((x / 300 + y / 200) % 3) * 90 + 30 + n);
+    }
+  return SaveJpeg(dir + "/photo.jpg", rgb, 90) != 0;
+}
+
+int Open(const std::string& in) {
+  ImageRecord img;
+  RgbImage rgb;
+  return EndsWith(in, ".png")    ? LoadPng(in, img, rgb)
+         : EndsWith(in, ".jpg")  ? LoadJpeg(in, img, rgb)
+         : EndsWith(in, ".webp") ? LoadWebp(in, rgb)
+                                 : LoadBmp(in, img, rgb);
+}
+
 bool EndsWith(const std::string& s, const char* tail) {
   size_t n = std::strlen(tail);
   return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
@@ -87,11 +121,17 @@ int Convert(const std::string& fmt, const std::string& in, const std::string& ou
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "generate") == 0) return Generate(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "photo") == 0) return Photo(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "open") == 0) {
+    int rc = Open(argv[2]);
+    if (rc) std::fprintf(stderr, "error %d\n", rc);
+    return rc ? 1 : 0;
+  }
   if (argc == 5 && std::strcmp(argv[1], "convert") == 0) {
     int rc = Convert(argv[2], argv[3], argv[4]);
     if (rc) std::fprintf(stderr, "error %d\n", rc);
     return rc ? 1 : 0;
   }
-  std::fprintf(stderr, "usage: imaging_bench generate DIR | convert FMT IN OUT\n");
+  std::fprintf(stderr, "usage: imaging_bench generate DIR | convert FMT IN OUT | photo DIR | open IN\n");
   return 2;
 }

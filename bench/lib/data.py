@@ -44,3 +44,27 @@ def text_file(megabytes):
             f.write(b"".join(lines)[:megabytes << 20])
         os.replace(path + ".tmp", path)
     return path
+
+
+def utf8_text_file(megabytes):
+    """A UTF-8 text file of LF lines of accented and CJK words, without the letters
+    q, x and z."""
+    path = os.path.join(CACHE, "u%dm.txt" % megabytes)
+    if not os.path.exists(path) or os.path.getsize(path) < (megabytes << 20) - 4096:
+        os.makedirs(CACHE, exist_ok=True)
+        words = ["café", "naïve", "Größe", "façade", "résumé", "日本語", "中文", "漢字",
+                 "ÉCOLE", "Ōsaka", "Ελλάδα", "москва", "straße", "über", "señor", "東京",
+                 "été", "Ærø", "déjà", "한국어"]
+        out, n, size = [], 0, 0
+        while size < megabytes << 20:
+            line = ("%07d " % n + " ".join(words[(n * 7 + k * 3) % len(words)]
+                                             for k in range(n % 13 + 1)) + "\n").encode()
+            out.append(line)
+            size += len(line)
+            n += 1
+        blob = b"".join(out)[:megabytes << 20]
+        blob = blob[:blob.rfind(b"\n") + 1]  # whole characters and lines
+        with open(path + ".tmp", "wb") as f:
+            f.write(blob)
+        os.replace(path + ".tmp", path)
+    return path

@@ -1,32 +1,94 @@
-// The dispatch of the main loop. Commands whose modules have not landed yet only put
-// the status line back (a menu bar may be showing); each names what it will call.
+// The dispatch of the main loop: each command code to the module that carries it out.
 #include "app/commands.h"
 
 #include "app/exit_sequence.h"
 #include "app/file_choice.h"
 #include "dbase_screens/dbase_screens.h"
 #include "ui/help.h"
+#include "ui/keys.h"
 #include "ui/row25.h"
+#include "view/compressed_view.h"
+#include "view/line_count_job.h"
 #include "view/find.h"
+#include "view/find_pattern.h"
+#include "view/hex_view.h"
+#include "view/view_goto.h"
 #include "view/status_line.h"
 #include "view/view_commands.h"
 #include "view/view_window.h"
 
 namespace app {
 
-bool DispatchCommand(ProgramState& st, int command) {
+namespace {
+
+// The hex view takes the moves and the searches; the other commands act as ever.
+bool HexCommand(ProgramState& st, int command) {
   switch (command) {
-    case -80: case -81: case -72: case -73: case -71: case -79:     // lines, pages, ends
-    case -75: case -77: case -119: case -117: case -115: case -116:  // horizontal
+    case ui::kKeyDown: case ui::kKeyPgDn: case ui::kKeyUp: case ui::kKeyPgUp: case ui::kKeyHome: case ui::kKeyEnd:
+      view::NavigateHex(st, command);
+      return true;
+    case ui::kKeyLeft: case ui::kKeyRight: case ui::kKeyCtrlHome: case ui::kKeyCtrlEnd: case ui::kKeyCtrlLeft:
+    case ui::kKeyCtrlRight: case kCmdWordWrap: case kCmdGoToLine:
+      return true;
+    case kCmdFind: case kCmdFindPattern:
+      view::FindHex(st, true, false);
+      return true;
+    case kCmdFindBackward: case kCmdFindPatternBackward:
+      view::FindHex(st, true, true);
+      return true;
+    case kCmdFindNext: case kCmdFindNextCtrlN:
+      view::FindHex(st, false, false);
+      return true;
+    case kCmdFindAgainBackward:
+      view::FindHex(st, false, true);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool DispatchCommand(ProgramState& st, int command) {
+  if (st.view.HexMode && HexCommand(st, command)) return true;
+  switch (command) {
+    case ui::kKeyDown: case ui::kKeyPgDn: case ui::kKeyUp:  // lines, pages, ends
+    case ui::kKeyPgUp: case ui::kKeyHome: case ui::kKeyEnd:
+    case ui::kKeyLeft: case ui::kKeyRight: case ui::kKeyCtrlHome:  // horizontal
+    case ui::kKeyCtrlEnd: case ui::kKeyCtrlLeft: case ui::kKeyCtrlRight:
     case kCmdWordWrap:
       view::NavigateView(st, command);
       return true;
     case kCmdFind:
     case kCmdFindNext:
     case kCmdFindNextCtrlN:
+      view::NeedLineCount(st);  // a search may end at the file's end
       view::Find(st, command);
       return true;
+    case kCmdFindPattern:
+    case kCmdFindPatternBackward:
+      view::FindPatternCommand(st, command == kCmdFindPatternBackward);
+      return true;
+    case kCmdFindBackward:
+      view::FindBackwardCommand(st);
+      return true;
+    case kCmdFindAgainBackward:
+      view::FindAgainBackward(st);
+      return true;
+    case kCmdGoToLine:
+      view::GoToLineCommand(st);
+      return true;
+    case kCmdGoToPercent:
+      view::GoToPercentCommand(st);
+      return true;
+    case kCmdHexView:
+      view::ToggleHexView(st);
+      return true;
     case kCmdOpen:
+      if (view::UnpackPending(st)) {  // ESC stops the decompression and keeps what is shown
+        view::StopUnpack(st);
+        return true;
+      }
       return OpenAnotherFile(st);
     case kCmdHelp:
       ui::ShowHelp(st.cfg);
@@ -65,8 +127,6 @@ bool DispatchCommand(ProgramState& st, int command) {
       return true;
     case kCmdDbaseInfo:
       if (st.view.DbaseMode) dbscreens::ShowDbfInformation(st.cfg, st.view.Dbf);
-      view::DrawStatusLine(st);
-      return true;
       view::DrawStatusLine(st);
       return true;
     default:

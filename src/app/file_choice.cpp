@@ -8,6 +8,7 @@
 #include "platform/dos_files.h"
 #include "ui/row25.h"
 #include "ui/screen.h"
+#include "view/compressed_view.h"
 #include "view/status_line.h"
 #include "view/view_window.h"
 
@@ -19,42 +20,45 @@ namespace {
 // True when it is open for viewing; an image shown instead leaves HaveFile at 0, so
 // that the browser comes back.
 bool ShowMember(ProgramState& st) {
-  st.file.HaveFile = 0;
+  st.file.HaveFile = cfg::kNoFile;
   handoff::ViewImageFile(st);
   if (st.image.ImageResult != 0) return false;
   view::OpenViewFile(st);
-  return st.file.HaveFile == 1;
+  return st.file.HaveFile == cfg::kFileOpen;
 }
 
 }  // namespace
 
 bool ChooseFirstFile(ProgramState& st) {
   for (;;) {
-    if (st.file.HaveFile != 1) {
+    if (st.file.HaveFile != cfg::kFileOpen) {
       dirlist::RunDirectoryList(st);
-      if (st.file.HaveFile != 1) return false;
+      if (st.file.HaveFile != cfg::kFileOpen) return false;
     }
-    arch::BrowseArchive(st);
-    if (st.archive.ArchiveLevel == -27) {
-      st.file.HaveFile = 0;
+    // A file the command line asks to see in hex is shown as bytes, archive or image.
+    if (!st.view.HexWanted) arch::BrowseArchive(st);
+    if (st.archive.ArchiveLevel == arch::kArchiveLeft) {
+      st.file.HaveFile = cfg::kNoFile;
       continue;
     }
-    handoff::ViewImageFile(st);
+    if (st.view.HexWanted) st.image.ImageResult = 0;
+    else handoff::ViewImageFile(st);
     if (st.image.ImageResult == 0) {
       view::OpenViewFile(st);
-      if (st.file.HaveFile == 1) return true;
+      if (st.file.HaveFile == cfg::kFileOpen) return true;
       continue;  // the open error was shown; back to the list
     }
-    if (st.archive.ArchiveLevel < 1) st.file.HaveFile = 0;
+    if (st.archive.ArchiveLevel < 1) st.file.HaveFile = cfg::kNoFile;
   }
 }
 
 bool OpenAnotherFile(ProgramState& st) {
   view::CloseViewFile(st);
-  ui::ClearRect(2, 2, ui::BarRow() - 2, ui::ScreenCols() - 1, st.cfg.TextColor);
+  if (view::IsCompressedName(st.file.FileName)) view::DropUnpacked(st);
+  ui::ClearInsideFrame(st.cfg);
   if (st.archive.ArchiveLevel >= 1 && !st.archive.ExtractedToSecond) dos::Delete(st.cfg.WorkDir1 + st.file.FileName);
-  st.file.HaveFile = 0;
-  while (st.file.HaveFile != 1) {
+  st.file.HaveFile = cfg::kNoFile;
+  while (st.file.HaveFile != cfg::kFileOpen) {
     if (st.archive.ArchiveLevel >= 1) {
       arch::BrowseArchive(st);
       if (st.archive.ArchiveLevel >= 1) {
@@ -62,12 +66,12 @@ bool OpenAnotherFile(ProgramState& st) {
         continue;
       }
     }
-    st.file.HaveFile = 0;
+    st.file.HaveFile = cfg::kNoFile;
     dirlist::RunDirectoryList(st);
-    if (st.file.HaveFile != 1) return false;
+    if (st.file.HaveFile != cfg::kFileOpen) return false;
     arch::BrowseArchive(st);
-    if (st.archive.ArchiveLevel == -27) {  // the archive was left: the directory list again
-      st.file.HaveFile = 0;
+    if (st.archive.ArchiveLevel == arch::kArchiveLeft) {  // the archive was left: the directory list again
+      st.file.HaveFile = cfg::kNoFile;
       continue;
     }
     if (st.archive.ArchiveLevel >= 1) {
@@ -76,7 +80,7 @@ bool OpenAnotherFile(ProgramState& st) {
     }
     handoff::ViewImageFile(st);
     if (st.image.ImageResult != 0) {
-      st.file.HaveFile = 0;
+      st.file.HaveFile = cfg::kNoFile;
       continue;
     }
     view::OpenViewFile(st);

@@ -8,6 +8,7 @@
 #include "printing/printer_config.h"
 #include "run/run_external.h"
 #include "ui/messages.h"
+#include "ui/row25.h"
 #include "ui/screen.h"
 
 namespace app {
@@ -27,7 +28,7 @@ AfterCommand ListPrinterConfiguration(ProgramState& st, int mode) {
   const int rc = printing::PrinterConfiguration(st.cfg, st.capture.Printer, st.cfg.ConfigPath, mode);
   if (rc != 0) ui::ShowMessage(st.cfg, rc);
   else if (mode == printing::kConfigPrn) st.capture.PrinterConfigured = true;
-  ui::ClearRect(2, 2, ui::BarRow() - 2, ui::ScreenCols() - 1, st.cfg.TextColor);
+  ui::ClearInsideFrame(st.cfg);
   return AfterCommand::kRedraw;
 }
 AfterCommand ListCreateDbfStructure(ProgramState& st) {

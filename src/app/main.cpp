@@ -13,16 +13,18 @@
 #include "platform/dos_drives.h"
 #include "platform/dos_files.h"
 #include "platform/terminal_console.h"
+#include "view/view_start.h"
 
 namespace {
 
 void PrintUsage() {
   std::printf(
-      "Usage: drover [FILE]\n"
+      "Usage: drover [VIEW-OPTION...] [FILE]\n"
+      "       drover FOLDER\n"
       "       drover /i [/bw]\n"
       "Views FILE (text or dBASE) in the terminal; without FILE, or when FILE does not\n"
       "exist, starts in the directory list. Archives open as directories, images in\n"
-      "the image viewer.\n"
+      "the image viewer. A FOLDER starts the directory list in it.\n"
       "\n"
       "  /i         write the default DROVER.INI beside the program (when there is\n"
       "             none) and end\n"
@@ -30,6 +32,14 @@ void PrintUsage() {
       "  --help     show this text and end\n"
       "  --version  show the version and end\n"
       "  --         end of options (for a file whose name starts with \"--\")\n"
+      "\n"
+      "View options, for the FILE named:\n"
+      "  +N          open with line N at the top\n"
+      "  +/PATTERN   open at the first line the extended regular expression PATTERN\n"
+      "              matches (letters of any case alike), the match highlighted\n"
+      "  +?PATTERN   the same at the last line it matches\n"
+      "  --hex       open in the hex view\n"
+      "  +F          follow the file's end as it grows (any key stops)\n"
       "\n"
       "FILE may be a host path (notes.txt, /home/ann/notes.txt) or a DOS path\n"
       "(C:\\HOME\\ANN\\NOTES.TXT). DROVER_DRIVES maps drive letters to host\n"
@@ -62,6 +72,12 @@ int main(int argc, char** argv) {
     std::printf("drover (DeskROVER) 3.01\n");
     return 0;
   }
+  view::StartView start;
+  std::string optionError;
+  if (!view::TakeStartOptions(&args, &start, &optionError)) {
+    std::fprintf(stderr, "drover: %s\nTry 'drover --help'.\n", optionError.c_str());
+    return 2;
+  }
   if (!args.empty() && args[0] == "--") {
     args.erase(args.begin());
   } else if (!args.empty() && args[0].size() > 2 && args[0].compare(0, 2, "--") == 0) {
@@ -83,7 +99,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   con::SetActive(console.get());
-  const int status = app::RunDrover(args);
+  const int status = app::RunDrover(args, start);
   con::SetActive(nullptr);
   console.reset();
   return status;

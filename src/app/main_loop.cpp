@@ -7,9 +7,12 @@
 #include "platform/console.h"
 #include "ui/delay_sound.h"
 #include "ui/input.h"
+#include "ui/keys.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
 #include "ui/screen.h"
+#include "view/compressed_view.h"
+#include "view/line_count_job.h"
 #include "view/status_line.h"
 #include "view/view_window.h"
 
@@ -17,20 +20,21 @@ namespace app {
 
 namespace {
 
-constexpr int kUp = -72, kDown = -80, kLeft = -75, kRight = -77;
-
 void DrawIndicators(ProgramState& st) {
   const cfg::Settings& s = st.cfg;
+  if (view::UnpackPending(st)) return;  // row 25 shows the decompression's progress
   // Col: and the percentage keep their distance from the bar's right end.
   const int bar = ui::BarRow(), right = ui::ScreenCols();
   ui::PutText("Col:" + std::to_string(st.view.HorizOffset) + "      ", bar, right - 15, s.HMBarColor);
-  if (!st.view.DbaseMode) {
+  if (!st.view.DbaseMode && view::LineCountPending(st)) {
+    ui::PutText("     ", bar, right - 4, s.HMBarColor);  // follows once the count is known
+  } else if (!st.view.DbaseMode) {
     // An empty file has no lines: show it as seen to the end instead of dividing by 0.
     const int64_t pct = st.view.TotalLines > 0 ? int64_t{st.view.BottomLine} * 100 / st.view.TotalLines : 100;
     ui::PutText(std::to_string(pct) + "%  ", bar, right - 4, s.HMBarColor);
   } else if (st.view.RecordCount <= 0) {
     con::Active().ShowPointer();
-    ui::ShowMessage(s, -127);
+    ui::ShowMessage(s, ui::kMsgNoDbfRecords);
     view::DrawStatusLine(st);
     con::Active().HidePointer();
   } else {
@@ -47,22 +51,22 @@ void DrawIndicators(ProgramState& st) {
 
 int CommandForEvent(ProgramState& st, int e, int row, int col) {
   const int bar = ui::BarRow(), right = ui::ScreenCols();
-  if (ui::MouseInBox(bar, 27, bar, 30, row, col, e) || e == 'M' || e == 'm' || e == 19 ||
-      (e == 13 && ui::CtrlHeld()) || e == ui::kEventRight)
-    return RunMenu(st, e == 19);
-  if (e == 27) return kCmdOpen;
+  if (ui::MouseInBox(bar, 27, bar, 30, row, col, e) || e == 'M' || e == 'm' || e == ui::kKeyCtrlS ||
+      (e == ui::kKeyEnter && ui::CtrlHeld()) || e == ui::kEventRight)
+    return RunMenu(st, e == ui::kKeyCtrlS);
+  if (e == ui::kKeyEsc) return kCmdOpen;
   if (e == ui::kEventLeft || e == ui::kEventMiddle) {
     int scroll = 0;
-    if (ui::MouseInBox(1, 1, 1, right, row, col, e)) scroll = kUp;
-    else if (ui::MouseInBox(bar - 1, 1, bar - 1, right, row, col, e)) scroll = kDown;
-    else if (ui::MouseInBox(1, 1, bar - 1, 1, row, col, e)) scroll = kLeft;
-    else if (ui::MouseInBox(1, right, bar - 1, right, row, col, e)) scroll = kRight;
+    if (ui::MouseInBox(1, 1, 1, right, row, col, e)) scroll = ui::kKeyUp;
+    else if (ui::MouseInBox(bar - 1, 1, bar - 1, right, row, col, e)) scroll = ui::kKeyDown;
+    else if (ui::MouseInBox(1, 1, bar - 1, 1, row, col, e)) scroll = ui::kKeyLeft;
+    else if (ui::MouseInBox(1, right, bar - 1, right, row, col, e)) scroll = ui::kKeyRight;
     if (scroll != 0) {
       ui::WaitRelease();
       return scroll;
     }
   }
-  if (e == 13) return st.capture.CaptureOn ? kCmdCaptureWindow : kCmdNothing;
+  if (e == ui::kKeyEnter) return st.capture.CaptureOn ? kCmdCaptureWindow : kCmdNothing;
   return e;
 }
 
@@ -88,7 +92,11 @@ bool MainLoopPass(ProgramState& st) {
     st.Event = static_cast<int16_t>(ui::WaitEvent(&row, &col, true));
     st.MouseRow = static_cast<int16_t>(row);
     st.MouseCol = static_cast<int16_t>(col);
-    if (st.Event == ui::kEventResize) {
+    if (st.Event == ui::kEventWorkDone) {
+      view::ShowUnpackProgress(st);
+      view::TakeLineCount(st);  // the next pass shows the percentage
+      st.Command = kCmdNothing;
+    } else if (st.Event == ui::kEventResize) {
       // The next pass draws the window at the new size, over the frame and bar drawn here.
       view::FitViewToScreen(st);
       view::DrawStatusLine(st);
@@ -112,16 +120,16 @@ bool MainLoopPass(ProgramState& st) {
     if (m.buttons != 0) {
       if (st.DragRow > st.MouseRow + 3) {
         st.MouseRow = st.DragRow - 3;
-        st.Command = kDown;
+        st.Command = ui::kKeyDown;
       } else if (st.DragRow < st.MouseRow - 3) {
         st.MouseRow = st.DragRow + 3;
-        st.Command = kUp;
+        st.Command = ui::kKeyUp;
       } else if (st.DragCol > st.MouseCol + 7) {
         st.MouseCol = st.DragCol - 7;
-        st.Command = kRight;
+        st.Command = ui::kKeyRight;
       } else if (st.DragCol < st.MouseCol - 7) {
         st.MouseCol = st.DragCol + 7;
-        st.Command = kLeft;
+        st.Command = ui::kKeyLeft;
       }
       ui::Delay(st.cfg.MouseSS);
     }

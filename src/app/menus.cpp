@@ -2,29 +2,26 @@
 
 #include "platform/console.h"
 #include "ui/input.h"
+#include "ui/keys.h"
 #include "ui/row25.h"
 #include "ui/screen.h"
 #include "view/status_line.h"
 
 namespace app {
 
-namespace {
-constexpr int Ctrl(char c) { return c - 'A' + 1; }
-}  // namespace
-
 const MenuBar& MainMenuBar() {
   static const MenuBar bar = {
       " Open   Edit   Find   Capture   Print   Utils   DOS   Quit              F1=Help",
       {
-          {"Utils", 41, 45, "s", 45, {'S', 's', Ctrl('S')}, kOpenUtilsBar},
-          {"Open", 2, 5, "O", 2, {'O', 'o'}, 15},
-          {"Edit", 9, 12, "E", 9, {'E', 'e'}, 5},
-          {"Find", 16, 19, "F", 16, {'F', 'f'}, 6},
-          {"Capture", 23, 29, "C", 23, {'C', 'c'}, 3},
-          {"Print", 33, 37, "P", 33, {'P', 'p'}, 16},
-          {"DOS", 49, 51, "D", 49, {'D', 'd'}, 4},
-          {"Quit", 55, 58, "Q", 55, {'Q', 'q'}, 17},
-          {"F1=Help", 73, 79, "F1", 73, {-59}, -59},
+          {"Utils", 41, 45, "s", 45, {'S', 's', ui::CtrlKey('S')}, kCmdUtilsBar},
+          {"Open", 2, 5, "O", 2, {'O', 'o'}, kCmdOpen},
+          {"Edit", 9, 12, "E", 9, {'E', 'e'}, kCmdEdit},
+          {"Find", 16, 19, "F", 16, {'F', 'f'}, kCmdFind},
+          {"Capture", 23, 29, "C", 23, {'C', 'c'}, kCmdCapture},
+          {"Print", 33, 37, "P", 33, {'P', 'p'}, kCmdPrint},
+          {"DOS", 49, 51, "D", 49, {'D', 'd'}, kCmdDosShell},
+          {"Quit", 55, 58, "Q", 55, {'Q', 'q'}, kCmdQuit},
+          {"F1=Help", 73, 79, "F1", 73, {ui::kKeyF1}, kCmdHelp},
       }};
   return bar;
 }
@@ -33,10 +30,10 @@ const MenuBar& UtilsMenuBar() {
   static const MenuBar bar = {
       " ConfigPrn   SetConfigDefault   CreateDBF   PackDBF",
       {
-          {"ConfigPrn", 2, 10, "g", 7, {'G', 'g', Ctrl('G')}, 7},
-          {"SetConfigDefault", 14, 29, "t", 16, {'T', 't', Ctrl('T')}, 20},
-          {"CreateDBF", 33, 41, "B", 40, {'B', 'b', Ctrl('B')}, 2},
-          {"PackDBF", 45, 51, "k", 48, {'K', 'k', Ctrl('K')}, 11},
+          {"ConfigPrn", 2, 10, "g", 7, {'G', 'g', ui::CtrlKey('G')}, kCmdConfigPrn},
+          {"SetConfigDefault", 14, 29, "t", 16, {'T', 't', ui::CtrlKey('T')}, kCmdSetConfigDefault},
+          {"CreateDBF", 33, 41, "B", 40, {'B', 'b', ui::CtrlKey('B')}, kCmdCreateDBF},
+          {"PackDBF", 45, 51, "k", 48, {'K', 'k', ui::CtrlKey('K')}, kCmdPackDBF},
       }};
   return bar;
 }
@@ -47,7 +44,7 @@ int MatchMenu(const MenuBar& bar, int event, int row, int col, int barRow) {
     for (int k : item.keys)
       if (k == event) return item.command;
   }
-  return 0;
+  return kCmdNothing;
 }
 
 void DrawMenuBar(const cfg::Settings& s, const MenuBar& bar) {
@@ -59,7 +56,7 @@ void DrawMenuBar(const cfg::Settings& s, const MenuBar& bar) {
 }
 
 int RunMenu(ProgramState& st, bool utilsDirect) {
-  int command = kOpenUtilsBar;
+  int command = kCmdUtilsBar;
   int row = 0, col = 0;
   if (!utilsDirect) {
     DrawMenuBar(st.cfg, MainMenuBar());
@@ -67,14 +64,14 @@ int RunMenu(ProgramState& st, bool utilsDirect) {
     ui::WaitRelease();
     command = MatchMenu(MainMenuBar(), e, row, col, ui::BarRow());
   }
-  if (command == kOpenUtilsBar) {
+  if (command == kCmdUtilsBar) {
     DrawMenuBar(st.cfg, UtilsMenuBar());
     row = col = 0;
     const int e = ui::WaitKeyOrClick(&row, &col);
     ui::WaitRelease();
     command = MatchMenu(UtilsMenuBar(), e, row, col, ui::BarRow());
   }
-  if (command == 0) view::DrawStatusLine(st);
+  if (command == kCmdNothing) view::DrawStatusLine(st);
   return command;
 }
 

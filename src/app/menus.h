@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "app/commands.h"
 #include "app/program_state.h"
 #include "platform/text_screen.h"
 
 namespace app {
 
-constexpr int kOpenUtilsBar = -1000;  // the Utils item opens the second bar
+constexpr int kOpenUtilsBar = kCmdUtilsBar;  // the Utils item opens the second bar
 
 struct MenuItem {
   const char* label;

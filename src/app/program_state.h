@@ -15,6 +15,7 @@
 #include "image_handoff/image_state.h"
 #include "printing/capture_state.h"
 #include "view/view_context.h"
+#include "view/view_start.h"
 #include "view/view_state.h"
 
 namespace app {
@@ -32,6 +33,7 @@ struct ProgramState {
 
   view::ViewState view;
   view::FindState find;
+  view::StartView start;       // what the command line asks of the first file
   printing::CaptureState capture;
   dirlist::ListMemory list;
   arch::ArchiveState archive;

@@ -16,6 +16,7 @@
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
+#include "platform/leftover_marks.h"
 #include "platform/term_session.h"
 #include "printing/printer_config.h"
 #include "run/path_helpers.h"
@@ -35,14 +36,30 @@ std::string BuildCommandLine(const std::vector<std::string>& args) {
   return dos::LowerAscii(tail);
 }
 
+namespace {
+
+// A folder named on the command line: the directory list starts in it.
+void OpenCommandLineFolder(const std::string& name) {
+  uint8_t attributes = 0;
+  if (dos::GetAttributes(name, &attributes) != 0 || !(attributes & dos::kAttrDirectory)) return;
+  std::string qualified;
+  if (dos::Qualify(name, &qualified) != 0) return;
+  if (dos::SetCurrentDrive(qualified[0]) == 0) dos::ChangeDir(qualified);
+}
+
+}  // namespace
+
 void TakeCommandLineFile(ProgramState& st) {
   const std::string& name = st.CommandLine;
   // A wildcard would find some other file: only a plain name counts.
   if (name.empty() || name.find_first_of("*?") != std::string::npos) return;
   dos::FindData fd;
-  const bool found = dos::FindFirst(name, 0x27, &fd) == 0;
+  const bool found = dos::FindFirst(name, dos::kAnyFileMask, &fd) == 0;
   dos::FindClose(&fd);
-  if (!found) return;
+  if (!found) {
+    OpenCommandLineFolder(name);
+    return;
+  }
   std::string dir, file;
   run::SplitPath(name, &dir, &file);
   // A file in a root ("C:\\A.TXT", "\\A.TXT") splits into "C:" or "": change to the
@@ -54,7 +71,7 @@ void TakeCommandLineFile(ProgramState& st) {
   st.file.FileName = dos::LowerAscii(file);
   st.file.ChosenPath = name;
   st.file.CurrentDosPath = dir;
-  st.file.HaveFile = 1;
+  st.file.HaveFile = cfg::kFileOpen;
 }
 
 bool InstallRequested(const std::vector<std::string>& args) {
@@ -103,8 +120,9 @@ void RemoveWorkDirectoriesOnSignal(const cfg::Settings& s) {
 
 }  // namespace
 
-int RunDrover(const std::vector<std::string>& args) {
+int RunDrover(const std::vector<std::string>& args, const view::StartView& start) {
   ProgramState st;
+  st.start = start;
   return RunDroverWith(st, args, dos::ProgramPath());
 }
 
@@ -119,6 +137,8 @@ int RunDroverWith(ProgramState& st, const std::vector<std::string>& args,
     case cfg::LoadResult::kEndFailed: return 1;
   }
   RemoveWorkDirectoriesOnSignal(st.cfg);
+  // A new configuration file a killed CTRL+T left beside the configuration.
+  dos::RemoveDeadRunLeftovers(st.cfg.ConfigPath);
   printing::RemoveStaleNewConfiguration(st.cfg.ConfigPath);
   // CTRL+C and CTRL+BREAK only set the break flag from here on; the DOS layer answers
   // critical errors with error 71 by itself.
@@ -133,13 +153,21 @@ int RunDroverWith(ProgramState& st, const std::vector<std::string>& args,
   st.find.SearchLine = st.find.SearchColumn = 1;
   st.capture.CaptureFileName = st.cfg.WorkDir + "drover.cap";
   TakeCommandLineFile(st);
+  const bool fileNamed = st.file.HaveFile == cfg::kFileOpen;
+  st.view.HexWanted = fileNamed && st.start.hex;
   ui::InstallMouse(st.cfg);
   c.SetCursor(1, 2);
   c.ShowCursor(false);
   ui::DrawFrame(st.cfg);
-  ui::ClearRect(2, 2, ui::BarRow() - 2, ui::ScreenCols() - 1, st.cfg.TextColor);
+  ui::ClearInsideFrame(st.cfg);
   c.ShowPointer();
-  if (ChooseFirstFile(st)) RunMainLoop(st);
+  const bool chosen = ChooseFirstFile(st);
+  st.view.HexWanted = false;
+  if (chosen) {
+    // The command line's view options are for the file it named.
+    if (fileNamed && st.archive.ArchiveLevel == 0) view::ApplyStartView(st, st.start);
+    RunMainLoop(st);
+  }
   RunExitSequence(st);
   handoff::SetImageQuitAction([] { std::exit(0); });
   return 0;

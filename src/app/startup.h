@@ -23,7 +23,8 @@ bool InstallRequested(const std::vector<std::string>& args);
 int InstallConfiguration(const std::vector<std::string>& args, const std::string& programPath,
                          std::string* error);
 // Runs the program on the active console; the exit status.
-int RunDrover(const std::vector<std::string>& args);
+// `start`: how the file the command line names opens.
+int RunDrover(const std::vector<std::string>& args, const view::StartView& start = {});
 // The same with a program state prepared by the caller (tests set the program path).
 int RunDroverWith(ProgramState& st, const std::vector<std::string>& args,
                   const std::string& programPath);

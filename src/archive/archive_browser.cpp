@@ -1,15 +1,23 @@
 // The archive browser: opening a level, the list loop, leaving and nesting levels.
 #include "archive/archive_browser.h"
 
+#include <sys/stat.h>
+
 #include "archive/archive_check.h"
 #include "archive/archive_commands.h"
 #include "archive/archive_listing.h"
+#include "archive/archive_password.h"
+#include "archive/extract_failure.h"
+#include "archive/own_names.h"
+#include "archive/read_only_kinds.h"
 #include "config/write_test.h"
+#include "dirlist/list_commands.h"
 #include "dirlist/list_window.h"
 #include "platform/console.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
+#include "platform/typed_path.h"
 #include "platform/dos_names.h"
 #include "platform/text_screen.h"
 #include "run/path_helpers.h"
@@ -18,6 +26,7 @@
 #include "ui/delay_sound.h"
 #include "ui/help.h"
 #include "ui/input.h"
+#include "ui/keys.h"
 #include "ui/line_input.h"
 #include "ui/list_chooser.h"
 #include "ui/list_frame.h"
@@ -30,21 +39,8 @@ namespace arch {
 
 namespace {
 
-constexpr int kLeft = -27;
 // Codes the list loop hands on that the chooser does not produce itself.
-constexpr int kCodeCtrlEnter = 10 + 0x10000;
-
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
+constexpr int kCodeCtrlEnter = ui::kKeyCtrlEnter + 0x10000;
 
 bool FileInfo(const std::string& name, int64_t* size) {
   dos::FindData fd;
@@ -78,11 +74,6 @@ void DeleteCopy(const std::string& dir, const std::string& member) {
   dos::Delete(dir + name);
 }
 
-bool DrivesAnswer(const cfg::Settings& s) {
-  if (dos::TestDrive(dos::CurrentDrive()) == 0) return true;
-  return !s.WorkDir1.empty() && dos::TestDrive(s.WorkDir1[0]) == 0;
-}
-
 std::string CurrentDriveAndDir() {
   return std::string(1, dos::CurrentDrive()) + ":" + dos::CurrentDir();
 }
@@ -111,25 +102,39 @@ void RereadFullNames(const cfg::Settings& s, LevelState* level) {
 bool RestoreLevel(const Context& st, LevelState* level) {
   if (!LoadLevelColumn(Column(st, st.archive.ArchiveLevel), level)) return false;
   st.archive.ArchiveLocked = level->locked;
-  st.archive.ArchiveReadOnly = level->kind == ArchiverKind::kAny;
+  st.archive.ArchiveReadOnly = level->kind == ArchiverKind::kAny && !WritableModernKind(st.cfg, level->archiveName);
   st.archive.ArchiveExt = run::FileExtension(level->archiveName);
   st.file.FileName = level->archiveName;
   return true;
 }
 
+// The password remembered for the current level's archive.
+std::string& LevelPassword(const Context& st) {
+  if (st.archive.Passwords.size() < static_cast<size_t>(kMaxLevels)) st.archive.Passwords.resize(kMaxLevels);
+  const int level = st.archive.ArchiveLevel < 1 ? 1 : st.archive.ArchiveLevel;
+  return st.archive.Passwords[static_cast<size_t>(level - 1)];
+}
+
+void ForgetPasswords(const Context& st) {
+  st.archive.Passwords.clear();
+  st.archive.RetrievedEncrypted = false;
+}
+
 // Closes the browser from any level: the directory list comes back.
 void CloseBrowser(const Context& st) {
+  ForgetPasswords(st);
   if (st.archive.ArchiveLevel > 1 && !st.archive.ReturnDir.empty()) run::ChangeToDir(st.archive.ReturnDir);
-  st.archive.ArchiveLevel = kLeft;
+  st.archive.ArchiveLevel = kArchiveLeft;
   st.archive.ArchivePathTail.clear();
 }
 
 // A new level for a file that passed the archive check.
 void OpenLevel(const Context& st, const ArchiveCheck& check, const std::string& name, LevelState* level) {
   ++st.archive.ArchiveLevel;
+  LevelPassword(st).clear();
   st.archive.ArchiveExt = check.extension;
   st.archive.ArchiveLocked = check.selfExtracting;
-  st.archive.ArchiveReadOnly = check.kind == ArchiverKind::kAny;
+  st.archive.ArchiveReadOnly = check.kind == ArchiverKind::kAny && !WritableModernKind(st.cfg, name);
   *level = LevelState();
   level->type = check.type;
   level->archiveName = name;
@@ -143,9 +148,11 @@ void OpenLevel(const Context& st, const ArchiveCheck& check, const std::string& 
 bool LeaveLevel(const Context& st, LevelState* level) {
   RemoveLastTailPart(st.archive.ArchivePathTail);
   if (st.archive.ArchiveLevel <= 1) {
-    st.archive.ArchiveLevel = kLeft;
+    ForgetPasswords(st);
+    st.archive.ArchiveLevel = kArchiveLeft;
     return false;
   }
+  LevelPassword(st).clear();
   const cfg::Settings& s = st.cfg;
   dos::Delete(ListingFile(s, level->type));
   dos::SetAttributes(s.WorkDir1 + level->archiveName, 0);
@@ -237,30 +244,30 @@ int ListLoop(const Context& st, LevelState& level) {
         DrawArchiveWindow(st, box);
         ui::KeepInView(level.Current, level.Top, level.Count, box.Rows());
         break;
-      case -59:
+      case ui::kKeyF1:
         ui::ShowHelp(s);
         break;
-      case 32:
+      case ui::kKeySpace:
         if (ui::CtrlHeld()) ToggleAllTags(level);
         else ToggleTag(level);
         break;
-      case 21:
+      case ui::kKeyCtrlU:
         return code;
-      case 10:
-        return ui::CtrlHeld() ? kCodeCtrlEnter : 13;
-      case 18:
+      case ui::kKeyCtrlEnter:
+        return ui::CtrlHeld() ? kCodeCtrlEnter : ui::kKeyEnter;
+      case ui::kKeyCtrlR:
         if (st.archive.ArchiveLevel > 1) break;
         [[fallthrough]];
-      case 13:
+      case ui::kKeyEnter:
       case ui::kListDoubleClick:
-      case 27:
+      case ui::kKeyEsc:
       case ui::kListRightClick:
-      case -83:
+      case ui::kKeyDel:
         if (code == ui::kListDoubleClick && ui::CtrlHeld()) {
           ToggleTag(level);
           break;
         }
-        if (!DrivesAnswer(s)) {
+        if (!dirlist::DrivesAnswer(s)) {
           ui::ShowMessage(s, dos::kCriticalErrorNumber);
           break;
         }
@@ -280,14 +287,47 @@ bool AskExtractDir(const Context& st) {
     std::string dir = st.archive.ExtractDir;
     int exitKey = 0, column = 18;
     ui::EditField(dir, 62, 64, 0, exitKey, ui::BarRow(), column, s.HMBarColor, s.HMBarColor);
-    if (exitKey == 27) return false;
-    if (dir.empty()) dir = Lower(st.file.CurrentDosPath);
+    if (exitKey == ui::kKeyEsc) return false;
+    if (dir.empty()) dir = dos::LowerAscii(st.file.CurrentDosPath);
+    if (dos::TypedPathToDos(dir, &dir) != 0) {
+      ui::ShowMessage(s, ui::kMsgPathNotFound);
+      continue;
+    }
     run::StripTrailingBackslash(&dir);
     if (cfg::TestWritable(dir.empty() ? "\\" : dir, false)) {
       st.archive.ExtractDir = dir;
       return true;
     }
-    ui::ShowMessage(s, 76);
+    ui::ShowMessage(s, ui::kMsgPathNotFound);
+  }
+}
+
+constexpr int kCancelled = 1;
+
+// ExtractMembers with `text` on row 25, asking for the password first when a member is
+// encrypted and none is remembered for the archive, and again after a wrong one (ESC
+// gives up). 0, kCancelled, or the code of the message to show.
+int ExtractAsking(const Context& st, const LevelState& level, const std::string& target,
+                  const std::vector<std::string>& members, const std::string& text, int* renamed = nullptr) {
+  const cfg::Settings& s = st.cfg;
+  if (!AnyEncrypted(level, members)) {
+    ui::ShowRow25Text(s, text);
+    // The listing may say why a member could not come out (a link).
+    return ExtractMembers(s, level, target, members, renamed) == 0 ? 0 : ExtractFailureMessage(level, members);
+  }
+  if (!CanDecrypt(level)) return ui::kEncryptedMemberMessage;
+  std::string& password = LevelPassword(st);
+  for (;;) {
+    if (password.empty() && !AskPassword(s, &password)) return kCancelled;
+    ui::ShowRow25Text(s, text);
+    int rc;
+    {
+      const PasswordForChildren handOver(password);
+      rc = ExtractMembers(s, level, target, members, renamed);
+    }
+    if (rc == 0) return 0;
+    password.clear();
+    ui::ShowMessage(s, ui::kWrongPasswordMessage);
   }
 }
 
@@ -299,8 +339,11 @@ void Extract(const Context& st, LevelState& level, bool ask) {
   if (ask && !AskExtractDir(st)) return;
   const std::vector<std::string> members = TakeMembers(level);
   if (members.empty()) return;
-  ui::ShowRow25Text(st.cfg, members.size() > 1 ? " Extracting Files...." : " Extracting File....");
-  if (ExtractMembers(st.cfg, level, st.archive.ExtractDir + "\\", members) != 0) ui::ShowMessage(st.cfg, -123);
+  const std::string text = members.size() > 1 ? " Extracting Files...." : " Extracting File....";
+  int renamed = 0;
+  const int rc = ExtractAsking(st, level, st.archive.ExtractDir + "\\", members, text, &renamed);
+  if (rc < 0) ui::ShowMessage(st.cfg, rc);
+  else if (rc == 0 && renamed > 0) ui::ShowMessage(st.cfg, ui::kShortNameMessage);
   level.TagCount = 0;
 }
 
@@ -312,7 +355,7 @@ After Delete(const Context& st, LevelState& level) {
   const cfg::Settings& s = st.cfg;
   if (level.TagCount == 0 && level.Current <= 1) return After::kStay;
   if (st.archive.ArchiveLevel > 1) {
-    ui::ShowMessage(s, -136);
+    ui::ShowMessage(s, ui::kMsgEmbeddedDelete);
     return After::kRelist;
   }
   if (!AskDelete(s)) return After::kStay;
@@ -328,7 +371,7 @@ After Delete(const Context& st, LevelState& level) {
     return After::kRelist;
   }
   if (run::WriteResponseFile(ResponseFile(s), "", members) != 0) {
-    ui::ShowMessage(s, -142);
+    ui::ShowMessage(s, ui::kMsgResponseFileError);
     return After::kRelist;
   }
   int64_t before = -1, after = -1;
@@ -336,10 +379,10 @@ After Delete(const Context& st, LevelState& level) {
   if (!command.empty()) run::RunExternal(s, command, run::kRunModeQuiet, "");
   if (!FileInfo(level.archiveName, &after)) {
     RemoveLastTailPart(st.archive.ArchivePathTail);
-    st.archive.ArchiveLevel = kLeft;
+    st.archive.ArchiveLevel = kArchiveLeft;
     return After::kClosed;
   }
-  if (after == before) ui::ShowMessage(s, -137);
+  if (after == before) ui::ShowMessage(s, ui::kMsgDeleteError);
   return After::kRelist;
 }
 
@@ -354,12 +397,13 @@ After Retrieve(const Context& st, LevelState& level) {
     return After::kShow;
   }
   const std::string member = EntryMemberName(level.entries[static_cast<size_t>(level.Current - 1)]);
-  ui::ShowRow25Text(s, " Retrieving Archived File....");
   DeleteCopy(s.WorkDir1, member);
-  if (ExtractMembers(s, level, s.WorkDir1, {member}) != 0) {
-    ui::ShowMessage(s, -123);
+  const int rc = ExtractAsking(st, level, s.WorkDir1, {member}, " Retrieving Archived File....");
+  if (rc != 0) {
+    if (rc < 0) ui::ShowMessage(s, rc);
     return After::kStay;
   }
+  st.archive.RetrievedEncrypted = IsEncryptedMember(level, member);
   st.file.FileName = CopyName(s.WorkDir1, member);
   SaveLevel(st, level);
   if (st.archive.ArchiveLevel >= kMaxLevels) return After::kShow;
@@ -390,27 +434,27 @@ void RunBrowser(const Context& st, LevelState& level, bool needListing) {
       needListing = false;
     }
     const int code = ListLoop(st, level);
-    if (code != 27 && code != ui::kListRightClick && ArchiveGone(level)) {
+    if (code != ui::kKeyEsc && code != ui::kListRightClick && ArchiveGone(level)) {
       // deleted or moved behind the program's back: nothing to work on at this level
-      ui::ShowMessage(st.cfg, 53);
+      ui::ShowMessage(st.cfg, ui::kMsgFileNotFound);
       if (!LeaveLevel(st, &level)) return;
       continue;
     }
     switch (code) {
-      case 27:
+      case ui::kKeyEsc:
       case ui::kListRightClick:
         if (!LeaveLevel(st, &level)) return;
         break;
-      case 18:
+      case ui::kKeyCtrlR:
         ui::ShowRow25Text(st.cfg, " Refreshing Archive Directory....");
         UntagAll(level);
         needListing = true;
         break;
-      case 21:
+      case ui::kKeyCtrlU:
       case kCodeCtrlEnter:
-        Extract(st, level, code == 21);
+        Extract(st, level, code == ui::kKeyCtrlU);
         break;
-      case -83: {
+      case ui::kKeyDel: {
         const After a = Delete(st, level);
         if (a == After::kClosed) return;
         if (a == After::kRelist) {
@@ -419,7 +463,7 @@ void RunBrowser(const Context& st, LevelState& level, bool needListing) {
         }
         break;
       }
-      default: {  // 13, double click, 10 without CTRL
+      default: {  // ENTER (a line feed without CTRL too), double click
         const After a = Retrieve(st, level);
         if (a == After::kShow) return;
         if (a == After::kNewLevel) needListing = true;
@@ -447,7 +491,7 @@ bool ListArchive(const Context& st, LevelState& level) {
   }
   uint64_t free = 1;
   if (!s.WorkDir1.empty() && dos::FreeSpace(s.WorkDir1[0], &free) == 0 && free == 0) {
-    ui::ShowMessage(s, 61);
+    ui::ShowMessage(s, ui::kMsgDiskFull);
     CloseBrowser(st);
     return false;
   }
@@ -461,7 +505,7 @@ bool ListArchive(const Context& st, LevelState& level) {
 
 std::string ArchivePathLine(const std::string& currentDosPath, const std::string& pathTail, int width) {
   std::string path = currentDosPath.size() == 3 ? currentDosPath.substr(0, 2) : currentDosPath;
-  path = Upper(path + pathTail);
+  path = dos::UpperAscii(path + pathTail);
   const size_t room = static_cast<size_t>(width) - 4;
   if (path.size() > room) path = ".." + path.substr(path.size() - room);
   return ui::PadRight(" " + path, width);
@@ -490,18 +534,32 @@ std::vector<std::string> TakeMembers(LevelState& level) {
 }
 
 int ExtractMembers(const cfg::Settings& s, const LevelState& level, const std::string& target,
-                   const std::vector<std::string>& members) {
+                   const std::vector<std::string>& members, int* renamed) {
   for (const std::string& m : members)
-    if (!IsSafeMemberName(m)) return -123;
+    if (!IsSafeMemberName(m)) return ui::kMsgExtractError;
   const std::string rsp = ResponseFile(s);
-  const ExtractPlan plan = ExtractCommands(s, level.kind, level.type, level.archiveName, target, rsp, members);
-  if (plan.commands.empty()) return -123;
-  if (plan.usesResponse && run::WriteResponseFile(rsp, plan.responsePrefix, members) != 0) return -123;
+  const bool ownNames = renamed != nullptr && OwnNamesKind(level.kind);
+  const ExtractPlan plan =
+      ExtractCommands(s, level.kind, level.type, level.archiveName, target, rsp, members, ownNames);
+  if (plan.commands.empty()) return ui::kMsgExtractError;
+  if (plan.usesResponse && run::WriteResponseFile(rsp, plan.responsePrefix, members) != 0) return ui::kMsgExtractError;
   for (const std::string& c : plan.commands) run::RunExternal(s, c, run::kRunModeQuiet, "");
+  if (ownNames) {
+    // Host names: the DOS view of the folder shows long ones under aliases.
+    std::string hostDir;
+    if (dos::ToHostPath(target.substr(0, target.size() - 1), &hostDir) != 0) return ui::kMsgExtractError;
+    *renamed = 0;
+    for (const OwnName& n : OwnNames(level, members)) {
+      struct stat st;
+      if (::stat((hostDir + "/" + n.name).c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 1) return ui::kMsgExtractError;
+      *renamed += n.renamed ? 1 : 0;
+    }
+    return 0;
+  }
   for (const std::string& m : members) {
     int64_t size = 0;
     const std::string copy = CopyName(target, m);
-    if (copy.empty() || !FileInfo(target + copy, &size) || size < 1) return -123;
+    if (copy.empty() || !FileInfo(target + copy, &size) || size < 1) return ui::kMsgExtractError;
   }
   return 0;
 }

@@ -32,9 +32,11 @@ std::string ArchivePathLine(const std::string& currentDosPath, const std::string
 std::vector<std::string> TakeMembers(LevelState& level);
 
 // Extracts members into `target` (a directory ending in a backslash) and checks that
-// each arrived with at least one byte: 0 or -123.
+// each arrived with at least one byte: 0 or -123. Given `renamed`, the members land
+// under their own names where the kind's archiver can do that, and *renamed counts
+// those that took their listing names instead (a name taken, or impossible).
 int ExtractMembers(const cfg::Settings& s, const LevelState& level, const std::string& target,
-                   const std::vector<std::string>& members);
+                   const std::vector<std::string>& members, int* renamed = nullptr);
 
 // The archive check and browser as the file choice calls it. ArchiveLevel 0: no
 // archive. >= 1: FileName is an extracted member. -27: left.

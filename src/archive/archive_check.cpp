@@ -4,7 +4,9 @@
 
 #include "archive/read_only_kinds.h"
 #include "platform/dos_files.h"
+#include "platform/dos_names.h"
 #include "run/path_helpers.h"
+#include "ui/messages.h"
 #include "ui/row25.h"
 
 namespace arch {
@@ -12,13 +14,6 @@ namespace arch {
 namespace {
 
 constexpr uint32_t kHeadBytes = 7000;
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 bool EndsWith(const std::string& text, std::string_view tail) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
@@ -52,8 +47,8 @@ bool IsArchiveType(std::string_view type) {
 }
 
 std::string TypeForExtension(std::string_view extension, std::string_view otherArcExt) {
-  const std::string list = Lower(otherArcExt) + ",";
-  const std::string key = ":" + Lower(extension) + ",";
+  const std::string list = dos::LowerAscii(otherArcExt) + ",";
+  const std::string key = ":" + dos::LowerAscii(extension) + ",";
   const size_t hit = list.find(key);
   if (extension.empty() || hit == std::string::npos) return std::string(extension);
   const size_t comma = hit == 0 ? std::string::npos : list.rfind(',', hit - 1);
@@ -84,9 +79,9 @@ int ChooseArchiverKind(const cfg::Settings& s, std::string_view type, bool selfE
   else if (type == "pak") setting = s.PAK;
   else if (type == "zip") setting = s.ZIP;
   else if (type == "any") setting = s.ROARC;
-  else return -135;
-  setting = Lower(setting);
-  if (setting.empty()) return -120;
+  else return ui::kMsgArchiverNotRecognized;
+  setting = dos::LowerAscii(setting);
+  if (setting.empty()) return ui::kMsgArchiverNotFound;
   if (type == "arc") {
     if (EndsWith(setting, "arc.exe")) *kind = ArchiverKind::kArc;
     else if (EndsWith(setting, "arce.com") && !selfExtracting) *kind = ArchiverKind::kArce;
@@ -103,13 +98,13 @@ int ChooseArchiverKind(const cfg::Settings& s, std::string_view type, bool selfE
     if (EndsWith(setting, "pkzip.exe")) *kind = ArchiverKind::kPkzip;
     else if (EndsWith(setting, "pak.exe")) *kind = ArchiverKind::kPak;
   }
-  return *kind == ArchiverKind::kNone ? -135 : 0;
+  return *kind == ArchiverKind::kNone ? ui::kMsgArchiverNotRecognized : 0;
 }
 
 ArchiveCheck CheckArchive(const cfg::Settings& s, const std::string& fileName) {
   ArchiveCheck out;
   out.extension = run::FileExtension(fileName);
-  const std::string ext = Lower(out.extension);
+  const std::string ext = dos::LowerAscii(out.extension);
   if (ext != "exe") {
     out.type = TypeForExtension(ext, s.OtherArcExt);
     // "any" is no extension's own type: only the signature check gives it

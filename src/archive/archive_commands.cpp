@@ -1,18 +1,15 @@
 #include "archive/archive_commands.h"
 
+#include "archive/read_only_kinds.h"
+#include "platform/dos_names.h"
+#include "ui/messages.h"
+
 namespace arch {
 
 namespace {
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 bool EndsWith(std::string_view text, std::string_view tail) {
-  const std::string t = Lower(text);
+  const std::string t = dos::LowerAscii(text);
   return t.size() >= tail.size() && t.compare(t.size() - tail.size(), tail.size(), tail) == 0;
 }
 
@@ -62,7 +59,7 @@ std::string ListCommand(const cfg::Settings& s, ArchiverKind kind, std::string_v
   const std::string program = ListProgram(s, kind, type);
   if (program.empty()) return "";
   run::CommandLine l;
-  l.Text(program);
+  l.Program(program);
   switch (kind) {
     case ArchiverKind::kArc: l.Text(" vw ").Name(archive); break;
     case ArchiverKind::kArce: l.Text(" ").Name(archive).Text(" /t"); break;
@@ -118,12 +115,13 @@ std::string MemberNameFromLine(ArchiverKind kind, std::string_view line) {
 
 ExtractPlan ExtractCommands(const cfg::Settings& s, ArchiverKind kind, std::string_view type,
                             const std::string& archive, const std::string& target,
-                            const std::string& responseFile, const std::vector<std::string>& members) {
+                            const std::string& responseFile, const std::vector<std::string>& members,
+                            bool ownNames) {
   ExtractPlan plan;
   const std::string program = WorkProgram(s, kind, type);
   if (program.empty()) return plan;
   run::CommandLine l;
-  l.Text(program);
+  l.Program(program);
   switch (kind) {
     case ArchiverKind::kArc:
       plan.responsePrefix = target;
@@ -134,7 +132,7 @@ ExtractPlan ExtractCommands(const cfg::Settings& s, ArchiverKind kind, std::stri
       for (const std::string& m : members) {
         run::CommandLine one;
         const std::string c =
-            one.Text(program).Text(" ").Name(archive).Text(" ").Name(m).Text(" ").Name(target).Text(" /RQ >NUL").Done();
+            one.Program(program).Text(" ").Name(archive).Text(" ").Name(m).Text(" ").Name(target).Text(" /RQ >NUL").Done();
         if (c.empty()) {
           plan.commands.clear();
           return plan;
@@ -154,7 +152,7 @@ ExtractPlan ExtractCommands(const cfg::Settings& s, ArchiverKind kind, std::stri
       break;
     case ArchiverKind::kPkzip:
     case ArchiverKind::kAny:
-      l.Text(" -o -Jhsr ").Name(archive).Text(" @").Name(responseFile).Text(" ").Name(target);
+      l.Text(ownNames ? " -o -h -Jhsr " : " -o -Jhsr ").Name(archive).Text(" @").Name(responseFile).Text(" ").Name(target);
       break;
     case ArchiverKind::kNone: return plan;
   }
@@ -163,21 +161,27 @@ ExtractPlan ExtractCommands(const cfg::Settings& s, ArchiverKind kind, std::stri
   return plan;
 }
 
+bool OwnNamesKind(ArchiverKind kind) { return kind == ArchiverKind::kPkzip || kind == ArchiverKind::kAny; }
+
 std::string DeleteCommand(const cfg::Settings& s, ArchiverKind kind, std::string_view type,
                           const std::string& archive, const std::string& responseFile, int* error) {
   *error = 0;
   if (kind == ArchiverKind::kArce) {
-    *error = -121;
+    *error = ui::kMsgNotAnArchiver;
     return "";
   }
-  if (kind == ArchiverKind::kAny) {  // these kinds are only read
-    *error = -161;
-    return "";
+  if (kind == ArchiverKind::kAny) {  // only some of these kinds are written
+    if (!WritableModernKind(s, archive)) {
+      *error = ui::kMsgArchiveKindUnsupported;
+      return "";
+    }
+    run::CommandLine l;
+    return l.Program(s.ROARC).Text(" d ").Name(archive).Text(" @").Name(responseFile).Text(" >NUL").Done();
   }
   const std::string program = kind == ArchiverKind::kPkzip ? s.ZIP : WorkProgram(s, kind, type);
   if (program.empty()) return "";
   run::CommandLine l;
-  l.Text(program);
+  l.Program(program);
   switch (kind) {
     case ArchiverKind::kArc: l.Text(" dwn ").Name(archive).Text(" @").Name(responseFile).Text(" >NUL"); break;
     case ArchiverKind::kArj:
@@ -198,31 +202,33 @@ std::string DeleteCommand(const cfg::Settings& s, ArchiverKind kind, std::string
 std::string UpdateCommand(const cfg::Settings& s, std::string_view archiveExt, const std::string& archive,
                           const std::string& copy, int* error) {
   *error = 0;
-  const std::string ext = Lower(archiveExt);
+  const std::string ext = dos::LowerAscii(archiveExt);
   const std::string drive = DriveText(s);
-  std::string head;
+  std::string program, head;
   if (ext == "arc") {
-    if (EndsWith(s.ARC, "arc.exe")) head = s.ARC + " awn ";
+    if (EndsWith(s.ARC, "arc.exe")) program = s.ARC, head = " awn ";
     else if (EndsWith(s.ARC, "arce.com")) {
-      *error = -121;
+      *error = ui::kMsgNotAnArchiver;
       return "";
-    } else if (EndsWith(s.ARC, "pak.exe")) head = s.ARC + " a /wa/c/t=" + drive + " ";
+    } else if (EndsWith(s.ARC, "pak.exe")) program = s.ARC, head = " a /wa/c/t=" + drive + " ";
   } else if (ext == "arj" && !s.ARJ.empty()) {
-    head = s.ARJ + " a -eaw" + drive + " ";
+    program = s.ARJ, head = " a -eaw" + drive + " ";
   } else if (ext == "lzh" && !s.LZH.empty()) {
-    head = s.LZH + " a /n2m1a1c1 ";
+    program = s.LZH, head = " a /n2m1a1c1 ";
   } else if (ext == "pak" && !s.PAK.empty()) {
-    head = s.PAK + " a /wa/t=" + drive + " ";
+    program = s.PAK, head = " a /wa/t=" + drive + " ";
   } else if (ext == "zip") {
-    if (EndsWith(s.ZIP, "pkzip.exe")) head = s.ZIP + " -ab" + drive + " ";
-    else if (EndsWith(s.ZIP, "pak.exe")) head = s.ZIP + " a /wa/z/t=" + drive + " ";
+    if (EndsWith(s.ZIP, "pkzip.exe")) program = s.ZIP, head = " -ab" + drive + " ";
+    else if (EndsWith(s.ZIP, "pak.exe")) program = s.ZIP, head = " a /wa/z/t=" + drive + " ";
+  } else if (WritableModernKind(s, archive)) {
+    program = s.ROARC, head = " a ";
   }
-  if (head.empty()) {
-    *error = -120;
+  if (program.empty()) {
+    *error = ui::kMsgArchiverNotFound;
     return "";
   }
   run::CommandLine l;
-  return l.Text(head).Name(archive).Text(" ").Name(copy).Text(" >NUL").Done();
+  return l.Program(program).Text(head).Name(archive).Text(" ").Name(copy).Text(" >NUL").Done();
 }
 
 }  // namespace arch

@@ -47,9 +47,14 @@ struct ExtractPlan {
   bool usesResponse = true;
   std::string responsePrefix;
 };
+// `ownNames`: the members land under their own names where the archiver can do that
+// (OwnNamesKind), not under the listing's short names.
 ExtractPlan ExtractCommands(const cfg::Settings& s, ArchiverKind kind, std::string_view type,
                             const std::string& archive, const std::string& target,
-                            const std::string& responseFile, const std::vector<std::string>& members);
+                            const std::string& responseFile, const std::vector<std::string>& members,
+                            bool ownNames = false);
+// True for the kinds whose archivers extract under the members' own names on request.
+bool OwnNamesKind(ArchiverKind kind);
 
 // Delete: the command (response file of bare names), or "" with *error -121 for ARCE
 // (0 and "" when a name could not be passed).

@@ -5,17 +5,11 @@
 #include "archive/archive_commands.h"
 #include "config/text_line_reader.h"
 #include "dirlist/dir_entries.h"
+#include "platform/dos_names.h"
 
 namespace arch {
 
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
 
 std::string Trim(std::string_view text) {
   const size_t b = text.find_first_not_of(" \t\r\n");
@@ -27,13 +21,6 @@ std::string Trim(std::string_view text) {
 std::string Padded(std::string_view text, size_t width) {
   std::string out(text.substr(0, std::min(text.size(), width)));
   out.resize(width, ' ');
-  return out;
-}
-
-std::string Upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return out;
 }
 
@@ -90,7 +77,7 @@ class ListingParser {
         for (const std::string& n : names_) listed_.insert(NameKey(n));
       return after_;
     }
-    names_.push_back(Lower(Trim(MemberNameFromLine(kind_, line))));
+    names_.push_back(dos::LowerAscii(Trim(MemberNameFromLine(kind_, line))));
     if (full_ != nullptr) {
       const std::string full = FullNameFromLine(kind_, line);
       if (!full.empty()) (*full_)[NameKey(names_.back().substr(0, 12))] = full;
@@ -110,7 +97,7 @@ class ListingParser {
   void FeedAfter(const std::string& line) {
     const size_t is = line.find(" is ");
     if (is == std::string::npos || is == 0 || is > 12) return;
-    const std::string listed = Lower(line.substr(0, is));
+    const std::string listed = dos::LowerAscii(line.substr(0, is));
     if (listed.find(' ') != std::string::npos) return;
     const std::string key = NameKey(listed);
     const std::string full = Trim(line.substr(is + 4));
@@ -172,7 +159,7 @@ std::string HeaderEntry(std::string_view type) {
 }
 
 std::string MemberEntry(std::string_view name) {
-  const std::string raw = Lower(Padded(name, 12));
+  const std::string raw = dos::LowerAscii(Padded(name, 12));
   const std::string trimmed = Trim(raw);
   const size_t dot = trimmed.find('.');
   if (dot == std::string::npos || dot > 8) return raw + " ";
@@ -195,7 +182,7 @@ std::string EntryMemberName(const std::string& entry) {
 std::string EntryFullName(const FullNames& fullNames, const std::string& entry) {
   const std::string name = EntryMemberName(entry);
   const auto it = fullNames.find(name);
-  if (it == fullNames.end() || Upper(it->second) == Upper(name)) return {};
+  if (it == fullNames.end() || dos::UpperAscii(it->second) == dos::UpperAscii(name)) return {};
   return it->second;
 }
 

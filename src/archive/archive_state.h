@@ -7,8 +7,11 @@
 
 namespace arch {
 
+// ArchiveLevel after the user left the archive browser at its top level.
+constexpr int16_t kArchiveLeft = -27;
+
 struct ArchiveState {
-  int16_t ArchiveLevel = 0;     // 0: no archive; >= 1: FileName is an extracted member
+  int16_t ArchiveLevel = 0;     // 0: no archive; >= 1: FileName is an extracted member; kArchiveLeft
   bool ExtractedToSecond = false;
   bool ArchiveLocked = false;
   bool ArchiveReadOnly = false; // a kind only the read-only reader serves (tar, 7z, ...)
@@ -17,6 +20,10 @@ struct ArchiveState {
   std::string ReturnDir;        // drive and directory current when level 1 retrieved a member
   std::string ExtractDir;       // where CTRL+ENTER extracts; CTRL+U changes it for the run
   bool ExtractDirSet = false;   // false: ExtractDir still has to come from WorkDir
+  // The password given for the archive of level L (element L-1) while it is open, and
+  // whether the member retrieved last was encrypted (its update is encrypted again).
+  std::vector<std::string> Passwords;
+  bool RetrievedEncrypted = false;
   // The saved levels: element L-1 is the column of level L while a deeper one is open.
   std::vector<std::vector<std::string>> ArchiveLevels;
 };

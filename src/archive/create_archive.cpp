@@ -1,12 +1,16 @@
 #include "archive/create_archive.h"
 
+#include "archive/read_only_kinds.h"
+
 #include "archive/archive_commands.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_files.h"
+#include "platform/dos_names.h"
 #include "run/command_line.h"
 #include "run/path_helpers.h"
 #include "run/response_list.h"
 #include "run/run_external.h"
+#include "ui/keys.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
 
@@ -16,14 +20,8 @@ namespace {
 
 constexpr const char* kTypes[] = {"arc", "arj", "lzh", "pak", "zip"};
 
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 bool EndsWith(const std::string& text, const char* tail) {
-  const std::string t = Lower(text), e = tail;
+  const std::string t = dos::LowerAscii(text), e = tail;
   return t.size() >= e.size() && t.compare(t.size() - e.size(), e.size(), e) == 0;
 }
 
@@ -99,38 +97,38 @@ Plan CreatePlan(const cfg::Settings& s, int type, const std::string& a, const st
   run::CommandLine l;
   switch (type) {
     case 0:
-      if (s.ARC.empty()) p.error = -120;
-      else if (EndsWith(s.ARC, "arc.exe")) p.group = 1, l.Text(s.ARC + " awn ");
-      else if (EndsWith(s.ARC, "arce.com")) p.error = -121;
-      else if (EndsWith(s.ARC, "pak.exe")) p.group = 2, l.Text(s.ARC + " a /wa/c/t=" + drive + " ");
-      else p.error = -135;
+      if (s.ARC.empty()) p.error = ui::kMsgArchiverNotFound;
+      else if (EndsWith(s.ARC, "arc.exe")) p.group = 1, l.Program(s.ARC).Text(" awn ");
+      else if (EndsWith(s.ARC, "arce.com")) p.error = ui::kMsgNotAnArchiver;
+      else if (EndsWith(s.ARC, "pak.exe")) p.group = 2, l.Program(s.ARC).Text(" a /wa/c/t=" + drive + " ");
+      else p.error = ui::kMsgArchiverNotRecognized;
       if (p.group != 0) l.Name(a).Text(" @").Name(rsp);
       break;
     case 1: {
       const char* opt = s.Compression == 3 ? " a -eaym3w" : s.Compression == 2 ? " a -eaym2w" : " a -eayjmw";
-      if (s.ARJ.empty()) p.error = -120;
-      else if (EndsWith(s.ARJ, "arj.exe")) p.group = 3, l.Text(s.ARJ + opt + drive + " ").Name(a).Text(" !").Name(rsp);
-      else p.error = -135;
+      if (s.ARJ.empty()) p.error = ui::kMsgArchiverNotFound;
+      else if (EndsWith(s.ARJ, "arj.exe")) p.group = 3, l.Program(s.ARJ).Text(opt + drive + " ").Name(a).Text(" !").Name(rsp);
+      else p.error = ui::kMsgArchiverNotRecognized;
       break;
     }
     case 2:
-      if (s.LZH.empty()) p.error = -120;
-      else if (EndsWith(s.LZH, "lha.exe")) p.group = 4, l.Text(s.LZH + " a /n2m1a1c1 ").Name(a).Text(" @").Name(rsp);
-      else p.error = -135;
+      if (s.LZH.empty()) p.error = ui::kMsgArchiverNotFound;
+      else if (EndsWith(s.LZH, "lha.exe")) p.group = 4, l.Program(s.LZH).Text(" a /n2m1a1c1 ").Name(a).Text(" @").Name(rsp);
+      else p.error = ui::kMsgArchiverNotRecognized;
       break;
     case 3:
-      if (s.PAK.empty()) p.error = -120;
+      if (s.PAK.empty()) p.error = ui::kMsgArchiverNotFound;
       else if (EndsWith(s.PAK, "pak.exe"))
-        p.group = 5, l.Text(s.PAK + " a /wa/t=" + drive + " ").Name(a).Text(" @").Name(rsp);
-      else p.error = -135;
+        p.group = 5, l.Program(s.PAK).Text(" a /wa/t=" + drive + " ").Name(a).Text(" @").Name(rsp);
+      else p.error = ui::kMsgArchiverNotRecognized;
       break;
     default: {
       const char* opt = s.Compression == 3 || s.Compression == 2 ? " -a -es -whs -b" : " -a -ex -whs -b";
-      if (s.ZIP.empty()) p.error = -120;
-      else if (EndsWith(s.ZIP, "pkzip.exe")) p.group = 6, l.Text(s.ZIP + opt + drive + " ").Name(a).Text(" @").Name(rsp);
+      if (s.ZIP.empty()) p.error = ui::kMsgArchiverNotFound;
+      else if (EndsWith(s.ZIP, "pkzip.exe")) p.group = 6, l.Program(s.ZIP).Text(opt + drive + " ").Name(a).Text(" @").Name(rsp);
       else if (EndsWith(s.ZIP, "pak.exe"))
-        p.group = 7, l.Text(s.ZIP + " a /wa/z/t=" + drive + " ").Name(a).Text(" @").Name(rsp);
-      else p.error = -135;
+        p.group = 7, l.Program(s.ZIP).Text(" a /wa/z/t=" + drive + " ").Name(a).Text(" @").Name(rsp);
+      else p.error = ui::kMsgArchiverNotRecognized;
       break;
     }
   }
@@ -148,19 +146,19 @@ void AddComment(const cfg::Settings& s, int group, const std::string& a, const s
   if (comment.empty()) return;
   run::CommandLine l;
   if (group == 3) {
-    RunQuiet(s, l.Text(s.ARJ + " c -z").Name(comment).Text(" ").Name(a).Text(" >NUL").Done());
+    RunQuiet(s, l.Program(s.ARJ).Text(" c -z").Name(comment).Text(" ").Name(a).Text(" >NUL").Done());
   } else if (group == 5) {
     if (run::WriteResponseFile(rsp, "@", {comment}) != 0) return;
-    RunQuiet(s, l.Text(s.PAK + " /h ").Name(a).Text(" < ").Name(rsp).Text(" >NUL").Done());
+    RunQuiet(s, l.Program(s.PAK).Text(" /h ").Name(a).Text(" < ").Name(rsp).Text(" >NUL").Done());
   } else if (group == 6) {
-    RunQuiet(s, l.Text(s.ZIP + " -z ").Name(a).Text(" < ").Name(comment).Text(" >NUL").Done());
+    RunQuiet(s, l.Program(s.ZIP).Text(" -z ").Name(a).Text(" < ").Name(comment).Text(" >NUL").Done());
   }
 }
 
 // The self-extracting step: 0 or a message code. The plain archive goes only once the
 // program stands in its place, so a failed conversion never loses the archive.
 int MakeSelfExtracting(const cfg::Settings& s, int group, const std::string& a, const std::string& x) {
-  if (group == 2 || group == 7) return -131;
+  if (group == 2 || group == 7) return ui::kMsgSfxNotSupported;
   ui::ShowRow25Text(s, " Creating Self-Extracting File....");
   const std::string drive = DriveText(s);
   const std::string tempExe = s.WorkDir2 + "temp.exe";
@@ -168,40 +166,72 @@ int MakeSelfExtracting(const cfg::Settings& s, int group, const std::string& a, 
   switch (group) {
     case 1: {
       const std::string converter = SettingDirectory(s.ARC) + "\\mksarc.exe";
-      if (!Exists(converter)) return -130;
-      RunQuiet(s, l.Text(converter + " ").Name(a).Text(" >NUL").Done());
+      if (!Exists(converter)) return ui::kMsgSfxConverterNotFound;
+      RunQuiet(s, l.Program(converter).Text(" ").Name(a).Text(" >NUL").Done());
       break;
     }
     case 3:
-      RunQuiet(s, l.Text(s.ARJ + (s.SFXModel == 2 ? " y -yjew" : " y -yje1w") + drive + " ").Name(a).Text(" >NUL").Done());
+      RunQuiet(s, l.Program(s.ARJ).Text((s.SFXModel == 2 ? " y -yjew" : " y -yje1w") + drive + " ").Name(a).Text(" >NUL").Done());
       break;
     case 4:
       dos::Delete(tempExe);
-      RunInWorkDir2(s, l.Text(s.LZH + (s.SFXModel == 2 ? " s /x1n2m1c1 " : " s /n2m1c1 ")).Name(a).Text(" >NUL").Done());
+      RunInWorkDir2(s, l.Program(s.LZH).Text((s.SFXModel == 2 ? " s /x1n2m1c1 " : " s /n2m1c1 ")).Name(a).Text(" >NUL").Done());
       if (Exists(tempExe)) PlaceFile(tempExe, x);
       dos::Delete(tempExe);
       break;
     case 5:
-      RunQuiet(s, l.Text(s.PAK + " c /wa/exe/t=" + drive + " ").Name(a).Text(" >NUL").Done());
+      RunQuiet(s, l.Program(s.PAK).Text(" c /wa/exe/t=" + drive + " ").Name(a).Text(" >NUL").Done());
       break;
     case 6: {
       const std::string converter = SettingDirectory(s.ZIP) + "\\zip2exe.exe";
-      if (!Exists(converter)) return -130;
+      if (!Exists(converter)) return ui::kMsgSfxConverterNotFound;
       dos::Delete(tempExe);
-      RunInWorkDir2(s, l.Text(converter + (s.SFXModel == 2 ? " " : " -j ")).Name(a).Text(" >NUL").Done());
+      RunInWorkDir2(s, l.Program(converter).Text(s.SFXModel == 2 ? " " : " -j ").Name(a).Text(" >NUL").Done());
       if (Exists(tempExe)) PlaceFile(tempExe, x);
       dos::Delete(tempExe);
       break;
     }
     default: return 0;
   }
-  if (!Exists(x)) return -134;
+  if (!Exists(x)) return ui::kMsgSfxError;
   dos::SetAttributes(a, 0);
   dos::Delete(a);
   return 0;
 }
 
 }  // namespace
+
+void CreateModernArchive(const cfg::Settings& s, const std::string& archiveName,
+                         const std::vector<std::string>& files) {
+  if (files.empty()) return;
+  if (!WritableModernKind(s, archiveName)) {
+    ui::ShowMessage(s, ui::kMsgArchiverNotFound);
+    return;
+  }
+  ui::ShowRow25Text(s, files.size() > 1 ? " Archiving Files...." : " Archiving File....");
+  const std::string rsp = s.WorkDir2 + "rsp";
+  if (run::WriteResponseFile(rsp, "", files) != 0) {
+    ui::ShowMessage(s, ui::kMsgResponseFileError);
+    return;
+  }
+  run::CommandLine l;
+  const std::string command = l.Program(s.ROARC).Text(" a ").Name(archiveName).Text(" @").Name(rsp).Text(" >NUL").Done();
+  uint8_t before = 0;
+  const bool existed = Exists(archiveName, &before);
+  if (existed) dos::SetAttributes(archiveName, 0);
+  if (!command.empty()) run::RunExternal(s, command, run::kRunModeQuiet, "");
+  uint8_t after = 0;
+  if (!Exists(archiveName, &after) || after == 0) {
+    if (existed && before > 0) dos::SetAttributes(archiveName, before);
+    ui::ShowMessage(s, ui::kMsgArchivingError);
+    return;
+  }
+  if (s.MoveFiles != 0)
+    for (const std::string& f : files) {
+      dos::SetAttributes(f, 0);
+      dos::Delete(f);
+    }
+}
 
 std::string WithDefaultExtension(const std::string& name, const std::string& defaultExt) {
   const size_t dot = ExtensionDot(name);
@@ -215,8 +245,8 @@ std::string WithDefaultExtension(const std::string& name, const std::string& def
 void CreateArchive(const cfg::Settings& s, const std::string& archiveName, const std::string& commentFile,
                    const std::vector<std::string>& files, int key) {
   using namespace arch;
-  const bool sfx = key <= -95;
-  const int type = sfx ? -95 - key : -60 - key;
+  const bool sfx = key <= ui::kKeyCtrlF2;
+  const int type = sfx ? ui::kKeyCtrlF2 - key : ui::kKeyF2 - key;
   if (type < 0 || type > 4 || files.empty()) return;
   ui::ShowRow25Text(s, files.size() > 1 ? " Archiving Files...." : " Archiving File....");
   const std::string rsp = s.WorkDir2 + "rsp";
@@ -231,7 +261,7 @@ void CreateArchive(const cfg::Settings& s, const std::string& archiveName, const
     plan = CreatePlan(s, type, a, rsp);
   }
   int error = plan.error;
-  if (error == 0 && run::WriteResponseFile(rsp, "", files) != 0) error = -142;
+  if (error == 0 && run::WriteResponseFile(rsp, "", files) != 0) error = ui::kMsgResponseFileError;
   if (error == 0) {
     uint8_t before = 0;
     const bool existed = Exists(a, &before);
@@ -239,12 +269,12 @@ void CreateArchive(const cfg::Settings& s, const std::string& archiveName, const
     if (!plan.command.empty()) run::RunExternal(s, plan.command, run::kRunModeQuiet, "");
     uint8_t after = 0;
     if (!Exists(a, &after)) {
-      error = -139;
+      error = ui::kMsgArchivingError;
     } else if (after == 0) {
-      error = -139;
+      error = ui::kMsgArchivingError;
       if (existed && before > 0) dos::SetAttributes(a, before);
     } else if (plan.group == 1 && SizeOf(a) == 0) {
-      error = -139;
+      error = ui::kMsgArchivingError;
     }
   }
   if (error == 0) {

@@ -15,6 +15,11 @@ void CreateArchive(const cfg::Settings& s, const std::string& archiveName, const
 
 namespace arch {
 
+// SHIFT+F6: an archive of a modern kind (tar, plain or compressed, 7z, zip, cpio, by the
+// name's extension) from the files, through the ROARC reader's writer. Errors shown here.
+void CreateModernArchive(const cfg::Settings& s, const std::string& archiveName,
+                         const std::vector<std::string>& files);
+
 // The archive name with the default extension of the type when it has none ("." alone
 // counts as none and is dropped).
 std::string WithDefaultExtension(const std::string& name, const std::string& defaultExt);

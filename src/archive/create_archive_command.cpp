@@ -2,9 +2,14 @@
 // prompts, then the archive is built from the tagged files or the current one.
 #include "archive/create_archive_command.h"
 
+#include <algorithm>
+
 #include "archive/create_archive.h"
+#include "archive/read_only_kinds.h"
 #include "config/write_test.h"
 #include "platform/dos_names.h"
+#include "platform/typed_path.h"
+#include "ui/keys.h"
 #include "ui/line_input.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
@@ -14,10 +19,12 @@ namespace arch {
 
 namespace {
 
+constexpr const char* kModernPrompt = " TAR/TGZ/TBZ/TXZ/TZS/7Z/ZIP/CPI Name: ";
+
 std::string NamePrompt(int key) {
   static const char* const kTypes[] = {"ARC", "ARJ", "LZH", "PAK", "ZIP"};
-  const bool sfx = key <= -95;
-  const int type = sfx ? -95 - key : -60 - key;
+  const bool sfx = key <= ui::kKeyCtrlF2;
+  const int type = sfx ? ui::kKeyCtrlF2 - key : ui::kKeyF2 - key;
   return std::string(sfx ? " SFX " : " ") + kTypes[type] + " Name:  ";
 }
 
@@ -37,30 +44,30 @@ bool AskName(const cfg::Settings& s, const std::string& prompt, int column, bool
     ui::ShowRow25Text(s, prompt);
     int exitKey = 0, col = column;
     std::string text = name;
-    ui::EditField(text, 64, 64, 0, exitKey, ui::BarRow(), col, s.HMBarColor, s.HMBarColor);
-    if (exitKey == 27) return false;
+    const int width = std::min(64, ui::ScreenCols() - column);  // the field stays on the row
+    ui::EditField(text, width, 64, 0, exitKey, ui::BarRow(), col, s.HMBarColor, s.HMBarColor);
+    if (exitKey == ui::kKeyEsc) return false;
     name = text;
     if (text.empty()) {
       if (emptyOk) return true;
       continue;
     }
+    if (dos::TypedPathToDos(text, &text) != 0) {
+      ui::ShowMessage(s, ui::kMsgPathNotFound);
+      continue;
+    }
+    name = text;
     if (newArchive && !ValidNewName(text)) {
-      ui::ShowMessage(s, 76);
+      ui::ShowMessage(s, ui::kMsgPathNotFound);
       continue;
     }
     if (cfg::TestWritable(text, true)) return true;
-    ui::ShowMessage(s, 76);
+    ui::ShowMessage(s, ui::kMsgPathNotFound);
   }
 }
 
-}  // namespace
-
-dirlist::AfterCommand CreateArchiveCommand(const cfg::Settings& s, std::string& archiveName,
-                                           dirlist::DirListState& list, int key, std::string& commentFile) {
-  if (!((key >= -64 && key <= -60) || (key >= -99 && key <= -95))) return dirlist::AfterCommand::kNothing;
-  const std::string prompt = NamePrompt(key);
-  if (!AskName(s, prompt, static_cast<int>(prompt.size()), false, true, archiveName)) return dirlist::AfterCommand::kNothing;
-  if (!AskName(s, " Comment File:", 16, true, false, commentFile)) return dirlist::AfterCommand::kNothing;
+// The tagged files (their tags removed), or the current entry when it is a file.
+std::vector<std::string> TakeFiles(dirlist::DirListState& list) {
   std::vector<std::string> files;
   for (int i = 1; i <= list.Count; ++i) {
     std::string& e = list.entries[static_cast<size_t>(i - 1)];
@@ -73,6 +80,36 @@ dirlist::AfterCommand CreateArchiveCommand(const cfg::Settings& s, std::string& 
       dirlist::KindAt(list, list.Current) == dirlist::EntryKind::kFile)
     files.push_back(dirlist::EntryFileName(list.entries[static_cast<size_t>(list.Current - 1)]));
   list.TagCount = 0;
+  return files;
+}
+
+// SHIFT+F6: the name of an archive of a modern kind, then the archive from the files.
+dirlist::AfterCommand CreateModernCommand(const cfg::Settings& s, std::string& archiveName,
+                                          dirlist::DirListState& list) {
+  for (;;) {
+    if (!AskName(s, kModernPrompt, static_cast<int>(std::string(kModernPrompt).size()) + 1, false, false, archiveName))
+      return dirlist::AfterCommand::kNothing;
+    const size_t dot = archiveName.rfind('.');
+    if (dot != std::string::npos && InExtensionList(archiveName.substr(dot + 1), kModernExtensions)) break;
+    ui::ShowMessage(s, ui::kMsgArchiveKindUnsupported);
+  }
+  const std::vector<std::string> files = TakeFiles(list);
+  if (files.empty()) return dirlist::AfterCommand::kNothing;
+  CreateModernArchive(s, archiveName, files);
+  ui::ShowRow25Text(s, " Refreshing DOS Directory....");
+  return dirlist::AfterCommand::kReread;  // the new archive belongs in the list
+}
+
+}  // namespace
+
+dirlist::AfterCommand CreateArchiveCommand(const cfg::Settings& s, std::string& archiveName,
+                                           dirlist::DirListState& list, int key, std::string& commentFile) {
+  if (key == ui::kKeyShiftF6) return CreateModernCommand(s, archiveName, list);
+  if (!ui::IsF2ToF6(key) && !ui::IsCtrlF2ToF6(key)) return dirlist::AfterCommand::kNothing;
+  const std::string prompt = NamePrompt(key);
+  if (!AskName(s, prompt, static_cast<int>(prompt.size()), false, true, archiveName)) return dirlist::AfterCommand::kNothing;
+  if (!AskName(s, " Comment File:", 16, true, false, commentFile)) return dirlist::AfterCommand::kNothing;
+  const std::vector<std::string> files = TakeFiles(list);
   if (files.empty()) return dirlist::AfterCommand::kNothing;
   CreateArchive(s, archiveName, commentFile, files, key);
   if (s.MoveFiles != 0) {

@@ -5,6 +5,7 @@
 
 #include "decompress/stream.h"
 #include "platform/dos_files.h"
+#include "platform/dos_names.h"
 
 namespace arch {
 
@@ -89,6 +90,14 @@ bool LooksLikeReadOnlyArchive(std::string_view h) {
   if (StartsWith(h, "\x28\xb5\x2f\xfd")) return IsInnerArchive(Inner(unz::Format::kZstd, h));
   if (StartsWith(h, "\x1f\x9d")) return IsInnerArchive(Inner(unz::Format::kCompress, h));
   return false;
+}
+
+bool WritableModernKind(const cfg::Settings& s, std::string_view archiveName) {
+  const std::string setting = dos::LowerAscii(s.ROARC);
+  const std::string tail = "anyarc.exe";
+  if (setting.size() < tail.size() || setting.compare(setting.size() - tail.size(), tail.size(), tail) != 0) return false;
+  const size_t dot = archiveName.rfind('.');
+  return dot != std::string_view::npos && InExtensionList(archiveName.substr(dot + 1), kModernExtensions);
 }
 
 bool FileLooksLikeReadOnlyArchive(const std::string& dosPath) {

@@ -1,6 +1,7 @@
 #include "archive/update_archive.h"
 
 #include "archive/archive_commands.h"
+#include "archive/archive_password.h"
 #include "platform/dos_files.h"
 #include "run/run_external.h"
 #include "ui/messages.h"
@@ -9,7 +10,7 @@
 namespace arch {
 
 void UpdateArchiveMember(const cfg::Settings& s, const std::string& archive, const std::string& archiveExt,
-                         const std::string& member) {
+                         const std::string& member, const std::string& password) {
   int error = 0;
   const std::string command = arch::UpdateCommand(s, archiveExt, archive, s.WorkDir1 + member, &error);
   if (error != 0) {
@@ -21,16 +22,24 @@ void UpdateArchiveMember(const cfg::Settings& s, const std::string& archive, con
   const bool existed = dos::GetAttributes(archive, &before) == 0;
   dos::SetAttributes(archive, 0);
   // a name no command line can carry runs nothing: the check below reports it
-  if (!command.empty()) run::RunExternal(s, command, run::kRunModeQuiet, "");
+  if (!command.empty()) {
+    const PasswordForChildren handOver(password);
+    run::RunExternal(s, command, run::kRunModeQuiet, "");
+  }
   uint8_t after = 0;
   if (dos::GetAttributes(archive, &after) == 0 && after == 0) {
-    ui::ShowMessage(s, -138);
+    ui::ShowMessage(s, ui::kMsgUpdateError);
     if (existed && before > 0) dos::SetAttributes(archive, before);
   }
 }
 
 void UpdateArchiveMember(const arch::Context& st) {
-  UpdateArchiveMember(st.cfg, st.file.ChosenPath, st.archive.ArchiveExt, st.file.FileName);
+  UpdateArchiveMember(st.cfg, st.file.ChosenPath, st.archive.ArchiveExt, st.file.FileName, UpdatePassword(st.archive));
+}
+
+std::string UpdatePassword(const ArchiveState& archive) {
+  if (!archive.RetrievedEncrypted || archive.Passwords.empty()) return {};
+  return archive.Passwords[0];
 }
 
 }  // namespace arch

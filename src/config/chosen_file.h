@@ -8,11 +8,18 @@
 
 namespace cfg {
 
+// What HaveFile holds.
+enum HaveFileState : int16_t {
+  kNoFile = 0,        // the directory list must be shown
+  kFileOpen = 1,      // a file was chosen and is open for viewing
+  kOpenFailed = -27,  // the open failed (its error was shown)
+};
+
 struct ChosenFile {
   std::string FileName;        // name.ext of the viewed file, lower case
   std::string ChosenPath;      // full path of the chosen file (or of the archive)
   std::string CurrentDosPath;  // directory the directory list shows
-  int16_t HaveFile = 0;        // 1 open, 0 show the directory list, -27 failed open
+  int16_t HaveFile = kNoFile;  // a HaveFileState
 };
 
 }  // namespace cfg

@@ -16,11 +16,13 @@
 #include "platform/dos_files.h"
 #include "platform/dos_names.h"
 #include "platform/host_private_dir.h"
+#include "platform/leftover_marks.h"
 
 namespace cfg {
 namespace {
 
 constexpr size_t kMaxIniLines = 70;
+constexpr const char* kLeftoverLogName = "LEFTOVER.LOG";
 constexpr uint64_t kMinFreeBytes = 32768;
 
 bool Exists(std::string_view name, uint8_t mask) {
@@ -37,11 +39,20 @@ LoadResult Fail(const char* message) {
   return LoadResult::kEndFailed;
 }
 
-std::string Lower(const std::string& s) { return dos::LowerAscii(s); }
-
 // The first work directory goes under `temp` only when it can be made private there.
-bool UsableTempDir(const std::string& temp) {
-  return TestWritable(temp, false) && dos::MakePrivateDir(temp + ")$(") == 0;
+// When the name is taken by what this user cannot use (another user's work directory,
+// a link), the user's own folder in `temp` ("DU" and the user number) takes its place
+// as the temporary directory: one user never keeps another from starting.
+bool UsableTempDir(std::string* temp) {
+  if (!TestWritable(*temp, false)) return false;
+  if (dos::MakePrivateDir(*temp + ")$(") == 0) return true;
+  char name[16];
+  std::snprintf(name, sizeof name, "DU%06X", static_cast<unsigned>(geteuid()) & 0xFFFFFFu);
+  const std::string own = *temp + name + "\\";
+  if (dos::MakePrivateDir(own.substr(0, own.size() - 1)) != 0 || dos::MakePrivateDir(own + ")$(") != 0)
+    return false;
+  *temp = own;
+  return true;
 }
 
 }  // namespace
@@ -66,11 +77,11 @@ void ApplyIniLines(Settings* s, const std::vector<std::string>& lines) {
   DeriveMousePointerColours(s);
   for (std::string* t : {&s->OtherArcExt, &s->FileEOLChar, &s->Editor, &s->ARC, &s->ARJ,
                          &s->LZH, &s->PAK, &s->ZIP, &s->ROARC, &s->ReadOnlyArcExt})
-    *t = Lower(*t);
+    *t = dos::LowerAscii(*t);
   AddTrailingBackslash(&s->WorkDir);
   s->WorkDirNoSlash = s->WorkDir.empty() ? std::string() : s->WorkDir.substr(0, s->WorkDir.size() - 1);
   for (std::string* a : {&s->ARC, &s->ARJ, &s->LZH, &s->PAK, &s->ZIP, &s->ROARC})
-    if (a->empty() || !Exists(*a, 0x27)) a->clear();
+    if (a->empty() || !Exists(*a, dos::kAnyFileMask)) a->clear();
 }
 
 int64_t MeasureDelayCalibration() {
@@ -110,7 +121,7 @@ LoadResult LoadConfigurationFor(Settings* s, std::string_view fileName,
 
   // 3. The file, written with defaults when missing.
   s->ConfigPath = s->ProgramDir + std::string(fileName);
-  if (!Exists(s->ConfigPath, 0x07)) {
+  if (!Exists(s->ConfigPath, dos::kAttrReadOnly | dos::kAttrHidden | dos::kAttrSystem)) {
     if (WriteDefaultConfiguration(s->ConfigPath, commandLine) != 0) {
       con::Active().Teletype("DeskROVER Cannot Write " + s->ConfigPath + "\r\n");
       return Fail(nullptr);
@@ -150,9 +161,9 @@ LoadResult LoadConfigurationFor(Settings* s, std::string_view fileName,
     temp = qualified;
     AddTrailingBackslash(&temp);
   }
-  if (temp.empty() || !UsableTempDir(temp)) {
+  if (temp.empty() || !UsableTempDir(&temp)) {
     temp = s->ProgramDir;
-    if (!UsableTempDir(temp)) {
+    if (!UsableTempDir(&temp)) {
       con::Active().Teletype("DeskROVER Cannot Make A Private Work Directory In " + temp + "\r\n");
       return Fail(nullptr);
     }
@@ -183,6 +194,11 @@ LoadResult LoadConfigurationFor(Settings* s, std::string_view fileName,
     }
   }
   dos::MakePrivateDir(s->WorkDir2.substr(0, s->WorkDir2.size() - 1));
+  // A run killed before it cleaned up left its log of marked temporaries in the work
+  // directory this run now holds: what it left beside the user's files goes first.
+  const std::string log = s->WorkDir1 + kLeftoverLogName;
+  dos::SweepLeftoverLog(log);
+  dos::SetLeftoverLog(log);
 
   // 10. Drive counts: hard drives are the letters from C up that can be selected.
   s->FloppyDriveCount = dos::FloppyDriveCount();

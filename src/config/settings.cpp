@@ -59,6 +59,8 @@ const std::vector<KeySpec>& KeyTable() {
       {"TempDir", nullptr, &S::TempDir},
       {"DBFCodePage", nullptr, &S::DBFCodePage},
       {"TextEncoding", nullptr, &S::TextEncoding},
+      {"BinaryView", nullptr, &S::BinaryView},
+      {"UnpackLimit", nullptr, &S::UnpackLimit},
   };
   return table;
 }

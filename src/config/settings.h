@@ -31,6 +31,8 @@ struct Settings : run::Setup {
   int16_t Disable32K = 0;
   std::string TempDir;
   std::string TextEncoding;  // [INITIALIZATION]: auto (empty), 437 or utf-8 for the view
+  std::string BinaryView;    // [INITIALIZATION]: "hex" opens a file with a NUL in its first block in the hex view
+  std::string UnpackLimit;   // [INITIALIZATION]: megabytes a compressed file's copy may take
   std::string DBFCodePage;  // [DBF]: a code page ("1251", "cp1251") for every table's text
 
   // Derived at start-up. Every directory path ends with a backslash.

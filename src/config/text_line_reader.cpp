@@ -59,11 +59,13 @@ std::string ReadTextLine(std::string_view fileName, bool* end) {
     if (!ReadBlock()) return Finish({}, end);
   }
   for (;;) {
-    const size_t cr = reader.pos < reader.block.size() ? reader.block.find('\r', reader.pos)
+    // CR ends a line and the byte after it is skipped; a lone LF (a file written on
+    // Linux) ends a line too, or every line of such a file would run into the next.
+    const size_t cr = reader.pos < reader.block.size() ? reader.block.find_first_of("\r\n", reader.pos)
                                                        : std::string::npos;
     if (cr != std::string::npos) {
       std::string line = reader.block.substr(reader.pos, cr - reader.pos);
-      reader.pos = cr + 2;
+      reader.pos = cr + (reader.block[cr] == '\r' ? 2 : 1);
       return line;
     }
     if (reader.remaining == 0) {

@@ -1,6 +1,7 @@
 // The one buffered text-line reader of the main program: 4096-byte blocks, lines end
-// at CR (the byte after a CR is skipped). One set of state for the whole program, so
-// one file is read through it at a time, to its end or until CloseTextLine.
+// at CR (the byte after a CR is skipped) or at a lone LF. One set of state for the
+// whole program, so one file is read through it at a time, to its end or until
+// CloseTextLine.
 #pragma once
 
 #include <string>

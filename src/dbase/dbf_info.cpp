@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dbase/dbf_code_page.h"
+#include "ui/keys.h"
 
 namespace dbase {
 
@@ -84,12 +85,12 @@ int InfoLastLine(int n) { return n > 4 ? 11 + n : n + 16; }
 
 int ScrollInformation(int top, int key, int last) {
   switch (key) {
-    case -72: return std::max(1, top - 1);
-    case -80: return top + 15 < last ? top + 1 : top;
-    case -73: return std::max(1, top - 16);
-    case -81: return std::max(1, std::min(top + 16, last - 15));
-    case -71: return 1;
-    case -79: return std::max(1, last - 15);
+    case ui::kKeyUp: return std::max(1, top - 1);
+    case ui::kKeyDown: return top + 15 < last ? top + 1 : top;
+    case ui::kKeyPgUp: return std::max(1, top - 16);
+    case ui::kKeyPgDn: return std::max(1, std::min(top + 16, last - 15));
+    case ui::kKeyHome: return 1;
+    case ui::kKeyEnd: return std::max(1, last - 15);
     default: return top;
   }
 }

@@ -1,36 +1,13 @@
-// Leftovers of a run that was killed before it could clean up. Each temporary of the
-// dBASE tools (a replacement being written, a pack backup) carries a mark while it
-// exists: a second name ".~drv-KIND-PID-NAME" for the same file in the same folder.
-// A later run can then tell a leftover of a dead run from a file of the same name that
-// the user made since, which has other contents and so is another file.
+// The dBASE tools mark their temporaries as every temporary beside a user's file is
+// marked (platform/leftover_marks.h).
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "platform/leftover_marks.h"
 
 namespace dbase {
 
-class LeftoverMark {
- public:
-  LeftoverMark() = default;
-  LeftoverMark(const LeftoverMark&) = delete;
-  LeftoverMark& operator=(const LeftoverMark&) = delete;
-  ~LeftoverMark() { Clear(); }
-  // Marks the existing file at dosPath; kind is a short word ("tmp", "bak").
-  void Set(std::string_view dosPath, const char* kind);
-  void Clear();
-
- private:
-  std::string hostPath_;
-};
-
-// The held second names of HoldFile (".~drv-held-PID-N") are marks without a file of
-// their own: a dead run's are removed whole.
-std::string HeldNamePrefix();
-
-// Removes, in the folder of dosPath, what runs that no longer run left: their held
-// names, and each marked file that is still the very file its mark names; then the
-// marks. Anything of a running process (or of a PID now used by another) stays.
-void RemoveDeadRunLeftovers(std::string_view dosPath);
+using dos::HeldNamePrefix;
+using dos::LeftoverMark;
+using dos::RemoveDeadRunLeftovers;
 
 }  // namespace dbase

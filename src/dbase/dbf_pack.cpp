@@ -21,9 +21,17 @@ constexpr size_t kChunkBytes = 1u << 20;
 class Backup {
  public:
   ~Backup() { Drop(); }
-  void Start(std::string_view table, const std::string& path) {
+  // A file at the backup name is not ours (a killed pack's backup has been removed as
+  // a leftover before): it is replaced only when the user says so.
+  void Start(std::string_view table, const std::string& path, const DbfProgress& progress) {
     path_ = path;
-    if (FileExists(path) && dos::Delete(path) != 0) return;  // a read-only old backup stays
+    if (FileExists(path)) {
+      if (!progress.ReplaceOther(path)) {
+        kept_ = true;
+        return;
+      }
+      if (dos::Delete(path) != 0) return;  // a read-only file stays
+    }
     if (LinkFile(table, path) == 0) {
       linked_ = made_ = true;
       mark_.Set(path, "bak");
@@ -34,6 +42,7 @@ class Backup {
     if (made_) mark_.Set(path, "bak");
   }
   bool Made() const { return made_; }
+  bool KeptOther() const { return kept_; }
   bool Copying() const { return handle_ >= 0; }
   void Put(const char* data, size_t n) {
     if (handle_ >= 0 && WriteAll(handle_, data, n) != 0) Drop();
@@ -59,7 +68,7 @@ class Backup {
   std::string path_;
   LeftoverMark mark_;  // tells a backup a killed pack left from the user's own
   dos::Handle handle_ = -1;
-  bool made_ = false, linked_ = false;
+  bool made_ = false, linked_ = false, kept_ = false;
 };
 
 }  // namespace
@@ -93,13 +102,13 @@ int PackTable(std::string_view tablePath, int packBackup, const DbfProgress& pro
   bool selfBackup = dos::Qualify(tablePath, &q1) != 0 || dos::Qualify(backupPath, &q2) != 0 ||
                     q1 == q2;
   Backup backup;
-  if (packBackup > 0 && !selfBackup) backup.Start(tablePath, backupPath);
+  if (packBackup > 0 && !selfBackup) backup.Start(tablePath, backupPath, progress);
   // The backup must hold the whole file; when it fails with DBFPackBackup 1 nothing
   // is packed.
   auto backupLost = [&] { return packBackup == 1 && !backup.Made(); };
   if (packBackup > 0 && backupLost()) {
     CloseDbf(&t);
-    return 61;
+    return backup.KeptOther() ? kDbfBackupNameKept : 61;
   }
 
   progress.Status(kPackingText);

@@ -15,6 +15,9 @@ struct DbfProgress {
   std::function<void(int column, std::string_view text)> percent;
   // True when ESC (27) waits in the keyboard buffer (the key is taken).
   std::function<bool()> escape;
+  // Asked before a file this program did not make would be replaced (a pack's backup
+  // name taken by a file of the user's): true replaces it. Left empty, it is kept.
+  std::function<bool(std::string_view dosPath)> replaceOther;
 
   void Status(std::string_view text) const {
     if (status) status(text);
@@ -23,6 +26,7 @@ struct DbfProgress {
     if (percent) percent(column, text);
   }
   bool Escape() const { return escape && escape(); }
+  bool ReplaceOther(std::string_view dosPath) const { return replaceOther && replaceOther(dosPath); }
 };
 
 }  // namespace dbase

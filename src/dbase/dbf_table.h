@@ -25,6 +25,7 @@ enum DbfStatus : int {
   kDbfNoSuchRecord = -206,      // record number outside 1 .. count (+1 when appending)
   kDbfNotOpen = -207,
   kDbfReadOnlyFormat = -208,    // a format the editing and packing tools cannot write
+  kDbfBackupNameKept = -209,    // the user kept their own file at the backup name: no pack
 };
 
 // The table formats, from the version byte.

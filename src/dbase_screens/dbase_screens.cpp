@@ -8,9 +8,11 @@
 #include "platform/console.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_files.h"
+#include "platform/typed_path.h"
 #include "run/run_external.h"
 #include "ui/delay_sound.h"
 #include "ui/input.h"
+#include "ui/keys.h"
 #include "ui/line_input.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
@@ -71,10 +73,10 @@ void ShowDbfInformation(const cfg::Settings& s, const dbase::DbfTable& dbf) {
       // A held button drags the text: more than 3 rows from the reference row is a step.
       if (reference == 0) reference = m.row;
       if (m.row > reference + 3) {
-        key = -80;
+        key = ui::kKeyDown;
         reference = m.row;
       } else if (m.row < reference - 3) {
-        key = -72;
+        key = ui::kKeyUp;
         reference = m.row;
       }
       if (key == 0) {
@@ -91,14 +93,14 @@ void ShowDbfInformation(const cfg::Settings& s, const dbase::DbfTable& dbf) {
         continue;
       }
       if (event == ui::kEventLeft) reference = row;
-      if (event == ui::kEventRight) key = 27;
-      else if (event == ui::kEventLeft && col >= 5 && col <= 76 && (row == 3 || row == 4)) key = -72;
-      else if (event == ui::kEventLeft && col >= 5 && col <= 76 && (row == 21 || row == 22)) key = -80;
+      if (event == ui::kEventRight) key = ui::kKeyEsc;
+      else if (event == ui::kEventLeft && col >= 5 && col <= 76 && (row == 3 || row == 4)) key = ui::kKeyUp;
+      else if (event == ui::kEventLeft && col >= 5 && col <= 76 && (row == 21 || row == 22)) key = ui::kKeyDown;
       else if (event < ui::kEventLeft) key = event;
       // Only the edge clicks wait for the release: a press in the text may become a drag.
-      if (key == -72 || key == -80) ui::WaitRelease();
+      if (key == ui::kKeyUp || key == ui::kKeyDown) ui::WaitRelease();
     }
-    if (key == 27) break;
+    if (key == ui::kKeyEsc) break;
     top = dbase::ScrollInformation(top, key, last);
   }
   ui::WaitRelease();
@@ -111,7 +113,7 @@ void ShowDbfInformation(const cfg::Settings& s, const dbase::DbfTable& dbf) {
 void CreateDbfCommand(const cfg::Settings& s) {
   uint8_t attributes = 0;
   if (s.Editor.empty() || dos::GetAttributes(s.Editor, &attributes) != 0) {
-    ui::ShowMessage(s, -124);
+    ui::ShowMessage(s, ui::kMsgEditorNotFound);
     return;
   }
   std::string name;
@@ -119,16 +121,20 @@ void CreateDbfCommand(const cfg::Settings& s) {
     ui::ShowRow25Text(s, " DBF Name:");
     int exitKey = 0, col = 12;
     ui::EditField(name, 64, 64, ui::kFilterAny, exitKey, ui::BarRow(), col, s.HMBarColor, s.HMBarColor);
+    if (exitKey != 27 && dos::TypedPathToDos(name, &name) != 0) {
+      ui::ShowMessage(s, 76);
+      continue;
+    }
     if (name.find(".dbf") == std::string::npos) name += ".dbf";
     if (FileExists(name)) {
       if (!ui::AskYesNo(s, " File Exists.  Overwrite [Y/n]?", 33, 26, 27, true)) return;
       dos::SetAttributes(name, 0);
       dos::Delete(name);
     }
-    if (exitKey == 27) return;
-    if (exitKey != 13) continue;
+    if (exitKey == ui::kKeyEsc) return;
+    if (exitKey != ui::kKeyEnter) continue;
     if (cfg::TestWritable(name, true)) break;
-    ui::ShowMessage(s, 76);
+    ui::ShowMessage(s, ui::kMsgPathNotFound);
   }
 
   const std::string structure = s.WorkDir2 + "dbfstruc";
@@ -139,7 +145,7 @@ void CreateDbfCommand(const cfg::Settings& s) {
   const std::string dir = dos::CurrentDir();
   run::RunExternal(s, s.Editor + " " + structure, run::kRunModeInteractive, "");
   dos::FindData fd;
-  const bool written = dos::FindFirst(structure, 0x27, &fd) == 0 && fd.size64 > 2;
+  const bool written = dos::FindFirst(structure, dos::kAnyFileMask, &fd) == 0 && fd.size64 > 2;
   dos::FindClose(&fd);
   if (written && ui::AskYesNo(s, " Create DBF Structure [Y/n]?", 30, 23, 24, true)) {
     ui::ShowRow25Text(s, " Creating DBF File....");

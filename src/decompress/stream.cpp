@@ -9,19 +9,13 @@
 #include <vector>
 
 #include "decompress/lzw_stream.h"
+#include "platform/dos_names.h"
 
 namespace unz {
 
 namespace {
 
 constexpr size_t kPiece = 64 * 1024;
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
-}
 
 struct Extension {
   const char* ext;
@@ -181,7 +175,7 @@ Outcome Zstd(Io& io) {
 }  // namespace
 
 Format FormatOfName(std::string_view name) {
-  const std::string lower = Lower(name);
+  const std::string lower = dos::LowerAscii(name);
   for (const Extension& e : kExtensions) {
     const std::string_view ext = e.ext;
     if (lower.size() > ext.size() && lower.compare(lower.size() - ext.size(), ext.size(), ext) == 0) return e.format;

@@ -13,7 +13,6 @@ namespace dirlist {
 
 namespace {
 
-constexpr uint8_t kFileMask = dos::kAttrReadOnly | dos::kAttrHidden | dos::kAttrSystem | dos::kAttrArchive;  // 0x27
 constexpr uint8_t kDirMask = dos::kAttrReadOnly | dos::kAttrHidden | dos::kAttrDirectory;  // 0x13
 
 struct RawFile {
@@ -32,7 +31,7 @@ int ReadDirectory(const cfg::Settings& s, DirListState* st, std::string* current
   std::vector<RawFile> files;
   std::vector<std::string> dirs;
   dos::FindData fd;
-  const int first = dos::FindFirst("*.*", kFileMask | kDirMask, &fd);
+  const int first = dos::FindFirst("*.*", dos::kAnyFileMask | kDirMask, &fd);
   const int readError = first == dos::kNoMoreFiles ? 0 : first;
   for (int rc = first; rc == 0; rc = dos::FindNext(&fd)) {
     if (fd.attributes & dos::kAttrVolume) continue;

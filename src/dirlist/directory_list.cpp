@@ -2,11 +2,16 @@
 // changes drives, runs the list commands and finally chooses a file.
 #include "dirlist/directory_list.h"
 
+#include <algorithm>
+
 #include "dirlist/dir_entries.h"
 #include "dirlist/dir_read.h"
+#include "dirlist/file_commands.h"
 #include "dirlist/list_commands.h"
 #include "dirlist/list_hooks.h"
 #include "dirlist/list_window.h"
+#include "dirlist/type_to_find.h"
+#include "platform/bios_clock.h"
 #include "platform/console.h"
 #include "platform/dos_drives.h"
 #include "platform/dos_error.h"
@@ -14,6 +19,7 @@
 #include "ui/delay_sound.h"
 #include "ui/help.h"
 #include "ui/input.h"
+#include "ui/keys.h"
 #include "ui/list_chooser.h"
 #include "ui/list_frame.h"
 #include "ui/messages.h"
@@ -27,14 +33,7 @@ namespace {
 using dirlist::DirListState;
 using dirlist::EntryKind;
 
-constexpr uint8_t kFileMask = 0x27;
-
-// The drive test before leaving the loop: the current drive or the drive of the first
-// work directory must answer.
-bool DrivesAnswer(const cfg::Settings& s) {
-  if (dos::TestDrive(dos::CurrentDrive()) == 0) return true;
-  return !s.WorkDir1.empty() && dos::TestDrive(s.WorkDir1[0]) == 0;
-}
+constexpr std::string_view kFileCommandKeys = "F7=Folder  F8=Copy  F9=Move  ";
 
 // ENTER on a drive entry.
 void ChooseDrive(const Context& st, char letter) {
@@ -58,9 +57,23 @@ void ChooseDrive(const Context& st, char letter) {
 void ReadListedDirectory(const Context& st, DirListState& list) {
   for (;;) {
     const int rc = dirlist::ReadDirectory(st.cfg, &list, &st.file.CurrentDosPath);
-    if (rc == 0) return;
-    ui::ShowMessage(st.cfg, dos::RuntimeErrorNumber(rc));
+    if (rc == 0) {
+      // A list that shows host names is in the order of what it shows.
+      if (ui::ListShowsLongNames())
+        SortByShownNames(list, LongNames(st.file.CurrentDosPath, list), st.cfg.FileSort);
+      return;
+    }
+    ui::ShowMessage(st.cfg, rc == dos::kAccessDenied ? ui::kUnreadableDirectoryMessage : dos::RuntimeErrorNumber(rc));
     if (dos::CurrentDir() == "\\" || dos::ChangeDir("..") != 0) return;
+  }
+}
+
+// A folder just made is highlighted when it is listed.
+void HighlightFolder(DirListState& list, const std::string& upperName) {
+  for (int i = list.HasParent + 1; i <= list.HasParent + list.DirCount; ++i) {
+    std::string entry = list.entries[static_cast<size_t>(i - 1)];
+    entry.erase(entry.find_last_not_of(' ') + 1);
+    if (entry == upperName) list.Current = i;
   }
 }
 
@@ -71,23 +84,37 @@ class ListWindow {
   ListWindow(const cfg::Settings& s, const std::string& currentDosPath) : s_(s), path_(currentDosPath) {}
   // Lays the window out for the list and draws it.
   void Draw(const DirListState& list) {
-    longNames_ = ui::ListShowsLongNames() ? LongNames(path_, list) : std::vector<std::string>();
+    const bool wide = ui::ListShowsLongNames();
+    longNames_ = wide ? LongNames(path_, list, &unicodeNames_) : std::vector<std::string>();
     width_ = ui::ListItemWidth(longNames_);
-    box_ = ui::ListBoxFor(width_);
+    // Beside the names, each entry's size and date when the screen has room for them.
+    const int most = ui::ListBoxFor(ui::ScreenCols()).Width();
+    details_.clear();
+    int items = width_;
+    if (wide && most >= ui::kListEntryWidth + kDetailsWidth) {
+      width_ = std::min(width_, most - kDetailsWidth);
+      details_ = EntryDetails(path_, list);
+      items = width_ + kDetailsWidth;
+    }
+    box_ = ui::ListBoxFor(items);
     dirlist::DrawListWindow(s_, box_, path_);
   }
   const ui::ListBox& Box() const { return box_; }
   // The texts to show for the entries now (tags change), or null for the entries.
   const std::string* Shown(const DirListState& list) {
-    if (width_ == ui::kListEntryWidth) return nullptr;
-    shown_ = ShownEntries(list, longNames_, width_);
+    if (width_ == ui::kListEntryWidth && details_.empty()) return nullptr;
+    shown_ = ShownEntries(list, longNames_, width_, details_, unicodeNames_, &unicodeShown_);
     return shown_.data();
   }
+  // The characters of the shown names outside the page, beside Shown().
+  const std::u32string* Unicode() const { return unicodeShown_.empty() ? nullptr : unicodeShown_.data(); }
+  const std::vector<std::string>& LongNamesShown() const { return longNames_; }
 
  private:
   const cfg::Settings& s_;
   const std::string& path_;
-  std::vector<std::string> longNames_, shown_;
+  std::vector<std::string> longNames_, shown_, details_;
+  std::vector<std::u32string> unicodeNames_, unicodeShown_;
   int width_ = ui::kListEntryWidth;
   ui::ListBox box_;
 };
@@ -98,6 +125,7 @@ void RunDirectoryList(const Context& st) {
   const cfg::Settings& s = st.cfg;
   DirListState list = dirlist::LoadRecord(st.list.SavedDirList);
   std::string commentFile;
+  TypeToFind typing;
   if (list.Top == 0) ReadListedDirectory(st, list);
   ListWindow window(s, st.file.CurrentDosPath);
   window.Draw(list);
@@ -111,15 +139,21 @@ void RunDirectoryList(const Context& st) {
 
   for (;;) {
     ui::ShowRow25Text(s, dirlist::ListPrompt(s, list.TagCount));
+    // Where the bar has room beyond the PC's 80 columns, the file commands' keys.
+    if (ui::ScreenCols() >= 80 + static_cast<int>(kFileCommandKeys.size()))
+      ui::PutText(kFileCommandKeys, ui::BarRow(), ui::ScreenCols() - static_cast<int>(kFileCommandKeys.size()) + 1,
+                  s.HMBarColor);
     int count = list.Count;
     const ui::ListBox& box = window.Box();
     int row = box.ItemRow(), col = box.ItemCol();
+    const std::string* shown = window.Shown(list);
     const int code = ui::ChooseFromList(list.entries.data(), list.Current, list.Top, count, s.LBTextColor,
-                                        s.LBCsrColor, box.Rows(), row, col, {window.Shown(list), true});
+                                        s.LBCsrColor, box.Rows(), row, col, {shown, true, window.Unicode()});
 
     bool reread = false;
     bool redraw = false;
     bool leave = false;
+    std::string madeFolder;
     switch (code) {
       case ui::kListLeftClick:
         ui::ScrollByClick(box, row, col, code, list.Current, list.Top, list.Count);
@@ -128,40 +162,55 @@ void RunDirectoryList(const Context& st) {
         ui::ClearForListFrame(s);
         redraw = true;
         break;
-      case -59:
+      case ui::kKeyF1:
         ui::ShowHelp(s);
         break;
-      case 17:
+      case ui::kKeyCtrlQ:
       case ui::kListMiddleClick:
-        st.file.HaveFile = 0;
+        st.file.HaveFile = cfg::kNoFile;
         return;  // the caller ends the program
-      case 27:
+      case ui::kKeyEsc:
         if (s.ExitOnEsc != 0) leave = true;
         break;
       case ui::kListRightClick:
         leave = true;
         break;
-      case 32:
+      case ui::kKeySpace:
         if (ui::CtrlHeld()) dirlist::ToggleAllTags(list);
         else dirlist::ToggleTag(list);
         break;
-      case 4:
+      case ui::kKeyCtrlD:
         redraw = st.hooks.dosShell() != dirlist::AfterCommand::kNothing;
         break;
-      case 7:
-      case 20: {
-        const auto after = st.hooks.printerConfiguration(code == 7 ? 1 : 2);
+      case ui::kKeyCtrlG:
+      case ui::kKeyCtrlT: {
+        const auto after = st.hooks.printerConfiguration(code == ui::kKeyCtrlG ? 1 : 2);
         redraw = after != dirlist::AfterCommand::kNothing;
         break;
       }
-      case 2: {
+      case ui::kKeyCtrlB: {
         const auto after = st.hooks.createDbfStructure();
         reread = after == dirlist::AfterCommand::kReread;
         redraw = after == dirlist::AfterCommand::kRedraw;
         break;
       }
+      case kKeyMakeFolder:
+        if (dirlist::MakeFolder(s, &madeFolder)) reread = true;
+        break;
+      case kKeyCopy:
+      case kKeyMove:
+        reread = dirlist::CopyOrMove(s, list, code == kKeyMove, code == kKeyMove ? st.list.MoveTarget : st.list.CopyTarget);
+        break;
       default:
-        if ((code >= -64 && code <= -60) || (code >= -99 && code <= -95)) {
+        if (TypesAName(code) && !ui::CtrlHeld()) {
+          const int p = typing.Type(static_cast<char>(code), bios::Microseconds(), list, window.LongNamesShown());
+          if (p != 0) {
+            list.Current = p;
+            ui::KeepInView(list.Current, list.Top, list.Count, box.Rows());
+          }
+          break;
+        }
+        if (ui::IsF2ToF6(code) || ui::IsCtrlF2ToF6(code) || code == ui::kKeyShiftF6) {
           const auto after = st.hooks.createArchive(list, code, commentFile);
           reread = after == dirlist::AfterCommand::kReread;
           redraw = after == dirlist::AfterCommand::kRedraw;
@@ -169,25 +218,29 @@ void RunDirectoryList(const Context& st) {
         break;
     }
     if (leave) {
-      st.file.HaveFile = 0;
+      st.file.HaveFile = cfg::kNoFile;
       return;
     }
 
-    if (code == 13 || code == ui::kListDoubleClick || code == 18 || code == 23 || code == -83) {
+    if (code == ui::kKeyEnter || code == ui::kListDoubleClick || code == ui::kKeyCtrlR || code == ui::kKeyCtrlW ||
+        code == ui::kKeyDel) {
       if (code == ui::kListDoubleClick && ui::CtrlHeld()) {
         dirlist::ToggleTag(list);
         continue;
       }
-      if (!DrivesAnswer(s)) {
+      if (!dirlist::DrivesAnswer(s)) {
         ui::ShowMessage(s, dos::kCriticalErrorNumber);
         continue;
       }
-      if (code == 18) {
+      if (code == ui::kKeyCtrlR) {
         ui::ShowRow25Text(s, " Refreshing DOS Directory....");
         reread = true;
-      } else if (code == -83) {
-        reread = dirlist::DeleteFiles(s, list);
-      } else if (code == 23) {
+      } else if (code == ui::kKeyDel) {
+        if (list.TagCount == 0 && dirlist::KindAt(list, list.Current) == EntryKind::kDirectory)
+          reread = dirlist::DeleteFolder(s, list);
+        else
+          reread = dirlist::DeleteFiles(s, list);
+      } else if (code == ui::kKeyCtrlW) {
         const auto after = st.hooks.slideShow(list);
         reread = after == dirlist::AfterCommand::kReread;
         redraw = after == dirlist::AfterCommand::kRedraw;
@@ -210,16 +263,16 @@ void RunDirectoryList(const Context& st) {
           case EntryKind::kFile: {
             const std::string name = dirlist::EntryFileName(entry);
             dos::FindData fd;
-            const int rc = dos::FindFirst(name, kFileMask, &fd);
+            const int rc = dos::FindFirst(name, dos::kAnyFileMask, &fd);
             dos::FindClose(&fd);
             std::string qualified;
             if (rc != 0 || dos::Qualify(name, &qualified) != 0) {
-              ui::ShowMessage(s, 53);
+              ui::ShowMessage(s, ui::kMsgFileNotFound);
               break;
             }
             st.file.FileName = name;
             st.file.ChosenPath = qualified;
-            st.file.HaveFile = 1;
+            st.file.HaveFile = cfg::kFileOpen;
             st.list.SavedDirList = dirlist::SaveRecord(list);
             return;
           }
@@ -229,6 +282,7 @@ void RunDirectoryList(const Context& st) {
 
     if (reread) {
       ReadListedDirectory(st, list);
+      if (!madeFolder.empty()) HighlightFolder(list, madeFolder);
       redraw = true;
     }
     if (redraw) {

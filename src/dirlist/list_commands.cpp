@@ -1,6 +1,7 @@
 #include "dirlist/list_commands.h"
 
 #include "platform/console.h"
+#include "platform/dos_drives.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
 #include "ui/input.h"
@@ -72,6 +73,11 @@ bool DeleteFiles(const cfg::Settings& s, DirListState& list) {
   }
   if (error != 0) ui::ShowMessage(s, error);
   return true;
+}
+
+bool DrivesAnswer(const cfg::Settings& s) {
+  if (dos::TestDrive(dos::CurrentDrive()) == 0) return true;
+  return !s.WorkDir1.empty() && dos::TestDrive(s.WorkDir1[0]) == 0;
 }
 
 }  // namespace dirlist

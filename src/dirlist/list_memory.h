@@ -12,6 +12,8 @@ struct ListMemory {
   std::vector<std::string> SavedDirList;
   std::string RememberedPath;
   std::string ArchiveName;
+  // The targets last typed at " Copy To:" and " Move To:", offered again.
+  std::string CopyTarget, MoveTarget;
 };
 
 }  // namespace dirlist

@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "platform/console.h"
+#include "platform/dos_drives.h"
 #include "platform/dos_files.h"
+#include "platform/dos_names.h"
 #include "run/path_helpers.h"
 #include "run/run_external.h"
 #include "ui/messages.h"
@@ -15,11 +17,11 @@ namespace handoff {
 
 namespace {
 
-constexpr int kViewerMissing = -100;
-constexpr int kNoVga = -101;
-constexpr int kViewerInitFailed = -102;
-constexpr int kTransferFileFailed = -141;
-constexpr int kSlideFileFailed = -143;
+constexpr int kViewerMissing = ui::kMsgViewerNotFound;
+constexpr int kNoVga = ui::kMsgNoVgaAdapter;
+constexpr int kViewerInitFailed = ui::kMsgViewerInitFailed;
+constexpr int kTransferFileFailed = ui::kMsgTransferFileError;
+constexpr int kSlideFileFailed = ui::kMsgSlideShowFileError;
 constexpr int kQuitReply = -117;
 
 // The program sets it at start-up to its exit sequence.
@@ -33,7 +35,7 @@ std::string Number(int v) { return std::to_string(v); }
 // Size of a file in bytes, -1 when it cannot be found.
 int64_t SizeOf(const std::string& path) {
   dos::FindData fd;
-  const int rc = dos::FindFirst(path, 0x27, &fd);
+  const int rc = dos::FindFirst(path, dos::kAnyFileMask, &fd);
   dos::FindClose(&fd);
   return rc == 0 ? fd.size64 : -1;
 }
@@ -83,7 +85,26 @@ int ImageTypeCode(std::string_view fileName) {
   static const char* const kExts[] = {"bif", "gif", "pcx", "tga", "tif"};
   for (int i = 0; i < 5; ++i)
     if (ext == kExts[i]) return i + 1;
+  if (ext == "png") return kTypePng;
+  if (ext == "jpg" || ext == "jpeg" || ext == "jpe") return kTypeJpeg;
+  if (ext == "webp") return kTypeWebp;
+  if (ext == "bmp") return kTypeBmp;
   return 0;
+}
+
+int ImageTypeCodeOfEntry(std::string_view dosName) {
+  const int code = ImageTypeCode(dosName);
+  if (code != 0) return code;
+  // "photo.webp" is listed as an alias such as "photo~1a.web": today's formats are
+  // known by the host name's own extension, in any case.
+  std::string host;
+  if (dos::ToHostPath(dosName, &host) != 0) return 0;
+  const size_t slash = host.rfind('/');
+  const std::string base = dos::LowerAscii(slash == std::string::npos ? host : host.substr(slash + 1));
+  const size_t dot = base.rfind('.');
+  if (dot == std::string::npos || dot == 0) return 0;
+  const int hostCode = ImageTypeCode("x" + base.substr(dot));
+  return hostCode >= kTypePng ? hostCode : 0;
 }
 
 std::vector<std::string> ImageRequestLines(const Context& st, int firstLine,
@@ -133,7 +154,7 @@ void SetImageQuitAction(std::function<void()> action) {
 void ViewImageFile(const Context& st) {
   const cfg::Settings& s = st.cfg;
   const bool slides = st.image.SlideCount > 0;
-  const int type = ImageTypeCode(st.file.FileName);
+  const int type = ImageTypeCodeOfEntry(st.file.FileName);
   if (!slides && type == 0) {
     st.image.ImageResult = 0;
     return;
@@ -189,7 +210,7 @@ int WriteSlideShowFile(const Context& st, const std::vector<std::string>& tagged
   if (dos::Create(st.cfg.WorkDir2 + "ssf", 0, &h) != 0) return kSlideFileFailed;
   int count = 0;
   for (const std::string& name : taggedNames) {
-    const int code = ImageTypeCode(name);
+    const int code = ImageTypeCodeOfEntry(name);
     if (code < 2) continue;  // BIF files need a size prompt: never in a slide show
     if (!WriteLines(h, {std::to_string(code) + " " + name})) {
       dos::Close(h);

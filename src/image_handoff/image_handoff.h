@@ -13,9 +13,16 @@
 
 namespace handoff {
 
+// Type codes of today's formats, after the five of the old ones.
+constexpr int kTypePng = 6, kTypeJpeg = 7, kTypeWebp = 8, kTypeBmp = 9;
+
 // Image type code of a file name by its extension (the text after the first "."),
-// compared exactly: bif 1, gif 2, pcx 3, tga 4, tif 5; 0 for anything else.
+// compared exactly: bif 1, gif 2, pcx 3, tga 4, tif 5, png 6, jpg/jpeg/jpe 7, webp 8,
+// bmp 9; 0 for anything else.
 int ImageTypeCode(std::string_view fileName);
+// The same for a name of the current directory; a name that is an alias (or in capitals
+// on the host) gets a code of today's formats by its host name's extension.
+int ImageTypeCodeOfEntry(std::string_view dosName);
 
 // Request lines 1 to 35 (without line ends). firstLine is the type code or minus the
 // slide-show count; fileName feeds lines 2, 3, 30 and 31.
@@ -35,7 +42,7 @@ void ViewImageFile(const Context& st);
 void SetImageQuitAction(std::function<void()> action);
 
 // Writes "ssf" in the second work directory from the tagged names ("name.ext"), in
-// order: one line per GIF, PCX, TARGA or TIFF file. Returns the count of lines, or
+// order: one line per GIF, PCX, TARGA, TIFF, PNG, JPEG, WebP or BMP file. Returns the count of lines, or
 // -143 when a write failed.
 int WriteSlideShowFile(const Context& st, const std::vector<std::string>& taggedNames);
 

@@ -5,7 +5,7 @@
 namespace handoff {
 
 dirlist::AfterCommand SlideShowCommand(const Context& st, dirlist::DirListState& list) {
-  constexpr int kNoTaggedImages = -133;
+  constexpr int kNoTaggedImages = ui::kMsgNoTaggedImages;
   if (list.TagCount == 0) {
     ui::ShowMessage(st.cfg, kNoTaggedImages);
     return dirlist::AfterCommand::kNothing;

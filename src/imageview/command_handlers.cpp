@@ -10,6 +10,7 @@
 #include "imageview/info_window.h"
 #include "imageview/print_image.h"
 #include "imageview/process_prompts.h"
+#include "imageview/viewer_keys.h"
 
 namespace iv {
 namespace {
@@ -21,13 +22,13 @@ struct Entry {
 
 // Filled as the operations arrive; a code missing here is ignored by the loop.
 const Entry kEntries[] = {
-    {-1, AspectCommand},     {-2, BrightenCommand},  {-3, ContrastCommand},
-    {-5, ExchangeCommand},   {-7, GreyScaleCommand}, {-9, InvertCommand},
-    {-11, KodalithCommand},  {-12, PaletteCommand},  {-13, MirrorCommand},
-    {-14, NegativeCommand},  {-18, BlurCommand},     {-19, SharpenCommand},
-    {-20, TraceCommand},     {-24, PixellizeCommand},
-    {-8, ShowHistogram},     {-16, PrintImage},      {-350, ShowImageInformation},
-    {-374, RotateClockwiseCommand}, {-388, RotateCounterclockwiseCommand},
+    {kVkCtrlA, AspectCommand},     {kVkCtrlB, BrightenCommand},  {kVkCtrlC, ContrastCommand},
+    {kVkCtrlE, ExchangeCommand},   {kVkCtrlG, GreyScaleCommand}, {kVkCtrlI, InvertCommand},
+    {kVkCtrlK, KodalithCommand},   {kVkCtrlL, PaletteCommand},   {kVkCtrlM, MirrorCommand},
+    {kVkCtrlN, NegativeCommand},   {kVkCtrlR, BlurCommand},      {kVkCtrlS, SharpenCommand},
+    {kVkCtrlT, TraceCommand},      {kVkCtrlX, PixellizeCommand},
+    {kVkCtrlH, ShowHistogram},     {kVkCtrlP, PrintImage},       {kVkCtrlF1, ShowImageInformation},
+    {kVkCtrlPgDn, RotateClockwiseCommand}, {kVkCtrlPgUp, RotateCounterclockwiseCommand},
 };
 
 }  // namespace

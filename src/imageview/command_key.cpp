@@ -1,4 +1,5 @@
 #include "imageview/command_key.h"
+#include "imageview/viewer_keys.h"
 
 namespace iv {
 namespace {
@@ -6,11 +7,13 @@ namespace {
 // The plain scan code of a cursor key in any of its BIOS forms (Ctrl and Alt
 // variants included); 0 for other keys.
 int CursorScan(uint8_t scan) {
+  namespace sc = con::scan;
+  constexpr uint8_t kAltUp = 152, kAltDown = 160, kAltLeft = 155, kAltRight = 157;
   switch (scan) {
-    case 72: case 141: case 152: return 72;   // UP
-    case 80: case 145: case 160: return 80;   // DOWN
-    case 75: case 115: case 155: return 75;   // LEFT
-    case 77: case 116: case 157: return 77;   // RIGHT
+    case sc::kUp: case sc::kCtrlUp: case kAltUp: return sc::kUp;
+    case sc::kDown: case sc::kCtrlDown: case kAltDown: return sc::kDown;
+    case sc::kLeft: case sc::kCtrlLeft: case kAltLeft: return sc::kLeft;
+    case sc::kRight: case sc::kCtrlRight: case kAltRight: return sc::kRight;
     default: return 0;
   }
 }
@@ -20,17 +23,17 @@ int CursorScan(uint8_t scan) {
 int CommandCodeOf(con::Key key) {
   const uint8_t shifts = key.mods & (con::kLeftShift | con::kRightShift);
   if (key.ascii == 0 && shifts && (key.mods & (con::kCtrl | con::kAlt))) {
-    if (const int scan = CursorScan(key.scan)) return (256 + scan) * 20;
+    if (const int scan = CursorScan(key.scan)) return RightShift(Extended(scan));
   }
   // Shift+TAB comes as the BIOS back-tab (no character, TAB's scan code); the viewer
   // reads it as TAB with Shift, so the Shift rule below makes it 90.
-  const bool backTab = key.ascii == 0 && key.scan == 15;
-  int code = key.ascii ? key.ascii : backTab ? 9 : 256 + key.scan;
+  const bool backTab = key.ascii == 0 && key.scan == con::scan::kShiftTab;
+  int code = key.ascii ? key.ascii : backTab ? kVkTab : Extended(key.scan);
   if (code < 32 || code > 126) {
-    if (key.mods & con::kRightShift) code *= 20;
-    else if (key.mods & con::kLeftShift) code *= 10;
+    if (key.mods & con::kRightShift) code = RightShift(code);
+    else if (key.mods & con::kLeftShift) code = LeftShift(code);
   }
-  if (key.mods & (con::kCtrl | con::kAlt)) code = -code;
+  if (key.mods & (con::kCtrl | con::kAlt)) code = Ctrl(code);
   return code;
 }
 
@@ -42,9 +45,9 @@ int ReadCommandKey(Viewer& v, bool wait) {
     if (v.mouseButtons > 0) {
       v.lastMouse = c.Mouse();
       switch (v.lastMouse.buttons) {
-        case con::kLeftButton: return 1000;
-        case con::kRightButton: return 1001;
-        case con::kMiddleButton: return 1002;
+        case con::kLeftButton: return kVkLeftButton;
+        case con::kRightButton: return kVkRightButton;
+        case con::kMiddleButton: return kVkMiddleButton;
         default: break;
       }
     }

@@ -6,6 +6,7 @@
 #include "imageview/command_key.h"
 #include "imageview/histogram_font.h"
 #include "imageview/process_ops.h"
+#include "imageview/viewer_keys.h"
 #include "imageview/viewer_screen.h"
 
 namespace iv {
@@ -84,7 +85,7 @@ int ShowHistogram(Viewer& v) {
   DrawHistogram(*v.display, title, chart);
   for (;;) {
     const int key = ReadCommandKey(v, true);
-    if (key == 27 || key == 1001) break;
+    if (key == kVkEsc || key == kVkRightButton) break;
   }
   WaitButtonsReleased(v);
   return kKeepGoing;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "imageview/request.h"
+#include "imageview/viewer_keys.h"
 #include "imageview/viewer_screen.h"
 
 namespace iv {
@@ -32,33 +33,33 @@ bool MoveView(ViewWindow& w, int code) {
   const int s = w.step;
   const bool wide = a.Width() > w.screenWidth, tall = a.Height() > w.screenHeight;
   switch (code) {
-    case 331: PanLeft(w, s); break;
-    case 333: PanRight(w, s); break;
-    case 328: PanUp(w, s); break;
-    case 336: PanDown(w, s); break;
-    case -371: PanLeft(w, w.screenWidth); break;
-    case -372: PanRight(w, w.screenWidth); break;
-    case 329: PanUp(w, w.screenHeight); break;
-    case 337: PanDown(w, w.screenHeight); break;
-    case 327: a.left = w.cropLeft, a.top = w.cropTop; break;
-    case 335:
+    case kVkLeft: PanLeft(w, s); break;
+    case kVkRight: PanRight(w, s); break;
+    case kVkUp: PanUp(w, s); break;
+    case kVkDown: PanDown(w, s); break;
+    case kVkCtrlLeft: PanLeft(w, w.screenWidth); break;
+    case kVkCtrlRight: PanRight(w, w.screenWidth); break;
+    case kVkPgUp: PanUp(w, w.screenHeight); break;
+    case kVkPgDn: PanDown(w, w.screenHeight); break;
+    case kVkHome: a.left = w.cropLeft, a.top = w.cropTop; break;
+    case kVkEnd:
       if (wide) a.left = a.right - w.screenWidth;
       if (tall) a.top = a.bottom - w.screenHeight;
       break;
-    case -375: a.left = w.cropLeft; break;
-    case -373:
+    case kVkCtrlHome: a.left = w.cropLeft; break;
+    case kVkCtrlEnd:
       if (wide) a.left = a.right - w.screenWidth;
       break;
     // Left Shift: the borders move outward.
-    case 3310: a.left = std::max(a.left - s, 0), w.cropLeft = a.left; break;
-    case 3330: a.right = std::min(a.right + s, w.imageWidth - 1); break;
-    case 3280: a.top = std::max(a.top - s, 0), w.cropTop = a.top; break;
-    case 3360: a.bottom = std::min(a.bottom + s, w.imageHeight - 1); break;
+    case kVkLeftShiftLeft: a.left = std::max(a.left - s, 0), w.cropLeft = a.left; break;
+    case kVkLeftShiftRight: a.right = std::min(a.right + s, w.imageWidth - 1); break;
+    case kVkLeftShiftUp: a.top = std::max(a.top - s, 0), w.cropTop = a.top; break;
+    case kVkLeftShiftDown: a.bottom = std::min(a.bottom + s, w.imageHeight - 1); break;
     // Right Shift: inward.
-    case 6620: a.left = std::min(a.left + s, a.right), w.cropLeft = a.left; break;
-    case 6660: a.right = std::max(a.right - s, a.left); break;
-    case 6560: a.top = std::min(a.top + s, a.bottom), w.cropTop = a.top; break;
-    case 6720: a.bottom = std::max(a.bottom - s, a.top); break;
+    case kVkRightShiftLeft: a.left = std::min(a.left + s, a.right), w.cropLeft = a.left; break;
+    case kVkRightShiftRight: a.right = std::max(a.right - s, a.left); break;
+    case kVkRightShiftUp: a.top = std::min(a.top + s, a.bottom), w.cropTop = a.top; break;
+    case kVkRightShiftDown: a.bottom = std::max(a.bottom - s, a.top); break;
     default: return false;
   }
   return true;
@@ -66,17 +67,17 @@ bool MoveView(ViewWindow& w, int code) {
 
 bool RunViewCommand(Viewer& v, int code) {
   switch (code) {
-    case 8: {  // undo cropping
+    case kVkBackspace: {  // undo cropping
       imaging::ImageArea whole{0, 0, v.ImageWidth() - 1, v.ImageHeight() - 1};
       v.SetArea(whole);
       v.cropLeft = v.cropTop = 0;
       v.fit = false;
       return true;
     }
-    case 9:
+    case kVkTab:
       v.fit = !v.fit;
       return true;
-    case 338: {
+    case kVkIns: {
       StandardTextScreen(v);
       std::string text = std::to_string(v.cursorStep);
       if (AskPrompt(v, " Cursor Resolution (1 to 1000):", 5, &text))

@@ -5,6 +5,7 @@
 #include "imageview/command_key.h"
 #include "imageview/load_image.h"
 #include "imageview/show_image.h"
+#include "imageview/viewer_keys.h"
 #include "imageview/viewer_screen.h"
 #include "imaging/imaging.h"
 #include "platform/dos_drives.h"
@@ -32,6 +33,90 @@ std::string HostPathOf(const Viewer& v) {
   std::string host;
   if (dos::ToHostPath(ImagePath(v), &host) != 0) return std::string();
   return host;
+}
+
+// A label right-aligned to the column of the old formats' labels.
+std::string Label(const std::string& text) {
+  std::string l = text + ": ";
+  return l.size() < 28 ? std::string(28 - l.size(), ' ') + l : l;
+}
+
+std::string Cut(const std::string& text) { return text.substr(0, 30); }  // to the frame
+
+// Rows of today's formats: read from their headers; a header that cannot be read is
+// reported, as for GIF.
+int ModernFormatRows(const Viewer& v, const std::string& host, std::vector<InfoRow>* rows) {
+  auto add = [&](const std::string& label, const std::string& value) { rows->emplace_back(Label(label), value); };
+  auto yesNo = [](bool b) { return std::string(b ? "Yes" : "No"); };
+  int rc = host.empty() ? imaging::kFileNotFound : 0;
+  switch (v.typeCode) {
+    case kTypePng: {
+      imaging::PngHeader h;
+      if (rc == 0) rc = imaging::LoadPngHeader(host, h);
+      if (rc != 0) return rc;
+      static const char* const kKinds[] = {"Grayscale", "", "RGB", "Palette", "Grayscale+Alpha", "", "RGB+Alpha"};
+      const char* kind = h.colourType >= 0 && h.colourType <= 6 ? kKinds[h.colourType] : "";
+      add("Type", std::string("PNG, (") + (*kind ? kind : "Undefined") + ")");
+      add("Dimensions", Size(h.width, h.height));
+      add("Bytes", v.req.fileSizeText);
+      add("Compression", "Deflate");
+      add("Color Type", Num(h.colourType));
+      add("Bit Depth", Num(h.bitDepth));
+      add("Interlace", h.interlace ? "Adam7" : "None");
+      add("Palette Entries", Num(h.paletteEntries));
+      add("Transparency", yesNo(h.transparency || (h.colourType & 4)));
+      return 0;
+    }
+    case kTypeJpeg: {
+      imaging::JpegHeader h;
+      if (rc == 0) rc = imaging::LoadJpegHeader(host, h);
+      if (rc != 0) return rc;
+      static const char* const kSpaces[] = {"Unknown", "Grayscale", "RGB", "YCbCr", "CMYK", "YCCK"};
+      add("Type", h.progressive ? "JPEG, (Progressive)" : "JPEG, (Baseline)");
+      add("Dimensions", Size(h.width, h.height));
+      add("Bytes", v.req.fileSizeText);
+      add("Compression", "DCT");
+      add("Color Components", Num(h.components));
+      add("Color Space", h.colourSpace >= 0 && h.colourSpace <= 5 ? kSpaces[h.colourSpace] : "Unknown");
+      add("Quality Estimate", h.quality > 0 ? Num(h.quality) : "Unknown");
+      add("EXIF Orientation", Num(h.orientation));
+      // Many models already begin with the maker's name.
+      std::string camera = h.model.rfind(h.make, 0) == 0 ? h.model
+                           : h.model.empty()             ? h.make
+                                                         : h.make + " " + h.model;
+      add("Camera", camera.empty() ? "N/A" : Cut(camera));
+      add("Date Taken", h.dateTime.empty() ? "N/A" : Cut(h.dateTime));
+      return 0;
+    }
+    case kTypeWebp: {
+      imaging::WebpHeader h;
+      if (rc == 0) rc = imaging::LoadWebpHeader(host, h);
+      if (rc != 0) return rc;
+      add("Type", h.format == 1 ? "WebP, (Lossy)" : h.format == 2 ? "WebP, (Lossless)" : "WebP, (Mixed)");
+      add("Dimensions", Size(h.width, h.height));
+      add("Bytes", v.req.fileSizeText);
+      add("Compression", h.format == 1 ? "VP8" : h.format == 2 ? "VP8L" : "VP8/VP8L");
+      add("Alpha Channel", yesNo(h.alpha));
+      add("Animation", h.animated ? Num(h.frames) + " Frames" : "No");
+      return 0;
+    }
+    case kTypeBmp: {
+      imaging::BmpHeader h;
+      if (rc == 0) rc = imaging::LoadBmpHeader(host, h);
+      if (rc != 0) return rc;
+      static const char* const kCompressions[] = {"None", "RLE8", "RLE4", "Bit Fields"};
+      add("Type", h.headerSize == 12 ? "BMP, (OS/2)" : "BMP, (Windows)");
+      add("Dimensions", Size(h.width, h.height));
+      add("Bytes", v.req.fileSizeText);
+      add("Compression", h.compression >= 0 && h.compression <= 3 ? kCompressions[h.compression] : "Undefined");
+      add("Header Bytes", Num(h.headerSize));
+      add("Bits Per Pixel", Num(h.bitsPerPixel));
+      add("Colors Used", Num(h.coloursUsed));
+      add("Row Order", h.topDown ? "Top-Down" : "Bottom-Up");
+      return 0;
+    }
+    default: rows->clear(); return 1;
+  }
 }
 
 }  // namespace
@@ -113,7 +198,7 @@ int FormatRows(const Viewer& v, std::vector<InfoRow>* rows) {
       add("      Planar Configuration: ", Num(h.planarConfig));
       return 0;
     }
-    default: rows->clear(); return 1;
+    default: return ModernFormatRows(v, host, rows);
   }
 }
 
@@ -158,7 +243,7 @@ int ShowImageInformation(Viewer& v) {
   v.console->Present();
   for (;;) {
     const int key = ReadCommandKey(v, true);
-    if (key == 27 || key == 1001) break;
+    if (key == kVkEsc || key == kVkRightButton) break;
   }
   WaitButtonsReleased(v);
   return kKeepGoing;

@@ -24,6 +24,18 @@ std::string ImagePath(const Viewer& v) {
   return v.req.imageDir.empty() ? v.imageName : v.req.imageDir + v.imageName;
 }
 
+const char* ConvertingMessage(int typeCode) {
+  switch (typeCode) {
+    case 4: return " Converting TARGA Image To 256 Colors For Display....";
+    case 3: return " Converting 24-bit PCX Image To 256 Colors For Display....";
+    case kTypePng: return " Converting 24-bit PNG Image To 256 Colors For Display....";
+    case kTypeJpeg: return " Converting JPEG Image To 256 Colors For Display....";
+    case kTypeWebp: return " Converting WebP Image To 256 Colors For Display....";
+    case kTypeBmp: return " Converting 24-bit BMP Image To 256 Colors For Display....";
+    default: return " Converting 24-bit TIF Image To 256 Colors For Display....";
+  }
+}
+
 int LoadImage(Viewer& v) {
   v.is24 = 0;
   v.hasBackup = false;
@@ -59,19 +71,22 @@ int LoadImage(Viewer& v) {
       rc = imaging::LoadTif(host, v.work, v.planes);
       if (rc == 0 && !v.planes.Empty()) v.is24 = 1;
       break;
+    case kTypePng: rc = imaging::LoadPng(host, v.work, v.planes); break;
+    case kTypeJpeg: rc = imaging::LoadJpeg(host, v.work, v.planes); break;
+    case kTypeWebp: rc = imaging::LoadWebp(host, v.planes); break;
+    case kTypeBmp: rc = imaging::LoadBmp(host, v.work, v.planes); break;
     default: return 1;
   }
   if (rc != 0) {
     v.FreeImages();
     return rc;
   }
+  if (v.typeCode >= kTypePng && !v.planes.Empty()) v.is24 = 1;
   if (v.is24 == 1 && v.hiColor == 0) {
     if ((rc = imaging::AllocateImage(v.work, v.planes.red.width, v.planes.red.height))) return rc;
     v.work.area = v.planes.red.area;
     if (!v.inSlideShow) StandardTextScreen(v);
-    ShowStatusMessage(v, v.typeCode == 4   ? " Converting TARGA Image To 256 Colors For Display...."
-                         : v.typeCode == 3 ? " Converting 24-bit PCX Image To 256 Colors For Display...."
-                                           : " Converting 24-bit TIF Image To 256 Colors For Display....");
+    ShowStatusMessage(v, ConvertingMessage(v.typeCode));
     ReduceColours(v.planes, v.work);
   }
   if (v.req.ImageRestore > 0) {

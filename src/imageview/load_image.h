@@ -11,6 +11,12 @@ namespace iv {
 // when none is there.
 bool SplitSize(const std::string& text, int* width, int* height);
 
+// Type codes of the transfer file for today's formats, after the five of the old ones.
+constexpr int kTypePng = 6, kTypeJpeg = 7, kTypeWebp = 8, kTypeBmp = 9;
+
+// The message while a 24-bit picture of the type is reduced to 256 colours.
+const char* ConvertingMessage(int typeCode);
+
 // Loads v.imageName of type v.typeCode: 0, an error code, or kEndQuietly when the
 // user left the BIF size prompt with ESC (the viewer then ends with 0).
 constexpr int kEndQuietly = 1000000;

@@ -8,6 +8,7 @@
 #include "imageview/load_image.h"
 #include "imageview/request.h"
 #include "imageview/restore_image.h"
+#include "imageview/viewer_keys.h"
 #include "imageview/viewer_screen.h"
 #include "imaging/imaging.h"
 #include "platform/dos_drives.h"
@@ -16,7 +17,7 @@
 namespace iv {
 namespace {
 
-enum class Format { kBif, kGif, kPcx, kEps, kTga, kTif8, kTif24 };
+enum class Format { kBif, kGif, kPcx, kEps, kTga, kTif8, kTif24, kPng, kJpeg };
 
 struct FormatInfo {
   const char* name;       // in the prompts
@@ -28,6 +29,9 @@ const FormatInfo kFormats[] = {
     {"BIF", ".bif", false}, {"GIF", ".gif", false}, {"PCX", ".pcx", false},
     {"EPS", ".eps", false}, {"TGA", ".tga", true},  {"TIF", ".tif", false},
     {"TIF", ".tif", true},
+    // Today's formats, on keys beyond the old seven: PNG keeps an 8-bit image's
+    // palette (and a 24-bit one's planes), JPEG is always written from planes.
+    {"PNG", ".png", false}, {"JPEG", ".jpg", true},
 };
 
 // The question after the size: its prompt, field width, default and highest answer.
@@ -43,11 +47,13 @@ const Question* QuestionOf(Format f) {
   static const Question kEps = {" EPS Format (2=Grayscale EPSF-2.0, 3=Color EPSF-3.0):", 5, "2", 2, 3};
   static const Question kTga = {" Compression (0=None, 1=RLE):", 2, "0", 0, 1};
   static const Question kTif = {" Compression (0=None, 1=LZW, 2=PackBits):", 2, "0", 0, 2};
+  static const Question kJpeg = {" JPEG Quality (1 to 100):", 5, "90", 1, 100};
   switch (f) {
     case Format::kGif: return &kGif;
     case Format::kEps: return &kEps;
     case Format::kTga: return &kTga;
     case Format::kTif8: return &kTif;
+    case Format::kJpeg: return &kJpeg;
     default: return nullptr;
   }
 }
@@ -67,6 +73,8 @@ std::string Progress(Format f, int option) {
              : option == 2 ? " Saving Image To TIF (PackBits Compression) Format...."
                            : " Saving Image To TIF (No Compression) Format....";
     case Format::kTif24: return " Saving Image To TIF (24-bit Color, No Compression) Format....";
+    case Format::kPng: return " Saving Image To PNG Format....";
+    case Format::kJpeg: return " Saving Image To JPEG (Quality " + std::to_string(option) + ") Format....";
   }
   return "";
 }
@@ -82,6 +90,7 @@ int Write8(Format f, int option, const std::string& host, const imaging::ImageRe
     case Format::kPcx: return imaging::SavePcx(host, img);
     case Format::kEps: return imaging::SaveEps(host, img, option);
     case Format::kTif8: return imaging::SaveTif8(host, img, static_cast<imaging::TifCompression>(option));
+    case Format::kPng: return imaging::SavePng8(host, img);
     default: return 0;
   }
 }
@@ -127,7 +136,12 @@ int Save8(Format f, int option, const std::string& host, imaging::ImageRecord& s
 int Save24(Format f, int option, const std::string& host, const imaging::RgbImage& src, int w,
            int h, bool* original) {
   auto write = [&](const imaging::RgbImage& img) {
-    return f == Format::kTga ? imaging::SaveTga(host, img, option == 1) : imaging::SaveTif24(host, img);
+    switch (f) {
+      case Format::kTga: return imaging::SaveTga(host, img, option == 1);
+      case Format::kPng: return imaging::SavePng24(host, img);
+      case Format::kJpeg: return imaging::SaveJpeg(host, img, option);
+      default: return imaging::SaveTif24(host, img);
+    }
   };
   const imaging::ImageArea& a = src.red.area;
   if (w == a.Width() && h == a.Height()) return write(src);
@@ -165,8 +179,11 @@ std::string BasePathOf(const std::string& name) {
 }
 
 int SaveImage(Viewer& v, int code) {
-  const Format f = static_cast<Format>(code - 316);
-  const FormatInfo& info = kFormats[code - 316];
+  const int index = code >= kSavePngKey ? code - kSavePngKey + 7 : code - kVkF2;
+  const Format f = static_cast<Format>(index);
+  const FormatInfo& info = kFormats[index];
+  // A PNG of a 24-bit image keeps its colours: written from the planes.
+  const bool fromPlanes = info.rgb || (f == Format::kPng && v.is24 == 1);
   StandardTextScreen(v);
   const imaging::ImageArea region = v.Area();
   char size[32];
@@ -204,7 +221,7 @@ int SaveImage(Viewer& v, int code) {
   bool original = false;
   if (dos::ToHostPath(name, &target) != 0 || dos::ToHostPath(tempName, &host) != 0) {
     rc = imaging::kPathNotFound;
-  } else if (info.rgb) {
+  } else if (fromPlanes) {
     if (v.is24 == 1) {
       rc = Save24(f, option, host, v.planes, w, h, &original);
     } else {

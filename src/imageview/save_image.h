@@ -11,7 +11,10 @@ namespace iv {
 // before its last "." when that comes after the last backslash).
 std::string BasePathOf(const std::string& name);
 
-// Runs the dialogue for the key code (316 F2 ... 322 F8) and saves. kKeepGoing, or the
+// Keys of today's formats, beyond F2 to F8: F9 PNG, F10 JPEG.
+constexpr int kSavePngKey = 323, kSaveJpegKey = 324;
+
+// Runs the dialogue for the key code (316 F2 ... 322 F8, F9, F10) and saves. kKeepGoing, or the
 // code to end the viewer with (a restore after a BIF save that failed to reload).
 int SaveImage(Viewer& v, int code);
 

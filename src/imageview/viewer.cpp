@@ -11,6 +11,7 @@
 #include "imageview/save_image.h"
 #include "imageview/show_image.h"
 #include "imageview/viewer_help.h"
+#include "imageview/viewer_keys.h"
 #include "imageview/viewer_screen.h"
 #include "platform/bios_clock.h"
 
@@ -36,13 +37,13 @@ void PointerMasks(int f, int b, uint16_t* screenMask, uint16_t* pointerMask) {
 
 int RunCommand(Viewer& v, int code) {
   switch (code) {
-    case 27: case -15: case 1001: return 0;
-    case -17: case 1002: return kQuit;
-    case 315: ShowViewerHelp(v); return kKeepGoing;
-    case -127: return RestoreImage(v);
+    case kVkEsc: case kVkCtrlO: case kVkRightButton: return 0;
+    case kVkCtrlQ: case kVkMiddleButton: return kQuit;
+    case kVkF1: ShowViewerHelp(v); return kKeepGoing;
+    case kVkCtrlBackspace: return RestoreImage(v);
     default: break;
   }
-  if (code >= 316 && code <= 322) return SaveImage(v, code);
+  if ((code >= kVkF2 && code <= kVkF8) || code == kSavePngKey || code == kSaveJpegKey) return SaveImage(v, code);
   if (RunViewCommand(v, code)) return kKeepGoing;
   if (CommandHandler handler = ProcessingCommand(code)) return handler(v);
   return kNoCommand;
@@ -76,8 +77,8 @@ int SlideShow(Viewer& v) {
     const uint64_t start = bios::Microseconds() / 1000000;
     for (;;) {
       const int key = ReadCommandKey(v, false);
-      if (key == -23) return 0;
-      if (key == 13) break;
+      if (key == kVkCtrlW) return 0;
+      if (key == kVkEnter) break;
       if (bios::Microseconds() / 1000000 - start >= static_cast<uint64_t>(std::max(0, v.req.SlideShowPause)))
         break;
       v.display->Idle();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "imageview/command_key.h"
+#include "imageview/viewer_keys.h"
 #include "imageview/viewer_screen.h"
 #include "platform/bios_clock.h"
 
@@ -107,30 +108,61 @@ const HelpRow kRows[] = {
   {149, " F8 ................... Save image as TIF (24-bit color,"},
   {150, "                        uncompressed)."},};
 
+// The page after the last, for what goes beyond the old commands.
+const HelpRow kExtraRows[] = {
+  {1, " T O D A Y ' S   F O R M A T S"},
+  {2, kSeparator},
+  {4, " F9 ................... Save image as PNG (8-bit palette or 24-bit"},
+  {5, "                        color)."},
+  {7, " F10 .................. Save image as JPEG. (Quality values range"},
+  {8, "                        from 1 to 100.)"},
+  {10, " PNG, JPEG, WebP and BMP pictures open as the other formats do;"},
+  {11, " CTRL+F1 shows their own details (PNG color type and bit depth,"},
+  {12, " JPEG quality estimate, camera and date)."},
+  {14, " PGUP ................. Back to the saving keys."},
+};
+
+std::vector<std::string> LinesOf(const HelpRow* rows, size_t count, int total) {
+  std::vector<std::string> l(static_cast<size_t>(total), std::string(kHelpLineWidth, ' '));
+  for (size_t i = 0; i < count; ++i) {
+    const HelpRow& r = rows[i];
+    std::string text = r.text ? r.text : " " + std::string(67, static_cast<char>(196)) + " ";
+    text.resize(kHelpLineWidth, ' ');
+    l[static_cast<size_t>(r.line - 1)] = text;
+  }
+  return l;
+}
+
 }  // namespace
 
+const std::vector<std::string>& ViewerExtraHelpLines() {
+  static const std::vector<std::string> lines =
+      LinesOf(kExtraRows, sizeof kExtraRows / sizeof kExtraRows[0], 16);
+  return lines;
+}
+
 const std::vector<std::string>& ViewerHelpLines() {
-  static const std::vector<std::string> lines = [] {
-    std::vector<std::string> l(kHelpLineCount, std::string(kHelpLineWidth, ' '));
-    for (const HelpRow& r : kRows) {
-      std::string text = r.text ? r.text : " " + std::string(67, static_cast<char>(196)) + " ";
-      text.resize(kHelpLineWidth, ' ');
-      l[static_cast<size_t>(r.line - 1)] = text;
-    }
-    return l;
-  }();
+  static const std::vector<std::string> lines = LinesOf(kRows, sizeof kRows / sizeof kRows[0], kHelpLineCount);
   return lines;
 }
 
 int ScrollHelp(int first, int key) {
   constexpr int kLastPage = kHelpLineCount - 15;
+  if (first >= kExtraHelpFirst) {
+    switch (key) {
+      case 328: case 329: case 335: return kLastPage;
+      case 327: return 1;
+      default: return first;
+    }
+  }
+  if (first == kLastPage && key == 337) return kExtraHelpFirst;
   switch (key) {
-    case 328: return first > 1 ? first - 1 : first;
-    case 336: return first + 16 <= kHelpLineCount ? first + 1 : first;
-    case 329: return std::max(1, first - 16);
-    case 337: return first + 32 <= kHelpLineCount ? first + 16 : kLastPage;
-    case 327: return 1;
-    case 335: return kLastPage;
+    case kVkUp: return first > 1 ? first - 1 : first;
+    case kVkDown: return first + 16 <= kHelpLineCount ? first + 1 : first;
+    case kVkPgUp: return std::max(1, first - 16);
+    case kVkPgDn: return first + 32 <= kHelpLineCount ? first + 16 : kLastPage;
+    case kVkHome: return 1;
+    case kVkEnd: return kLastPage;
     default: return first;
   }
 }
@@ -148,14 +180,16 @@ void ShowViewerHelp(Viewer& v) {
   int first = 1;
   auto draw = [&] {
     v.console->HidePointer();
+    const bool extra = first >= kExtraHelpFirst;
     for (int i = 0; i < 16; ++i)
-      PutTextAt(v, lines[static_cast<size_t>(first - 1 + i)], 5 + i, 6, v.req.HelpTextColor);
+      PutTextAt(v, extra ? ViewerExtraHelpLines()[static_cast<size_t>(i)] : lines[static_cast<size_t>(first - 1 + i)],
+                5 + i, 6, v.req.HelpTextColor);
     v.console->ShowPointer();
   };
   for (;;) {
     draw();
     const int key = ReadCommandKey(v, true);
-    if (key == 27 || key == 1001) break;
+    if (key == kVkEsc || key == kVkRightButton) break;
     if (key != 1000) {
       first = ScrollHelp(first, key);
       continue;

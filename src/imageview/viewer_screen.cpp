@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "imageview/command_key.h"
+#include "imageview/viewer_keys.h"
+#include "imaging/image_record.h"
 #include "platform/bios_clock.h"
 #include "platform/sound.h"
 #include "ui/line_input.h"
@@ -135,6 +137,10 @@ std::string ErrorText(int code) {
     case -24: return " Extended Memory Manager Error";
     case -25: return " Unreadable TGA Format";
     case -40: return " Memory Lock Error";
+    case imaging::kUnreadablePng: return " Unreadable PNG Format";
+    case imaging::kUnreadableJpeg: return " Unreadable JPEG Format";
+    case imaging::kUnreadableWebp: return " Unreadable WebP Format";
+    case imaging::kUnreadableBmp: return " Unreadable BMP Format";
     case -110: return " Function Does Not Support 24-Bit Images";
     case -111: return " Insufficient Memory To Resize Image.  Saved With Original Dimensions.";
     case kAnswerOutOfRange: return " Value Out Of Range";
@@ -163,7 +169,7 @@ int ShowError(Viewer& v, int code) {
     snd::PlayTones({{1190000 / 1139, 1}, {1190000 / 1355, 1}, {1190000 / 760, 1}});
   for (;;) {
     const int key = ReadCommandKey(v, true);
-    if (key == 27 || key == 1001) {
+    if (key == kVkEsc || key == kVkRightButton) {
       WaitButtonsReleased(v);
       return key;
     }

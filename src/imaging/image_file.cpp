@@ -54,28 +54,52 @@ int ImageFileBytes::Open(const std::string& path) {
   return kImageOk;
 }
 
-int WriteImageFile(const std::string& path, std::initializer_list<std::span<const uint8_t>> pieces) {
+namespace {
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = write(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Creates the file, lets `body` write it, closes it; a failure removes what was written.
+int WriteFileWith(const std::string& path, const std::function<bool(int)>& body) {
   int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return kPathNotFound;
   struct stat st;
   // Only a regular file we wrote is removed on failure, never a device.
   bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  bool failed = false;
-  for (auto piece : pieces) {
-    size_t done = 0;
-    while (!failed && done < piece.size()) {
-      ssize_t n = write(fd, piece.data() + done, piece.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) failed = true;
-      else done += static_cast<size_t>(n);
-    }
-  }
+  bool failed = !body(fd);
   if (close(fd) != 0) failed = true;
   if (failed) {
     if (regular) unlink(path.c_str());
     return kDiskFull;
   }
   return kImageOk;
+}
+
+}  // namespace
+
+int WriteImageFileInPieces(const std::string& path, const std::function<bool(std::vector<uint8_t>&)>& next) {
+  return WriteFileWith(path, [&](int fd) {
+    std::vector<uint8_t> piece;
+    while (next(piece))
+      if (!WriteAll(fd, piece.data(), piece.size())) return false;
+    return true;
+  });
+}
+
+int WriteImageFile(const std::string& path, std::initializer_list<std::span<const uint8_t>> pieces) {
+  return WriteFileWith(path, [&](int fd) {
+    for (auto piece : pieces)
+      if (!WriteAll(fd, piece.data(), piece.size())) return false;
+    return true;
+  });
 }
 
 }  // namespace imaging

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -31,6 +32,9 @@ class ImageFileBytes {
 // Creates (or replaces) the file and writes the pieces one after the other. -10 when
 // it cannot be created; -3 when a write fails, and the partly written file is removed.
 int WriteImageFile(const std::string& path, std::initializer_list<std::span<const uint8_t>> pieces);
+// The same, the bytes made piece by piece: `next` fills the buffer with the next piece
+// and returns false when there is none (a large picture needs no copy of its own).
+int WriteImageFileInPieces(const std::string& path, const std::function<bool(std::vector<uint8_t>&)>& next);
 inline int WriteImageFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   return WriteImageFile(path, {std::span<const uint8_t>(bytes)});
 }

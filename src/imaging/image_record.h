@@ -31,6 +31,11 @@ enum ImageError : int {
   kXmsError = -24,
   kUnreadableTga = -25,
   kMemoryLockError = -40,
+  // Formats of today, beyond the table of the five old ones.
+  kUnreadablePng = -26,
+  kUnreadableJpeg = -27,
+  kUnreadableWebp = -28,
+  kUnreadableBmp = -29,
   kNo24BitSupport = -110,
   kResizeFailedSavedOriginal = -111,
 };

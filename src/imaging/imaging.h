@@ -4,11 +4,15 @@
 #pragma once
 
 #include "imaging/bif.h"
+#include "imaging/bmp.h"
 #include "imaging/eps.h"
 #include "imaging/gif.h"
 #include "imaging/image_file.h"
 #include "imaging/image_record.h"
+#include "imaging/jpeg.h"
 #include "imaging/pcx.h"
+#include "imaging/png.h"
 #include "imaging/resize.h"
 #include "imaging/targa.h"
 #include "imaging/tiff.h"
+#include "imaging/webp.h"

@@ -78,6 +78,19 @@ int TifSamplesToImage(const TifSamples& s, ImageRecord& image, RgbImage& rgb) {
   if (ph == 2 || ph == 5) {
     int rc = AllocateRgbImage(rgb, s.width, s.height);
     if (rc != kImageOk) return rc;
+    if (ph == 2 && bps == 8 && s.sampleFormat == 1 && !alpha) {
+      // The common case, 8-bit samples as they are: bytes moved without the scaling.
+      for (int y = 0; y < s.height; ++y) {
+        uint8_t* out[3] = {rgb.red.Row(y), rgb.green.Row(y), rgb.blue.Row(y)};
+        if (s.planar) {
+          for (int c = 0; c < 3; ++c) std::copy_n(s.rowAt[static_cast<size_t>(c) * s.height + y], s.width, out[c]);
+          continue;
+        }
+        const uint8_t* px = s.rowAt[y];
+        for (int x = 0; x < s.width; ++x, px += spp) out[0][x] = px[0], out[1][x] = px[1], out[2][x] = px[2];
+      }
+      return kImageOk;
+    }
     for (int y = 0; y < s.height; ++y)
       for (int x = 0; x < s.width; ++x) {
         unsigned v[3];
@@ -101,6 +114,15 @@ int TifSamplesToImage(const TifSamples& s, ImageRecord& image, RgbImage& rgb) {
 
   int rc = AllocateImage(image, s.width, s.height);
   if (rc != kImageOk) return rc;
+  if (bps == 8 && s.sampleFormat == 1 && !alpha && ph != 3 && (spp == 1 || s.planar)) {
+    for (int y = 0; y < s.height; ++y) {  // 8-bit grey: the bytes, turned over for white-is-zero
+      const uint8_t* in = s.rowAt[y];
+      uint8_t* out = image.Row(y);
+      if (ph == 0) for (int x = 0; x < s.width; ++x) out[x] = static_cast<uint8_t>(255 - in[x]);
+      else std::copy_n(in, s.width, out);
+    }
+    return kImageOk;
+  }
   for (int y = 0; y < s.height; ++y) {
     uint8_t* out = image.Row(y);
     for (int x = 0; x < s.width; ++x) {

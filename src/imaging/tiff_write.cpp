@@ -208,9 +208,38 @@ int SaveTif8(const std::string& path, const ImageRecord& image, TifCompression c
 }
 
 int SaveTif24(const std::string& path, const RgbImage& image) {
-  std::vector<uint8_t> head, data;
-  EncodeTif24Parts(image, head, data);
-  return WriteImageFile(path, {std::span<const uint8_t>(head), std::span<const uint8_t>(data)});
+  // The header, then the strips a few at a time: no copy of the whole picture.
+  const ImageArea& a = image.red.area;
+  const int w = a.Width(), h = a.Height();
+  TifBuilder tif(w, h, 3, 2, 1, nullptr);
+  std::vector<size_t> sizes(tif.Strips());
+  for (int s = 0; s < tif.Strips(); ++s) {
+    const int y0 = s * tif.RowsPerStrip();
+    sizes[s] = static_cast<size_t>(std::min(h - y0, tif.RowsPerStrip())) * w * 3;
+  }
+  std::vector<uint8_t> head;
+  tif.Build(sizes, head);
+  bool headDone = false;
+  int y = a.top;
+  const int rowsPerPiece = std::max(1, (1 << 20) / std::max(1, w * 3));
+  return WriteImageFileInPieces(path, [&](std::vector<uint8_t>& piece) {
+    if (!headDone) {
+      piece.swap(head);
+      headDone = true;
+      return true;
+    }
+    if (y > a.bottom) return false;
+    const int rows = std::min(rowsPerPiece, a.bottom - y + 1);
+    piece.resize(static_cast<size_t>(rows) * w * 3);
+    uint8_t* d = piece.data();
+    for (int k = 0; k < rows; ++k, ++y) {
+      const uint8_t* r = image.red.Row(y) + a.left;
+      const uint8_t* g = image.green.Row(y) + a.left;
+      const uint8_t* bl = image.blue.Row(y) + a.left;
+      for (int x = 0; x < w; ++x) *d++ = r[x], *d++ = g[x], *d++ = bl[x];
+    }
+    return true;
+  });
 }
 
 }  // namespace imaging

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <deque>
 
+#include "platform/display_backends.h"
+
 #if __has_include(<SDL2/SDL.h>)
 #include <SDL2/SDL.h>
 #define DROVER_HAVE_SDL 1
@@ -63,7 +65,12 @@ class SdlBackend : public Backend {
     if (!renderer_ || !visible_) return;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);  // the monitor fills
+    int outW = 0, outH = 0;
+    if (texture_ && SDL_GetRendererOutputSize(renderer_, &outW, &outH) == 0) {
+      const vga::PixelRect r = vga::SquarePixelRect(textureW_, textureH_, outW, outH);  // a circle stays round
+      const SDL_Rect dst = {r.x, r.y, r.w, r.h};
+      SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    }
     SDL_RenderPresent(renderer_);
   }
   bool Visible() const { return visible_; }

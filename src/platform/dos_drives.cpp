@@ -257,7 +257,8 @@ int ListDosNamesIn(const std::string& hostDir, const host::FileInfo& fi,
   host::CoarseNow(&nowSec, &nowNsec);
   std::vector<std::string> names;
   err = host::ListDir(hostDir, &names);
-  if (err) return err == ENOTDIR ? kPathNotFound : kCriticalErrorNumber;
+  // A directory this user may not read is no drive that does not answer.
+  if (err) return err == ENOTDIR ? kPathNotFound : err == EACCES || err == EPERM ? kAccessDenied : kCriticalErrorNumber;
   auto l = std::make_shared<const DosDirListing>(std::move(names));
   *out = l;
   int64_t age = (nowSec - fi.mtimeSec) * 1'000'000'000 + (nowNsec - fi.mtimeNsec);

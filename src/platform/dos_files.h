@@ -19,6 +19,9 @@ enum Attr : uint8_t {
   kAttrDirectory = 0x10,
   kAttrArchive = 0x20,
 };
+// The search mask of the files a user works with: every file, hidden and system ones
+// too, but no directories and no volume label (0x27).
+constexpr uint8_t kAnyFileMask = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
 
 enum OpenMode : int { kRead = 0, kWrite = 1, kReadWrite = 2 };
 enum SeekFrom : int { kSeekSet = 0, kSeekCur = 1, kSeekEnd = 2 };

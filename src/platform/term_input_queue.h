@@ -22,6 +22,13 @@ class TermInputQueue {
   uint8_t ShiftFlags() const { return mods_; }
   bool KeyWaiting() const { return !keys_.empty() || breakFlag_; }
   bool InputWaiting() const { return !keys_.empty() || breakFlag_ || !mouse_.empty(); }
+  // What ends a wait for input: a key or mouse change, or a break that came since the
+  // wait began. A break already pending is the business of whoever reads the flag: a
+  // wait that took it for input would return at once, again and again.
+  bool InputWaitingSince(bool breakAtStart) const {
+    return !keys_.empty() || !mouse_.empty() || (breakFlag_ && !breakAtStart);
+  }
+  bool BreakPending() const { return breakFlag_; }
   // Where the pointer is (the latest report), and whether any report came yet.
   const MouseState& Latest() const { return latest_; }
   bool MouseSeen() const { return mouseSeen_; }

@@ -335,6 +335,8 @@ void WindowSize(int* rows, int* cols) {
 
 int WakeDescriptor() { return g_wakePipe[0]; }
 
+void WakeWaits() { Wake(); }
+
 void DrainWakes() {
   char buf[64];
   while (g_wakePipe[0] >= 0 && read(g_wakePipe[0], buf, sizeof buf) > 0) {

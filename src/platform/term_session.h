@@ -21,6 +21,8 @@ bool TakeContinued();        // the process was stopped and continued: repaint
 // Readable after a resize or a continue (-1 before Enter): a wait for input polls it
 // too, and drains it.
 int WakeDescriptor();
+// Wakes a wait for input from any thread (work beside the wait has ended).
+void WakeWaits();
 void DrainWakes();
 void WriteAll(const std::string& bytes);
 // While a child program has the terminal, CTRL+C, CTRL+\ and CTRL+Z are for the child

@@ -15,6 +15,7 @@
 
 #include "platform/input_decoder.h"
 #include "platform/term_input_queue.h"
+#include "platform/background_work.h"
 #include "platform/term_session.h"
 #include "platform/terminfo.h"
 
@@ -169,8 +170,9 @@ class TerminalConsole : public Console {
     Present();
     if (!started_) return;
     uint64_t until = NowMs() + static_cast<uint64_t>(std::max(maxMilliseconds, 0));
+    const bool breakAtStart = input_.BreakPending();
     for (;;) {
-      if (input_.InputWaiting()) return;
+      if (input_.InputWaitingSince(breakAtStart)) return;
       if (woken_) {  // resized or continued: the program may lay its screen out anew
         woken_ = false;
         return;
@@ -181,12 +183,13 @@ class TerminalConsole : public Console {
       int escWait = decoder_.MsUntilTimeout(now);
       if (escWait >= 0) wait = std::min(wait, escWait);
       bool woke = ReadInput(wait);
+      if (TakeWorkWake()) return;  // its result may change the screen
       if (term::TakeResized() || term::TakeContinued()) {
         resized_ = woken_ = true;
         Present();
         continue;
       }
-      if (woke && !input_.InputWaiting()) Present();  // the pointer moves while the program waits
+      if (woke && !input_.InputWaitingSince(breakAtStart)) Present();  // the pointer moves while the program waits
     }
   }
 

@@ -6,6 +6,8 @@
 
 #include "platform/console.h"
 #include "platform/dos_files.h"
+#include "ui/keys.h"
+#include "ui/messages.h"
 #include "ui/row25.h"
 #include "ui/screen.h"
 
@@ -79,17 +81,17 @@ int PrintTextFile(const Settings& s, const PrinterState& printer, const std::str
   ui::ShowRow25Text(s, " Printing File....");
   console.Present();
   dos::Handle in = -1, out = -1;
-  if (dos::Open(sourcePath, dos::kRead, &in) != 0) return -112;
+  if (dos::Open(sourcePath, dos::kRead, &in) != 0) return ui::kMsgPrinterNotReady;
   int64_t length = 0;
   dos::FileSize(in, &length);
   if (dos::Open(destination, dos::kWrite, &out) != 0) {
     dos::Close(in);
-    return -112;
+    return ui::kMsgPrinterNotReady;
   }
   int result = 0;
   for (const std::string& line : printer.SetupLines) {
     if (!WriteAll(out, line + "\r\n")) {
-      result = -112;
+      result = ui::kMsgPrinterNotReady;
       break;
     }
   }
@@ -97,18 +99,18 @@ int PrintTextFile(const Settings& s, const PrinterState& printer, const std::str
   std::string line;
   while (result == 0) {
     con::Key key;
-    const bool esc = console.PollKey(&key) && key.ascii == 27;
+    const bool esc = console.PollKey(&key) && key.ascii == ui::kKeyEsc;
     if (source.Position() > length || esc) break;
     if (!source.ReadLine(&line)) break;
     if (!WriteAll(out, line + "\r\n")) {
-      result = -112;
+      result = ui::kMsgPrinterNotReady;
       break;
     }
     const int32_t percent = length > 0 ? static_cast<int32_t>(source.Position() * 100 / length) : 100;
     ui::PutTextHidden(std::to_string(percent) + " %", ui::BarRow(), 19, s.HMBarColor);
   }
   dos::Close(in);
-  if (dos::Close(out) != 0 && result == 0) result = -112;
+  if (dos::Close(out) != 0 && result == 0) result = ui::kMsgPrinterNotReady;
   return result;
 }
 

@@ -9,12 +9,15 @@
 #include "platform/dos_drives.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
+#include "platform/leftover_marks.h"
 #include "platform/dos_names.h"
 #include "ui/delay_sound.h"
 #include "ui/input.h"
+#include "ui/keys.h"
 #include "ui/list_chooser.h"
 #include "ui/list_frame.h"
 #include "ui/list_sort.h"
+#include "ui/messages.h"
 #include "ui/row25.h"
 #include "ui/screen.h"
 
@@ -130,11 +133,11 @@ bool ChooseItem(const Settings& s, int mode, const std::vector<std::string>& ite
       continue;
     }
     ui::Delay(s.MouseLBSS);
-    if (code == 13 || code == ui::kListDoubleClick) {
+    if (code == ui::kKeyEnter || code == ui::kListDoubleClick) {
       *name = Trim(items[static_cast<size_t>(current - 1)].substr(0, 12));
       return done(true);
     }
-    if (code == 27 || code == ui::kListRightClick) return done(false);
+    if (code == ui::kKeyEsc || code == ui::kListRightClick) return done(false);
     if (code == ui::kListLeftClick) ui::ScrollByClick(box, row, col, code, current, top, n);
   }
 }
@@ -150,14 +153,14 @@ int SendPrinterConfiguration(const Settings& s, PrinterState& printer, const std
   bool end = false;
   std::string entry;
   for (;;) {
-    if (end) return -111;
+    if (end) return ui::kMsgConfigurationNotFound;
     const std::string line = TrimRight(ReadTextLine(configPath, &end));
     if (line.find('@') != std::string::npos &&
         dos::UpperAscii(EntryKeyText(line)).find(key) != std::string::npos) {
       entry = line;
       break;
     }
-    if (end) return -111;
+    if (end) return ui::kMsgConfigurationNotFound;
   }
   printer.Port = EntryPort(entry);
   printer.SetupLines.clear();
@@ -171,13 +174,13 @@ int SendPrinterConfiguration(const Settings& s, PrinterState& printer, const std
     if (!ok) {
       if (opened) dos::Close(port);
       if (!end) CloseTextLine(&end);
-      return -112;
+      return ui::kMsgPrinterNotReady;
     }
     if (line.find('[') != std::string::npos || line.find('@') != std::string::npos) break;
   }
   if (!end) CloseTextLine(&end);
-  if (!opened) return -112;
-  return dos::Close(port) == 0 ? 0 : -112;
+  if (!opened) return ui::kMsgPrinterNotReady;
+  return dos::Close(port) == 0 ? 0 : ui::kMsgPrinterNotReady;
 }
 
 namespace {
@@ -227,8 +230,10 @@ int SaveDefaultConfiguration(Settings& s, const std::string& configPath, const s
   const std::string newPath = NewConfigurationPath(configPath);
   std::string name = dos::UpperAscii(chosen).substr(0, 12);
 
-  // The copy keeps every line (CR ends a line, an LF after it is dropped) and changes
-  // only the DEFAULT line; the old file is replaced only once the new one is complete.
+  // The copy keeps every line with its own ending (CR LF, a lone LF or a lone CR) and
+  // changes only the DEFAULT line; a last line without one gets the ending of the line
+  // before it (CR LF in a file of one line). The old file is replaced only once the
+  // new one is complete.
   dos::Handle in = -1, out = -1;
   int rc = dos::Open(configPath, dos::kRead, &in);
   if (rc != 0) return dos::RuntimeErrorNumber(rc);
@@ -237,6 +242,9 @@ int SaveDefaultConfiguration(Settings& s, const std::string& configPath, const s
     dos::Close(in);
     return dos::RuntimeErrorNumber(rc);
   }
+  // Marked while it is written: a later run removes what a killed save left.
+  dos::LeftoverMark mark;
+  mark.Set(newPath, "ini");
   std::string data;
   char buf[65536];
   uint32_t got = 0;
@@ -245,13 +253,18 @@ int SaveDefaultConfiguration(Settings& s, const std::string& configPath, const s
   std::string text;
   if (rc == 0) {
     size_t at = 0;
+    std::string ending = "\r\n";
     while (at < data.size()) {
-      size_t cr = data.find('\r', at);
-      std::string line = data.substr(at, cr == std::string::npos ? std::string::npos : cr - at);
-      at = cr == std::string::npos ? data.size() : cr + 1;
-      if (cr != std::string::npos && at < data.size() && data[at] == '\n') ++at;
+      const size_t brk = data.find_first_of("\r\n", at);
+      std::string line = data.substr(at, brk == std::string::npos ? std::string::npos : brk - at);
+      at = brk == std::string::npos ? data.size() : brk + 1;
+      if (brk != std::string::npos) {
+        const bool crlf = data[brk] == '\r' && at < data.size() && data[at] == '\n';
+        if (crlf) ++at;
+        ending = crlf ? "\r\n" : std::string(1, data[brk]);
+      }
       if (dos::UpperAscii(line).find("PRNSETUPDEFAULT") != std::string::npos) line = "PrnSetupDefault=" + name;
-      text += line + "\r\n";
+      text += line + ending;
     }
     uint32_t done = 0;
     rc = dos::Write(out, text.data(), static_cast<uint32_t>(text.size()), &done);
@@ -259,6 +272,7 @@ int SaveDefaultConfiguration(Settings& s, const std::string& configPath, const s
   }
   const int closeRc = dos::Close(out);
   if (rc == 0) rc = closeRc;
+  mark.Clear();  // before the rename: a mark left then would name the configuration
   if (rc == 0) rc = dos::ReplaceFile(newPath, configPath);
   if (rc != 0) {
     dos::Delete(newPath);
@@ -275,7 +289,7 @@ int PrinterConfiguration(Settings& s, PrinterState& printer, const std::string& 
   std::vector<std::string> items = CollectItems(configPath, mode == kConfigPrn);
   const size_t first = mode == kConfigPrn ? 1 : 0;
   DrawListScreen(s, mode);
-  if (items.size() <= first) return -109;
+  if (items.size() <= first) return ui::kMsgNoConfigurations;
   if (s.PrnConfigSort != 0 && items.size() - first > 1)
     ui::SortStrings(items.data() + first, static_cast<int>(items.size() - first), 0);
   std::string name;

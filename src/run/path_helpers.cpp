@@ -23,6 +23,14 @@ bool LastFileOpFailed(int* code) {
   return lastFileOpCode != 0;
 }
 
+std::string ShortPath(std::string_view path) {
+  dos::ResolvedPath r;
+  if (path.empty() || dos::Resolve(path, &r) != 0) return std::string(path);
+  std::string out = r.dos;
+  if (path.back() == '\\' && (out.empty() || out.back() != '\\')) out += '\\';
+  return out.size() < path.size() ? out : std::string(path);
+}
+
 std::string FileExtension(std::string_view name) {
   const size_t dot = name.find('.');
   return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot + 1));
@@ -62,7 +70,7 @@ void ChangeToDir(std::string_view path) {
 std::vector<std::string> MatchingFileNames(std::string_view pattern) {
   std::vector<std::string> names;
   dos::FindData fd;
-  int err = dos::FindFirst(pattern, 0x27, &fd);
+  int err = dos::FindFirst(pattern, dos::kAnyFileMask, &fd);
   while (err == 0) {
     names.push_back(fd.name);
     err = dos::FindNext(&fd);

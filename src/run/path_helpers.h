@@ -8,6 +8,11 @@
 
 namespace run {
 
+// The path in its short form, as DOS knew it: every existing component by its 8.3
+// name (a long host name by its alias), qualified; `path` itself when that is not
+// shorter or the path cannot be resolved.
+std::string ShortPath(std::string_view path);
+
 // The text after the first "." ("a.b.c" gives "b.c"); empty without a dot.
 std::string FileExtension(std::string_view name);
 // Removes one trailing backslash.

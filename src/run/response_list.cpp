@@ -1,12 +1,13 @@
 #include "run/response_list.h"
 
 #include "platform/dos_files.h"
+#include "ui/messages.h"
 
 namespace run {
 
 int WriteResponseFile(const std::string& fileName, const std::string& prefix,
                       const std::vector<std::string>& names) {
-  constexpr int kResponseFileError = -142;
+  constexpr int kResponseFileError = ui::kMsgResponseFileError;
   dos::Handle h;
   if (dos::Create(fileName, 0, &h) != 0) return kResponseFileError;
   int result = 0;

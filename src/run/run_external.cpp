@@ -1,5 +1,6 @@
 #include "run/run_external.h"
 
+#include <climits>
 #include <cstdlib>
 
 #include "platform/child_process.h"
@@ -14,7 +15,29 @@ namespace run {
 
 namespace {
 
-constexpr int kCommandLineOverflow = -144;
+constexpr int kCommandLineOverflow = ui::kMsgCommandLineOverflow;
+// The project's own programs run through its own interpreter, whose lines may be far
+// longer than DOS's: a long host folder name must not stop them.
+constexpr size_t kOwnProgramLine = 4096;
+
+// The host folder holding a DOS or host path's last component; empty when unknown.
+std::string HostFolderOf(const std::string& path) {
+  std::string host;
+  if (path.empty() || (path[0] == '/' ? (host = path, false) : dos::ToHostPath(path, &host) != 0)) return {};
+  const size_t slash = host.rfind('/');
+  if (slash == std::string::npos) return {};
+  char* real = ::realpath(host.substr(0, slash + 1).c_str(), nullptr);
+  if (!real) return {};
+  std::string out = real;
+  std::free(real);
+  return out;
+}
+
+// True when both the interpreter and the line's program live in the program directory.
+bool RunsOwnProgram(const run::Setup& s, const std::string& interpreter, const std::string& line) {
+  const std::string own = HostFolderOf(s.ProgramDir + "x");
+  return !own.empty() && HostFolderOf(interpreter) == own && HostFolderOf(line.substr(0, line.find(' '))) == own;
+}
 
 void WriteBatchFile(const std::string& path, const std::string& commandLine) {
   dos::Handle h;
@@ -40,11 +63,12 @@ std::string CommandInterpreterPath(const run::Setup& s) {
 
 int RunExternal(const run::Setup& s, const std::string& commandLine, int mode,
                 const std::string& message) {
-  if (commandLine.size() > static_cast<size_t>(kMaxCommandLine)) {
+  std::string interpreter = CommandInterpreterPath(s);
+  if (commandLine.size() > static_cast<size_t>(kMaxCommandLine) &&
+      (commandLine.size() > kOwnProgramLine || !RunsOwnProgram(s, interpreter, commandLine))) {
     ui::ShowMessage(s, kCommandLineOverflow);
     return kCommandLineOverflow;
   }
-  std::string interpreter = CommandInterpreterPath(s);
   // Without one nothing could run: say so, rather than show nothing at all.
   if (interpreter.empty() || proc::FindInPath(interpreter).empty()) {
     ui::ShowMessageText(s, " COMMAND.COM Not Found");

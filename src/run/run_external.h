@@ -18,7 +18,8 @@ constexpr int kNoInterpreter = -145;    // returned when there is no command int
 // one starts the interpreter interactively, after clearing the screen and showing
 // `message` when it is not empty. The screen, the cursor and the break handling are put
 // back afterwards. Returns 0; or, nothing run and the message shown here, -144 when the
-// line is longer than 128 characters and kNoInterpreter (" COMMAND.COM Not Found")
+// line is longer than 128 characters (4,096 for a program of the program directory run
+// by the interpreter there, which takes such lines) and kNoInterpreter (" COMMAND.COM Not Found")
 // when there is no command interpreter to run it. No exit code of the child is read.
 int RunExternal(const run::Setup& s, const std::string& commandLine, int mode,
                 const std::string& message);

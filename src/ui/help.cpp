@@ -6,13 +6,13 @@
 #include "platform/console.h"
 #include "ui/delay_sound.h"
 #include "ui/input.h"
+#include "ui/keys.h"
 #include "ui/screen.h"
 
 namespace ui {
 
 namespace {
 
-constexpr int kUp = -72, kDown = -80, kPgUp = -73, kPgDn = -81, kHome = -71, kEnd = -79;
 constexpr int kTop = 3, kLeft = 5, kHeight = 18, kWidth = 70;
 
 std::vector<std::string> BuildLines() {
@@ -100,20 +100,45 @@ std::vector<std::string> BuildLines() {
 
 }  // namespace
 
+std::vector<std::string> BuildAllLines() {
+  static const std::pair<int, const char*> kAdded[] = {
+      {3, " F I L E   C O M M A N D S"},
+      {4, nullptr},
+      {6, " F7 ................... Make a folder in the file directory."},
+      {8, " F8 ................... Copy the tagged files, or the file or folder"},
+      {9, "                        under the highlight with its contents."},
+      {11, " F9 ................... Move or rename the tagged files, or the file"},
+      {12, "                        or folder under the highlight."},
+      {14, " DELETE ............... On a folder: delete it with its contents."},
+      {16, " LETTERS .............. Go to the next entry starting with them."},
+  };
+  std::vector<std::string> lines = HelpLines();
+  std::vector<std::string> added(kAddedHelpLineCount, std::string(kWidth, ' '));
+  const std::string separator = " " + std::string(68, '\xC4');
+  for (const auto& [n, text] : kAdded) added[n - 1] = PadRight(text ? text : separator, kWidth);
+  lines.insert(lines.end(), added.begin(), added.end());
+  return lines;
+}
+
 const std::vector<std::string>& HelpLines() {
   static const std::vector<std::string> lines = BuildLines();
   return lines;
 }
 
+const std::vector<std::string>& AllHelpLines() {
+  static const std::vector<std::string> lines = BuildAllLines();
+  return lines;
+}
+
 int HelpScroll(int f, int event, int rows) {
-  const int lastFirst = std::max(1, kHelpLineCount - rows + 1);
+  const int lastFirst = std::max(1, kAllHelpLineCount - rows + 1);
   switch (event) {
-    case kUp: return f > 1 ? f - 1 : 1;
-    case kDown: return f < lastFirst ? f + 1 : lastFirst;
-    case kPgUp: return f - rows < 1 ? 1 : f - rows;
-    case kPgDn: return f + rows > lastFirst ? lastFirst : f + rows;
-    case kHome: return 1;
-    case kEnd: return lastFirst;
+    case kKeyUp: return f > 1 ? f - 1 : 1;
+    case kKeyDown: return f < lastFirst ? f + 1 : lastFirst;
+    case kKeyPgUp: return f - rows < 1 ? 1 : f - rows;
+    case kKeyPgDn: return f + rows > lastFirst ? lastFirst : f + rows;
+    case kKeyHome: return 1;
+    case kKeyEnd: return lastFirst;
     default: return std::min(f, lastFirst);
   }
 }
@@ -128,7 +153,7 @@ struct HelpPlace {
     const int extraRows = ScreenRows() - con::kMinRows;
     left = kLeft + (ScreenCols() - con::kMinCols) / 2;
     height = kHeight + extraRows;
-    textRows = std::min(kHelpRows + extraRows, kHelpLineCount);
+    textRows = std::min(kHelpRows + extraRows, kAllHelpLineCount);
   }
   int Bottom() const { return kTop + height + 1; }
 };
@@ -154,7 +179,7 @@ void ShowHelp(const ui::Look& s) {
   DrawHelpWindow(s, place);
   c.ShowPointer();
 
-  const std::vector<std::string>& lines = HelpLines();
+  const std::vector<std::string>& lines = AllHelpLines();
   int f = 1;
   int pressRow = 0;
   int dragAction = 0;  // the scroll a held left button repeats
@@ -172,17 +197,17 @@ void ShowHelp(const ui::Look& s) {
     if (m.buttons == con::kLeftButton) {
       if (m.row > pressRow + 3) {
         pressRow = m.row - 3;
-        dragAction = kDown;
+        dragAction = kKeyDown;
       } else if (m.row < pressRow - 3) {
         pressRow = m.row + 3;
-        dragAction = kUp;
+        dragAction = kKeyUp;
       }
       action = dragAction;
       Delay(s.MouseLBSS);
     } else {
       int row = 0, col = 0;
       const int e = WaitKeyOrClick(&row, &col, true);
-      if (e == 27 || e == kEventRight) break;
+      if (e == kKeyEsc || e == kEventRight) break;
       if (e == kEventResize) {
         resized = true;
         c.HidePointer();
@@ -194,8 +219,8 @@ void ShowHelp(const ui::Look& s) {
         pressRow = row;
         dragAction = 0;
         const int right = place.left + kWidth + 1;
-        if (MouseInBox(kTop, place.left, kTop + 1, right, row, col, e)) action = kUp;
-        else if (MouseInBox(place.Bottom() - 1, place.left, place.Bottom(), right, row, col, e)) action = kDown;
+        if (MouseInBox(kTop, place.left, kTop + 1, right, row, col, e)) action = kKeyUp;
+        else if (MouseInBox(place.Bottom() - 1, place.left, place.Bottom(), right, row, col, e)) action = kKeyDown;
         if (action != 0) WaitRelease();
       } else {
         action = e;

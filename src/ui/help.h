@@ -11,11 +11,16 @@
 namespace ui {
 
 constexpr int kHelpLineCount = 123;
-constexpr int kHelpRows = 16;                                // text rows 5 to 20 at 80x25
-constexpr int kHelpLastFirst = kHelpLineCount - kHelpRows + 1;  // 108
+// The page of the commands this program adds, after those lines.
+constexpr int kAddedHelpLineCount = 16;
+constexpr int kAllHelpLineCount = kHelpLineCount + kAddedHelpLineCount;
+constexpr int kHelpRows = 16;                                      // text rows 5 to 20 at 80x25
+constexpr int kHelpLastFirst = kAllHelpLineCount - kHelpRows + 1;  // 124
 
 // The 123 lines, each exactly 70 characters.
 const std::vector<std::string>& HelpLines();
+// Those lines and the added page after them: what the window shows.
+const std::vector<std::string>& AllHelpLines();
 // The first shown line after a key or a scroll action, from the first shown line f,
 // with `rows` text rows in the window.
 int HelpScroll(int f, int event, int rows = kHelpRows);

@@ -1,4 +1,7 @@
 #include "ui/input.h"
+#include "ui/keys.h"
+
+#include "platform/background_work.h"
 
 namespace ui {
 
@@ -47,7 +50,7 @@ bool KeyEndsPress(bool keepForNextWait) {
 const con::MouseState& LastMouse() { return lastMouse; }
 
 int EventFromKey(const con::Key& key) {
-  return key.ascii != 0 ? key.ascii : -static_cast<int>(key.scan);
+  return key.ascii != 0 ? key.ascii : ExtendedKey(key.scan);
 }
 
 int EventFromButtons(uint8_t buttons) {
@@ -76,6 +79,7 @@ int WaitEvent(int* row, int* col, bool resizeEnds) {
       if (int e = EventFromButtons(m.buttons)) return e;
     }
     if (resizeEnds && TakeResize(c)) return kEventResize;  // came with the polls above
+    if (resizeEnds && con::TakeWorkFinished()) return kEventWorkDone;
     c.WaitForInput(kPollMs);
   }
 }
@@ -119,7 +123,7 @@ void PassResizeOn() { resizeOwed = true; }
 bool TakeResize() { return TakeResize(con::Active()); }
 
 int MouseInBox(int top, int left, int bottom, int right, int row, int col, int event) {
-  if (event > 999 && row >= top && row <= bottom && col >= left && col <= right) return event;
+  if (IsMouseEvent(event) && row >= top && row <= bottom && col >= left && col <= right) return event;
   return 0;
 }
 

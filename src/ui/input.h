@@ -1,17 +1,10 @@
-// Event codes of the main program and the waits that produce them: 1-255 a character
-// key, minus the scan code for an extended key, 3 for CTRL+C/CTRL+BREAK, 1000/1001/
-// 1002 for the left/right/middle mouse button, 1005 for a new screen size.
+// The waits that produce the event codes of the main program (ui/keys.h).
 #pragma once
 
 #include "platform/console.h"
+#include "ui/keys.h"
 
 namespace ui {
-
-constexpr int kEventBreak = 3;
-constexpr int kEventLeft = 1000, kEventRight = 1001, kEventMiddle = 1002;
-// The terminal was resized and the screen took the new size (Console::TakeResize):
-// the screen that waited lays itself out again. Only waits asked for it give it.
-constexpr int kEventResize = 1005;
 
 // Reads the mouse (nothing held when there is none) and remembers what it showed.
 con::MouseState ReadMouse();

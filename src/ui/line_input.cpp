@@ -9,6 +9,7 @@
 #include "platform/bios_clock.h"
 #include "platform/console.h"
 #include "ui/input.h"
+#include "ui/keys.h"
 
 namespace ui {
 
@@ -19,10 +20,10 @@ constexpr int kRepeatAfterTicks = 2;
 
 int EventCode(const con::Key& key) {
   if (key.ascii != 0) return key.ascii;
-  int code = -static_cast<int>(key.scan);
+  int code = ExtendedKey(key.scan);
   if (key.mods & (con::kLeftShift | con::kRightShift)) {
-    if (code == -82) code = -48;       // SHIFT+INSERT acts as ALT+B
-    else if (code == -83) code = -46;  // SHIFT+DELETE acts as ALT+C
+    if (code == kKeyIns) code = kKeyAltB;       // SHIFT+INSERT acts as ALT+B
+    else if (code == kKeyDel) code = kKeyAltC;  // SHIFT+DELETE acts as ALT+C
   }
   return code;
 }
@@ -76,13 +77,23 @@ con::Cell CellOf(const Slot& slot, bool unicode, bool wide, con::Cell cell) {
   return cell;
 }
 
-void DrawField(const Slots& buffer, bool unicode, int offset, int width, int row, int column, int attr) {
+// The length of the text in the buffer: up to its last non-blank slot.
+size_t UsedLength(const Slots& buffer) {
+  size_t u = buffer.size();
+  while (u > 0 && buffer[u - 1] == kBlank) --u;
+  return u;
+}
+
+void DrawField(const Slots& buffer, bool unicode, int offset, int width, int row, int column, int attr,
+               bool masked = false) {
   con::Console& console = con::Active();
   con::TextScreen& screen = console.Screen();
   console.HidePointer();
+  const size_t used = masked ? UsedLength(buffer) : 0;
   for (int k = 0; k < width; ++k) {
     const size_t pos = static_cast<size_t>(offset - 1 + k);
     Slot slot = pos < buffer.size() ? buffer[pos] : kBlank;
+    if (masked) slot = pos < used ? Slot{'*', {}} : kBlank;
     const bool head = pos + 1 < buffer.size() && buffer[pos + 1].ch == kTail;
     // Half a wide character at an edge of the field shows as a blank.
     const bool cut = (slot.ch == kTail && k == 0) || (head && k == width - 1);
@@ -106,6 +117,7 @@ Edited RunField(const Slots& initial, CellWidthFn cellWidth, int width, int maxL
                 int column, int editAttr, int exitAttr, const std::string& filterSet) {
   con::Console& console = con::Active();
   const bool unicode = cellWidth != nullptr;
+  const bool masked = filter == kFilterMasked;
   const int lc = column;
   const int rc = lc + width - 1;
 
@@ -122,7 +134,7 @@ Edited RunField(const Slots& initial, CellWidthFn cellWidth, int width, int maxL
   console.SetCursorShape(6, 7);
   console.ShowCursor(true);
   // The field is on the screen before the wait for the buttons to come up.
-  DrawField(buffer, unicode, 1, width, row, lc, editAttr);
+  DrawField(buffer, unicode, 1, width, row, lc, editAttr, masked);
   console.SetCursor(row, cursor);
   WaitButtonsUp(console);
 
@@ -178,7 +190,7 @@ Edited RunField(const Slots& initial, CellWidthFn cellWidth, int width, int maxL
     // may put the cursor on a right half.
     settle(-1);
     if (redraw) {
-      DrawField(buffer, unicode, offset, width, row, lc, editAttr);
+      DrawField(buffer, unicode, offset, width, row, lc, editAttr, masked);
       redraw = false;
     }
     console.SetCursor(row, cursor);
@@ -216,11 +228,11 @@ Edited RunField(const Slots& initial, CellWidthFn cellWidth, int width, int maxL
         settle(-1);
       } else if (m.buttons == con::kLeftButton) {
         WaitButtonsUp(console);
-        code = 1000;
+        code = kEventLeft;
         break;
       } else if (m.buttons == con::kRightButton) {
         WaitButtonsUp(console);
-        code = 27;
+        code = kKeyEsc;
         break;
       } else {
         wasHeld = false;
@@ -270,7 +282,7 @@ Edited RunField(const Slots& initial, CellWidthFn cellWidth, int width, int maxL
     } else {
       switch (key) {
         case 0: break;
-        case 8:
+        case kKeyBackspace:
           if (pos > 1 && pos - 1 <= maxLength) {  // past the last place (a field wider than maxLength): nothing
             const int w = widthBefore(pos - 1);
             const auto first = buffer.begin() + (pos - 1 - w);
@@ -284,7 +296,7 @@ Edited RunField(const Slots& initial, CellWidthFn cellWidth, int width, int maxL
             redraw = true;
           }
           break;
-        case -83:
+        case kKeyDel:
           if (pos >= 1 && pos <= maxLength) {
             const int w = widthAt(pos - 1);
             buffer.erase(buffer.begin() + (pos - 1), buffer.begin() + (pos - 1 + w));
@@ -292,14 +304,14 @@ Edited RunField(const Slots& initial, CellWidthFn cellWidth, int width, int maxL
             redraw = true;
           }
           break;
-        case -75: move(1, -1); settle(-1); break;
-        case -77: move(1, 1); settle(1); break;
-        case -71:
+        case kKeyLeft: move(1, -1); settle(-1); break;
+        case kKeyRight: move(1, 1); settle(1); break;
+        case kKeyHome:
           offset = 1;
           cursor = lc;
           redraw = true;
           break;
-        case -79: {
+        case kKeyEnd: {
           int u = maxLength;
           while (u > 0 && slotAt(u - 1) == kBlank) --u;
           if (u > width) {
@@ -314,26 +326,27 @@ Edited RunField(const Slots& initial, CellWidthFn cellWidth, int width, int maxL
           settle(1);
           break;
         }
-        case -116: cursor += width - 1; bound(width - 1); settle(1); break;
-        case -115: cursor -= width - 1; bound(width + 1); settle(-1); break;
-        case -82:
+        case kKeyCtrlRight: cursor += width - 1; bound(width - 1); settle(1); break;
+        case kKeyCtrlLeft: cursor -= width - 1; bound(width + 1); settle(-1); break;
+        case kKeyIns:
           insert = !insert;
           if (insert) console.SetCursorShape(6, 7);
           else console.SetCursorShape(0, 7);
           break;
-        case -48:
+        case kKeyAltB:
           loadInitial();
           offset = 1;
           cursor = std::min(lc + static_cast<int>(initial.size()), rc);
           redraw = true;
           break;
-        case -46:
+        case kKeyAltC:
           std::fill(buffer.begin(), buffer.end(), kBlank);
           offset = 1;
           cursor = lc;
           redraw = true;
           break;
-        case 13: case 9: case -15: case -72: case -80: case -73: case -81: case 27:
+        case kKeyEnter: case kKeyTab: case kKeyShiftTab: case kKeyUp: case kKeyDown: case kKeyPgUp: case kKeyPgDn:
+        case kKeyEsc:
           code = key;
           break;
         default: break;
@@ -343,10 +356,10 @@ Edited RunField(const Slots& initial, CellWidthFn cellWidth, int width, int maxL
     if (idle) console.WaitForInput(con::Console::kUntilInput);  // no timer runs while idle
   }
 
-  if (code == 27) loadInitial();
+  if (code == kKeyEsc) loadInitial();
   const int highest = std::max(1, maxLength - width + 1);
   offset = std::clamp(offset, 1, highest);
-  DrawField(buffer, unicode, offset, width, row, lc, exitAttr);
+  DrawField(buffer, unicode, offset, width, row, lc, exitAttr, masked);
   console.ShowCursor(false);
   if (code != 27) console.SetCursor(1, 1);
   return Edited{buffer, code, cursor};
@@ -371,7 +384,8 @@ void EditField(std::string& text, int width, int maxLength, int filter, int& exi
     initial.push_back(Slot{static_cast<uint8_t>(c), {}});
   const Edited e = RunField(initial, nullptr, width, maxLength, filter, row, column, editAttr, exitAttr, filterSet);
   if (e.exitKey != 27) {
-    const auto [b, end] = TrimmedRange(e.slots);
+    auto [b, end] = TrimmedRange(e.slots);
+    if (filter == kFilterMasked) b = 0, end = UsedLength(e.slots);  // a password's own blanks in front count
     text.clear();
     for (size_t i = b; i < end; ++i) text.push_back(static_cast<char>(e.slots[i].ch));
   }

@@ -12,6 +12,7 @@ enum FieldFilter : int {
   kFilterNumber = 2,   // "1234567890.^ed+-/ "
   kFilterSet = 3,      // only the characters of `filterSet`
   kFilterUpper = 4,    // any character, a-z typed as A-Z
+  kFilterMasked = 5,   // any character, each shown as "*" (passwords); blanks in front kept
 };
 
 // Edits `text` in a field of `width` columns at (row, column), at most `maxLength`

@@ -11,8 +11,8 @@ namespace ui {
 namespace {
 
 // Scan codes the chooser moves by itself.
-constexpr uint8_t kScanHome = 71, kScanUp = 72, kScanPgUp = 73, kScanEnd = 79, kScanDown = 80,
-                  kScanPgDn = 81;
+constexpr uint8_t kScanHome = con::scan::kHome, kScanUp = con::scan::kUp, kScanPgUp = con::scan::kPgUp,
+                  kScanEnd = con::scan::kEnd, kScanDown = con::scan::kDown, kScanPgDn = con::scan::kPgDn;
 
 // An idle wait ends with the next input: presses and releases are queued as they
 // come, and nothing here runs on a timer.
@@ -31,18 +31,26 @@ HighlightFn& HighlightHook() {
   return hook;
 }
 
-void DrawItems(const std::string* first, const std::string* shown, int current, int top, int bottom,
-               int normal, int highlight, int row, int column) {
+void DrawItems(const std::string* first, const std::string* shown, const std::u32string* unicode, int current,
+               int top, int bottom, int normal, int highlight, int row, int column) {
   con::Console& console = con::Active();
   con::TextScreen& screen = console.Screen();
   console.HidePointer();
   for (int i = top; i <= bottom; ++i) {
     const std::string& text = shown[i - 1];
+    const std::u32string* cells = unicode != nullptr && !unicode[i - 1].empty() ? &unicode[i - 1] : nullptr;
     const uint8_t attr = static_cast<uint8_t>(i == current ? highlight : normal);
     const int r = row + (i - top);
     for (size_t k = 0; k < text.size(); ++k) {
       const int c = column + static_cast<int>(k);
-      if (attr == 255) {
+      const char32_t uc = cells != nullptr && k < cells->size() ? (*cells)[k] : 0;
+      if (uc != 0 && attr != 255) {
+        con::Cell cell{static_cast<uint8_t>(text[k]), attr};
+        cell.uc[0] = uc;
+        cell.wide = k + 1 < cells->size() && (*cells)[k + 1] == con::kWideTail;
+        if (uc == con::kWideTail) cell.ch = ' ';
+        screen.Set(r, c, cell);
+      } else if (attr == 255) {
         screen.SetChar(r, c, static_cast<uint8_t>(text[k]));
       } else {
         screen.Set(r, c, {static_cast<uint8_t>(text[k]), attr});
@@ -86,7 +94,7 @@ int ChooseFromList(const std::string* first, int& current, int& top, int& count,
     return code;
   };
 
-  DrawItems(first, shown, c, t, b, normalAttr, highlightAttr, row, column);
+  DrawItems(first, shown, extras.unicode, c, t, b, normalAttr, highlightAttr, row, column);
   for (;;) {
     if (doubleClick) return finish(kListDoubleClick);
     // A resize that came while the caller worked goes before the next key.
@@ -129,9 +137,9 @@ int ChooseFromList(const std::string* first, int& current, int& top, int& count,
           break;
         }
         default:
-          return finish(-static_cast<int>(key.scan));
+          return finish(ExtendedKey(key.scan));
       }
-      DrawItems(first, shown, c, t, b, normalAttr, highlightAttr, row, column);
+      DrawItems(first, shown, extras.unicode, c, t, b, normalAttr, highlightAttr, row, column);
       continue;
     }
 
@@ -173,7 +181,7 @@ int ChooseFromList(const std::string* first, int& current, int& top, int& count,
     }
     if (itemRow != c) {
       c = itemRow;
-      DrawItems(first, shown, c, t, b, normalAttr, highlightAttr, row, column);
+      DrawItems(first, shown, extras.unicode, c, t, b, normalAttr, highlightAttr, row, column);
     } else if (!doubleClick) {
       console.WaitForInput(kIdleWaitMs);
     }

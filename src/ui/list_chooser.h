@@ -6,16 +6,18 @@
 #include <functional>
 #include <string>
 
+#include "ui/keys.h"
+
 namespace ui {
 
 // Return codes besides keys (1..255) and extended keys (minus the scan code).
-constexpr int kListLeftClick = 1000;
-constexpr int kListRightClick = 1001;
-constexpr int kListMiddleClick = 1002;
+constexpr int kListLeftClick = kEventLeft;
+constexpr int kListRightClick = kEventRight;
+constexpr int kListMiddleClick = kEventMiddle;
 constexpr int kListDoubleClick = 1003;
 // The screen took a new size (only for a list that asks for it): the caller lays its
 // window out again and calls again.
-constexpr int kListResize = 1005;
+constexpr int kListResize = kEventResize;
 
 // Arguments in their fixed order, by reference: `first` is item 1; `current` and `top`
 // are 1-based item numbers (in and out); `count` holds the item count on entry and
@@ -40,9 +42,13 @@ class ListHighlightHook {
 // What a list may ask for besides its items: `shown`, when not null, holds the text
 // drawn (and clicked) for each item in place of the item itself; `resizeEnds` makes a
 // new screen size end the choice with kListResize.
+// `unicode`, beside `shown`, holds for each item one character per cell: 0 where the
+// shown byte is drawn, else a character outside the page (con::kWideTail for the
+// right half of a wide one).
 struct ListExtras {
   const std::string* shown = nullptr;
   bool resizeEnds = false;
+  const std::u32string* unicode = nullptr;
 };
 
 int ChooseFromList(const std::string* first, int& current, int& top, int& count, const int& normalAttr,

@@ -66,6 +66,14 @@ void DrawListFrame(const Look& s, const ListBox& box, std::string_view title, st
   con::Console& console = con::Active();
   const int rows = ScreenRows(), cols = ScreenCols();
   console.HidePointer();
+  // A box wider than this one (another list's, the one before) leaves no frame
+  // behind: its place inside the main frame is cleared first.
+  static ListBox last;
+  if (last.left < box.left) {
+    ClearRect(std::max(2, last.top), std::max(2, last.left), std::min(rows - 3, last.bottom + 1),
+              std::min(cols - 1, last.right + 2), s.TextColor);
+  }
+  last = box;
   if (s.Shadow != 0) PaintRect(box.top + 1, box.left + 2, box.bottom + 1, box.right + 2, 8);
   DrawBox(box.top, box.left, box.bottom, box.right, s.LBBorder, s.LBBorderColor);
   PutText(title, box.top, (box.left + box.right) / 2 - static_cast<int>(title.size()) / 2, s.LBBorderColor);

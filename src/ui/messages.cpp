@@ -4,6 +4,7 @@
 
 #include "ui/delay_sound.h"
 #include "ui/input.h"
+#include "ui/keys.h"
 #include "ui/screen.h"
 
 namespace ui {
@@ -49,6 +50,11 @@ std::string MessageText(int code) {
     case -144: return " Command Line Overflow";
     case -160: return " This DBF Type Is Read-Only";
     case -161: return " Not Supported For This Archive Type";
+    case kLinkMemberMessage: return " Error Extracting (Member Is A Link, Not A File)";
+    case kUnreadableDirectoryMessage: return " Cannot Read Directory (Permission Denied)";
+    case kEncryptedMemberMessage: return " Archived File Is Encrypted";
+    case kWrongPasswordMessage: return " Wrong Password (Or Bad Archive)";
+    case kShortNameMessage: return " Extracted Under A Short Name (Own Name Taken Or Impossible)";
     default: return " Undefined Error " + std::to_string(std::abs(code));
   }
 }
@@ -61,7 +67,7 @@ void ShowMessageText(const ui::Look& s, const std::string& text) {
   int row = 0, col = 0;
   for (;;) {
     const int e = WaitKeyOrClick(&row, &col);
-    if (e == 27) return;
+    if (e == kKeyEsc) return;
     if (e == kEventRight) {
       // The button still held would reach the caller's next wait as a new right
       // click (and open the menu there).

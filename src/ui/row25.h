@@ -13,5 +13,7 @@ void ShowRow25Text(const ui::Look& s, std::string_view text);
 // The main frame (1,1)-(24,80), down to the row above the bar and across the whole
 // width on a larger screen, in Border and BorderColor.
 void DrawFrame(const ui::Look& s);
+// Blanks the inside of the main frame, (2,2)-(23,79) on the PC screen, in TextColor.
+void ClearInsideFrame(const ui::Look& s);
 
 }  // namespace ui

@@ -14,4 +14,8 @@ namespace ui {
 bool AskYesNo(const ui::Look& s, std::string_view prompt, int cursorCol, int yesFrom,
               int yesTo, bool leftOnly = false);
 
+// A question whose default is no (the prompt ends in "[y/N]?"): only "Y", "y" and a
+// left press on row 25, columns yesFrom to yesTo are yes; ENTER and the rest are no.
+bool AskDefaultNo(const ui::Look& s, std::string_view prompt, int yesFrom, int yesTo);
+
 }  // namespace ui

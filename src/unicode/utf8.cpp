@@ -100,6 +100,18 @@ std::string FoldForFind(std::string_view text) {
   return out;
 }
 
+std::u32string FoldVariants(char32_t cp) {
+  const char32_t target = FindFold(cp);
+  std::u32string out{cp, target};
+  for (const FoldPair& p : kFold)
+    for (char32_t c : {p.first, p.last})
+      if (FindFold(c) == target) out.push_back(c);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  out.erase(std::remove_if(out.begin(), out.end(), [&](char32_t c) { return FindFold(c) != target; }), out.end());
+  return out;
+}
+
 Cluster NextCluster(std::string_view text, size_t at) {
   Cluster c;
   c.begin = at;

@@ -36,6 +36,8 @@ char32_t SimpleFold(char32_t cp);
 char32_t FindFold(char32_t cp);
 // The whole text through FindFold (broken bytes kept as they are).
 std::string FoldForFind(std::string_view text);
+// Every character whose FindFold is that of cp (cp itself among them), in order.
+std::u32string FoldVariants(char32_t cp);
 
 // One character on screen: a base and the marks joined to it.
 struct Cluster {

@@ -4,36 +4,38 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/dos_names.h"
+#include "platform/simd.h"
+#include "unicode/fold_search.h"
 #include "unicode/utf8.h"
+#include "ui/keys.h"
 #include "ui/line_input.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
 #include "ui/screen.h"
 #include "view/status_line.h"
 #include "view/text_block.h"
+#include "view/search_match.h"
 #include "view/utf8_view.h"
 
-#if defined(__SSE2__)
+#if defined(DROVER_HAVE_SSE2)
 #include <emmintrin.h>
+#endif
+#if defined(DROVER_HAVE_AVX2_DISPATCH)
+#include <immintrin.h>
+#endif
 
 namespace view {
 
-#endif
-
 namespace {
 
-constexpr int kFindCmd = 6;
+// The Find command (CTRL+F): prompts; the two find-next codes search again.
+constexpr int kFindCmd = ui::kKeyCtrlF;
 // The keyboard is looked at after this many rows, not after every row: a search
 // through a large file spends its time on the bytes, not on the keyboard.
 constexpr int kKeyCheckRows = 2048;
 
 inline uint8_t Fold(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
-
-std::string Upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(Fold(static_cast<uint8_t>(c)));
-  return out;
-}
 
 std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -77,39 +79,35 @@ void KeepTyped(const Context& st, const std::u32string& typed) {
   st.find.SearchText = st.find.SearchTextUtf8 ? utf8 : page;
 }
 
-bool Prompt(const Context& st) {
+}  // namespace
+
+bool PromptSearchText(const Context& st, std::string_view label) {
   const cfg::Settings& s = st.cfg;
   int exitKey = 0;
-  ui::ShowRow25Text(s, " Find:");
+  ui::ShowRow25Text(s, label);
+  const int fieldColumn = static_cast<int>(label.size()) + 2;
   for (;;) {
-    int column = 8;
+    int column = fieldColumn;
     std::u32string typed = CodePoints(st.find);
-    ui::EditFieldUnicode(typed, 72, 100, exitKey, ui::BarRow(), column, s.HMBarColor, s.HMBarColor, uni::CellWidth);
-    if (exitKey != 27) KeepTyped(st, typed);
-    if (exitKey == 27 || (exitKey == 13 && !st.find.SearchText.empty())) break;
+    ui::EditFieldUnicode(typed, 80 - fieldColumn, 100, exitKey, ui::BarRow(), column, s.HMBarColor, s.HMBarColor,
+                         uni::CellWidth);
+    if (exitKey != ui::kKeyEsc) KeepTyped(st, typed);
+    if (exitKey == ui::kKeyEsc || (exitKey == ui::kKeyEnter && !st.find.SearchText.empty())) break;
   }
   ParseSearchTerms(st);
   st.find.CurrentTerm = 1;
-  if (exitKey == 27) {
+  if (exitKey == ui::kKeyEsc) {
     DrawStatusLine(st);
     return false;
   }
   return true;
 }
 
+// Asked only whether a key waits first: taking one sends the screen, which the
+// search has not changed since " Searching....".
 bool EscWaiting() {
   con::Key key;
-  return con::Active().PollKey(&key) && key.ascii == 27;
-}
-
-bool BlockMayMatch(const Context& st, const std::vector<std::string>& terms) {
-  const std::string_view bytes(st.view.Block.data(), static_cast<size_t>(st.view.BlockBytes));
-  const bool tabs = bytes.find('\t') != std::string_view::npos;
-  for (const std::string& term : terms) {
-    if (tabs && term.find(' ') != std::string::npos) return true;
-    if (BytesMayHoldTerm(bytes, term)) return true;
-  }
-  return false;
+  return con::Active().KeyWaiting() && con::Active().PollKey(&key) && key.ascii == ui::kKeyEsc;
 }
 
 void ShowMatch(const Context& st, int64_t r, int p, int len) {
@@ -130,10 +128,12 @@ void ShowMatch(const Context& st, int64_t r, int p, int len) {
   }
   int col = p;
   if (p > W + 1) {
-    st.view.HorizOffset = static_cast<int16_t>(std::min(p + len - W, int{INT16_MAX}));
+    st.view.HorizOffset = p + len - W;
     col = W - len + 1;
   }
-  st.find.SearchColumn = p + len;
+  // An empty match (a pattern such as a*) moves the next search on by one.
+  st.find.SearchColumn = p + std::max(len, 1);
+  st.find.MatchColumn = p;
   int cells = len;
   if (st.view.Utf8) {
     // Columns count characters; the highlight covers the match's cells, with the
@@ -156,12 +156,14 @@ void ShowMatch(const Context& st, int64_t r, int p, int len) {
   DrawStatusLine(st);
 }
 
-void Search(const Context& st) {
+void SearchForward(const Context& st, const RowMatcher& matcher) {
   const int R = ViewRows();
-  if (st.find.TermCount <= 0) return;
-  st.find.CurrentTerm = static_cast<int16_t>(std::clamp<int>(st.find.CurrentTerm, 1, st.find.TermCount));
+  const int count = matcher.Count();
+  if (count <= 0) return;
+  st.find.CurrentTerm = static_cast<int16_t>(std::clamp<int>(st.find.CurrentTerm, 1, count));
+  st.find.MatchColumn = 0;
   st.view.HorizOffset = 1;
-  st.find.MatchLen = st.find.TermLen[static_cast<size_t>(st.find.CurrentTerm) - 1];
+  if (!st.find.PatternMode) st.find.MatchLen = st.find.TermLen[static_cast<size_t>(st.find.CurrentTerm) - 1];
   int64_t startRow =
       st.view.BottomLine == st.view.TotalLines && st.view.Top <= st.find.SearchLine ? st.find.SearchLine : st.view.Top;
   ui::ShowRow25Text(st.cfg, " Searching....");
@@ -170,12 +172,6 @@ void Search(const Context& st) {
   bool rowsMade = true;  // false while a passed-through block has no rows made
   ReadAhead ahead;
   int sinceCheck = 0;
-  // The terms as the view's rows hold text.
-  std::vector<std::string> terms;
-  for (const std::string& term : st.find.Terms) {
-    if (st.view.Utf8) terms.push_back(st.find.SearchTextUtf8 ? uni::FoldForFind(term) : Utf8FindTerm(term));
-    else terms.push_back(st.find.SearchTextUtf8 ? PageTerm(term) : term);
-  }
   for (;;) {
     // A block of fewer rows than the window (long lines) still has its start row
     // searched, so that the block moves on and the search ends.
@@ -183,21 +179,23 @@ void Search(const Context& st) {
                            : BlockHoldsEnd(st) ? st.view.LinesInBlock
                                                : std::max<int64_t>(st.view.LinesInBlock - (R - 1), startRow);
     for (int64_t r = startRow; r <= endRow; ++r) {
+      if (!rowsMade && r < endRow) {
+        // The rows of a passed-through block are counted, not visited: the view
+        // follows at once to its last row or the next look at the keyboard.
+        const int64_t n = std::min<int64_t>(endRow - r, kKeyCheckRows - 1 - sinceCheck);
+        r = endRow;
+        st.view.BottomLine = static_cast<int32_t>(st.view.BottomLine + n);
+        st.view.Top = static_cast<int32_t>(st.view.Top + n);
+        sinceCheck += static_cast<int>(n);
+      }
       st.find.SearchLine = static_cast<int32_t>(r);
       if (rowsMade) {
         const std::string& row = ViewRow(st, r);
-        for (int t = st.find.CurrentTerm; t <= st.find.TermCount; ++t) {
-          const size_t i = static_cast<size_t>(t) - 1;
-          int p, len = static_cast<int>(terms[i].size());
-          if (st.view.Utf8) {
-            const Utf8Match m = FindUtf8TermInRow(row, terms[i], st.find.WholeWord[i], st.find.SearchColumn);
-            p = m.charCol, len = m.chars;
-          } else {
-            p = FindTermInRow(row, terms[i], st.find.WholeWord[i], st.find.SearchColumn);
-          }
-          if (p > 0) {
+        for (int t = st.find.CurrentTerm; t <= count; ++t) {
+          const RowHit hit = matcher.First(t - 1, row, st.find.SearchColumn);
+          if (hit.col > 0) {
             st.find.CurrentTerm = static_cast<int16_t>(t);
-            ShowMatch(st, r, p, len);
+            ShowMatch(st, r, hit.col, hit.len);
             return;
           }
           st.find.SearchColumn = firstColumn;
@@ -214,7 +212,7 @@ void Search(const Context& st) {
           if (st.view.DbaseMode) {
             st.view.Top = 1;
             st.view.BottomLine = R;
-            st.find.SearchColumn = 13;
+            st.find.SearchColumn = kRecordValueColumn;
           }
           DrawStatusLine(st);
           return;
@@ -230,8 +228,8 @@ void Search(const Context& st) {
         st.view.BottomLine = R;
         continue;
       }
-      ui::ShowMessage(st.cfg, -115);
-      st.find.SearchColumn = 13;
+      ui::ShowMessage(st.cfg, ui::kMsgMatchNotFound);
+      st.find.SearchColumn = kRecordValueColumn;
       st.find.SearchLine = 1;
       st.view.Top = 1;
       st.view.BottomLine = R;
@@ -239,7 +237,7 @@ void Search(const Context& st) {
       return;
     }
     if (BlockHoldsEnd(st)) {
-      ui::ShowMessage(st.cfg, -115);
+      ui::ShowMessage(st.cfg, ui::kMsgMatchNotFound);
       if (!st.view.SingleBlock) LoadLastBlock(st);
       else if (!rowsMade) SplitBlock(st, true);
       st.view.Top = std::max(st.view.LinesInBlock - (R - 1), 1);
@@ -251,7 +249,8 @@ void Search(const Context& st) {
     AdvanceBlock(st);
     ReadBlockBytes(st, &ahead);
     // Blocks no term can occur in are passed without making their rows.
-    rowsMade = st.view.WordWrap || st.view.Utf8 || BlockMayMatch(st, terms);
+    rowsMade = st.view.WordWrap ||
+               matcher.MayHold(std::string_view(st.view.Block.data(), static_cast<size_t>(st.view.BlockBytes)));
     SplitBlock(st, rowsMade);
     // Rows above a word-wrap top were searched in the block before.
     st.view.Top = 1 + st.view.PendingTopShift;
@@ -259,8 +258,6 @@ void Search(const Context& st) {
     startRow = st.view.Top;
   }
 }
-
-}  // namespace
 
 bool IsWordChar(uint8_t c) {
   return c == '.' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
@@ -284,6 +281,32 @@ int FindTermInRow(std::string_view row, std::string_view term, bool wholeWord, i
   return 0;
 }
 
+namespace {
+
+#if defined(DROVER_HAVE_AVX2_DISPATCH)
+// Thirty-two candidate positions at a time where the processor has AVX2: the lanes
+// whose first and last bytes fit the term, each then compared in full.
+__attribute__((target("avx2"))) bool MayHoldWide(const char* d, size_t starts, std::string_view term,
+                                                 uint8_t f, uint8_t fo, uint8_t l, uint8_t lo, size_t* i) {
+  const size_t m = term.size();
+  const __m256i f1 = _mm256_set1_epi8(static_cast<char>(f)), f2 = _mm256_set1_epi8(static_cast<char>(fo));
+  const __m256i l1 = _mm256_set1_epi8(static_cast<char>(l)), l2 = _mm256_set1_epi8(static_cast<char>(lo));
+  for (; *i + 32 <= starts; *i += 32) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + *i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + *i + m - 1));
+    const __m256i hit = _mm256_and_si256(_mm256_or_si256(_mm256_cmpeq_epi8(a, f1), _mm256_cmpeq_epi8(a, f2)),
+                                         _mm256_or_si256(_mm256_cmpeq_epi8(b, l1), _mm256_cmpeq_epi8(b, l2)));
+    for (unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(hit)); mask != 0; mask &= mask - 1)
+      if (EqualFolded(d + *i + static_cast<size_t>(__builtin_ctz(mask)), term)) return true;
+  }
+  return false;
+}
+
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+}  // namespace
+
 bool BytesMayHoldTerm(std::string_view bytes, std::string_view term) {
   const size_t m = term.size();
   if (m == 0 || bytes.size() < m) return false;
@@ -292,7 +315,10 @@ bool BytesMayHoldTerm(std::string_view bytes, std::string_view term) {
   auto other = [](uint8_t c) { return c >= 'A' && c <= 'Z' ? static_cast<uint8_t>(c + 32) : c; };
   const char* d = bytes.data();
   size_t i = 0;
-#if defined(__SSE2__)
+#if defined(DROVER_HAVE_AVX2_DISPATCH)
+  if (kHasAvx2 && MayHoldWide(d, starts, term, f, other(f), l, other(l), &i)) return true;
+#endif
+#if defined(DROVER_HAVE_SSE2)
   const __m128i f1 = _mm_set1_epi8(static_cast<char>(f)), f2 = _mm_set1_epi8(static_cast<char>(other(f)));
   const __m128i l1 = _mm_set1_epi8(static_cast<char>(l)), l2 = _mm_set1_epi8(static_cast<char>(other(l)));
   for (; i + 16 <= starts; i += 16) {
@@ -339,7 +365,7 @@ void ParseSearchTerms(const Context& st) {
   st.find.WholeWord.clear();
   st.find.TermLen.clear();
   for (std::string_view part : parts) {
-    std::string term = Upper(part);
+    std::string term = dos::UpperAscii(part);
     const bool whole = term.size() >= 4 && StartsWith(term, "<<") && EndsWith(term, ">>");
     if (whole) term = term.substr(2, term.size() - 4);
     const int64_t chars =
@@ -352,12 +378,17 @@ void ParseSearchTerms(const Context& st) {
 }
 
 void Find(const Context& st, int command) {
+  if (command != kFindCmd && st.find.PatternMode && st.find.Compiled) {
+    SearchForward(st, *PatternMatcher(st, *st.find.Compiled));
+    return;
+  }
   if (command == kFindCmd || st.find.SearchText.empty()) {
-    if (!Prompt(st)) return;
+    if (!PromptSearchText(st, " Find:")) return;
   } else if (st.find.TermCount == 0) {
     ParseSearchTerms(st);
   }
-  Search(st);
+  st.find.PatternMode = false;
+  SearchForward(st, *TermMatcher(st));
 }
 
 }  // namespace view

@@ -16,7 +16,22 @@
 
 namespace view {
 
+class RowMatcher;
+
+// Find (6) and Find next (9, 14); Find next repeats a regular-expression search
+// (find_pattern.h) when that was the last one.
 void Find(const Context& st, int command);
+
+// The search itself, for Find's terms or a pattern, forward from the view.
+void SearchForward(const Context& st, const RowMatcher& matcher);
+// Places the window on the match at row r of the block (column p, len characters),
+// highlights it and keeps where the next search starts.
+void ShowMatch(const Context& st, int64_t r, int p, int len);
+// ESC is waiting (any other waiting key is taken and dropped).
+bool EscWaiting();
+// Find's prompt with its label on the bar row; ENTER on a text (kept in SearchText
+// and parsed into terms) gives true, ESC false.
+bool PromptSearchText(const Context& st, std::string_view label);
 
 // SearchText into Terms, WholeWord, TermLen (in characters) and TermCount.
 void ParseSearchTerms(const Context& st);

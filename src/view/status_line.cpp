@@ -9,6 +9,7 @@
 #include "ui/list_frame.h"
 #include "ui/row25.h"
 #include "ui/screen.h"
+#include "view/compressed_view.h"
 
 namespace view {
 
@@ -43,11 +44,18 @@ void DrawStatusLine(const Context& st) {
   ui::PutText("enu", bar, 28, s.HMBarColor);
   if (st.capture.CaptureOn) ui::PutText("CAPTURE", bar, 34, s.HMBarColor);
   if (st.view.WordWrap) ui::PutText("WW", bar, 43, s.HMBarColor);
-  const std::string size = std::to_string(st.view.FileSize) + " Bytes";
-  ui::PutText(size, bar, 48, s.HMBarColor);
+  // The size keeps a blank before the main loop's "Col:": a longer one than the
+  // PC's sizes starts further left, up to the blank after "WW", then drops "ytes".
+  const int lastColumn = ui::ScreenCols() - 15 - 2;
+  std::string size = std::to_string(st.view.FileSize) + " Bytes";
+  if (48 + static_cast<int>(size.size()) - 1 > lastColumn && 46 + static_cast<int>(size.size()) - 1 > lastColumn)
+    size.resize(size.size() - 4);
+  const int sizeAt = std::max(46, std::min(48, lastColumn - static_cast<int>(size.size()) + 1));
+  ui::PutText(size, bar, sizeAt, s.HMBarColor);
   // An alias says little: a wider bar has room for the name the file has on disk.
-  PutViewedHostName(st, 48 + static_cast<int>(size.size()) - 1);
+  PutViewedHostName(st, sizeAt + static_cast<int>(size.size()) - 1);
   st.DragButtons = 0;
+  DrawUnpackProgress(st);  // the rest of a compressed file is still being unpacked
   c.ShowPointer();
 }
 

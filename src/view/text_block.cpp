@@ -26,6 +26,130 @@ const char* FindByte(const char* from, const char* end, char c) {
   return static_cast<const char*>(std::memchr(from, c, static_cast<size_t>(end - from)));
 }
 
+constexpr uint32_t kScanWindow = 64 * 1024;
+
+// Reads up to n bytes at file offset `at`; the count read.
+uint32_t ReadAt(const ViewState& v, int64_t at, char* buf, uint32_t n) {
+  uint32_t got = 0;
+  if (v.ViewFileNo < 0 || dos::Seek(v.ViewFileNo, at, dos::kSeekSet, nullptr) != 0) return 0;
+  while (got < n) {
+    uint32_t k = 0;
+    if (dos::Read(v.ViewFileNo, buf + got, n - got, &k) != 0 || k == 0) break;
+    got += k;
+  }
+  return got;
+}
+
+bool IsEolAt(const ViewState& v, int64_t at) {
+  char c = 0;
+  return at >= 0 && ReadAt(v, at, &c, 1) == 1 && c == static_cast<char>(v.EolChar);
+}
+
+// Where a line that begins at `at` ends: its text ends at `end`, the next line
+// begins at `next` (after the end-of-line, and an LF after a CR). Read in windows.
+struct LineSpan {
+  int64_t end, next;
+};
+
+LineSpan FindLine(ViewState& v, int64_t at) {
+  if (v.LongLineAt == at) return {v.LongLineEnd, v.LongLineNext};
+  const char eol = static_cast<char>(v.EolChar);
+  std::vector<char> buf(kBlockBytes);
+  LineSpan s{v.FileSize, v.FileSize};
+  for (int64_t pos = at; pos < v.FileSize;) {
+    const uint32_t got = ReadAt(v, pos, buf.data(), static_cast<uint32_t>(buf.size()));
+    if (got == 0) {  // the file shrank
+      s = {pos, pos};
+      break;
+    }
+    if (const char* e = FindByte(buf.data(), buf.data() + got, eol)) {
+      s.end = pos + (e - buf.data());
+      s.next = s.end + 1;
+      if (v.EolChar == 13) {
+        const size_t i = static_cast<size_t>(e - buf.data()) + 1;
+        char c = 0;
+        if (i < got ? buf[i] == '\n' : (ReadAt(v, s.next, &c, 1) == 1 && c == '\n')) ++s.next;
+      }
+      break;
+    }
+    pos += got;
+    if (buf.size() < kScanWindow) buf.resize(kScanWindow);
+  }
+  if (s.end - at > kBlockBytes) v.LongLineAt = at, v.LongLineEnd = s.end, v.LongLineNext = s.next;
+  return s;
+}
+
+// The line the block cuts off at its end (beginning at file offset tailAt) is longer
+// than a block: no end-of-line among its next BlockSize bytes.
+bool CutLineIsLong(const BlockRef& st, int64_t tailAt, const ReadAhead* ahead) {
+  const ViewState& v = st.view;
+  const int64_t from = v.BlockOffset - 1 + v.BlockBytes, to = std::min(tailAt + v.BlockSize, v.FileSize);
+  if (from >= to) return tailAt + v.BlockSize < v.FileSize;
+  const char eol = static_cast<char>(v.EolChar);
+  if (ahead && from >= ahead->start && to <= ahead->start + ahead->size) {
+    const char* a = ahead->data.data() + (from - ahead->start);
+    return !FindByte(a, a + (to - from), eol);
+  }
+  std::vector<char> buf(static_cast<size_t>(to - from));
+  const uint32_t got = ReadAt(v, from, buf.data(), static_cast<uint32_t>(buf.size()));
+  if (FindByte(buf.data(), buf.data() + got, eol)) return false;
+  return got == buf.size() && to < v.FileSize;
+}
+
+// The block's cut-off line is longer than a block (or the block must reach file
+// offset `reach`): the cut line and the lines after it are taken in whole.
+void TakeInLongLines(const BlockRef& st, const ReadAhead* ahead, int64_t reach) {
+  ViewState& v = st.view;
+  v.BlockFileBytes = v.BlockBytes;
+  v.BlockCuts.clear();
+  const int64_t base = v.BlockOffset - 1;
+  if (v.SingleBlock || v.ViewFileNo < 0 || v.BlockBytes <= 0 || base + v.BlockBytes >= v.FileSize) return;
+  const char eol = static_cast<char>(v.EolChar);
+  const char* b = v.Block.data();
+  const char* last = static_cast<const char*>(memrchr(b, eol, static_cast<size_t>(v.BlockBytes)));
+  int64_t tail = last ? last - b + 1 : 0;
+  int64_t tailAt = base + tail;
+  if (last && v.EolChar == 13) {
+    if (tail < v.BlockBytes && b[tail] == '\n') ++tail, ++tailAt;
+    else if (tail == v.BlockBytes) {
+      char c = 0;
+      if (ReadAt(v, tailAt, &c, 1) == 1 && c == '\n') ++tailAt;
+    }
+  }
+  // A block that ends with a line's end cuts no line (BackBlock makes such blocks).
+  if (base + v.BlockBytes >= reach && (tail >= v.BlockBytes || !CutLineIsLong(st, tailAt, ahead))) return;
+  const int R = ViewRows();
+  v.Block.resize(static_cast<size_t>(tail));
+  int lines = 0;
+  int64_t pos = tailAt;
+  while (pos < v.FileSize && (pos < reach || lines < R + 2) &&
+         (pos < reach || static_cast<int64_t>(v.Block.size()) < kLongBlockBytes)) {
+    const LineSpan line = FindLine(v, pos);
+    const int64_t length = line.end - pos, keep = std::min(length, kLongRowBytes);
+    const size_t at = v.Block.size();
+    v.Block.resize(at + static_cast<size_t>(keep));
+    v.Block.resize(at + ReadAt(v, pos, v.Block.data() + at, static_cast<uint32_t>(keep)));
+    if (keep < length) v.BlockCuts.push_back({static_cast<int32_t>(v.Block.size()), length - keep});
+    if (line.next > line.end) v.Block.push_back(eol);
+    if (line.next > line.end + 1) v.Block.push_back('\n');
+    if (line.next <= pos) break;
+    pos = line.next;
+    ++lines;
+  }
+  v.BlockBytes = static_cast<int32_t>(v.Block.size());
+  v.BlockFileBytes = pos - base;
+}
+
+bool Extended(const ViewState& v) { return v.BlockBytes > v.BlockSize || !v.BlockCuts.empty(); }
+
+// The file bytes the block's first `pos` bytes stand for.
+int64_t FileBytesBefore(const ViewState& v, int64_t pos) {
+  int64_t n = pos;
+  for (const ViewState::BlockCut& c : v.BlockCuts)
+    if (c.at < pos) n += c.bytes;
+  return n;
+}
+
 // A row whose text is reused: its storage stays, unless a long row once made it far
 // larger than what it holds now.
 void SetRow(std::string& row, std::string_view text) {
@@ -103,7 +227,7 @@ Skip SkipLines(const BlockRef& st, int64_t count) {
   bool crAtEnd = false;
   if (st.view.EolChar == 13) {
     if (p < end && *p == '\n') ++p;
-    else if (p == b + st.view.BlockSize) crAtEnd = true;
+    else if (p == b + st.view.BlockSize && !Extended(st.view)) crAtEnd = true;
   }
   return {p - b + 1, crAtEnd};
 }
@@ -173,10 +297,13 @@ const std::string& ViewRow(const BlockRef& st, int64_t row) {
 }
 
 bool BlockHoldsEnd(const BlockRef& st) {
-  return st.view.SingleBlock || st.view.BlockOffset - 1 + st.view.BlockBytes >= st.view.FileSize;
+  return st.view.SingleBlock || st.view.BlockOffset - 1 + st.view.BlockFileBytes >= st.view.FileSize;
 }
 
-void ReadBlockBytes(const BlockRef& st, ReadAhead* ahead) {
+namespace {
+
+void ReadPlainBlock(const BlockRef& st, ReadAhead* ahead) {
+  if (st.view.Block.capacity() > 2 * static_cast<size_t>(kLongBlockBytes)) std::string().swap(st.view.Block);
   st.view.Block.assign(static_cast<size_t>(std::max(st.view.BlockSize, 0)), ' ');
   st.view.BlockBytes = 0;
   if (st.view.ViewFileNo < 0 || st.view.BlockOffset < 1) return;
@@ -211,13 +338,27 @@ void ReadBlockBytes(const BlockRef& st, ReadAhead* ahead) {
   }
 }
 
+void ReadBlockReaching(const BlockRef& st, ReadAhead* ahead, int64_t reach) {
+  ReadPlainBlock(st, ahead);
+  TakeInLongLines(st, ahead, reach);
+}
+
+}  // namespace
+
+void ReadBlockBytes(const BlockRef& st, ReadAhead* ahead, bool rawBytes) {
+  ReadPlainBlock(st, ahead);
+  st.view.BlockFileBytes = st.view.BlockBytes;
+  st.view.BlockCuts.clear();
+  if (!rawBytes) TakeInLongLines(st, ahead, 0);
+}
+
 void SplitBlock(const BlockRef& st, bool keepText) {
   const int R = ViewRows(), W = ViewWidth();
   const char eol = static_cast<char>(st.view.EolChar);
   const char* b = st.view.Block.data();
   const char* end = b + st.view.BlockBytes;
   int64_t lines = static_cast<int64_t>(CountByte(b, static_cast<size_t>(st.view.BlockBytes), eol));
-  if (st.view.BlockOffset - 1 + st.view.BlockBytes >= st.view.FileSize) {
+  if (st.view.BlockOffset - 1 + st.view.BlockFileBytes >= st.view.FileSize) {
     // The block holds the file's end: a last line without an end-of-line counts too,
     // as the line count has it (trailing LFs of a CR file make none).
     const char* q = end;
@@ -305,7 +446,7 @@ void AdvanceBlock(const BlockRef& st) {
     for (int64_t i = 1; i < st.view.Top; ++i) k -= IsContinuation(st, i) ? 1 : 0;
   }
   const Skip s = SkipLines(st, k + st.view.Top - 1);
-  st.view.BlockOffset += s.position - 1;
+  st.view.BlockOffset += FileBytesBefore(st.view, s.position - 1);
   StepOverSplitCrLf(st, s);
 }
 
@@ -336,6 +477,83 @@ int64_t LineOfRow(const BlockRef& st, int64_t row) {
 
 int64_t FirstRowOfLine(const BlockRef& st, int64_t line) { return line <= 1 ? 1 : LastRowOfLine(st, line - 1) + 1; }
 
+namespace {
+
+// The block that would end at file offset `end` (where the window's last line ends)
+// would show part of a line longer than a block in the window: fewer lines than the
+// window needs, below a partial line too long to be shown whole by any block.
+bool LongLineAbove(const BlockRef& st, int64_t end) {
+  const ViewState& v = st.view;
+  const int64_t start = end - v.BlockSize;
+  if (v.SingleBlock || start <= 0) return false;
+  const char eol = static_cast<char>(v.EolChar);
+  std::vector<char> buf(static_cast<size_t>(v.BlockSize));
+  const uint32_t got = ReadAt(v, start, buf.data(), static_cast<uint32_t>(buf.size()));
+  if (static_cast<int64_t>(CountByte(buf.data(), got, eol)) >= ViewRows() + 1) return false;
+  if (IsEolAt(v, start - 1)) return false;  // the block begins with a whole line
+  const char* first = FindByte(buf.data(), buf.data() + got, eol);
+  const int64_t inBlock = first ? first - buf.data() : got;
+  // The partial line's start, looked for no further back than makes it too long.
+  const int64_t look = std::min<int64_t>(start, std::max<int64_t>(v.BlockSize - inBlock, 0));
+  std::vector<char> before(static_cast<size_t>(look));
+  const uint32_t n = ReadAt(v, start - look, before.data(), static_cast<uint32_t>(look));
+  if (n > 0 && memrchr(before.data(), eol, n)) return false;
+  return look < start || inBlock + look >= v.BlockSize;
+}
+
+// The start of the `lines` lines that end at `end`, found by reading the file
+// backwards in windows; *found: the lines from there to `end` (fewer at the file's
+// start).
+int64_t StartOfLinesEndingAt(const BlockRef& st, int64_t end, int lines, int* found) {
+  const ViewState& v = st.view;
+  const char eol = static_cast<char>(v.EolChar);
+  // The last line's own end-of-line is not a line above it.
+  int64_t p = end;
+  char last[2] = {0, 0};
+  if (end >= 2 && ReadAt(v, end - 2, last, 2) == 2) {
+    if (v.EolChar == 13 && last[1] == '\n' && last[0] == '\r') p = end - 2;
+    else if (last[1] == eol) p = end - 1;
+  } else if (end == 1 && ReadAt(v, 0, last, 1) == 1 && last[0] == eol) {
+    p = 0;
+  }
+  std::vector<char> buf(kScanWindow);
+  int seen = 0;
+  while (p > 0) {
+    const int64_t from = std::max<int64_t>(p - kScanWindow, 0);
+    const uint32_t got = ReadAt(v, from, buf.data(), static_cast<uint32_t>(p - from));
+    if (got == 0) break;
+    const char* e = buf.data() + got;
+    while ((e = static_cast<const char*>(memrchr(buf.data(), eol, static_cast<size_t>(e - buf.data()))))) {
+      if (++seen == lines) {
+        *found = lines;
+        int64_t at = from + (e - buf.data()) + 1;
+        char c = 0;
+        if (v.EolChar == 13 && ReadAt(v, at, &c, 1) == 1 && c == '\n') ++at;
+        return at;
+      }
+    }
+    p = from;
+  }
+  *found = seen + 1;
+  return 0;
+}
+
+// BackBlock past a long line: the block begins a line above the window and reaches
+// the end of its last line; `below` rows of that line lie under the window.
+void BackOverLongLine(const BlockRef& st, int64_t end, int32_t below) {
+  const int R = ViewRows();
+  int found = 0;
+  const int64_t start = StartOfLinesEndingAt(st, end, R + 1, &found);
+  st.view.BlockOffset = start + 1;
+  ReadBlockReaching(st, nullptr, end);
+  SplitBlock(st, true);
+  const int64_t bottom = st.view.WordWrap ? LastRowOfLine(st, found) - below : found;
+  st.view.Top = Clamp32(std::max<int64_t>(bottom - R + 1, 1));
+  if (start == 0) st.view.BottomLine = R + st.view.Top - 1;
+}
+
+}  // namespace
+
 void BackBlock(const BlockRef& st) {
   const int R = ViewRows();
   int32_t c = 0, below = 0;
@@ -347,9 +565,13 @@ void BackBlock(const BlockRef& st) {
   // The new block ends with the byte before the position the skip reaches: the
   // end-of-line of the window's last line, not the first byte of the line after it
   // (which, for an empty line, would be an end-of-line and a row of its own).
-  st.view.BlockOffset = st.view.BlockOffset - st.view.BlockSize;
   st.view.Top = st.view.Top - c + R;
-  st.view.BlockOffset += SkipLines(st, int64_t{st.view.Top} - 1).position - 1;
+  const int64_t end = st.view.BlockOffset - 1 + FileBytesBefore(st.view, SkipLines(st, int64_t{st.view.Top} - 1).position - 1);
+  if (LongLineAbove(st, end)) {
+    BackOverLongLine(st, end, below);
+    return;
+  }
+  st.view.BlockOffset = end - st.view.BlockSize + 1;
   if (st.view.BlockOffset >= 1) {
     LoadBlock(st);
     st.view.Top = std::max(st.view.LinesInBlock - below - R + 1, 1);
@@ -373,6 +595,10 @@ void BackBlock(const BlockRef& st) {
 }
 
 void LoadLastBlock(const BlockRef& st) {
+  if (LongLineAbove(st, st.view.FileSize)) {
+    BackOverLongLine(st, st.view.FileSize, 0);
+    return;
+  }
   st.view.BlockOffset = std::max<int64_t>(st.view.FileSize - st.view.BlockSize + 1, 1);
   LoadBlock(st);
 }

@@ -18,6 +18,12 @@ namespace view {
 int ViewRows();
 int ViewWidth();
 constexpr int kBlockBytes = 8192;
+// A line longer than the block is taken into it whole, with the lines after it, so
+// that it counts and scrolls as one line; of a line longer than kLongRowBytes its
+// row keeps that many bytes. The lines after a long one stop at kLongBlockBytes
+// once the window can be filled.
+constexpr int64_t kLongRowBytes = 2 * 1024 * 1024;
+constexpr int64_t kLongBlockBytes = 8 * 1024 * 1024;
 
 // Each TAB becomes blanks up to the next tab stop (columns 1, 1 + tabSpaces, ...).
 std::string ExpandTabs(std::string_view text, int tabSpaces);
@@ -39,7 +45,11 @@ struct ReadAhead {
   int64_t size = 0;
   bool atEnd = false;  // the read reached the end of the file
 };
-void ReadBlockBytes(const BlockRef& st, ReadAhead* ahead = nullptr);
+// Block and BlockBytes hold the rows' bytes: those of the file from BlockOffset, or,
+// when a line longer than the block begins in it, its lines up to that one, that
+// line (its first kLongRowBytes) and lines after it, each whole; AdvanceBlock and
+// BlockHoldsEnd count the file bytes left out. rawBytes: the file's bytes only.
+void ReadBlockBytes(const BlockRef& st, ReadAhead* ahead = nullptr, bool rawBytes = false);
 void SplitBlock(const BlockRef& st, bool keepText);
 
 // The window ran past the block's end: the block moves so that it begins with the

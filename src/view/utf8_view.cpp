@@ -4,18 +4,12 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/dos_names.h"
 #include "unicode/utf8.h"
 
 namespace view {
 
 namespace {
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return out;
-}
 
 // Letters and digits of any script, ".", and the codes the page-437 view counts;
 // punctuation, symbols and emoji separate words.
@@ -26,6 +20,20 @@ bool WordChar(char32_t cp) {
          !(cp >= 0x3000 && cp <= 0x303F) && !(cp >= 0x1F000 && cp <= 0x1FBFF);
 }
 
+// Format characters the terminal gives no cell (zero-width space and joiners,
+// direction marks, the byte-order mark) although the view counts one for them.
+bool TakesNoTerminalCell(char32_t cp) {
+  return cp == 0x200B || cp == 0x200C || cp == 0x200E || cp == 0x200F || (cp >= 0x2028 && cp <= 0x202E) ||
+         (cp >= 0x2060 && cp <= 0x206F) || cp == 0xFEFF;
+}
+
+constexpr char32_t kZeroWidthJoiner = 0x200D;
+
+// What a cell sends must take as many terminal cells as the view counts for it, or
+// every cell after it on the row lands one off: a character the terminal draws in
+// no cell becomes a blank, a mark with no base before it sits on a blank, and a
+// joiner is left out so that the terminal never joins two characters the view
+// counts apart.
 void PutCluster(con::TextScreen& scr, int row, int col, std::string_view text, const uni::Cluster& c,
                 uint8_t attr) {
   if (c.base < 0x80 && c.end - c.begin == 1) {
@@ -37,13 +45,22 @@ void PutCluster(con::TextScreen& scr, int row, int col, std::string_view text, c
   cell.ch = static_cast<uint8_t>(page437 ? page437 : '?');
   cell.attr = attr;
   cell.wide = c.width == 2;
-  cell.uc[0] = c.base;
-  size_t i = c.begin + static_cast<size_t>(uni::DecodeAt(text, c.begin).length);
-  for (size_t k = 1; k < cell.uc.size() && i < c.end; ++k) {
+  size_t k = 0;
+  if (TakesNoTerminalCell(c.base)) {
+    scr.Set(row, col, con::Cell{' ', attr});
+    return;
+  }
+  if (uni::CellWidth(c.base) == 0) {
+    cell.ch = ' ';
+    cell.uc[k++] = ' ';
+  }
+  for (size_t i = c.begin; k < cell.uc.size() && i < c.end;) {
     const uni::Decoded m = uni::DecodeAt(text, i);
-    cell.uc[k] = m.cp;
+    const char32_t cp = i == c.begin ? c.base : m.cp;
+    if (cp != kZeroWidthJoiner && !TakesNoTerminalCell(cp)) cell.uc[k++] = cp;
     i += static_cast<size_t>(m.length);
   }
+  if (k == 1 && cell.uc[0] == ' ') cell = con::Cell{' ', attr};
   scr.Set(row, col, cell);
   if (cell.wide) scr.Set(row, col + 1, con::Cell{' ', attr, false, {con::kWideTail, 0, 0}});
 }
@@ -51,7 +68,7 @@ void PutCluster(con::TextScreen& scr, int row, int col, std::string_view text, c
 }  // namespace
 
 bool ShowsAsUtf8(std::string_view setting, std::string_view firstBlock, bool endsFile) {
-  const std::string s = Lower(setting);
+  const std::string s = dos::LowerAscii(setting);
   if (s == "437" || s == "cp437") return false;
   if (s == "utf-8" || s == "utf8") return true;
   return uni::LooksLikeUtf8(firstBlock, endsFile);
@@ -113,31 +130,47 @@ void ShowUtf8Rows(const std::string* rows, int rowCount, int firstChar, int widt
   }
 }
 
-Utf8Match FindUtf8TermInRow(std::string_view row, std::string_view foldedTerm, bool wholeWord, int startChar) {
-  if (foldedTerm.empty()) return {};
-  // The row folded character by character, with where each character begins in it.
-  std::string folded;
-  std::vector<size_t> starts;
-  std::vector<char32_t> bases;
-  for (size_t i = 0; i < row.size();) {
-    const uni::Cluster c = uni::NextCluster(row, i);
-    starts.push_back(folded.size());
-    bases.push_back(c.base);
-    folded += uni::FoldForFind(row.substr(c.begin, c.end - c.begin));
-    i = c.end;
+Utf8Match FindUtf8TermInRow(std::string_view row, const uni::FoldedSearch& term, bool wholeWord, int startChar) {
+  // The characters are walked only as far as the hits need: `at` is the start of
+  // character number `k` (0-based) and `before` the base of the one before it.
+  size_t at = uni::ByteOfChar(row, std::max(startChar, 1) - 1);
+  int k = std::max(startChar, 1) - 1;
+  char32_t before = 0;
+  if (k > 0) {
+    // The base of the character before the start, for a whole-word term.
+    size_t i = 0;
+    for (int n = 0; n < k - 1; ++n) i = uni::NextCluster(row, i).end;
+    before = uni::NextCluster(row, i).base;
   }
-  starts.push_back(folded.size());
-  const size_t n = bases.size();
-  for (size_t k = static_cast<size_t>(std::max(startChar, 1)) - 1; k < n; ++k) {
-    if (folded.compare(starts[k], foldedTerm.size(), foldedTerm) != 0) continue;
-    const auto after = std::lower_bound(starts.begin() + static_cast<std::ptrdiff_t>(k), starts.end(),
-                                        starts[k] + foldedTerm.size());
-    if (after == starts.end() || *after != starts[k] + foldedTerm.size()) continue;  // ends inside a character
-    const size_t end = static_cast<size_t>(after - starts.begin());
-    if (wholeWord && ((k > 0 && WordChar(bases[k - 1])) || (end < n && WordChar(bases[end])))) continue;
-    return {static_cast<int>(k) + 1, static_cast<int>(end - k)};
+  for (uni::FoldedSearch::Hit hit = term.Find(row, at); hit.found(); hit = term.Find(row, at)) {
+    while (at < hit.at) {
+      const uni::Cluster c = uni::NextCluster(row, at);
+      before = c.base;
+      at = c.end;
+      ++k;
+    }
+    if (at != hit.at) continue;  // begins inside a character
+    size_t end = at;
+    int chars = 0;
+    char32_t after = 0;
+    while (end < hit.at + hit.length) {
+      end = uni::NextCluster(row, end).end;
+      ++chars;
+    }
+    if (end < row.size()) after = uni::NextCluster(row, end).base;
+    const bool whole = (k == 0 || !WordChar(before)) && (end >= row.size() || !WordChar(after));
+    if (end == hit.at + hit.length && (!wholeWord || whole)) return {k + 1, chars};
+    // On from the next character.
+    const uni::Cluster c = uni::NextCluster(row, at);
+    before = c.base;
+    at = c.end;
+    ++k;
   }
   return {};
+}
+
+Utf8Match FindUtf8TermInRow(std::string_view row, std::string_view foldedTerm, bool wholeWord, int startChar) {
+  return FindUtf8TermInRow(row, uni::FoldedSearch(foldedTerm), wholeWord, startChar);
 }
 
 std::string Utf8FindTerm(std::string_view typedTerm) { return uni::FoldForFind(con::Cp437ToUtf8(typedTerm)); }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "unicode/fold_search.h"
+
 namespace view {
 
 // The TextEncoding setting ("auto" or empty, "437", "utf-8") and the file's first
@@ -33,6 +35,8 @@ struct Utf8Match {
   int charCol = 0;
   int chars = 0;
 };
+// A match begins and ends with a whole character (a base with its marks).
+Utf8Match FindUtf8TermInRow(std::string_view row, const uni::FoldedSearch& term, bool wholeWord, int startChar);
 Utf8Match FindUtf8TermInRow(std::string_view row, std::string_view foldedTerm, bool wholeWord, int startChar);
 // The search text's term (page-437 bytes as typed) as Find compares it in UTF-8 text.
 std::string Utf8FindTerm(std::string_view typedTerm);

@@ -12,17 +12,21 @@
 #include "platform/dos_drives.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
+#include "platform/dos_names.h"
+#include "platform/typed_path.h"
 #include "printing/print_text_file.h"
 #include "printing/printer_config.h"
 #include "run/run_external.h"
 #include "ui/delay_sound.h"
 #include "ui/input.h"
+#include "ui/keys.h"
 #include "ui/line_input.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
 #include "ui/screen.h"
 #include "ui/yes_no_prompt.h"
 #include "view/compressed_view.h"
+#include "view/hex_view.h"
 #include "view/status_line.h"
 #include "view/text_block.h"
 #include "view/view_window.h"
@@ -32,9 +36,10 @@ namespace view {
 namespace {
 
 // A table format the record editor and the packer cannot write safely.
-constexpr int kReadOnlyFormatMessage = -160;
+constexpr int kReadOnlyFormatMessage = ui::kMsgReadOnlyDbfType;
 
-std::string SeparatorLine() { return std::string(80, static_cast<char>(223)) + "\r\n"; }
+// In the encoding of the text viewed (a dBASE record is shown in a code page).
+std::string SeparatorLine(const Context& st) { return CaptureSeparator(st.view.Utf8 && !st.view.DbaseMode); }
 
 // 0, or the run-time error number of the failed write (a short write is a full disk).
 int WriteTextError(int handle, const std::string& text) {
@@ -55,13 +60,26 @@ bool AskFileName(const cfg::Settings& s, const char* prompt, int column, std::st
     ui::ShowRow25Text(s, prompt);
     int exitKey = 0, col = column;
     ui::EditField(text, 64, 64, ui::kFilterAny, exitKey, ui::BarRow(), col, s.HMBarColor, s.HMBarColor);
-    if (exitKey == 27) return false;
-    if (exitKey != 13) continue;
+    if (exitKey == ui::kKeyEsc) return false;
+    if (exitKey != ui::kKeyEnter) continue;
     if (text.empty()) continue;
+    if (dos::TypedPathToDos(text, &text) != 0) {
+      ui::ShowMessage(s, 76);
+      continue;
+    }
     *name = text;
     if (cfg::TestWritable(text, true)) return true;
-    ui::ShowMessage(s, 76);
+    ui::ShowMessage(s, ui::kMsgPathNotFound);
   }
+}
+
+// " SALES.BAK Exists.  Replace It [y/N]?": ENTER keeps the file.
+bool AskReplaceOtherFile(const cfg::Settings& s, std::string_view dosPath) {
+  const size_t cut = dosPath.find_last_of("\\:");
+  const std::string name = dos::UpperAscii(dosPath.substr(cut == std::string_view::npos ? 0 : cut + 1));
+  const std::string prompt = " " + name + " Exists.  Replace It [y/N]?";
+  const int yesCol = static_cast<int>(prompt.size()) - 4;
+  return ui::AskDefaultNo(s, prompt, yesCol, yesCol);
 }
 
 dbase::DbfProgress ScreenProgress(const cfg::Settings& s) {
@@ -73,7 +91,7 @@ dbase::DbfProgress ScreenProgress(const cfg::Settings& s) {
   p.percent = [&s](int column, std::string_view text) { ui::PutTextHidden(text, ui::BarRow(), column, s.HMBarColor); };
   p.escape = [] {
     con::Key key;
-    return con::Active().PollKey(&key) && key.ascii == 27;
+    return con::Active().PollKey(&key) && key.ascii == ui::kKeyEsc;
   };
   return p;
 }
@@ -91,20 +109,22 @@ bool ArchiveRefusesUpdate(const Context& st) {
 void OfferArchiveUpdate(const Context& st) {
   const cfg::Settings& s = st.cfg;
   if (st.archive.ArchiveLevel != 1 || st.archive.ArchiveLocked) {
-    ui::ShowMessage(s, -122);
+    ui::ShowMessage(s, ui::kMsgLockedArchive);
     return;
   }
   if (st.archive.ArchiveReadOnly) {
-    ui::ShowMessage(s, -161);
+    ui::ShowMessage(s, ui::kMsgArchiveKindUnsupported);
     return;
   }
   const bool yes = ui::AskYesNo(s, " Update Archive File [Y/n]?", 29, 22, 23);
   uint8_t attributes = 0;
   if (dos::GetAttributes(st.file.ChosenPath, &attributes) == 0 && (attributes & dos::kAttrReadOnly)) {
-    ui::ShowMessage(s, 75);
+    ui::ShowMessage(s, ui::kMsgAccessDenied);
     return;
   }
-  if (yes) arch::UpdateArchiveMember(st.cfg, st.file.ChosenPath, st.archive.ArchiveExt, st.file.FileName);
+  if (yes)
+    arch::UpdateArchiveMember(st.cfg, st.file.ChosenPath, st.archive.ArchiveExt, st.file.FileName,
+                              arch::UpdatePassword(st.archive));
 }
 
 // The copy the view shows of a file inside an archive: the header entry's listing in
@@ -168,7 +188,7 @@ void CaptureOnOff(const Context& st) {
     if (rc == dos::kFileNotFound) rc = dos::Create(st.capture.CaptureFileName, 0, &h);
     int64_t end = 0;
     if (rc == 0) rc = dos::Seek(h, 0, dos::kSeekEnd, &end);
-    if (rc == 0 && !WriteText(h, SeparatorLine())) rc = dos::kHandleDiskFull;
+    if (rc == 0 && !WriteText(h, SeparatorLine(st))) rc = dos::kHandleDiskFull;
     if (rc != 0) {
       if (h >= 0) dos::Close(h);
       ui::ShowMessage(s, dos::RuntimeErrorNumber(rc));
@@ -191,20 +211,23 @@ void CaptureWindow(const Context& st) {
   con::Active().Present();
   if (answers) {
     std::string text;
-    if (st.view.DbaseMode) {
+    if (st.view.HexMode) {
+      for (const std::string& row : HexRows(st)) text += row + "\r\n";
+      text += SeparatorLine(st);
+    } else if (st.view.DbaseMode) {
       for (int i = 1; i <= st.view.FieldCount; ++i) text += ViewRow(st, i) + "\r\n";
-      text += SeparatorLine();
+      text += SeparatorLine(st);
     } else {
       int32_t k = st.capture.CaptureNext - st.view.BottomLine;
       if (k > ViewRows() || k < 0) {
         k = 0;
-        text += SeparatorLine();
+        text += SeparatorLine(st);
       }
       for (int32_t r = st.view.Top + k; r <= st.view.Top + ViewRows() - 1; ++r) text += ViewRow(st, r) + "\r\n";
     }
     if (const int error = WriteTextError(st.capture.CaptureFileNo, text); error != 0) {
       ui::ShowMessage(s, error);
-    } else if (!st.view.DbaseMode) {
+    } else if (!st.view.DbaseMode && !st.view.HexMode) {
       st.capture.CaptureNext = st.view.BottomLine + ViewRows();
     }
   }
@@ -214,6 +237,7 @@ void CaptureWindow(const Context& st) {
 }
 
 void PrintCommand(const Context& st) {
+  NeedUnpacked(st);  // the whole text is printed
   cfg::Settings& s = st.cfg;
   int result = 0;
   bool enter = true;
@@ -224,7 +248,7 @@ void PrintCommand(const Context& st) {
     int exitKey = 0, col = 32;
     ui::EditField(target, 5, 5, ui::kFilterAny, exitKey, ui::BarRow(), col, s.HMBarColor, s.HMBarColor);
     for (char& c : target) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    enter = exitKey == 13;
+    enter = exitKey == ui::kKeyEnter;
     if (enter) {
       if (target != "F") target = "P";
       if (target == "F") {
@@ -239,13 +263,13 @@ void PrintCommand(const Context& st) {
   }
   if (enter && result == 0 && (target == "F" || st.capture.PrinterConfigured)) {
     if (st.archive.ArchiveLevel >= 1) {
-      if (st.view.DbaseMode) result = -126;
+      if (st.view.DbaseMode) result = ui::kMsgPrintFormNotFound;
       else result = printing::PrintTextFile(s, st.capture.Printer, ShownTextFile(st), st.capture.Printer.Port);
     } else if (st.view.DbaseMode) {
       const std::string form = WithoutLastThree(st.file.FileName) + "frm";
       if (target == "P") {
         result = dbase::PrintDbfForm(st.view.Dbf, form, st.capture.Printer.Port, ScreenProgress(s));
-        if (result == dos::kCriticalErrorNumber) result = -112;
+        if (result == dos::kCriticalErrorNumber) result = ui::kMsgPrinterNotReady;
       } else {
         result = dbase::PrintDbfForm(st.view.Dbf, form, reportName, ScreenProgress(s));
       }
@@ -271,9 +295,10 @@ void SetConfigDefaultCommand(const Context& st) {
 }
 
 void EditCommand(const Context& st) {
+  NeedUnpacked(st);  // the whole text is edited
   const cfg::Settings& s = st.cfg;
   if (st.view.ReadOnly) {
-    ui::ShowMessage(s, 75);
+    ui::ShowMessage(s, ui::kMsgAccessDenied);
     DrawStatusLine(st);
     return;
   }
@@ -283,7 +308,7 @@ void EditCommand(const Context& st) {
     return;
   }
   if (!EditorExists(s.Editor)) {
-    ui::ShowMessage(s, -124);
+    ui::ShowMessage(s, ui::kMsgEditorNotFound);
     DrawStatusLine(st);
     return;
   }
@@ -355,10 +380,14 @@ void PackDbfCommand(const Context& st) {
   const bool inArchive = st.archive.ArchiveLevel >= 1;
   const std::string path = inArchive ? s.WorkDir1 + st.file.FileName : st.file.FileName;
   if (st.view.ReadOnly) {
-    ui::ShowMessage(s, 75);
+    ui::ShowMessage(s, ui::kMsgAccessDenied);
   } else {
-    const int rc = dbase::PackTable(path, s.DBFPackBackup, ScreenProgress(s));
-    if (rc != 0) ui::ShowMessage(s, rc == dbase::kDbfReadOnlyFormat ? kReadOnlyFormatMessage : rc);
+    dbase::DbfProgress progress = ScreenProgress(s);
+    progress.replaceOther = [&s](std::string_view dosPath) { return AskReplaceOtherFile(s, dosPath); };
+    const int rc = dbase::PackTable(path, s.DBFPackBackup, progress);
+    // Kept at the user's answer: nothing more to say.
+    if (rc != 0 && rc != dbase::kDbfBackupNameKept)
+      ui::ShowMessage(s, rc == dbase::kDbfReadOnlyFormat ? kReadOnlyFormatMessage : rc);
     else if (inArchive) OfferArchiveUpdate(st);
   }
   st.view.RecordDeleted = false;

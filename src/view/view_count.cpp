@@ -1,16 +1,18 @@
 #include "view/view_count.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
+#include "platform/simd.h"
+#include "view/text_block.h"
 #include "view/utf8_view.h"
 
-#if defined(__SSE2__)
+#if defined(DROVER_HAVE_SSE2)
 #include <emmintrin.h>
+#endif
 
 namespace view {
-
-#endif
 
 namespace {
 
@@ -35,11 +37,18 @@ int ReadChunk(dos::Handle h, char* buf, uint32_t want, uint32_t* got) {
   return 0;
 }
 
+// Reads at a file offset through a handle of the DOS layer.
+ReadAtFn HandleReader(dos::Handle h) {
+  return [h](int64_t at, char* buf, uint32_t n, uint32_t* got) {
+    return dos::Seek(h, at, dos::kSeekSet, nullptr) == 0 && ReadChunk(h, buf, n, got) == 0;
+  };
+}
+
 }  // namespace
 
 size_t CountByte(const char* data, size_t n, char c) {
   size_t count = 0, i = 0;
-#if defined(__SSE2__)
+#if defined(DROVER_HAVE_SSE2)
   const __m128i needle = _mm_set1_epi8(c);
   const __m128i zero = _mm_setzero_si128();
   while (n - i >= 64) {
@@ -63,18 +72,22 @@ size_t CountByte(const char* data, size_t n, char c) {
   return count;
 }
 
-int64_t FastCrCount(dos::Handle h) {
-  if (dos::Seek(h, 0, dos::kSeekSet, nullptr) != 0) return -1;
+int64_t FastCrCount(dos::Handle h) { return FastCrCountFrom(HandleReader(h), {}); }
+
+int64_t FastCrCountFrom(const ReadAtFn& read, const CountProgress& progress) {
   std::vector<char> buf(kFastChunk);
-  int64_t crs = 0;
+  int64_t crs = 0, pos = 0;
   int lastNonLf = -1;  // the last byte read that is not LF; -1 while there is none
   bool any = false;
   for (;;) {
+    if (progress.stop && *progress.stop) return kCountStopped;
     uint32_t got = 0;
-    if (ReadChunk(h, buf.data(), kFastChunk, &got) != 0) return -1;
+    if (!read(pos, buf.data(), kFastChunk, &got)) return -1;
     if (got == 0) break;
+    pos += got;
     any = true;
     crs += static_cast<int64_t>(CountByte(buf.data(), got, '\r'));
+    if (progress.linesSoFar) *progress.linesSoFar = crs;
     for (uint32_t i = got; i-- > 0;)
       if (buf[i] != '\n') {
         lastNonLf = static_cast<unsigned char>(buf[i]);
@@ -84,6 +97,19 @@ int64_t FastCrCount(dos::Handle h) {
   }
   if (!any) return 0;
   return crs + (lastNonLf != '\r' ? 1 : 0);
+}
+
+char FirstLineEnd(dos::Handle h, int64_t from) {
+  if (dos::Seek(h, from, dos::kSeekSet, nullptr) != 0) return 0;
+  std::vector<char> buf(kFastChunk);
+  for (;;) {
+    uint32_t got = 0;
+    if (ReadChunk(h, buf.data(), kFastChunk, &got) != 0 || got == 0) return 0;
+    const char* lf = static_cast<const char*>(std::memchr(buf.data(), '\n', got));
+    const size_t before = lf ? static_cast<size_t>(lf - buf.data()) : got;
+    if (std::memchr(buf.data(), '\r', before)) return '\r';
+    if (lf) return '\n';
+  }
 }
 
 int64_t CountFileLines(std::string_view name, int width, int tabSpacing, std::string_view eol, bool utf8) {
@@ -97,19 +123,34 @@ int64_t CountFileLines(std::string_view name, int width, int tabSpacing, std::st
 }
 
 int64_t CountLeadingLines(dos::Handle h, int64_t size, int width, int tabSpacing, std::string_view eol, bool utf8) {
+  return CountLeadingLinesFrom(HandleReader(h), size, width, tabSpacing, eol, utf8, {});
+}
+
+int64_t CountLeadingLinesFrom(const ReadAtFn& read, int64_t size, int width, int tabSpacing, std::string_view eol,
+                              bool utf8, const CountProgress& progress) {
   if (eol.empty()) return -1;
   if (size <= 0) return 0;
-  if (dos::Seek(h, 0, dos::kSeekSet, nullptr) != 0) return -1;
   const int t = std::max(tabSpacing, 1);
   const uint32_t chunk = width == 0 && eol.size() == 1 ? kFastChunk : kScanBuffer;
   std::vector<char> buf(chunk);
   int64_t count = 0, pos = 0;
+  int64_t longLine = -1;  // columns so far of a line longer than a chunk; -1: none
+  // The rows of a line of d columns; a row of the view keeps kLongRowBytes of a line.
+  auto RowsOf = [width](int64_t d) {
+    d = std::min(d, kLongRowBytes);
+    return d <= width ? int64_t{1} : (d + width - 1) / width;
+  };
   bool endsWithEol = false;
   int err = 0;
   while (pos < size) {
+    if (progress.stop && *progress.stop) return kCountStopped;
+    if (progress.linesSoFar) *progress.linesSoFar = count;
     const uint32_t want = static_cast<uint32_t>(std::min<int64_t>(chunk, size - pos));
     uint32_t got = 0;
-    if ((err = ReadChunk(h, buf.data(), want, &got)) != 0) break;
+    if (!read(pos, buf.data(), want, &got)) {
+      err = 1;
+      break;
+    }
     if (got == 0) break;  // the file shrank while it was counted
     const std::string_view part(buf.data(), got);
     pos += got;
@@ -130,20 +171,28 @@ int64_t CountLeadingLines(dos::Handle h, int64_t size, int width, int tabSpacing
         // Read the unfinished line again at the start of the next chunk.
         const int64_t back = static_cast<int64_t>(part.size() - p);
         pos -= back;
-        if (back > 0 && dos::Seek(h, pos, dos::kSeekSet, nullptr) != 0) err = 1;
         break;
       }
-      const size_t end = e == std::string_view::npos ? part.size() : e;
+      // A line longer than the chunk is measured across chunks; the chunk's last
+      // bytes, which may begin its end-of-line, are read again with the next.
+      const size_t keepBack = e == std::string_view::npos && pos < size ? eol.size() - 1 : 0;
+      const size_t end = e == std::string_view::npos ? part.size() - keepBack : e;
       const std::string_view line = part.substr(p, end - p);
-      const int64_t d = (utf8 ? int64_t{RowCells(line)} : static_cast<int64_t>(line.size())) +
-                        static_cast<int64_t>(std::count(line.begin(), line.end(), '\t')) * (t - 1);
-      count += d <= width ? 1 : (d + width - 1) / width;
-      if (e == std::string_view::npos) break;  // the whole chunk was one line
+      int64_t d = (utf8 ? int64_t{RowCells(line)} : static_cast<int64_t>(line.size())) +
+                  static_cast<int64_t>(std::count(line.begin(), line.end(), '\t')) * (t - 1);
+      if (p == 0 && longLine >= 0) d += longLine, longLine = -1;
+      if (e == std::string_view::npos) {
+        longLine = d;
+        pos -= static_cast<int64_t>(keepBack);
+        break;
+      }
+      count += RowsOf(d);
       p = e + eol.size();
     }
     if (err != 0) break;
   }
   if (err != 0) return -1;
+  if (longLine >= 0) count += RowsOf(longLine);
   if (width == 0) {
     if (!endsWithEol) ++count;
     if (count == 0) count = 1;

@@ -2,12 +2,20 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dbase/dbf_table.h"
 
+namespace pattern {
+class Pattern;
+}
+
 namespace view {
+
+struct LineCountJob;  // line_count_job.h
+struct UnpackJob;     // compressed_view.h
 
 // The view window fills FileSize, the line and record counts and HorizOffset that the
 // status line and indicators read.
@@ -19,18 +27,29 @@ struct ViewState {
   int64_t FileSize = 0;            // 64-bit: files beyond 2 GiB are viewed too
   int32_t BottomLine = 0;
   int32_t TotalLines = 0;
-  int16_t HorizOffset = 1;
+  int32_t HorizOffset = 1;        // a line may be far longer than 32767 characters
   int32_t RecordNo = 0, RecordCount = 0;
   bool RecordDeleted = false;
   // Window rows made from the current block: row i (1-based, as Top counts) is
   // Lines[i - 1]; read them through ViewRow (text_block.h), which is safe past the end.
   std::vector<std::string> Lines;
   int ViewFileNo = -1;             // the open text file (dBASE mode: Dbf.handle)
+  std::string ViewPath;            // the path it was opened by
   int32_t BlockSize = 8192;
   bool SingleBlock = false;
   int64_t BlockOffset = 1;         // 1-based file position of the block's first byte
   std::string Block;
-  int32_t BlockBytes = 0;          // bytes the last block read took from the file
+  int32_t BlockBytes = 0;          // bytes of Block that hold text
+  // A line longer than the block is taken in whole (up to kLongRowBytes of it) with
+  // the lines after it: the block then covers more of the file than it holds.
+  int64_t BlockFileBytes = 0;      // file bytes from BlockOffset the block covers
+  struct BlockCut {
+    int32_t at;      // position in Block (0-based) where a line's kept part ends
+    int64_t bytes;   // bytes of that line left out there
+  };
+  std::vector<BlockCut> BlockCuts;
+  // The last long line found: its start, the end of its text and the next line's start.
+  int64_t LongLineAt = -1, LongLineEnd = 0, LongLineNext = 0;
   std::vector<int32_t> WrapMarks;  // index 0 to capacity
   int32_t LinesInBlock = 0;
   int32_t Top = 1;
@@ -43,8 +62,23 @@ struct ViewState {
   // A compressed file is viewed through its decompressed copy in the work directory
   // (compressed_view.h): which file (path, size, time) it was made from, and the
   // notice of a stream that ended early.
+  // The hex view (hex_view.h): the offset of its first row (a multiple of 16), and
+  // the bytes of the last hex match (length 0: none).
+  bool HexMode = false;
+  bool HexWanted = false;   // the next open goes straight into the hex view
+  bool HexUncounted = false;  // opened in it: the text's lines are not counted yet
+  int64_t HexTop = 0;
+  int64_t HexEnteredAt = -1;  // HexTop when the text view was left for it
+  int32_t HexSavedTop = 1, HexSavedBottom = 0, HexSavedTotal = 0;
+  int64_t HexSavedBlock = 1;
+  int64_t HexMatchAt = 0, HexMatchLen = 0;
+  std::string HexSearch;  // the hex text last typed
   std::string UnpackedFrom;
   std::string UnpackedMessage;  // shown once over the window; empty: none
+  // The count of a large file while it runs beside the input wait (line_count_job.h).
+  std::shared_ptr<LineCountJob> LineCount;
+  // The decompression of the viewed file while it runs behind its first screen.
+  std::shared_ptr<UnpackJob> Unpacking;
 };
 
 // What the block functions work on: the view's record and the tab width rows are
@@ -53,6 +87,10 @@ struct BlockRef {
   ViewState& view;
   int tabSpaces;
 };
+
+// A dBASE record row is the field name padded to 10, ": " and the value: a search
+// through a record starts at the values.
+constexpr int32_t kRecordValueColumn = 13;
 
 struct FindState {
   std::string SearchText;
@@ -67,6 +105,12 @@ struct FindState {
   int16_t TermCount = 0;
   int16_t CurrentTerm = 1;     // 1-based; the term tried first
   int16_t MatchLen = 0;
+  // The regular-expression search (find_pattern.h): the pattern as typed (UTF-8) and
+  // compiled; PatternMode while it, not the terms, is what Find next repeats.
+  std::string PatternText;
+  std::shared_ptr<const pattern::Pattern> Compiled;
+  bool PatternMode = false;
+  int32_t MatchColumn = 0;     // column of the last match on SearchLine; 0: none shown
 };
 
 }  // namespace view

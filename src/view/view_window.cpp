@@ -1,5 +1,7 @@
 #include "view/view_window.h"
 
+#include "view/hex_view.h"
+
 #include <algorithm>
 #include <cctype>
 #include <vector>
@@ -9,11 +11,14 @@
 #include "platform/display_code_page.h"
 #include "platform/dos_error.h"
 #include "platform/dos_files.h"
+#include "platform/dos_names.h"
 #include "run/path_helpers.h"
+#include "ui/keys.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
 #include "ui/screen.h"
 #include "view/compressed_view.h"
+#include "view/line_count_job.h"
 #include "view/status_line.h"
 #include "view/text_block.h"
 #include "view/utf8_view.h"
@@ -23,33 +28,47 @@ namespace view {
 
 namespace {
 
-constexpr int kUp = -72, kDown = -80, kPgUp = -73, kPgDn = -81, kHome = -71, kEnd = -79,
-              kLeft = -75, kRight = -77, kCtrlHome = -119, kCtrlEnd = -117, kCtrlLeft = -115,
-              kCtrlRight = -116, kWordWrap = 8;
-
-int16_t ClampOffset(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, 1, INT16_MAX)); }
+int32_t ClampOffset(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 1, INT32_MAX)); }
 int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, INT32_MAX)); }
-
-std::string Lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 bool IsMulti(const Context& st) { return !st.view.SingleBlock; }
 
 void TopToLast(const Context& st) { st.view.Top = std::max(st.view.LinesInBlock - ViewRows() + 1, 1); }
 
-void StartCapture(const Context& st) {
-  if (!st.capture.CaptureOn) return;
-  st.capture.CaptureNext = st.view.BottomLine;
-  const std::string rule = std::string(80, static_cast<char>(223)) + "\r\n";
+// Opening a file while capture is on: the capture takes the whole next window, below
+// a separator written once the text's encoding is known (WriteCaptureSeparator).
+void StartCapture(const Context& st, bool* separatorDue) {
+  *separatorDue = st.capture.CaptureOn;
+  if (st.capture.CaptureOn) st.capture.CaptureNext = st.view.BottomLine;
+}
+
+void WriteCaptureSeparator(const Context& st, bool* separatorDue, bool utf8) {
+  if (!*separatorDue) return;
+  *separatorDue = false;
+  const std::string rule = CaptureSeparator(utf8);
   uint32_t done = 0;
   dos::Write(st.capture.CaptureFileNo, rule.data(), static_cast<uint32_t>(rule.size()), &done);
 }
 
 // A table's letters need the display page of its code page; the whole screen is sent
 // again when the page changes, since the same bytes now show other characters.
+// Step 10 of the opening: the line count, beside the input wait for a large file.
+void CountViewLines(const Context& st) {
+  const std::string eol = st.view.EolChar == 13 ? (st.view.WordWrap ? "\r\n" : "\r")
+                                                : std::string(1, static_cast<char>(st.view.EolChar));
+  const int width = st.view.WordWrap ? ViewWidth() : 0;
+  const std::string& path = st.view.ViewPath;
+  if (st.view.FileSize > kBackgroundCountBytes && StartLineCount(st, path, width, eol)) return;
+  int64_t count;
+  if (st.view.EolChar == 13 && !st.view.WordWrap) count = FastCrCount(st.view.ViewFileNo);
+  else count = CountFileLines(path, width, st.cfg.TabSpaces, eol, st.view.Utf8);
+  if (count < 0) {
+    ui::ShowMessage(st.cfg, ui::kMsgPermissionDenied);
+    count = 0;
+  }
+  st.view.TotalLines = Clamp32(count);
+}
+
 void UseDisplayCodePage(int page) {
   if (con::DisplayCodePage() == page || !con::SetDisplayCodePage(page)) return;
   con::Active().Invalidate();
@@ -73,7 +92,7 @@ bool OpenDbaseView(const Context& st, const std::string& path) {
   st.view.TotalLines = st.view.FieldCount;
   st.view.SingleBlock = true;
   st.view.WordWrap = 0;
-  ui::ClearRect(2, 2, ViewRows() + 1, ViewWidth() + 1, st.cfg.TextColor);
+  ui::ClearInsideFrame(st.cfg);
   DrawStatusLine(st);
   LoadBlock(st);
   return true;
@@ -143,26 +162,26 @@ void DbaseRecord(const Context& st, int32_t record) {
 void NavigateDbase(const Context& st, int command) {
   const int R = ViewRows();
   switch (command) {
-    case kDown:
+    case ui::kKeyDown:
       if (st.view.BottomLine < st.view.TotalLines) ++st.view.BottomLine, ++st.view.Top;
       break;
-    case kUp:
+    case ui::kKeyUp:
       if (st.view.BottomLine > R) --st.view.BottomLine, --st.view.Top;
       break;
-    case kPgDn:
+    case ui::kKeyPgDn:
       if (st.view.RecordNo < st.view.RecordCount) DbaseRecord(st, st.view.RecordNo + 1);
-      else st.find.SearchLine = 1, st.find.SearchColumn = 13;
+      else st.find.SearchLine = 1, st.find.SearchColumn = kRecordValueColumn;
       break;
-    case kPgUp:
+    case ui::kKeyPgUp:
       if (st.view.RecordNo > 1) DbaseRecord(st, st.view.RecordNo - 1);
-      else st.find.SearchLine = 1, st.find.SearchColumn = 13;
+      else st.find.SearchLine = 1, st.find.SearchColumn = kRecordValueColumn;
       break;
-    case kHome:
-      st.find.SearchColumn = 13;
+    case ui::kKeyHome:
+      st.find.SearchColumn = kRecordValueColumn;
       DbaseRecord(st, 1);
       break;
-    case kEnd:
-      st.find.SearchColumn = 13;
+    case ui::kKeyEnd:
+      st.find.SearchColumn = kRecordValueColumn;
       DbaseRecord(st, std::max(st.view.RecordCount, 1));
       break;
     default:
@@ -196,6 +215,7 @@ void FitDbaseRecord(const Context& st) {
 }  // namespace
 
 void FitViewToScreen(const Context& st) {
+  NeedLineCount(st);
   const int R = ViewRows(), W = ViewWidth();
   const int oldR = st.view.WindowRows > 0 ? st.view.WindowRows : R;
   const bool rewrap = st.view.WordWrap && !st.view.DbaseMode && st.view.WindowWidth != W;
@@ -246,9 +266,15 @@ void FitViewToScreen(const Context& st) {
   }
 }
 
+std::string CaptureSeparator(bool utf8) {
+  std::string rule;
+  for (int i = 0; i < 80; ++i) rule += utf8 ? "\xE2\x96\x80" : "\xDF";
+  return rule + "\r\n";
+}
+
 int EolCharFor(std::string_view fileEolChar, std::string_view extension) {
-  const std::string list = "," + Lower(fileEolChar) + ",";
-  const std::string key = "," + Lower(extension) + ":";
+  const std::string list = "," + dos::LowerAscii(fileEolChar) + ",";
+  const std::string key = "," + dos::LowerAscii(extension) + ":";
   const size_t at = list.find(key);
   if (at == std::string::npos) return -1;
   size_t p = at + key.size();
@@ -276,7 +302,7 @@ void OpenViewFile(const Context& st) {
   st.view.LinesInBlock = 0;
   const std::string ext = run::FileExtension(st.file.FileName);
   const int mapped = EolCharFor(st.cfg.FileEOLChar, ext);
-  st.view.DbaseMode = Lower(ext) == "dbf";
+  st.view.DbaseMode = dos::LowerAscii(ext) == "dbf";
   if (!st.view.DbaseMode && mapped >= 0) st.view.EolChar = static_cast<uint8_t>(mapped);
 
   std::string path = st.file.FileName, attributeFile = st.file.FileName;
@@ -286,18 +312,21 @@ void OpenViewFile(const Context& st) {
     path = st.cfg.WorkDir1 + st.file.FileName;
     attributeFile = st.file.ChosenPath;
   }
-  StartCapture(st);
+  bool separatorDue = false;
+  StartCapture(st, &separatorDue);
   if (!st.view.DbaseMode && IsCompressedName(st.file.FileName)) {
     path = UnpackForView(st, path);
     if (path.empty()) {
-      st.file.HaveFile = -27;
+      WriteCaptureSeparator(st, &separatorDue, false);
+      st.file.HaveFile = cfg::kOpenFailed;
       return;
     }
   }
 
   if (st.view.DbaseMode) {
+    WriteCaptureSeparator(st, &separatorDue, false);
     if (OpenDbaseView(st, path)) {
-      st.file.HaveFile = 1;
+      st.file.HaveFile = cfg::kFileOpen;
       return;
     }
     st.view.DbaseMode = false;
@@ -309,8 +338,9 @@ void OpenViewFile(const Context& st) {
   st.view.ReadOnly = dos::GetAttributes(attributeFile, &attributes) == 0 && (attributes & dos::kAttrReadOnly);
   dos::Handle h = -1;
   if (const int err = dos::Open(path, dos::kRead, &h); err != 0) {
+    WriteCaptureSeparator(st, &separatorDue, false);
     ui::ShowMessage(st.cfg, dos::RuntimeErrorNumber(err));
-    st.file.HaveFile = -27;
+    st.file.HaveFile = cfg::kOpenFailed;
     return;
   }
   st.view.ViewFileNo = h;
@@ -322,44 +352,80 @@ void OpenViewFile(const Context& st) {
     st.view.SingleBlock = true;
   }
 
+  // Straight into the hex view when asked, or for a binary file when the setting
+  // says so: no line count is taken for it.
+  st.view.HexMode = st.view.HexUncounted = false;
+  if (dos::LowerAscii(st.cfg.BinaryView) == "hex" && !st.view.HexWanted && size > 0) ReadBlockBytes(st, nullptr, true);
+  if (st.view.HexWanted || (dos::LowerAscii(st.cfg.BinaryView) == "hex" && size > 0 &&
+                            LooksBinary(std::string_view(st.view.Block.data(), static_cast<size_t>(st.view.BlockBytes))))) {
+    WriteCaptureSeparator(st, &separatorDue, false);
+    st.view.TotalLines = 0;
+    st.view.HexUncounted = true;
+    EnterHexView(st);
+    DrawStatusLine(st);
+    ui::ClearRect(2, 2, ViewRows() + 1, ViewWidth() + 1, st.cfg.TextColor);
+    st.file.HaveFile = cfg::kFileOpen;
+    return;
+  }
+
   // A file of this system ends its lines with LF alone: shown with LF as its
   // end-of-line when nothing is configured for its extension and its first block
   // holds LF but no CR.
   if (mapped < 0 && size > 0) {
-    ReadBlockBytes(st);
+    ReadBlockBytes(st, nullptr, true);
     const std::string_view head(st.view.Block.data(), static_cast<size_t>(st.view.BlockBytes));
     if (head.find('\n') != std::string_view::npos && head.find('\r') == std::string_view::npos)
+      st.view.EolChar = 10;
+    // A first line longer than the block: the first line end after it decides.
+    else if (head.find_first_of("\r\n") == std::string_view::npos && FirstLineEnd(h, st.view.BlockBytes) == '\n')
       st.view.EolChar = 10;
   }
   // The first block decides whether the text is UTF-8 (unless the setting does).
   st.view.Utf8 = false;
   if (size > 0) {
-    if (mapped >= 0) ReadBlockBytes(st);
+    if (mapped >= 0) ReadBlockBytes(st, nullptr, true);
     st.view.Utf8 = ShowsAsUtf8(st.cfg.TextEncoding,
                                std::string_view(st.view.Block.data(), static_cast<size_t>(st.view.BlockBytes)),
                                st.view.BlockBytes >= size);
   }
+  WriteCaptureSeparator(st, &separatorDue, st.view.Utf8);
 
-  int64_t count;
-  if (st.view.EolChar == 13 && !st.view.WordWrap) count = FastCrCount(h);
-  else if (st.view.EolChar == 13) count = CountFileLines(path, W, st.cfg.TabSpaces, "\r\n", st.view.Utf8);
-  else count = CountFileLines(path, st.view.WordWrap ? W : 0, st.cfg.TabSpaces,
-                              std::string(1, static_cast<char>(st.view.EolChar)), st.view.Utf8);
-  if (count < 0) {
-    ui::ShowMessage(st.cfg, 70);
-    count = 0;
+  st.view.ViewPath = path;
+  // A compressed file whose rest is still being unpacked is counted once it is all there.
+  if (UnpackPending(st)) {
+    st.view.SingleBlock = false;
+    st.view.TotalLines = kCountUnknown;
+  } else {
+    CountViewLines(st);
   }
-  st.view.TotalLines = Clamp32(count);
 
   st.view.Block.assign(static_cast<size_t>(st.view.BlockSize), ' ');
   DrawStatusLine(st);
-  ui::ClearRect(2, 2, ViewRows() + 1, ViewWidth() + 1, st.cfg.TextColor);
+  ui::ClearInsideFrame(st.cfg);
   LoadBlock(st);
-  st.file.HaveFile = 1;
+  st.file.HaveFile = cfg::kFileOpen;
+  ShowUnpackMessage(st);
+}
+
+void FinishArrivingView(const Context& st) {
+  if (!UnpackPending(st)) return;
+  TakeUnpackResult(st);
+  if (st.view.ViewFileNo < 0) return;
+  int64_t size = 0;
+  dos::FileSize(st.view.ViewFileNo, &size);
+  st.view.FileSize = size;
+  CountViewLines(st);
+  // The block was made from a file still growing: made again from the whole one.
+  const int32_t top = st.view.Top, bottom = st.view.BottomLine;
+  LoadBlock(st);
+  if (st.view.TotalLines >= ViewRows()) st.view.Top = top, st.view.BottomLine = bottom;
+  DrawStatusLine(st);
   ShowUnpackMessage(st);
 }
 
 void CloseViewFile(const Context& st) {
+  st.view.Unpacking.reset();
+  StopLineCount(st);
   if (st.view.DbaseMode || st.view.Dbf.IsOpen()) {
     dbase::CloseDbf(&st.view.Dbf);
     UseDisplayCodePage(437);
@@ -369,6 +435,7 @@ void CloseViewFile(const Context& st) {
   st.view.ViewFileNo = -1;
   st.view.DbaseMode = false;
   st.view.Utf8 = false;
+  st.view.HexMode = false;
   st.view.Lines.assign(1, std::string());
   st.view.WrapMarks.assign(1, 0);
   st.view.Block.clear();
@@ -382,6 +449,10 @@ void ApplyPendingTopShift(const Context& st) {
 }
 
 void DrawViewWindow(const Context& st) {
+  if (st.view.HexMode) {
+    DrawHexWindow(st);
+    return;
+  }
   const int R = ViewRows(), W = ViewWidth();
   con::Active().SetCursor(2, 2);
   if (st.view.Utf8 && !st.view.DbaseMode) {
@@ -402,22 +473,22 @@ void DrawViewWindow(const Context& st) {
 void NavigateView(const Context& st, int command) {
   const int R = ViewRows(), W = ViewWidth();
   switch (command) {
-    case kLeft:
+    case ui::kKeyLeft:
       if (st.view.HorizOffset >= 2) --st.view.HorizOffset;
       return;
-    case kRight:
+    case ui::kKeyRight:
       st.view.HorizOffset = ClampOffset(int64_t{st.view.HorizOffset} + 1);
       return;
-    case kCtrlHome:
+    case ui::kKeyCtrlHome:
       st.view.HorizOffset = 1;
       return;
-    case kCtrlLeft:
+    case ui::kKeyCtrlLeft:
       st.view.HorizOffset = ClampOffset(int64_t{st.view.HorizOffset} - W);
       return;
-    case kCtrlRight:
+    case ui::kKeyCtrlRight:
       st.view.HorizOffset = ClampOffset(int64_t{st.view.HorizOffset} + W);
       return;
-    case kCtrlEnd: {
+    case ui::kKeyCtrlEnd: {
       size_t longest = 0;
       for (int i = 0; i < R; ++i) {
         const std::string& row = ViewRow(st, int64_t{st.view.Top} + i);
@@ -426,7 +497,8 @@ void NavigateView(const Context& st, int command) {
       if (longest > static_cast<size_t>(W)) st.view.HorizOffset = ClampOffset(static_cast<int64_t>(longest) - W + 1);
       return;
     }
-    case kWordWrap:
+    case ui::kKeyBackspace:  // word wrap on/off
+      NeedUnpacked(st);
       ToggleWordWrap(st);
       return;
     default:
@@ -436,13 +508,20 @@ void NavigateView(const Context& st, int command) {
     NavigateDbase(st, command);
     return;
   }
+  // Up and down move through the whole file of a compressed one: it is waited for.
+  NeedUnpacked(st);
+  // A move that may reach the file's end waits for the count; others need it not.
+  if (LineCountPending(st) && !TakeLineCount(st)) {
+    const int step = command == ui::kKeyDown ? 1 : command == ui::kKeyPgDn ? R : 0;
+    if (command == ui::kKeyEnd || (step > 0 && int64_t{st.view.BottomLine} + step >= LinesKnown(st))) NeedLineCount(st);
+  }
   switch (command) {
-    case kDown: TextDown(st, 1); break;
-    case kPgDn: TextDown(st, R); break;
-    case kUp: TextUp(st, 1); break;
-    case kPgUp: TextUp(st, R); break;
-    case kHome: TextHome(st); break;
-    case kEnd: TextEnd(st); break;
+    case ui::kKeyDown: TextDown(st, 1); break;
+    case ui::kKeyPgDn: TextDown(st, R); break;
+    case ui::kKeyUp: TextUp(st, 1); break;
+    case ui::kKeyPgUp: TextUp(st, R); break;
+    case ui::kKeyHome: TextHome(st); break;
+    case ui::kKeyEnd: TextEnd(st); break;
     default: break;
   }
 }

@@ -32,6 +32,10 @@ int main(int argc, char** argv) {
   else if (ext == "pcx") rc = imaging::LoadPcx(path, image, rgb);
   else if (ext == "tga") rc = imaging::LoadTga(path, rgb);
   else if (ext == "tif" || ext == "tiff") rc = imaging::LoadTif(path, image, rgb);
+  else if (ext == "png") rc = imaging::LoadPng(path, image, rgb);
+  else if (ext == "jpg" || ext == "jpeg" || ext == "jpe") rc = imaging::LoadJpeg(path, image, rgb);
+  else if (ext == "webp") rc = imaging::LoadWebp(path, rgb);
+  else if (ext == "bmp") rc = imaging::LoadBmp(path, image, rgb);
   else {
     std::fprintf(stderr, "image_dump: unknown type '%s'\n", ext.c_str());
     return 2;
@@ -41,7 +45,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const bool planes = !rgb.Empty();
-  const int w = planes ? rgb.red.width : image.width, h = planes ? rgb.red.height : image.height;
+  const imaging::ImageArea& area = planes ? rgb.red.area : image.area;
+  const int w = area.Width(), h = area.Height();
   std::printf("P6\n%d %d\n255\n", w, h);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {

@@ -133,10 +133,20 @@ def unicode_path(extra, raw):
     return None
 
 
+def c1_controls(raw):
+    """True when the name holds a C1 control: U+0080 to U+009F in UTF-8, or a byte
+    0x80 to 0x9F in a name that is no UTF-8."""
+    try:
+        return any(0x80 <= ord(ch) <= 0x9F for ch in raw.decode("utf-8"))
+    except UnicodeDecodeError:
+        return any(0x80 <= c <= 0x9F for c in raw)
+
+
 def sanitised(raw):
     """Names the shared member-name check refuses or rewrites."""
     return (not raw or raw.startswith(b"/") or b":" in raw or b"\\" in raw
-            or any(c < 0x20 or c == 0x7F for c in raw) or b".." in raw.split(b"/"))
+            or any(c < 0x20 or c == 0x7F for c in raw) or c1_controls(raw)
+            or b".." in raw.split(b"/"))
 
 
 def multi_part(path):

@@ -1,7 +1,8 @@
 """Archives of the kinds no classic archiver writes (a tar.gz, a 7z, a Debian package),
 made here by Debian's own tools, in the archive browser of a real terminal: they are
-listed, a member is viewed, CTRL+U extracts it byte for byte, and DELETE and an edited
-member's update are refused with a message while the archive stays as it was."""
+listed, a member is viewed, CTRL+U extracts it byte for byte; DELETE takes a member out
+of the tar.gz and the 7z (which are written too, by a rewrite), and is refused with a
+message for the Debian package, which stays as it was."""
 import os
 import shutil
 import subprocess
@@ -66,7 +67,7 @@ class ReadOnlyArchives(unittest.TestCase):
 
     def test_browse_view_extract_and_refuse_changes(self):
         self.make()
-        before = {n: self.read(n) for n in ("t.tar.gz", "t.7z", "p.deb")}
+        before = {n: self.read(n) for n in ("p.deb",)}
         t = Terminal([DROVER], cwd=self.dir)
         self.addCleanup(t.close)
         t.wait_for(" Press ENTER To Select File", row=25)
@@ -97,21 +98,33 @@ class ReadOnlyArchives(unittest.TestCase):
                 t.wait_for(" Press ENTER To Select File", row=25)
                 self.assertEqual(self.read("beta.bin"), BETA)
                 os.remove(os.path.join(self.dir, "beta.bin"))
-                # DELETE is refused with a message
+                # DELETE rewrites the archive without the member; the other stays whole
                 t.send_keys("Delete")
                 t.wait_for(" Delete [Y/n]?", row=25)
                 t.send_text("y")
-                t.wait_for(" Not Supported For This Archive Type", row=25)
-                t.send_keys("Escape")
-                t.wait_until(lambda: "beta     bin " in self.entries(t), "the list again")
+                t.wait_until(lambda: "beta     bin " not in self.entries(t) and
+                             "alpha    txt " in self.entries(t), "the list without beta")
                 t.send_keys("Escape")
                 t.wait_for(" DOS ", row=3)
+                listed = subprocess.run(["bsdtar" if have("bsdtar") else "7z", "-tf" if have("bsdtar") else "l",
+                                         os.path.join(self.dir, name)], capture_output=True, timeout=60).stdout
+                self.assertIn(b"alpha.txt", listed)
+                self.assertNotIn(b"beta.bin", listed)
         # A Debian package lists its three members; its data tarball opens a second level.
         t.wait_until(lambda: any(e.startswith("p ") and e[9:12] == "deb" for e in self.entries(t)), "p.deb")
         self.go_to(t, next(e for e in self.entries(t) if e.startswith("p ") and e[9:12] == "deb"))
         t.send_keys("Enter")
         t.wait_for(" ARCHIVE ", row=3)
         t.wait_until(lambda: len([e for e in self.entries(t) if e.strip()]) == 4, "three members")
+        # DELETE is refused with a message for a kind only read here
+        self.go_to(t, next(e for e in self.entries(t)[1:] if e.strip() and not e.startswith("data")))
+        t.send_keys("Delete")
+        t.wait_for(" Delete [Y/n]?", row=25)
+        t.send_text("y")
+        t.wait_for(" Not Supported For This Archive Type", row=25)
+        t.send_keys("Escape")
+        t.wait_for(" Press ENTER To Select File", row=25)
+        t.wait_until(lambda: len([e for e in self.entries(t) if e.strip()]) == 4, "the list again")
         data = next(e for e in self.entries(t) if e.startswith("data"))
         self.go_to(t, data)
         t.send_keys("Enter")

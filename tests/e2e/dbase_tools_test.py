@@ -114,6 +114,34 @@ class DbaseTools(unittest.TestCase):
         t.send_keys("C-q")
         t.wait_exit()
 
+    def test_pack_asks_before_it_replaces_a_file_of_the_users(self):
+        bak = os.path.join(self.docs, "people.bak")
+        with open(bak, "wb") as f:
+            f.write(b"my own notes")
+        before = read(self.table)
+        t = self.start("people.dbf")
+        t.wait_for(" 1/4 ", row=1)
+        self.edit(t, "1s/<< >>/<<->>/\n", " [DELETED] 1/4 ")
+        deleted = read(self.table)
+        # ENTER keeps the file; the backup the pack needs cannot be made, so no pack.
+        t.send_keys("C-k")
+        t.wait_for(" PEOPLE.BAK Exists.  Replace It [y/N]?", row=25)
+        t.send_keys("Enter")
+        t.wait_for("Menu", row=25)
+        t.wait_for(" [DELETED] 1/4 ", row=1)
+        self.assertEqual(read(bak), b"my own notes")
+        self.assertEqual(read(self.table), deleted)
+        self.assertNotEqual(deleted, before)
+        # Y replaces it: the pack runs and its backup is gone afterwards.
+        t.send_keys("C-k")
+        t.wait_for(" PEOPLE.BAK Exists.  Replace It [y/N]?", row=25)
+        t.send_keys("y")
+        t.wait_for(" 1/3 ", row=1)
+        self.assertEqual(table_rows(self.table)[0][0], ("JONES", "NY", 41))
+        self.assertEqual(sorted(os.listdir(self.docs)), ["people.dbf"])
+        t.send_keys("C-q")
+        t.wait_exit()
+
     def test_information_window(self):
         t = self.start("people.dbf")
         before = t.lines()

@@ -1,7 +1,7 @@
 """The image viewer from the directory list in a real terminal, for every image type it
 opens and every save key: ENTER on a .pcx, .tga, .tif or .bif file shows it; F2 to F8
-write files that ImageMagick reads with the expected pixels; the name typed becomes the
-next default and its directory comes back to the list for the next image; a saved file
+write files that ImageMagick, Pillow and netpbm read with the expected pixels; the name
+typed becomes the next default and its directory comes back to the list for the next image; a saved file
 opens in the viewer again."""
 import os
 import shutil
@@ -37,6 +37,18 @@ def hex_rgb(text):
     return tuple(int(text[i:i + 2], 16) for i in (0, 2, 4)) if len(text) == 6 else (-1, -1, -1)
 
 
+def parse_ppm(data):
+    """(width, height, pixel(x, y)) of a binary 8-bit PPM, or None."""
+    fields = data.split(None, 4)
+    if len(fields) < 5 or fields[0] != b"P6" or fields[3] != b"255":
+        return None
+    w, h = int(fields[1]), int(fields[2])
+    body = data[len(data) - 3 * w * h:]
+    if len(body) != 3 * w * h:
+        return None
+    return w, h, lambda x, y: tuple(body[3 * (y * w + x):3 * (y * w + x) + 3])
+
+
 class ImageSaving(unittest.TestCase):
     def setUp(self):
         self.root = tempfile.mkdtemp(prefix="drover-save-")
@@ -61,6 +73,9 @@ class ImageSaving(unittest.TestCase):
         self.magick(quad + ["-type", "Palette", "quad.gif"])
         self.magick(quad + ["-type", "Palette", "quad.pcx"])
         self.magick(quad + ["-type", "TrueColor", "-depth", "8", "rgb.tif"])
+        # Today's formats; the WebP file's long extension shows as an alias in the list.
+        for name in ("quad.png", "quad.jpg", "quad.bmp", "quad.webp"):
+            self.magick(quad + ["-quality", "95", name])
         # TARGA upright from the top row, so no reader has to guess the origin.
         header = bytes([0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 40, 0, 30, 0, 24, 0x20])
         rows = b"".join(bytes(RGB[self.quadrant(x, y)][::-1]) for y in range(30) for x in range(40))
@@ -86,6 +101,11 @@ class ImageSaving(unittest.TestCase):
 
     def open_entry(self, t, name):
         entries = [line[62:75] for line in t.lines()[3:20]]
+        if name not in entries and "*" in name:  # an alias: its stem and extension
+            stem, ext = name.split("*")
+            found = [e for e in entries if e.startswith(stem) and e.endswith(ext)]
+            self.assertTrue(found, "no %s in %r" % (name, entries))
+            name = found[0]
         t.send_keys("Home", *(["Down"] * entries.index(name)), "Enter")
 
     def fitted_quadrants(self, t, colours=RGB):
@@ -116,10 +136,31 @@ class ImageSaving(unittest.TestCase):
                               "-depth", "8", "txt:-"], capture_output=True, text=True).stdout
         return colour_name(tuple(int(v) for v in out.split("(")[-1].split(")")[0].split(",")[:3]))
 
+    NETPBM = {".gif": "giftopnm", ".pcx": "pcxtoppm", ".tga": "tgatoppm", ".tif": "tifftopnm",
+              ".png": "pngtopnm", ".jpg": "jpegtopnm"}
+
+    def peer_pictures(self, path):
+        """(peer, (w, h, pixel(x, y)) or None) for Pillow and netpbm, each as a PPM."""
+        out = []
+        pil = ("import sys\nfrom PIL import Image\n"
+               "sys.stdout.buffer.write(b'P6 %d %d 255\\n' % Image.open(sys.argv[1]).size)\n"
+               "sys.stdout.buffer.write(Image.open(sys.argv[1]).convert('RGB').tobytes())\n")
+        python = "/usr/bin/python3" if os.path.exists("/usr/bin/python3") else "python3"
+        if subprocess.run([python, "-c", "import PIL"], capture_output=True).returncode != 0:
+            self.skipTest("Pillow (python3-pil) is not installed")
+        out.append(("Pillow", parse_ppm(subprocess.run([python, "-c", pil, path], capture_output=True).stdout)))
+        tool = self.NETPBM[os.path.splitext(path)[1]]
+        if shutil.which(tool) is None:
+            self.skipTest("netpbm is not installed")
+        pnm = subprocess.run([tool, path], capture_output=True).stdout
+        out.append(("netpbm", parse_ppm(subprocess.run(["ppmtoppm"], input=pnm, capture_output=True).stdout)))
+        return out
+
     def test_every_type_opens_from_the_list(self):
         for adapter in ("vesa", "vga"):  # 24-bit pictures in HiColor, and reduced to 256
             t = self.start(adapter)
-            for name in ("quad     gif ", "quad     pcx ", "quad     tga ", "rgb      tif "):
+            for name in ("quad     gif ", "quad     pcx ", "quad     tga ", "rgb      tif ", "quad     png ",
+                         "quad     jpg ", "quad     bmp ", "qua~*web "):
                 with self.subTest(adapter=adapter, name=name):
                     self.open_entry(t, name)
                     self.fitted_quadrants(t)
@@ -133,6 +174,41 @@ class ImageSaving(unittest.TestCase):
             self.fitted_quadrants(t, {n: (g, g, g) for n, g in GREY.items()})
             t.send_keys("C-q")
             t.wait_exit()
+
+    def test_todays_formats_saved_as_tiff_and_png(self):
+        """F8 (24-bit TIFF), F9 (PNG) and F10 (JPEG) of pictures in today's formats hold
+        the original's pixels; every peer opens them."""
+        t = self.start()
+        out = os.path.join(self.docs, "out")
+        for n, source in enumerate(("quad     png ", "quad     jpg ", "qua~*web ")):
+            with self.subTest(source=source):
+                # The reply carried the directory typed back: later names start there.
+                # (The WebP file's default is its alias, "qua~XXXX".)
+                first = "quad.tif" if n == 0 else "out\\quad.tif" if n == 1 else "out\\qua~"
+                self.open_entry(t, source)
+                self.fitted_quadrants(t)
+                dims = " %s Image Dimensions: 40x30"
+                self.ask(t, "F8", [(dims % "TIF", None), (" TIF Name: " + first, "out\\t8.tif")])
+                self.ask(t, "F9", [(dims % "PNG", None), (" PNG Name: out\\t8.png", "out\\p9.png")])
+                self.ask(t, "F10", [(dims % "JPEG", None), (" JPEG Quality (1 to 100): 90", None),
+                                    (" JPEG Name: out\\p9.jpg", "out\\j10.jpg")])
+                t.wait_until(lambda: os.path.exists(os.path.join(out, "j10.jpg")), "the JPEG file")
+                t.send_keys("Escape")
+                t.wait_for(LIST_PROMPT, row=25)
+                for name, kind in (("t8.tif", "TIFF"), ("p9.png", "PNG"), ("j10.jpg", "JPEG")):
+                    path = os.path.join(out, name)
+                    size = subprocess.run(["identify", "-format", "%m %wx%h", path], capture_output=True,
+                                          text=True).stdout
+                    self.assertEqual(size, "%s 40x30" % kind, name)
+                    for qx, qy in ((0, 0), (39, 0), (0, 29), (39, 29), (19, 14)):
+                        self.assertEqual(self.pixel(path, qx, qy), self.quadrant(qx, qy), "%s at %d,%d" % (name, qx, qy))
+                    for peer, ppm in self.peer_pictures(path):
+                        self.assertIsNotNone(ppm, "%s refuses %s" % (peer, name))
+                        self.assertEqual(colour_name(ppm[2](30, 20)), "yellow", "%s in %s" % (name, peer))
+                for name in ("t8.tif", "p9.png", "j10.jpg"):
+                    os.remove(os.path.join(out, name))
+        t.send_keys("C-q")
+        t.wait_exit()
 
     def test_every_save_key_and_the_default_names(self):
         t = self.start()
@@ -167,6 +243,15 @@ class ImageSaving(unittest.TestCase):
                 for qx, qy in ((0, 0), (w - 1, 0), (0, h - 1), (w - 1, h - 1), (w // 2 - 1, h // 2 - 1)):
                     self.assertEqual(self.pixel(path, qx, qy), self.quadrant(qx * 40 // w, qy * 30 // h),
                                      "%s at %d,%d" % (name, qx, qy))
+            # The other readers a user may have: Pillow and netpbm.
+            for peer, ppm in self.peer_pictures(path):
+                with self.subTest(name=name, peer=peer):
+                    self.assertIsNotNone(ppm, "%s refuses %s" % (peer, name))
+                    pw, ph, px = ppm
+                    self.assertEqual((pw, ph), (w, h))
+                    for qx, qy in ((0, 0), (w - 1, 0), (0, h - 1), (w - 1, h - 1)):
+                        self.assertEqual(colour_name(px(qx, qy)), self.quadrant(qx * 40 // w, qy * 30 // h),
+                                         "%s at %d,%d in %s" % (name, qx, qy, peer))
         with open(os.path.join(out, "g89.gif"), "rb") as f:
             gif = f.read()
         self.assertTrue(gif.startswith(b"GIF89a"))

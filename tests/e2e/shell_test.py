@@ -84,7 +84,11 @@ class Shell(unittest.TestCase):
         t.wait_for(" Press ESC To Cancel", row=25)
         self.assertIn("M E N U", t.lines()[4])
         t.send_keys("End")
-        t.wait_for("CTRL+RIGHT CURSOR .... Page view window to the right.", row=20)
+        # The page of the added commands ends the help; the last line before it is
+        # one line up.
+        t.wait_for("LETTERS .............. Go to the next entry starting with them.", row=20)
+        t.send_keys("Up")
+        t.wait_for("CTRL+RIGHT CURSOR .... Page view window to the right.", row=5)
         t.send_keys("Escape")
         t.wait_until(lambda: t.lines() == before, "the screen to come back")
 

@@ -21,10 +21,15 @@ LONG_MEMBER = "A long member name with spaces.txt"
 UNICODE_MEMBER = "Ünïcode naïve member.txt"
 
 
-def box(rows, cols, width):
-    """The list box for items `width` columns wide: (top, left, bottom, right), 1-based."""
+# The size and date columns the directory list adds beside the names on a wide screen.
+DETAILS = 29
+
+
+def box(rows, cols, width, details=0):
+    """The list box for names `width` columns wide (and `details` columns more):
+    (top, left, bottom, right), 1-based."""
     right = cols - 4
-    return 3, max(5, right - 1 - max(width, 13)), rows - 4, right
+    return 3, max(5, right - 1 - max(width, 13) - details), rows - 4, right
 
 
 class WholeTerminalLists(unittest.TestCase):
@@ -44,27 +49,28 @@ class WholeTerminalLists(unittest.TestCase):
         return t
 
     @staticmethod
-    def items(t, rows, cols, width):
-        top, left, bottom, _ = box(rows, cols, width)
+    def items(t, rows, cols, width, details=0):
+        top, left, bottom, _ = box(rows, cols, width, details)
         return [line[left:left + width] for line in t.lines()[top:bottom - 1]]
 
     @staticmethod
-    def highlighted(t, rows, cols, width):
+    def highlighted(t, rows, cols, width, details=0):
         """The 1-based row in the box of the highlighted item (cyan background), 0 for none."""
-        top, left, bottom, _ = box(rows, cols, width)
+        top, left, bottom, _ = box(rows, cols, width, details)
         screen = t.cells().buffer
         for i in range(top, bottom - 1):
             if screen[i][left].bg == "cyan":
                 return i - top + 1
         return 0
 
-    def go_to(self, t, rows, cols, width, text):
-        t.wait_until(lambda: any(i.startswith(text) for i in self.items(t, rows, cols, width)), "%r listed" % text)
-        want = next(n for n, i in enumerate(self.items(t, rows, cols, width)) if i.startswith(text)) + 1
-        while self.highlighted(t, rows, cols, width) != want:
-            before = self.highlighted(t, rows, cols, width)
+    def go_to(self, t, rows, cols, width, text, details=0):
+        t.wait_until(lambda: any(i.startswith(text) for i in self.items(t, rows, cols, width, details)),
+                     "%r listed" % text)
+        want = next(n for n, i in enumerate(self.items(t, rows, cols, width, details)) if i.startswith(text)) + 1
+        while self.highlighted(t, rows, cols, width, details) != want:
+            before = self.highlighted(t, rows, cols, width, details)
             t.send_keys("Down" if before < want else "Up")
-            t.wait_until(lambda: self.highlighted(t, rows, cols, width) != before, "the highlight moved")
+            t.wait_until(lambda: self.highlighted(t, rows, cols, width, details) != before, "the highlight moved")
         return want
 
     @staticmethod
@@ -76,8 +82,8 @@ class WholeTerminalLists(unittest.TestCase):
                 files.append(f.read())
         return files
 
-    def check_layout(self, t, rows, cols, width, title):
-        top, left, bottom, right = box(rows, cols, width)
+    def check_layout(self, t, rows, cols, width, title, details=0):
+        top, left, bottom, right = box(rows, cols, width, details)
         lines = t.lines()
         self.assertEqual(lines[top - 1][left - 1], "╒", t.numbered(lines))
         self.assertEqual(lines[top - 1][right - 1], "╕", t.numbered(lines))
@@ -90,13 +96,13 @@ class WholeTerminalLists(unittest.TestCase):
     def test_the_directory_list_at_120x40_shows_host_names_and_enter_opens_the_right_file(self):
         t = self.start(40, 120)
         width = len(LONG_FILE) + 2          # the name, the mark column and the tag column
-        t.wait_until(lambda: LONG_FILE + "  " in self.items(t, 40, 120, width), "the long name in full")
-        self.check_layout(t, 40, 120, width, " DOS ")
-        items = self.items(t, 40, 120, width)
+        t.wait_until(lambda: LONG_FILE + "  " in self.items(t, 40, 120, width, DETAILS), "the long name in full")
+        self.check_layout(t, 40, 120, width, " DOS ", DETAILS)
+        items = self.items(t, 40, 120, width, DETAILS)
         self.assertIn(UNICODE_FILE.ljust(width), items)
-        self.assertIn(LONG_DIR.upper().ljust(width), items)
+        self.assertIn(LONG_DIR.ljust(width), items)  # as it is on disk
         self.assertIn("readme".ljust(width), items)
-        self.go_to(t, 40, 120, width, LONG_FILE)
+        self.go_to(t, 40, 120, width, LONG_FILE, DETAILS)
         t.wait_until(lambda: t.lines()[38].rstrip().endswith("  " + LONG_FILE), "its host name on the path line")
         t.send_keys("Enter")
         t.wait_for("the long file's text")
@@ -115,7 +121,7 @@ class WholeTerminalLists(unittest.TestCase):
         for name in (LONG_MEMBER, UNICODE_MEMBER, "short.txt"):
             os.remove(os.path.join(work, name))
         t = self.start(40, 120, cwd=work)
-        self.go_to(t, 40, 120, 13, "pack     zip ")
+        self.go_to(t, 40, 120, 13, "pack     zip ", DETAILS)
         t.send_keys("Enter")
         width = len(LONG_MEMBER) + 2
         t.wait_until(lambda: UNICODE_MEMBER.ljust(width) in self.items(t, 40, 120, width), "the full names")
@@ -159,10 +165,10 @@ class WholeTerminalLists(unittest.TestCase):
         for rows, cols in ((40, 120), (30, 100)):
             t.resize(rows, cols)
             t.wait_until(lambda: len(t.lines()) == rows and t.lines()[rows - 3][cols - 1:] == "┘"
-                         and LONG_FILE + "  " in self.items(t, rows, cols, width),
+                         and LONG_FILE + "  " in self.items(t, rows, cols, width, DETAILS),
                          "the list laid out at %dx%d" % (rows, cols))
-            self.check_layout(t, rows, cols, width, " DOS ")
-            self.assertEqual(self.highlighted(t, rows, cols, width), row)
+            self.check_layout(t, rows, cols, width, " DOS ", DETAILS)
+            self.assertEqual(self.highlighted(t, rows, cols, width, DETAILS), row)
             self.assertTrue(t.lines()[rows - 2].rstrip().endswith("  " + LONG_FILE))
         t.resize(25, 80)
         t.wait_until(lambda: t.lines() == small, "the 80x25 list again")

@@ -15,6 +15,11 @@ struct ReaderDeleter {
 };
 using Reader = std::unique_ptr<archive, ReaderDeleter>;
 
+std::string& Passphrase() {
+  static std::string password;
+  return password;
+}
+
 std::string ErrorOf(archive* a, const char* fallback) {
   const char* s = archive_error_string(a);
   return s && *s ? s : fallback;
@@ -36,6 +41,8 @@ std::string Open(const std::string& hostPath, Reader* out) {
   archive_read_support_format_iso9660(a.get());
   archive_read_support_format_ar(a.get());
   archive_read_support_format_xar(a.get());
+  archive_read_support_format_zip(a.get());
+  if (!Passphrase().empty()) archive_read_add_passphrase(a.get(), Passphrase().c_str());
   if (archive_read_open_filename(a.get(), hostPath.c_str(), 64 * 1024) != ARCHIVE_OK)
     return ErrorOf(a.get(), "cannot open the archive");
   *out = std::move(a);
@@ -45,6 +52,16 @@ std::string Open(const std::string& hostPath, Reader* out) {
 bool IsDirEntry(archive_entry* e) { return archive_entry_filetype(e) == AE_IFDIR; }
 
 }  // namespace
+
+void SetPassphrase(const std::string& password) { Passphrase() = password; }
+
+archive* OpenForReading(const std::string& hostPath, std::string* error) {
+  Reader a;
+  *error = Open(hostPath, &a);
+  return error->empty() ? a.release() : nullptr;
+}
+
+bool CanDecrypt(const std::string& format) { return format == "Zip"; }
 
 std::string FormatLabel(int fmt) {
   switch (fmt & ARCHIVE_FORMAT_BASE_MASK) {
@@ -57,6 +74,7 @@ std::string FormatLabel(int fmt) {
     case ARCHIVE_FORMAT_ISO9660: return "ISO";
     case ARCHIVE_FORMAT_AR: return "Ar";
     case ARCHIVE_FORMAT_XAR: return "Xar";
+    case ARCHIVE_FORMAT_ZIP: return "Zip";
     default: return "Other";
   }
 }

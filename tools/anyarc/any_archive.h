@@ -8,7 +8,13 @@
 #include <string>
 #include <vector>
 
+struct archive;
+
 namespace anyarc {
+
+// A libarchive reader over the file, taking every kind read here (and the password
+// given); free it with archive_read_free. nullptr with *error.
+struct archive* OpenForReading(const std::string& hostPath, std::string* error);
 
 struct Member {
   std::string name;     // as stored, "/" separated
@@ -23,6 +29,11 @@ struct Contents {
   std::string format;   // "tar", "7z", ... as the listing's method column shows it
   std::vector<Member> members;
 };
+
+// The password libarchive is given for encrypted members (it decrypts ZIP members).
+void SetPassphrase(const std::string& password);
+// True when libarchive can decrypt members of this kind (the listing's format text).
+bool CanDecrypt(const std::string& format);
 
 // Lists the archive. "" or what is wrong ("not an archive of a known kind", ...).
 std::string ReadContents(const std::string& hostPath, Contents* out);

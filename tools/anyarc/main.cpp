@@ -1,17 +1,19 @@
 // The reader of the other archive kinds (tar and its compressed forms, 7z, rar, cab,
 // iso, cpio, .deb, .rpm). Takes the extractor's command lines of the ZIP programs:
 // "-v" lists in the same columns, "-t" tests, otherwise the named members (or all) are
-// extracted into the target directory; "-o" replaces existing files. These archives
-// are only read: there is no command that changes one.
+// extracted into the target directory; "-o" replaces existing files. "a" and "d" add
+// to and delete from the kinds libarchive writes (any_write_main.h).
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "any_archive.h"
 #include "any_listing.h"
+#include "any_write_main.h"
 #include "common/dos_args.h"
 #include "common/extractor_args.h"
 #include "common/extract_policy.h"
@@ -21,11 +23,13 @@ namespace {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: anyarc [-v|-t] [-o] [-d] archive [names | @list] [target\\]\n"
+               "usage: anyarc [-v|-t] [-o] [-d] [-s<password>] archive [names | @list] [target\\]\n"
                "  -v  list the members     -t  test the members\n"
                "  -o  overwrite existing files     -d  recreate the stored directories\n"
+               "  -h  extract under the members' own names (not the listing's short ones)\n"
+               "       anyarc a|d archive names | @list   (anyarc a alone tells more)\n"
                "Reads tar (also .gz, .bz2, .xz, .zst, .lz4), 7z, rar, cab, iso, cpio, .deb and .rpm\n"
-               "archives; they cannot be changed.\n");
+               "archives; writes tar (plain, .gz, .bz2, .xz, .zst), 7z, zip and cpio.\n");
 }
 
 std::string Shown(const std::string& s) { return tools::PrintableName(s); }
@@ -34,6 +38,9 @@ std::string Shown(const std::string& s) { return tools::PrintableName(s); }
 
 int main(int argc, char** argv) {
   tools::InitDosArgs();
+  if (argc >= 2 && (std::string(argv[1]) == "a" || std::string(argv[1]) == "d" || std::string(argv[1]) == "A" ||
+                    std::string(argv[1]) == "D"))
+    return anyarc::WriteMain(argc, argv);
   tools::ExtractorOptions opt;
   char bad = 0;
   if (!tools::ParseExtractorOptions(argc, argv, &opt, &bad)) {
@@ -42,8 +49,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   // -J's attribute masks change nothing: these formats carry no DOS attributes.
-  const bool list = opt.list, test = opt.test, overwrite = opt.overwrite, keepPaths = opt.keepPaths;
+  const bool list = opt.list, test = opt.test, overwrite = opt.overwrite, keepPaths = opt.keepPaths,
+             ownNames = opt.ownNames;
   const std::vector<std::string>& args = opt.args;
+  const std::string password = tools::ExtractorPassword(opt);
+  anyarc::SetPassphrase(password);
   if (args.empty()) {
     Usage();
     return 2;
@@ -108,11 +118,15 @@ int main(int argc, char** argv) {
         ++problems;
       }
     }
+  std::unordered_set<std::string> taken;  // own names given in this run (-h)
   error = anyarc::VisitMembers(archiveHost, wanted, [&](size_t i, const auto& read) {
     const anyarc::Member& m = contents.members[i];
-    if (m.encrypted || !m.regular) {
+    const bool decrypts = m.encrypted && anyarc::CanDecrypt(contents.format) && !password.empty();
+    if ((m.encrypted && !decrypts) || !m.regular) {
       std::fprintf(stderr, "anyarc: %s: %s, skipped\n", Shown(m.name).c_str(),
-                   m.encrypted ? "encrypted member, not supported" : "not a plain file (link or device)");
+                   !m.encrypted                        ? "not a plain file (link or device)"
+                   : anyarc::CanDecrypt(contents.format) ? "encrypted, give the password with -s<password>"
+                                                         : "encrypted, and this archive kind cannot be decrypted here");
       ++problems;
       return;
     }
@@ -123,7 +137,12 @@ int main(int argc, char** argv) {
       return;
     }
     std::string rel = outName[i];
-    if (keepPaths) {
+    if (ownNames && !keepPaths) {
+      std::string why;
+      rel = tools::OwnExtractName(m.name, outName[i], &taken, &why);
+      if (!why.empty())
+        std::fprintf(stderr, "anyarc: %s extracted as %s (%s)\n", Shown(m.name).c_str(), Shown(rel).c_str(), why.c_str());
+    } else if (keepPaths) {
       tools::SafeMemberPath safe = tools::SanitizeMemberName(m.name);
       if (safe.fixes) std::fprintf(stderr, "anyarc: warning: %s\n", tools::SanitizeWarning(m.name, safe).c_str());
       rel = safe.rel;
@@ -135,6 +154,8 @@ int main(int argc, char** argv) {
     if (!e.empty()) {
       if (refusal == extract::Refusal::kExists)
         std::fprintf(stderr, "anyarc: %s exists, not overwritten (use -o)\n", Shown(rel).c_str());
+      else if (m.encrypted)
+        std::fprintf(stderr, "anyarc: %s: wrong password or damaged data (%s)\n", Shown(m.name).c_str(), Shown(e).c_str());
       else
         std::fprintf(stderr, "anyarc: %s: %s\n", Shown(rel).c_str(), Shown(e).c_str());
       ++problems;

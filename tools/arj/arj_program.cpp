@@ -9,6 +9,7 @@
 #include "arj/arj_archive.h"
 #include "common/dos_args.h"
 #include "common/member_program.h"
+#include "common/crc32.h"
 #include "common/listing.h"
 #include "common/member_names.h"
 #include "common/sfx_stub.h"
@@ -145,6 +146,7 @@ struct Whole {
   int volume;
   const Member* member;
   uint64_t original, packed;
+  uint32_t crc;  // of the whole file: each part holds the CRC of its own piece
 };
 
 std::vector<Whole> WholeMembers(const std::vector<std::unique_ptr<Volume>>& volumes) {
@@ -160,13 +162,14 @@ std::vector<Whole> WholeMembers(const std::vector<std::unique_ptr<Volume>>& volu
           if (out[k].member->name == m.name && out[k].original == m.volumeOffset) {
             out[k].original += m.originalSize;
             out[k].packed += m.packedSize;
+            out[k].crc = tools::Crc32Combine(out[k].crc, m.crc, m.originalSize);
             if (m.flags & kVolumeFlag) next.push_back(k);
             break;
           }
         continue;
       }
       if (m.flags & kVolumeFlag) next.push_back(out.size());
-      out.push_back({static_cast<int>(v), &m, m.originalSize, m.packedSize});
+      out.push_back({static_cast<int>(v), &m, m.originalSize, m.packedSize, m.crc});
     }
     open = std::move(next);
   }
@@ -213,7 +216,7 @@ int List(const Options& o) {
     char stamp[32], crc[12];
     std::snprintf(stamp, sizeof stamp, "%02u-%02u-%02u %02u:%02u:%02u", ((d >> 9) + 80u) % 100u,
                   (d >> 5) & 15u, d & 31u, (t >> 11) & 31u, (t >> 5) & 63u, (t & 31u) * 2);
-    std::snprintf(crc, sizeof crc, "%08X", m.crc);
+    std::snprintf(crc, sizeof crc, "%08X", members[k].crc);
     std::string attr = std::string(m.accessMode & 0x20 ? "A" : "-") +
                        (m.accessMode & 0x02 ? "H" : "-") + (m.accessMode & 0x04 ? "S" : "-") +
                        (m.accessMode & 0x01 ? "R" : "W");

@@ -16,4 +16,8 @@ uint32_t Crc32(uint32_t crc, const void* data, size_t size) {
   return static_cast<uint32_t>(c);
 }
 
+uint32_t Crc32Combine(uint32_t first, uint32_t second, uint64_t secondSize) {
+  return static_cast<uint32_t>(crc32_combine64(first, second, static_cast<z_off64_t>(secondSize)));
+}
+
 }  // namespace tools

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "common/dos_args.h"
 #include "common/member_names.h"
@@ -37,6 +38,12 @@ bool ParseExtractorOptions(int argc, char** argv, ExtractorOptions* o, char* bad
         }
         if (!any) o->maskReadOnly = true;
         k = j - 1;
+      } else if (c == 'h' || c == 'H') {
+        o->ownNames = true;
+      } else if (c == 's' || c == 'S') {
+        o->hasPassword = true;
+        o->password = a.substr(k + 1);
+        break;
       } else if (c == 'v' || c == 'V') {
         o->list = true;
       } else if (c == 't' || c == 'T') {
@@ -54,6 +61,12 @@ bool ParseExtractorOptions(int argc, char** argv, ExtractorOptions* o, char* bad
     }
   }
   return true;
+}
+
+std::string ExtractorPassword(const ExtractorOptions& o) {
+  if (o.hasPassword) return o.password;
+  const char* p = std::getenv(kPasswordVariable);
+  return p ? p : "";
 }
 
 int ParseExtractorTargets(const char* program, const std::vector<std::string>& args, ExtractorTargets* out) {

@@ -219,9 +219,11 @@ bool IsSafeMemberName(std::string_view name) {
     if (j == std::string_view::npos) j = name.size();
     std::string_view part = name.substr(i, j - i);
     if (part == "..") return false;
-    for (char c : part) {
-      auto u = static_cast<unsigned char>(c);
-      if (u < 0x20 || u == 0x7F || c == ':') return false;
+    for (size_t k = 0; k < part.size();) {
+      int control = 0;
+      const size_t n = safepath::CharAt(part.data(), part.size(), k, &control);
+      if (control || part[k] == ':') return false;
+      k += n;
     }
     i = j + 1;
   }
@@ -263,15 +265,34 @@ std::string SanitizeWarning(std::string_view stored, const SafeMemberPath& path)
 }
 
 std::string PrintableName(std::string_view name) {
-  std::string s(name);
-  for (char& c : s)
-    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  std::string s;
+  s.reserve(name.size());
+  for (size_t i = 0; i < name.size();) {
+    int control = 0;
+    const size_t n = safepath::CharAt(name.data(), name.size(), i, &control);
+    if (control) s += '?';
+    else s.append(name.data() + i, n);
+    i += n;
+  }
   return s;
 }
 
 std::string MemberBaseName(std::string_view name) {
   size_t slash = name.find_last_of("/\\");
   return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
+}
+
+std::string OwnExtractName(std::string_view stored, const std::string& listingName,
+                           std::unordered_set<std::string>* taken, std::string* why) {
+  constexpr size_t kMaxFileName = 255;
+  const std::string own = SanitizeMemberName(MemberBaseName(NormalizeMemberName(stored))).rel;
+  why->clear();
+  if (own.empty() || own == "." || own == ".." || own.find('/') != std::string::npos) *why = "no file can have its name";
+  else if (own.size() > kMaxFileName) *why = "its name is longer than a folder holds";
+  else if (taken->count(own) != 0) *why = "another member took its name";
+  const std::string& name = why->empty() ? own : listingName;
+  taken->insert(name);
+  return name;
 }
 
 std::vector<std::string> MakeListingNames(const std::vector<std::string>& memberNames) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace tools {
@@ -37,6 +38,13 @@ std::string PrintableName(std::string_view name);
 
 // Last component of a member name ("docs/readme.txt" -> "readme.txt").
 std::string MemberBaseName(std::string_view name);
+
+// The name a member takes when extracted flat under its own name: the last part of its
+// stored name, made safe; but `listingName` when that part cannot be a file name (empty,
+// "." or "..", longer than the 255 bytes a folder entry holds) or an earlier member of
+// the run took it (`taken` collects the names given). *why then says which, else "".
+std::string OwnExtractName(std::string_view stored, const std::string& listingName,
+                           std::unordered_set<std::string>* taken, std::string* why);
 
 // The names a listing shows in its 12-column name field, one per member, in order:
 // a member whose whole name is a valid 8.3 name without a directory keeps it in lower

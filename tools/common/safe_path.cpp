@@ -11,6 +11,27 @@ bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 
 }  // namespace
 
+size_t CharAt(const char* name, size_t size, size_t i, int* control) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(name) + i;
+  const size_t left = size - i;
+  const unsigned char b = p[0];
+  *control = b < 0x20 || b == 0x7F || (b >= 0x80 && b <= 0x9F);
+  if (b < 0xC2 || b > 0xF4) return 1;
+  // A well-formed sequence (no overlong forms, no surrogates, nothing past U+10FFFF).
+  const size_t len = b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+  if (left < len) return 1;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (b == 0xE0) lo = 0xA0;
+  else if (b == 0xED) hi = 0x9F;
+  else if (b == 0xF0) lo = 0x90;
+  else if (b == 0xF4) hi = 0x8F;
+  if (p[1] < lo || p[1] > hi) return 1;
+  for (size_t k = 2; k < len; k++)
+    if (p[k] < 0x80 || p[k] > 0xBF) return 1;
+  *control = b == 0xC2 && p[1] <= 0x9F;
+  return len;
+}
+
 long Sanitize(const char* name, size_t size, bool allowEmpty, char* out, size_t cap,
               unsigned* fixes) {
   unsigned f = 0;
@@ -37,11 +58,17 @@ long Sanitize(const char* name, size_t size, bool allowEmpty, char* out, size_t 
     } else if (len > 0 && !(len == 1 && name[i] == '.')) {
       if (used + len + 2 > cap) return -1;
       if (used > 0) out[used++] = '/';
-      for (size_t k = i; k < end; k++) {
-        unsigned char u = static_cast<unsigned char>(name[k]);
-        bool bad = u < 0x20 || u == 0x7F || u == ':';
-        if (bad) f |= kCharsReplaced;
-        out[used++] = bad ? '_' : name[k];
+      for (size_t k = i; k < end;) {
+        int control = 0;
+        size_t n = CharAt(name, end, k, &control);
+        if (control || name[k] == ':') {
+          f |= kCharsReplaced;
+          out[used++] = '_';
+        } else {
+          memcpy(out + used, name + k, n);
+          used += n;
+        }
+        k += n;
       }
     }
     i = end < size ? end + 1 : end;

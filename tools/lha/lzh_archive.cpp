@@ -142,9 +142,10 @@ std::string ParseOne(const archio::Bytes& b, size_t pos, Member* m, size_t* next
     // size at 28.
     bool wide = m->level == 3;
     size_t first = wide ? 32 : 26;
+    if (pos + first > n) return "truncated header";  // before any field past the 22 checked
     size_t total = wide ? Get32(h + 24) : Get16(h);
     if (wide && Get16(h) != 4) return "bad header";
-    if (total < first || pos + first > n) return "truncated header";
+    if (total < first) return "truncated header";
     m->mtime = Get32(h + 15);
     m->attributes = h[19];
     m->crc = Get16(h + 21);

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "common/dos_args.h"
@@ -14,6 +15,7 @@
 #include "common/extract_policy.h"
 #include "common/member_names.h"
 #include "zip_archive.h"
+#include "zip_crypt.h"
 #include "zip_extract.h"
 #include "zip_members.h"
 
@@ -21,10 +23,13 @@ namespace {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: pkunzip [-v|-t] [-o] [-d] [-J[hsr]] archive[.zip] [names | @list] [target\\]\n"
+               "usage: pkunzip [-v|-t] [-o] [-d] [-J[hsr]] [-s<password>] archive[.zip] [names | @list] [target\\]\n"
                "  -v  list the members     -t  test the members\n"
                "  -o  overwrite existing files     -d  recreate the stored directories\n"
-               "  -J  keep hidden, system and read-only members writable (h, s, r)\n");
+               "  -J  keep hidden, system and read-only members writable (h, s, r)\n"
+               "  -h  extract under the members' own names (not the listing's short ones)\n"
+               "  -s  the password of encrypted members (else the variable %s)\n",
+               zipfmt::kPasswordVariable);
 }
 
 bool Exists(const std::string& host) {
@@ -43,7 +48,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const bool list = opt.list, test = opt.test, overwrite = opt.overwrite, keepPaths = opt.keepPaths,
-             maskReadOnly = opt.maskReadOnly;
+             maskReadOnly = opt.maskReadOnly, ownNames = opt.ownNames;
+  if (opt.hasPassword) zipfmt::SetPassword(opt.password);
   const std::vector<std::string>& args = opt.args;
   if (args.empty()) {
     Usage();
@@ -92,6 +98,7 @@ int main(int argc, char** argv) {
     }
   };
   int fd = -1;
+  std::unordered_set<std::string> taken;  // own names given in this run (-h)
   auto one = [&](const zipfmt::Entry& e, const std::string& outName) {
     if (test) {
       if (zipfmt::DecodeMember(fd, e, [](const uint8_t*, size_t) { return true; }, &error) != 0) {
@@ -103,9 +110,16 @@ int main(int argc, char** argv) {
       }
       return;
     }
-    // Without -d the listing name, which is safe; with it the stored path made safe.
+    // Without -d the listing name, which is safe (with -h the member's own name);
+    // with it the stored path made safe.
     std::string rel = outName;
-    if (keepPaths) {
+    if (ownNames && !keepPaths) {
+      std::string why;
+      rel = tools::OwnExtractName(e.name, outName, &taken, &why);
+      if (!why.empty())
+        std::fprintf(stderr, "pkunzip: %s extracted as %s (%s)\n", tools::PrintableName(e.name).c_str(),
+                     tools::PrintableName(rel).c_str(), why.c_str());
+    } else if (keepPaths) {
       tools::SafeMemberPath safe = tools::SanitizeMemberName(outName);
       if (safe.fixes)
         std::fprintf(stderr, "pkunzip: warning: %s\n", tools::SanitizeWarning(outName, safe).c_str());

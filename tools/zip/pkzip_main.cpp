@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -20,6 +21,7 @@
 #include "common/member_names.h"
 #include "common/response_file.h"
 #include "zip_archive.h"
+#include "zip_crypt.h"
 #include "zip_members.h"
 #include "zip_write.h"
 
@@ -30,6 +32,8 @@ struct Options {
   bool comment = false, list = false, recurse = false, paths = false;
   bool hidden = false;   // -wh: hidden files are taken by wildcards and recursion
   int level = -1;        // zlib default unless -e says otherwise
+  bool hasPassword = false, aes = false;  // -s<password>: encrypted; -y: AES-256
+  std::string password;
 };
 
 void Usage() {
@@ -40,7 +44,11 @@ void Usage() {
                "  -z comment from standard input (not read from a terminal)  -v list\n"
                "  -ex most, -en normal, -ef fast, -es fastest, -e0 store\n"
                "  -wh include hidden files in wildcards  -r recurse  -p keep paths\n"
-               "  -b drive for temporary files (the new archive is always built beside the old)\n");
+               "  -b drive for temporary files (the new archive is always built beside the old)\n"
+               "  -s<password> encrypt added files (the traditional way)  -y with AES-256 instead\n"
+               "  (without -s, the variable %s gives the password; a replaced\n"
+               "  encrypted member is then encrypted again the way it was)\n",
+               zipfmt::kPasswordVariable);
 }
 
 bool ParseOptions(const std::string& a, Options* o) {
@@ -51,6 +59,11 @@ bool ParseOptions(const std::string& a, Options* o) {
         o->action = c == 'm' ? 'a' : c;
         break;
       case 'z': o->comment = true; break;
+      case 's':
+        o->hasPassword = true;
+        o->password = a.substr(k + 1);
+        return true;
+      case 'y': o->aes = true; break;
       case 'v': o->list = true; break;
       case 'r': o->recurse = true; break;
       case 'p': o->paths = true; break;
@@ -327,9 +340,21 @@ int main(int argc, char** argv) {
   zipfmt::ZipWriter w;
   bool ok = w.Open(archiveHost, &error) == 0;
   if (ok && exists) ok = w.CopyPrefix(fd, old.prefixSize, &error) == 0;
-  auto addOne = [&](const Source& s, const std::string& stored) {
+  // Encryption: -s, or the main program's password for a member that was encrypted.
+  std::string password = o.password;
+  if (!o.hasPassword)
+    if (const char* p = std::getenv(zipfmt::kPasswordVariable)) password = p;
+  auto encryptionFor = [&](const zipfmt::Entry* replaced) {
+    zipfmt::Encryption enc;
+    if (password.empty() || (!o.hasPassword && !(replaced && replaced->IsEncrypted()))) return enc;
+    const bool aes = o.aes || (!o.hasPassword && replaced->method == zipfmt::kAes);
+    enc.kind = aes ? zipfmt::Encryption::kAes256 : zipfmt::Encryption::kZipCrypto;
+    enc.password = password;
+    return enc;
+  };
+  auto addOne = [&](const Source& s, const std::string& stored, const zipfmt::Entry* replaced) {
     zipfmt::AddResult r;
-    if (w.AddFile(s.host, stored, o.level, &r, &error) != 0) return false;
+    if (w.AddFile(s.host, stored, o.level, &r, &error, encryptionFor(replaced)) != 0) return false;
     std::printf("  Adding: %s  %s %s\r\n", stored.c_str(), r.method == 8 ? "deflated" : "stored",
                 tools::RatioText(r.size, r.compressedSize).c_str());
     return true;
@@ -340,10 +365,10 @@ int main(int argc, char** argv) {
     if (it == replace.end()) { run.push_back(&old.entries[i]); continue; }
     ok = w.CopyMembers(fd, run, &error) == 0;
     run.clear();
-    if (ok) ok = addOne(*it->second, old.entries[i].name);
+    if (ok) ok = addOne(*it->second, old.entries[i].name, &old.entries[i]);
   }
   if (ok) ok = w.CopyMembers(fd, run, &error) == 0;
-  for (size_t i = 0; ok && i < added.size(); ++i) ok = addOne(*added[i], added[i]->stored);
+  for (size_t i = 0; ok && i < added.size(); ++i) ok = addOne(*added[i], added[i]->stored, nullptr);
   if (ok) ok = w.Finish(comment, &error) == 0;
   if (fd >= 0) ::close(fd);
   if (!ok) {

@@ -1,4 +1,5 @@
 #include "zip_archive.h"
+#include "zip_crypt.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -106,9 +107,8 @@ std::string MethodName(const Entry& e) {
 }
 
 bool CanExtract(const Entry& e) {
-  return !e.IsEncrypted() && (e.method <= kImploded || e.method == kDeflated ||
-                               e.method == kDeflate64 || e.method == kBzip2 || e.method == kLzma ||
-                               e.method == kXz || e.method == kZstd);
+  const uint16_t m = DataMethod(e);
+  return m <= kImploded || m == kDeflated || m == kDeflate64 || m == kBzip2 || m == kLzma || m == kXz || m == kZstd;
 }
 
 namespace {

@@ -13,6 +13,7 @@
 #include <bzlib.h>
 
 #include "common/listing.h"
+#include "zip_crypt.h"
 #include "zip_read_at.h"
 #include "zip_inflate64.h"
 #include "zip_legacy.h"
@@ -21,6 +22,8 @@
 namespace zipfmt {
 
 namespace {
+
+constexpr const char kWrongOrDamaged[] = ": wrong password (or damaged data)";
 
 int Fail(std::string* error, const std::string& text) {
   *error = text;
@@ -56,7 +59,8 @@ int DecodeBzip2(const ByteSource& source, const ByteSink& sink, std::string* why
 int DecodeMember(int fd, const Entry& member, const Sink& sink, std::string* error) {
   Entry e = member;
   if (LocateData(fd, &e, error) != 0) return 1;
-  if (e.IsEncrypted()) return Fail(error, e.name + ": encrypted, skipped");
+  std::unique_ptr<Decryption> crypt;
+  if (e.IsEncrypted() && Decryption::Open(fd, &e, Password(), &crypt, error) != CryptResult::kOk) return 1;
   if (!CanExtract(e)) return Fail(error, e.name + ": method " + MethodName(e) + " not supported");
   if (e.method == kStored && e.size != e.compressedSize)
     return Fail(error, e.name + ": stored member whose sizes disagree (damaged or a bomb)");
@@ -70,13 +74,19 @@ int DecodeMember(int fd, const Entry& member, const Sink& sink, std::string* err
   std::vector<uint8_t> in(kChunk), outBuf(e.method == kDeflated ? kOut : 0);
   uint64_t remaining = e.compressedSize, off = e.dataOffset, produced = 0;
   uint32_t crc = 0;
+  // Compressed bytes as read, decrypted on the way when the member is encrypted.
+  auto readData = [&](uint8_t* buf, size_t n, uint64_t at) {
+    if (!ReadAt(fd, buf, n, at)) return false;
+    if (crypt) crypt->Apply(buf, n);
+    return true;
+  };
   if (e.method != kStored && e.method != kDeflated) {
     // The other methods: compressed bytes pulled on demand, output checked on the way.
     bool bomb = false, writeErr = false, readErr = false;
     ByteSource source = [&](uint8_t* buf, size_t max) -> size_t {
       size_t n = remaining < max ? static_cast<size_t>(remaining) : max;
       if (n == 0) return 0;
-      if (!ReadAt(fd, buf, n, off)) { readErr = true; return 0; }
+      if (!readData(buf, n, off)) { readErr = true; return 0; }
       remaining -= n, off += n;
       return n;
     };
@@ -108,7 +118,7 @@ int DecodeMember(int fd, const Entry& member, const Sink& sink, std::string* err
   } else if (e.method == kStored) {
     while (remaining > 0) {
       size_t n = remaining < kChunk ? static_cast<size_t>(remaining) : kChunk;
-      if (!ReadAt(fd, in.data(), n, off)) return Fail(error, e.name + ": read error (truncated?)");
+      if (!readData(in.data(), n, off)) return Fail(error, e.name + ": read error (truncated?)");
       crc = static_cast<uint32_t>(crc32(crc, in.data(), static_cast<uInt>(n)));
       if (!sink(in.data(), n)) return Fail(error, e.name + ": write error");
       remaining -= n, off += n, produced += n;
@@ -124,7 +134,7 @@ int DecodeMember(int fd, const Entry& member, const Sink& sink, std::string* err
       // progress with no input left means the data is cut short.
       if (z.avail_in == 0 && remaining > 0) {
         size_t n = remaining < kChunk ? static_cast<size_t>(remaining) : kChunk;
-        if (!ReadAt(fd, in.data(), n, off)) { bad = true; break; }
+        if (!readData(in.data(), n, off)) { bad = true; break; }
         remaining -= n, off += n;
         z.next_in = in.data();
         z.avail_in = static_cast<uInt>(n);
@@ -144,14 +154,21 @@ int DecodeMember(int fd, const Entry& member, const Sink& sink, std::string* err
       }
     }
     inflateEnd(&z);
+    if (writeErr) return Fail(error, e.name + ": write error");
+    // A wrong password passes the one-byte check of the traditional encryption once in
+    // 256 tries and then decodes as garbage: for an encrypted member that is the likely
+    // cause, and what the user must hear.
+    if (crypt && (bomb || bad)) return Fail(error, e.name + kWrongOrDamaged);
     if (bomb)
       return Fail(error, e.name + ": inflates to more than the " + std::to_string(e.size) +
                              " bytes it claims (zip bomb), stopped");
-    if (writeErr) return Fail(error, e.name + ": write error");
     if (bad) return Fail(error, e.name + ": damaged compressed data");
   }
+  if (crypt && produced != e.size) return Fail(error, e.name + kWrongOrDamaged);
   if (produced != e.size) return Fail(error, e.name + ": size differs (damaged)");
-  if (crc != e.crc) return Fail(error, e.name + ": CRC error (damaged)");
+  if (crypt && !crypt->Authentic(fd)) return Fail(error, e.name + ": authentication failed (wrong password or damaged)");
+  if ((!crypt || crypt->ChecksCrc()) && crc != e.crc)
+    return Fail(error, e.name + (crypt ? kWrongOrDamaged : ": CRC error (damaged)"));
   return 0;
 }
 

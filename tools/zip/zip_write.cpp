@@ -1,5 +1,7 @@
 #include "zip_write.h"
 
+#include "zip_crypt.h"
+
 #include "common/extract_policy.h"
 
 #include <fcntl.h>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "common/listing.h"
 #include "zip_read_at.h"
@@ -72,7 +75,7 @@ bool NeedsZip64Sizes(const Entry& e) { return e.size >= kMax32 || e.compressedSi
 
 // The local header; sizes of 4 GB and more go into a ZIP64 field (both sizes, as the
 // format wants in a local header), `zip64` forcing it for a header patched later.
-std::string LocalHeader(const Entry& e, bool zip64) {
+std::string LocalHeader(const Entry& e, bool zip64, const std::string& extra = {}) {
   std::string h;
   Put32(&h, kLocalSig);
   Put16(&h, zip64 ? std::max<uint16_t>(e.versionNeeded, 45) : e.versionNeeded);
@@ -84,7 +87,7 @@ std::string LocalHeader(const Entry& e, bool zip64) {
   Put32(&h, zip64 ? 0xFFFFFFFFu : static_cast<uint32_t>(e.compressedSize));
   Put32(&h, zip64 ? 0xFFFFFFFFu : static_cast<uint32_t>(e.size));
   Put16(&h, static_cast<uint16_t>(e.name.size()));
-  Put16(&h, zip64 ? 20 : 0);
+  Put16(&h, static_cast<uint16_t>((zip64 ? 20 : 0) + extra.size()));
   h += e.name;
   if (zip64) {
     Put16(&h, 1);
@@ -92,7 +95,7 @@ std::string LocalHeader(const Entry& e, bool zip64) {
     Put64(&h, e.size);
     Put64(&h, e.compressedSize);
   }
-  return h;
+  return h + extra;
 }
 
 }  // namespace
@@ -240,7 +243,7 @@ int ZipWriter::AddDirectory(const std::string& storedName, int64_t mtime, std::s
 }
 
 int ZipWriter::AddFile(const std::string& hostPath, const std::string& storedName, int level,
-                       AddResult* result, std::string* error) {
+                       AddResult* result, std::string* error, const Encryption& encryption) {
   int in = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return Fail(error, "cannot open " + hostPath + " (" + std::strerror(errno) + ")");
   struct stat st;
@@ -262,6 +265,8 @@ int ZipWriter::AddFile(const std::string& hostPath, const std::string& storedNam
   c.e.externalAttr = (static_cast<uint32_t>(st.st_mode & 0177777) << 16) | dosAttr;
   if (IsUtf8NonAscii(storedName)) c.e.flags |= 0x800;
   c.e.localOffset = pos_;
+  if (encryption.kind != Encryption::kNone)
+    return AddEncrypted(in, size, hostPath, c.e, level, encryption, result, error);
 
   if (level != 0 && size > 0) {
     if (!deflater_) deflater_ = new z_stream{};
@@ -402,6 +407,144 @@ int ZipWriter::AddFile(const std::string& hostPath, const std::string& storedNam
   }
   if (result) result->size = size, result->compressedSize = c.e.compressedSize, result->method = c.e.method;
   central_.push_back(std::move(c));
+  return 0;
+}
+
+int ZipWriter::AddEncrypted(int in, uint64_t size, const std::string& hostPath, Entry e, int level,
+                            const Encryption& enc, AddResult* result, std::string* error) {
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{in};
+  const bool aes = enc.kind == Encryption::kAes256;
+  constexpr int kStrength = 3;  // 256 bits
+  const size_t overhead = aes ? AesCipher::SaltSize(kStrength) + 2 + kAesAuthSize : kZipCryptoHeader;
+  constexpr size_t kChunk = 1 << 18;
+  std::vector<uint8_t> inBuf(kChunk), outBuf(kChunk + 1024);
+  // The traditional header's check byte is the CRC's top byte: a first pass finds it.
+  uint32_t crc = 0;
+  if (!aes) {
+    uint64_t read = 0;
+    for (;;) {
+      const ssize_t n = ::read(in, inBuf.data(), kChunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return Fail(error, "read error in " + hostPath);
+      if (n == 0) break;
+      crc = static_cast<uint32_t>(crc32(crc, inBuf.data(), static_cast<uInt>(n)));
+      read += static_cast<uint64_t>(n);
+    }
+    if (read != size || ::lseek(in, 0, SEEK_SET) != 0) return Fail(error, hostPath + " changed while it was read");
+  }
+  const bool packs = level != 0 && size > 0;
+  const uint16_t dataMethod = packs ? kDeflated : kStored;
+  e.flags |= 1;
+  if (packs) {
+    const int lv = level < 0 ? 6 : level;
+    e.flags |= lv >= 8 ? 2 : lv <= 2 ? 6 : lv <= 4 ? 4 : 0;
+  }
+  std::string extra;
+  if (aes) {  // AE-2: no CRC; the authentication code stands for it
+    Put16(&extra, kAesFieldId);
+    Put16(&extra, 7);
+    Put16(&extra, 2);
+    extra += "AE";
+    extra.push_back(static_cast<char>(kStrength));
+    Put16(&extra, dataMethod);
+    e.method = kAes;
+    e.versionNeeded = 51;
+    e.crc = 0;
+  } else {
+    e.method = dataMethod;
+    e.crc = crc;
+  }
+  // Deflate may grow data a little: leave room before deciding on ZIP64 sizes.
+  const bool zip64 = size + size / 64 + overhead + 4096 >= kMax32;
+  const uint64_t headerPos = pos_;
+  std::string header = LocalHeader(e, zip64, extra);
+  if (!Put(header.data(), header.size())) return Fail(error, "write error (disk full?)");
+  const uint64_t dataStart = pos_;
+
+  std::unique_ptr<ZipCryptoKeys> keys;
+  std::unique_ptr<AesCipher> cipher;
+  uint8_t head[kZipCryptoHeader + 8];
+  size_t headSize = 0;
+  if (aes) {
+    uint8_t verifier[2];
+    headSize = AesCipher::SaltSize(kStrength);
+    if (!RandomBytes(head, headSize)) return Fail(error, "no random numbers for the salt");
+    cipher = std::make_unique<AesCipher>(kStrength, enc.password, head, verifier);
+    head[headSize++] = verifier[0];
+    head[headSize++] = verifier[1];
+  } else {
+    keys = std::make_unique<ZipCryptoKeys>(enc.password);
+    if (!RandomBytes(head, kZipCryptoHeader - 1)) return Fail(error, "no random numbers for the header");
+    head[kZipCryptoHeader - 1] = static_cast<uint8_t>(crc >> 24);
+    for (size_t i = 0; i < kZipCryptoHeader; ++i) head[i] = keys->Encrypt(head[i]);
+    headSize = kZipCryptoHeader;
+  }
+  if (!Put(head, headSize)) return Fail(error, "write error (disk full?)");
+  auto putSealed = [&](uint8_t* data, size_t n) {
+    if (aes) cipher->Encrypt(data, n);
+    else
+      for (size_t i = 0; i < n; ++i) data[i] = keys->Encrypt(data[i]);
+    return Put(data, n);
+  };
+
+  z_stream* z = nullptr;
+  if (packs) {
+    if (!deflater_) deflater_ = new z_stream{};
+    z = static_cast<z_stream*>(deflater_);
+    const int zl = level < 0 ? Z_DEFAULT_COMPRESSION : level;
+    if (deflaterLevel_ != zl) {
+      if (deflaterLevel_ != -2) deflateEnd(z);
+      *z = z_stream{};
+      if (deflateInit2(z, zl, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        deflaterLevel_ = -2;
+        return Fail(error, "out of memory");
+      }
+      deflaterLevel_ = zl;
+    } else {
+      deflateReset(z);
+    }
+  }
+  uint32_t crc2 = 0;
+  uint64_t read = 0;
+  for (;;) {
+    const ssize_t n = ::read(in, inBuf.data(), kChunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Fail(error, "read error in " + hostPath);
+    const bool last = n == 0 || read + static_cast<uint64_t>(n) >= size;
+    crc2 = static_cast<uint32_t>(crc32(crc2, inBuf.data(), static_cast<uInt>(n)));
+    read += static_cast<uint64_t>(n);
+    if (!packs) {
+      if (n > 0 && !putSealed(inBuf.data(), static_cast<size_t>(n))) return Fail(error, "write error (disk full?)");
+    } else {
+      z->next_in = inBuf.data();
+      z->avail_in = static_cast<uInt>(n);
+      int rc;
+      do {
+        z->next_out = outBuf.data();
+        z->avail_out = static_cast<uInt>(outBuf.size());
+        rc = deflate(z, last ? Z_FINISH : Z_NO_FLUSH);
+        const size_t got = outBuf.size() - z->avail_out;
+        if (got && !putSealed(outBuf.data(), got)) return Fail(error, "write error (disk full?)");
+      } while (z->avail_out == 0 || (last && rc != Z_STREAM_END));
+    }
+    if (last) break;
+  }
+  if (read != size || (!aes && crc2 != crc)) return Fail(error, hostPath + " changed while it was read");
+  if (aes) {
+    uint8_t code[kAesAuthSize];
+    cipher->AuthCode(code);
+    if (!Put(code, sizeof code)) return Fail(error, "write error (disk full?)");
+  }
+  e.size = size;
+  e.compressedSize = pos_ - dataStart;
+  if (!zip64 && NeedsZip64Sizes(e)) return Fail(error, hostPath + ": packed data too large");
+  header = LocalHeader(e, zip64, extra);
+  if (!PatchAt(headerPos, header.data(), header.size())) return Fail(error, "write error (disk full?)");
+  if (result) result->size = size, result->compressedSize = e.compressedSize, result->method = dataMethod;
+  central_.push_back(Central{std::move(e), std::move(extra)});
   return 0;
 }
 

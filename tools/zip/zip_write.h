@@ -19,6 +19,13 @@ struct AddResult {
   uint16_t method = 0;
 };
 
+// How added members are encrypted: not at all, the traditional way, or AES-256 (AE-2).
+struct Encryption {
+  enum Kind { kNone, kZipCrypto, kAes256 };
+  Kind kind = kNone;
+  std::string password;
+};
+
 class ZipWriter {
  public:
   ZipWriter() = default;
@@ -38,7 +45,7 @@ class ZipWriter {
   // A host file compressed at `level` (0 stores; -1 means zlib's default), stored as
   // `storedName`. Data that does not shrink is stored.
   int AddFile(const std::string& hostPath, const std::string& storedName, int level,
-              AddResult* result, std::string* error);
+              AddResult* result, std::string* error, const Encryption& encryption = {});
   int AddDirectory(const std::string& storedName, int64_t mtime, std::string* error);
   // Central directory and end record, then the rename. Returns 0 or 1 with *error.
   int Finish(const std::string& comment, std::string* error);
@@ -55,6 +62,8 @@ class ZipWriter {
   bool Skip(uint64_t size);                         // `size` zeros, as a hole
   bool Flush();
   bool PatchAt(uint64_t pos, const void* data, size_t size);
+  int AddEncrypted(int in, uint64_t size, const std::string& hostPath, Entry e, int level,
+                   const Encryption& encryption, AddResult* result, std::string* error);
 
   struct Central {
     Entry e;

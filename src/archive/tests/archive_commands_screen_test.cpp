@@ -233,5 +233,40 @@ TEST_F(BrowseTest, FiveLevelsDeepTheSixthArchiveIsShownAsAFile) {
   EXPECT_EQ(dos::CurrentDir(), "\\");
 }
 
+// Extraction writes each member under its own name, as its archiver does; only a name
+// an earlier member took comes out under its short name, and the program says so.
+TEST_F(BrowseTest, ExtractWritesOwnNamesAndSaysWhenOneCannotHaveIt) {
+  drive_->MakeHostDir("ztree");
+  drive_->MakeHostDir("ztree/sub");
+  drive_->MakeHostDir("ztree/other");
+  Write("ztree/sub/two.txt", "two\n");
+  Write("ztree/sub/same.txt", "first\n");
+  Write("ztree/other/same.txt", "second\n");
+  Write("ztree/A long name, here.text", "long\n");
+  ASSERT_TRUE(Host(*drive_, "zip -qr d.zip ztree && rm -r ztree"));
+  Open("d.zip");
+  std::string said;
+  console_.PressKey({32, 57, con::kCtrl}).PressKey(kCtrlEnter)
+      .Call([&] { said = console_.TextAt(25, 1, 62); }).PressKey(kEsc).PressKey(kEsc);
+  arch::BrowseArchive(st_);
+  EXPECT_EQ(said, " Extracted Under A Short Name (Own Name Taken Or Impossible)  ");
+  EXPECT_EQ(Read("out/two.txt"), "two\n");
+  EXPECT_EQ(Read("out/A long name, here.text"), "long\n");
+  const std::string first = Read("out/same.txt");
+  EXPECT_TRUE(first == "first\n" || first == "second\n") << first;
+  const std::string listing = HostOutput(*drive_, "ls out");
+  EXPECT_EQ(listing.find("two~"), std::string::npos) << listing;
+  EXPECT_NE(listing.find("same~"), std::string::npos) << listing;
+  // One member on its own: its own name, and nothing said.
+  drive_->MakeHostDir("one");
+  st_.archive.ExtractDir = "C:\\ONE";
+  st_.archive.ExtractDirSet = true;
+  std::string row;
+  console_.PressKey(kDown).PressKey(kCtrlEnter).Call([&] { row = console_.TextAt(25, 1, 20); }).PressKey(kEsc);
+  arch::BrowseArchive(st_);
+  EXPECT_EQ(row.find("Short Name"), std::string::npos) << row;
+  EXPECT_EQ(HostOutput(*drive_, "ls one").find("~"), std::string::npos) << HostOutput(*drive_, "ls one");
+}
+
 }  // namespace
 }  // namespace archive_test

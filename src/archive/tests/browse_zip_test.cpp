@@ -58,5 +58,28 @@ TEST_F(BrowseTest, FullNamesOfTheHighlightedMemberOnThePathLine) {
   EXPECT_EQ(st_.archive.ArchiveLevel, -27);
 }
 
+// Work directories under a folder with a long host name: the command lines name them
+// by their short forms, so retrieval still fits a DOS command line.
+TEST_F(BrowseTest, LongWorkFolderNamesReachTheCommandLinesInShortForm) {
+  const std::string longName = "temporary-files-of-deskrover-in-a-folder-with-a-long-name";
+  drive_->MakeHostDir(longName);
+  drive_->MakeHostDir(longName + "/)$(");
+  drive_->MakeHostDir(longName + "/)$(/)$(");
+  std::string upper = longName;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  st_.cfg.WorkDir1 = "C:\\" + upper + "\\)$(\\";
+  st_.cfg.WorkDir2 = st_.cfg.WorkDir1 + ")$(\\";
+  Write("a.txt", "alpha\n");
+  ASSERT_TRUE(Host(*drive_, "zip -q data.zip a.txt"));
+  Open("data.zip");
+  console_.PressKey(kDown).PressKey(kEnter);
+  arch::BrowseArchive(st_);
+  EXPECT_EQ(st_.file.FileName, "a.txt");
+  EXPECT_EQ(Read(longName + "/)$(/a.txt"), "alpha\n");
+  const std::string batch = Read(longName + "/)$(/)$(/cl.bat");
+  EXPECT_EQ(batch.find(upper), std::string::npos) << batch;
+  EXPECT_LE(batch.size(), 128u + 13u) << batch;  // "@Echo off" and the line ends
+}
+
 }  // namespace
 }  // namespace archive_test

@@ -2,6 +2,7 @@
 // standard tool for the format, then browsed: the members are listed and one retrieved.
 #include "archive/archive_browser.h"
 #include "archive/create_archive.h"
+#include "archive/update_archive.h"
 #include "archive/tests/browse_fixture.h"
 
 namespace archive_test {
@@ -60,6 +61,41 @@ TEST_F(BrowseTest, EveryTypeIsCreatedListedAndRetrieved) {
     arch::BrowseArchive(st_);
     EXPECT_EQ(st_.archive.ArchiveLevel, -27);
     Host(*drive_, "rm -rf sfx pack.* ')$(/b.txt'");
+  }
+}
+
+// The modern kinds: created from the files through the reader's writer, checked by
+// bsdtar, browsed, a member retrieved, edited and put back, another deleted.
+TEST_F(BrowseTest, ModernKindsAreCreatedBrowsedUpdatedAndDeletedFrom) {
+  if (!Host(*drive_, "command -v bsdtar")) GTEST_SKIP() << "bsdtar is not installed";
+  st_.cfg.ROARC = "d:\\anyarc.exe";
+  st_.cfg.ReadOnlyArcExt = "tar,tgz,txz,7z,cpi";
+  for (const char* archive : {"pack.tgz", "pack.7z", "pack.cpi", "pack.txz", "pack.tar"}) {
+    SCOPED_TRACE(archive);
+    Write("a.txt", "alpha\n");
+    Write("b.txt", "bravo bravo\n");
+    arch::CreateModernArchive(st_.cfg, archive, {"a.txt", "b.txt"});
+    ASSERT_TRUE(Exists(archive));
+    const std::string listing = HostOutput(*drive_, std::string("bsdtar -tf ") + archive);
+    EXPECT_EQ(listing, "a.txt\nb.txt\n");
+    Open(archive);
+    std::string rows[3];
+    console_.Call([&] { for (int i = 0; i < 3; ++i) rows[i] = ListRow(i + 1); })
+        .PressKey(kDown).PressKey(kDown).PressKey(kEnter);
+    arch::BrowseArchive(st_);
+    EXPECT_EQ(rows[0], "ANYINFO      ");
+    EXPECT_EQ(rows[2], "b        txt ");
+    ASSERT_EQ(st_.file.FileName, "b.txt");
+    EXPECT_FALSE(st_.archive.ArchiveReadOnly);
+    Write(")$(/b.txt", "edited\n");
+    arch::UpdateArchiveMember(st_);
+    EXPECT_EQ(HostOutput(*drive_, std::string("bsdtar -xOf ") + archive + " b.txt"), "edited\n");
+    // Back in the list: DELETE on the first member.
+    console_.PressKey({0, 72, 0}).PressKey(kDelete).Type("y").PressKey(kEsc);
+    arch::BrowseArchive(st_);
+    EXPECT_EQ(HostOutput(*drive_, std::string("bsdtar -tf ") + archive), "b.txt\n");
+    EXPECT_EQ(st_.archive.ArchiveLevel, -27);
+    Host(*drive_, "rm -f pack.* ')$(/b.txt'");
   }
 }
 

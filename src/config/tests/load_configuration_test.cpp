@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <fstream>
@@ -11,6 +14,7 @@
 #include "config/default_file.h"
 #include "platform/dos_drives.h"
 #include "platform/host_private_dir.h"
+#include "platform/leftover_marks.h"
 #include "platform/virtual_console.h"
 #include "support/temp_drive.h"
 
@@ -111,7 +115,7 @@ TEST_F(LoadTest, BadFilesGiveDefaultsOrTheFirstMatch) {
       {seventy + "Shadow=3\r\nTabSpaces=5\r\n", 8, 3},            // line 70 seen, 71 not
       {"", 8, 0},
       {"\r\n\r\n\r\n", 8, 0},
-      {"\n\n\nShadow=7\n", 8, 0},                                 // LF alone is no line end
+      {"\n\n\nShadow=7\n", 8, 7},                                 // LF alone ends a line too
   };
   for (const Case& c : cases) {
     WriteIni(c.text);
@@ -169,22 +173,55 @@ TEST_F(LoadTest, TempDirFallsBackToTheProgramDirectory) {
       {"C:\\MISSING", "C:\\PROG\\"},
       {"C:\\AFILE", "C:\\PROG\\"},
       {"C:\\RO", "C:\\PROG\\"},
-      {"C:\\FOREIGN", "C:\\PROG\\"},   // a work directory another user made
-      {"C:\\LINKED", "C:\\PROG\\"},    // a link in place of the work directory
+      // The name taken by what this user may not use: the user's own folder beside it.
+      {"C:\\FOREIGN", "C:\\FOREIGN\\<user>\\"},  // a work directory another user made
+      {"C:\\LINKED", "C:\\LINKED\\<user>\\"},    // a link in place of the work directory
   };
+  char user[16];
+  std::snprintf(user, sizeof user, "DU%06X", static_cast<unsigned>(geteuid()) & 0xFFFFFFu);
   for (const Case& c : cases) {
     if (!foreignMade && std::string(c.tempDir) == "C:\\FOREIGN") continue;
     WriteIni(std::string("TempDir=") + c.tempDir + "\r\n");
     cfg::Settings fresh;
     s = fresh;
     ASSERT_EQ(Load(), cfg::LoadResult::kContinue) << c.tempDir;
-    EXPECT_EQ(s.TempDirPath, c.want) << c.tempDir;
+    std::string want = c.want;
+    if (want.find("<user>") != std::string::npos) want.replace(want.find("<user>"), 6, user);
+    EXPECT_EQ(s.TempDirPath, want) << c.tempDir;
+    EXPECT_EQ(s.WorkDir1, want + ")$(\\") << c.tempDir;
   }
   struct stat st;
   ASSERT_EQ(stat(drive.Host("tmp/)$(").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0700u);
   ASSERT_EQ(stat(drive.Host("tmp/)$(/)$(").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0700u);
+}
+
+// A run killed with a marked temporary beside a user's file (a compressed file being
+// written back, say) left it in a folder nobody lists: the next start, taking over the
+// work directory, is led there by the run's log and removes it.
+TEST_F(LoadTest, TheNextStartRemovesWhatAKilledRunLeftBesideTheUsersFiles) {
+  drive.MakeHostDir("docs");
+  drive.WriteHostFile("docs/notes.gz", "the user's file");
+  drive.WriteHostFile("docs/~drz0000.tmp", "half written");
+  drive.WriteHostFile("docs/~drz0001.tmp", "the user's own file of that name");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (Load() != cfg::LoadResult::kContinue) _exit(1);
+    static dos::LeftoverMark mark;  // never cleared: the run ends without cleaning up
+    mark.Set("C:\\DOCS\\~DRZ0000.TMP", "drz");
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(std::distance(std::filesystem::directory_iterator(drive.Host("docs")), {}), 4);
+  ASSERT_EQ(Load(), cfg::LoadResult::kContinue);
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(drive.Host("docs"))) left.push_back(e.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"notes.gz", "~drz0001.tmp"}));
 }
 
 TEST_F(LoadTest, AProgramDirectoryThatCannotBeWrittenEndsWithABell) {

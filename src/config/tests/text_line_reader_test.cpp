@@ -25,6 +25,11 @@ TEST(ReadTextLine, LinesEndAtCr) {
       {"one\r\ntwo", {"one", "two"}},
       {"", {""}},
       {"one\rxtwo\r\n", {"one", "two", ""}},          // the byte after CR is skipped unseen
+      // A lone LF ends a line too, mixed with CR LF lines and across the block edge.
+      {"one\ntwo\n", {"one", "two", ""}},
+      {"one\ntwo\r\nthree\nfour", {"one", "two", "three", "four"}},
+      {std::string(4095, 'c') + "\n" + "d", {std::string(4095, 'c'), "d"}},
+      {a4000 + "\n" + a4000 + "\nz", {a4000, a4000, "z"}},
       {std::string("b\0n\x01\xff\r\n", 7), {std::string("b\0n\x01\xff", 5), ""}},
       {a4000 + "\r\n" + a4000 + "\r\nz", {a4000, a4000, "z"}},  // lines across blocks
       {std::string(4095, 'c') + "\r\n" + "d", {std::string(4095, 'c'), "d"}},  // LF opens block 2

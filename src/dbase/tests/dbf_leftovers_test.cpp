@@ -79,4 +79,37 @@ TEST(DbfLeftovers, ANextPackRemovesWhatAKilledPackLeft) {
   EXPECT_EQ(drive.ReadHostFile("sales.dbf").size(), 129 + 80000 * 23 + 1u);
 }
 
+// The run's log names the folders it marked files in: a later start sweeps them
+// without a pack there.
+TEST(DbfLeftovers, TheLogOfAKilledRunLeadsALaterStartToWhatItLeft) {
+  testing_support::TempDrive drive;
+  drive.MakeHostDir("data");
+  std::vector<std::string> records;
+  for (int i = 0; i < 120000; ++i)
+    records.push_back(dbf_test::SalesRecord(i % 3 ? ' ' : '*', "N" + std::to_string(i), "CA", "1"));
+  const std::string table = dbf_test::TableBytes(dbf_test::SalesFields(), records);
+  drive.WriteHostFile("data/sales.dbf", table);
+  drive.WriteHostFile("data/keep.bak", "the user's own backup");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    dos::SetLeftoverLog("C:\\MARKS.LOG");
+    DbfProgress progress;
+    progress.percent = [](int, std::string_view text) {
+      if (text == "60 %") raise(SIGKILL);
+    };
+    progress.replaceOther = [](std::string_view) { return true; };
+    PackTable("C:\\DATA\\SALES.DBF", 1, progress);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_EQ(Names(drive.Host("data")).size(), 6u);
+  dos::SweepLeftoverLog("C:\\MARKS.LOG");
+  EXPECT_EQ(Names(drive.Host("data")), (std::vector<std::string>{"keep.bak", "sales.dbf"}));
+  EXPECT_EQ(drive.ReadHostFile("data/sales.dbf"), table);
+  EXPECT_FALSE(drive.HostExists("MARKS.LOG") || drive.HostExists("marks.log"));
+}
+
 }  // namespace

@@ -107,6 +107,44 @@ TEST(DbfPack, MissingBackupStopsOnlyWithSettingOne) {
   EXPECT_EQ(drive.ReadHostFile("old.bak"), original);
 }
 
+TEST(DbfPack, AFileOfTheUsersAtTheBackupNameIsReplacedOnlyWhenTheUserSaysSo) {
+  struct Case {
+    int setting;
+    bool answer;     // what the question gets; -1: nobody to ask
+    bool asked;
+    int result;
+    bool packed;
+  } cases[] = {
+      {1, false, true, kDbfBackupNameKept, false},  // no backup, no pack
+      {2, false, true, 0, true},                    // packed without a backup
+      {1, true, true, 0, true},                     // replaced: the backup lives while it runs
+      {0, false, false, 0, true},                   // no backup wanted: nothing asked
+  };
+  for (const Case& c : cases) {
+    testing_support::TempDrive drive;
+    std::string original = TableBytes(SalesFields(), Records(" * "));
+    drive.WriteHostFile("sales.dbf", original);
+    drive.WriteHostFile("sales.bak", "my own notes");
+    DbfProgress progress;
+    std::string asked;
+    progress.replaceOther = [&](std::string_view path) {
+      asked = std::string(path);
+      return c.answer;
+    };
+    EXPECT_EQ(PackTable("C:\\SALES.DBF", c.setting, progress), c.result) << c.setting << c.answer;
+    EXPECT_EQ(asked, c.asked ? "C:\\SALES.bak" : "") << c.setting << c.answer;
+    EXPECT_EQ(drive.ReadHostFile("sales.dbf").size(), c.packed ? kHeader + 2 * kRecord + 1 : original.size());
+    EXPECT_EQ(drive.HostExists("sales.bak"), !c.answer) << c.setting << c.answer;
+    if (!c.answer) EXPECT_EQ(drive.ReadHostFile("sales.bak"), "my own notes");
+  }
+  // Nobody to ask keeps the file.
+  testing_support::TempDrive drive;
+  drive.WriteHostFile("sales.dbf", TableBytes(SalesFields(), Records("*")));
+  drive.WriteHostFile("sales.bak", "my own notes");
+  EXPECT_EQ(PackTable("C:\\SALES.DBF", 2), 0);
+  EXPECT_EQ(drive.ReadHostFile("sales.bak"), "my own notes");
+}
+
 TEST(DbfPack, FailedWriteLeavesTheTableAsItWas) {
   testing_support::TempDrive drive;
   std::vector<std::string> records = Records(std::string(3000, ' '));

@@ -3,9 +3,13 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <ctime>
+
 #include "config/load_configuration.h"
 #include "config/settings.h"
 #include "dirlist/directory_list.h"
+#include "dirlist/list_window.h"
 #include "dirlist/tests/list_records.h"
 #include "platform/dos_drives.h"
 #include "platform/virtual_console.h"
@@ -60,7 +64,8 @@ class WideList : public ::testing::Test {
 };
 
 // At 120x40 the box grows to the left for the longest host name (37 + mark and tag:
-// 39 columns, items from column 77); 8.3 names and the rest of the layout stay.
+// 39 columns) and the size and date columns (29: items from column 48); 8.3 names
+// and the rest of the layout stay; folders show their names as they are on disk.
 TEST_F(WideList, At120x40TheListShowsHostNamesInFullAndEnterChoosesTheRightFile) {
   console.Screen().Resize(40, 120);
   const uint8_t normal = static_cast<uint8_t>(st.cfg.LBTextColor);
@@ -69,17 +74,17 @@ TEST_F(WideList, At120x40TheListShowsHostNamesInFullAndEnterChoosesTheRightFile)
     EXPECT_TRUE(ScreenUtf8(console, 38, 120, "┘"));
     EXPECT_TRUE(ScreenText(console, 39, 1, " C:\\ "));
     EXPECT_TRUE(ScreenText(console, 40, 1, " Press ENTER To Select File (Or ESC To Quit)"));
-    EXPECT_TRUE(ScreenText(console, 3, 94, " DOS "));
+    EXPECT_TRUE(ScreenText(console, 3, 79, " DOS "));
     EXPECT_TRUE(ScreenText(console, 4, 116, "\x1e"));
     EXPECT_TRUE(ScreenText(console, 35, 116, "\x1f"));
-    const int longRow = RowOf(kLongFile, 77);
+    const int longRow = RowOf(kLongFile, 48);
     ASSERT_NE(longRow, 0);
     // read-only: its mark before the tag column
-    EXPECT_TRUE(ScreenCells(console, longRow, 77, std::string(kLongFile) + "\x07 ", normal));
-    EXPECT_NE(RowOf(std::string(kUnicodeCp437) + std::string(20, ' ') + "  ", 77), 0);
-    EXPECT_NE(RowOf("SOME LONG DIRECTORY NAME  ", 77), 0);
-    EXPECT_NE(RowOf("z        bat" + std::string(27, ' '), 77), 0);
-    EXPECT_TRUE(ScreenCells(console, 4, 77, "SOME LONG DIRECTORY NAME" + std::string(15, ' '),
+    EXPECT_TRUE(ScreenCells(console, longRow, 48, std::string(kLongFile) + "\x07 ", normal));
+    EXPECT_NE(RowOf(std::string(kUnicodeCp437) + std::string(20, ' ') + "  ", 48), 0);
+    EXPECT_NE(RowOf("some long directory name  ", 48), 0);
+    EXPECT_NE(RowOf("z        bat" + std::string(27, ' '), 48), 0);
+    EXPECT_TRUE(ScreenCells(console, 4, 48, "some long directory name" + std::string(15, ' '),
                             static_cast<uint8_t>(st.cfg.LBCsrColor)));
     // ENTER on the long name's row
     for (int r = 4; r < longRow; ++r) console.PressKey({0, 80, 0});
@@ -112,7 +117,7 @@ TEST_F(WideList, ResizesLayTheListOutAgainAndKeepTheHighlight) {
   });
   const struct {
     int rows, cols, itemCol;
-  } sizes[] = {{40, 120, 77}, {30, 100, 57}};
+  } sizes[] = {{40, 120, 48}, {30, 100, 28}};
   for (const auto& size : sizes) {
     Resize(size.rows, size.cols);
     console.Call([&, size] {
@@ -143,7 +148,7 @@ TEST_F(WideList, TheHighlightedEntryStaysInTheSmallerBox) {
   drive.WriteHostFile("zz.zzz", "x");  // the last of the 47 entries
   console.Screen().Resize(40, 120);
   console.PressKey({0, 79, 0});  // END: the last entry, at the bottom of 32 rows
-  console.Call([&] { EXPECT_TRUE(ScreenText(console, 35, 77, "zz       zzz ")); });
+  console.Call([&] { EXPECT_TRUE(ScreenText(console, 35, 48, "zz       zzz ")); });
   Resize(25, 80);
   console.Call([&] {
     EXPECT_TRUE(ScreenCells(console, 20, 63, "zz       zzz ", static_cast<uint8_t>(st.cfg.LBCsrColor)));
@@ -152,6 +157,60 @@ TEST_F(WideList, TheHighlightedEntryStaysInTheSmallerBox) {
   console.PressKey({13, 28, 0});
   dirlist::RunDirectoryList(st);
   EXPECT_EQ(st.file.FileName, "zz.zzz");
+}
+
+// What a wide list shows of names the page cannot hold, of folders in lower case on
+// disk, and of names whose aliases sort otherwise: the names as they are, in order.
+TEST_F(WideList, WideNamesShowAsTheyAreAndSortByWhatIsShown) {
+  const char kCjk[] = "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e.txt";  // three wide characters
+  drive.WriteHostFile(kCjk, "j");
+  for (const char* n : {"longname d.txt", "longname b.txt", "longname a.txt", "longname c.txt"})
+    drive.WriteHostFile(n, "x");
+  console.Screen().Resize(40, 120);
+  console.Call([&] {
+    const int cjkRow = RowOf("? ? ? .txt ", 48);
+    ASSERT_NE(cjkRow, 0) << console.Screen().Dump();
+    const con::Cell head = console.Screen().Get(cjkRow, 48);
+    EXPECT_EQ(head.uc[0], U'\u65e5');
+    EXPECT_TRUE(head.wide);
+    EXPECT_EQ(console.Screen().Get(cjkRow, 49).uc[0], con::kWideTail);
+    EXPECT_EQ(console.Screen().Get(cjkRow, 52).uc[0], U'\u8a9e');
+    EXPECT_NE(RowOf("sub ", 48), 0);  // "sub" on disk, not "SUB"
+    EXPECT_TRUE(ScreenText(console, 40, 92, "F7=Folder  F8=Copy  F9=Move  "));
+    const int a = RowOf("longname a.txt", 48);
+    ASSERT_NE(a, 0);
+    for (int k = 1; k < 4; ++k)
+      EXPECT_EQ(ScreenTextAt(console.Screen(), a + k, 48, 14), std::string("longname ") + char('a' + k) + ".txt");
+  });
+  console.PressKey({27, 1, 0});
+  dirlist::RunDirectoryList(st);
+}
+
+// Entering a folder whose list is narrower leaves nothing of the wider box.
+TEST_F(WideList, ANarrowerListLeavesNoFrameOfTheWiderOne) {
+  console.Screen().Resize(40, 120);
+  console.Call([&] { EXPECT_TRUE(ScreenUtf8(console, 3, 47, "\u2552")); });
+  console.PressKey({0, 80, 0}).PressKey({13, 28, 0});  // into "sub"
+  console.Call([&] {
+    EXPECT_TRUE(ScreenText(console, 4, 74, "..")) << console.Screen().Dump();
+    for (int row : {3, 4, 20, 36, 37}) EXPECT_TRUE(ScreenText(console, row, 47, " ")) << row;
+  });
+  console.PressKey({27, 1, 0});
+  dirlist::RunDirectoryList(st);
+}
+
+TEST(EntryDetails, SizeAndDateColumns) {
+  const int64_t t = 1700000000;
+  struct tm local{};
+  const time_t tt = t;
+  localtime_r(&tt, &local);
+  char date[20];
+  std::snprintf(date, sizeof date, "%04d-%02d-%02d %02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                local.tm_mday, local.tm_hour, local.tm_min);
+  EXPECT_EQ(dirlist::DetailsText(false, 1234567, t), std::string("   1,234,567 ") + date);
+  EXPECT_EQ(dirlist::DetailsText(true, 4096, t), std::string("       <DIR> ") + date);
+  EXPECT_EQ(dirlist::DetailsText(false, 10737418240, t), std::string(" 10737418240 ") + date);
+  EXPECT_EQ(dirlist::DetailsText(false, 0, t).size(), static_cast<size_t>(dirlist::kDetailsWidth));
 }
 
 }  // namespace

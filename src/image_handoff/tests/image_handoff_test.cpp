@@ -10,6 +10,7 @@
 #include "dirlist/list_hooks.h"
 #include "image_handoff/image_handoff.h"
 #include "platform/dos_drives.h"
+#include "platform/dos_names.h"
 #include "support/screen_fixture.h"
 
 namespace {
@@ -87,8 +88,26 @@ class ImageHandoff : public ScreenTest {
 TEST_F(ImageHandoff, TypeCodes) {
   const struct { const char* name; int code; } cases[] = {
       {"a.bif", 1}, {"a.gif", 2}, {"a.pcx", 3}, {"a.tga", 4}, {"a.tif", 5},
-      {"photo.GIF", 0}, {"a.b.gif", 0}, {"readme", 0}, {"a.tiff", 0}, {"a.txt", 0}};
+      {"photo.GIF", 0}, {"a.b.gif", 0}, {"readme", 0}, {"a.tiff", 0}, {"a.txt", 0},
+      // Today's formats, beyond the five.
+      {"a.png", 6}, {"a.jpg", 7}, {"a.jpeg", 7}, {"a.jpe", 7}, {"a.webp", 8}, {"a.bmp", 9},
+      {"a.PNG", 0}, {"a.jp", 0}, {"a.web", 0}, {"a.bmpx", 0}};
   for (const auto& c : cases) EXPECT_EQ(handoff::ImageTypeCode(c.name), c.code) << c.name;
+}
+
+// The list shows long or upper-case host names by their aliases: today's formats are
+// still known, by the host name's extension; the five old ones keep the exact rule.
+TEST_F(ImageHandoff, TypeCodesOfAliases) {
+  const struct { const char* host; int code; } cases[] = {
+      {"Summer Holiday.webp", 8}, {"IMG_0001.JPG", 7}, {"scan.jpeg", 7}, {"Shot.PNG", 6},
+      {"OLD.BMP", 9}, {"Old Picture.GIF", 2} /* its alias ends in "gif" */, {"notes.text", 0}};
+  for (const auto& c : cases) {
+    drive.WriteHostFile(c.host, "x");
+    std::string dos;
+    ASSERT_TRUE(dos::FromHostPath(drive.Root() + "/" + c.host, &dos)) << c.host;
+    const std::string name = dos.substr(dos.rfind('\\') + 1);
+    EXPECT_EQ(handoff::ImageTypeCodeOfEntry(dos::LowerAscii(name)), c.code) << c.host << " as " << name;
+  }
 }
 
 TEST_F(ImageHandoff, RequestLines) {
@@ -190,6 +209,12 @@ TEST_F(ImageHandoff, NoReplyLeavesWorkDirAlone) {
   if (!ViewerBuilt()) GTEST_SKIP() << "droveri.exe or command.com not built";
   WriteGif("sun.gif");
   // A transfer path so long that the command line overflows: the viewer never runs.
+  // Only an interpreter outside the program directory keeps the DOS line limit, so
+  // COMSPEC names one reached through a link in another folder.
+  drive.MakeHostDir("shell");
+  const std::string shell = drive.Root() + "/shell/command.com";
+  ASSERT_EQ(symlink((bin + "/command.com").c_str(), shell.c_str()), 0);
+  setenv("COMSPEC", shell.c_str(), 1);
   std::string deep = "C:\\";
   std::string host;
   for (int i = 0; i < 14; ++i) {
@@ -207,9 +232,11 @@ TEST_F(ImageHandoff, NoReplyLeavesWorkDirAlone) {
 }
 
 TEST_F(ImageHandoff, SlideShowFileAndCommand) {
-  const std::vector<std::string> names = {"a.gif", "b.bif", "c.pcx", "d.txt", "e.tga", "f.tif"};
-  EXPECT_EQ(handoff::WriteSlideShowFile(st, names), 4);
-  EXPECT_EQ(drive.ReadHostFile(")$(/)$(/ssf"), "2 a.gif\r\n3 c.pcx\r\n4 e.tga\r\n5 f.tif\r\n");
+  const std::vector<std::string> names = {"a.gif", "b.bif", "c.pcx", "d.txt", "e.tga", "f.tif",
+                                          "g.png", "h.jpg", "i.jpe", "j.bmp"};
+  EXPECT_EQ(handoff::WriteSlideShowFile(st, names), 8);
+  EXPECT_EQ(drive.ReadHostFile(")$(/)$(/ssf"),
+            "2 a.gif\r\n3 c.pcx\r\n4 e.tga\r\n5 f.tif\r\n6 g.png\r\n7 h.jpg\r\n7 i.jpe\r\n9 j.bmp\r\n");
 
   auto tagged = [](const std::vector<std::string>& files) {
     dirlist::DirListState list;

@@ -1,6 +1,8 @@
 // The information window of every format: its place, its rows and the closing block.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "imageview/info_window.h"
 #include "imageview/key_script.h"
 #include "imaging/imaging.h"
@@ -100,6 +102,62 @@ TEST(InfoWindow, FormatRowsOfEachType) {
   }
 }
 
+// Today's formats: rows read from their own headers.
+TEST(InfoWindow, RowsOfTodaysFormats) {
+  imaging::ImageRecord im = Rig::Pattern(20, 12);
+  imaging::RgbImage planes;
+  ASSERT_EQ(imaging::AllocateRgbImage(planes, 20, 12), 0);
+  for (int c = 0; c < 3; ++c) planes.Plane(c).area = {0, 0, 19, 11};
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 20; ++x)
+      planes.red.At(x, y) = static_cast<uint8_t>(x * 8), planes.green.At(x, y) = static_cast<uint8_t>(y * 8);
+  struct Case {
+    const char* name;
+    int type;
+    std::function<void(const std::string&)> make;
+    std::vector<std::string> rows;  // from the window's third row on
+  };
+  const std::vector<Case> cases = {
+      {"pic.png", 6, [&](const std::string& h) { imaging::SavePng8(h, im); },
+       {"                      Name: pic", "                      Type: PNG, (Palette)",
+        "                Dimensions: 20x12", "                     Bytes: 1234", "               Compression: Deflate",
+        "                Color Type: 3", "                 Bit Depth: 8", "                 Interlace: None",
+        "           Palette Entries: 256", "              Transparency: No"}},
+      {"pic.jpg", 7, [&](const std::string& h) { imaging::SaveJpeg(h, planes, 75); },
+       {"                      Name: pic", "                      Type: JPEG, (Baseline)",
+        "                Dimensions: 20x12", "                     Bytes: 1234", "               Compression: DCT",
+        "          Color Components: 3", "               Color Space: YCbCr", "          Quality Estimate: 75",
+        "          EXIF Orientation: 1", "                    Camera: N/A", "                Date Taken: N/A"}},
+      {"pic.web", 8, [&](const std::string& h) {
+         ivtest::HostCommand("convert '" + h.substr(0, h.size() - 7) + "src.tga' -define webp:lossless=true 'webp:" + h + "'");
+       },
+       {"                      Name: pic", "                      Type: WebP, (Lossless)",
+        "                Dimensions: 20x12", "                     Bytes: 1234", "               Compression: VP8L",
+        "             Alpha Channel: No", "                 Animation: No"}},
+      {"pic.bmp", 9, [&](const std::string& h) {
+         ivtest::HostCommand("convert '" + h.substr(0, h.size() - 7) + "src.tga' -type Palette -compress RLE 'bmp3:" + h + "'");
+       },
+       {"                      Name: pic", "                      Type: BMP, (Windows)",
+        "                Dimensions: 20x12", "                     Bytes: 1234", "               Compression: RLE8",
+        "              Header Bytes: 40", "            Bits Per Pixel: 8", "" /* as ImageMagick counts them */,
+        "                 Row Order: Bottom-Up"}},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    std::vector<uint8_t> tga;
+    ASSERT_EQ(imaging::EncodeTga(planes, false, tga), 0);
+    rig.drive.WriteHostFile("src.tga", std::string(tga.begin(), tga.end()));
+    c.make(rig.drive.Host(c.name));
+    const Window w = Open(rig, c.name, c.type);
+    const int top = iv::InfoTopRow(static_cast<int>(c.rows.size()) - 1);
+    EXPECT_EQ(w.screen[top].substr(30, 19), " Image Information ") << c.name;
+    for (size_t i = 0; i < c.rows.size(); ++i)
+      if (!c.rows[i].empty()) {
+        EXPECT_EQ(RowAt(w, top + 2 + static_cast<int>(i)), c.rows[i]) << c.name;
+      }
+  }
+}
+
 TEST(InfoWindow, GifSignatureAndCapitalsAfterTheHistogram) {
   Rig rig;
   rig.WriteGif("sunset.gif", Rig::Pattern(20, 12));
@@ -114,7 +172,7 @@ TEST(InfoWindow, GifSignatureAndCapitalsAfterTheHistogram) {
 
 TEST(InfoWindow, TiffKindsAndTypeOutOfRange) {
   iv::Viewer v;
-  v.typeCode = 7;
+  v.typeCode = 10;
   std::vector<iv::InfoRow> rows;
   EXPECT_EQ(iv::FormatRows(v, &rows), 1);
   EXPECT_EQ(iv::InfoTopRow(4), 6);

@@ -60,7 +60,7 @@ TEST(Request, ReplyOnEveryExit) {
       {"ctrl+o", "ctrl+o", {}, true, 0},
       {"ctrl+q", "ctrl+q", {}, true, -117},
       {"missing image", "esc", {}, false, -4},
-      {"unknown type", "esc", {{1, "7"}}, true, 1},
+      {"unknown type", "esc", {{1, "10"}}, true, 1},
       {"damaged line 35", "", {{35, "-"}}, true, -102},
   };
   for (const Case& c : cases) {

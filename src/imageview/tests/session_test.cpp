@@ -11,6 +11,7 @@
 
 #include "imageview/key_script.h"
 #include "imageview/save_image.h"
+#include "imaging/jpeg.h"
 #include "support/screen_check.h"
 #include "viewer_rig.h"
 
@@ -167,6 +168,8 @@ TEST(Session, SavesEveryFormat) {
       {"f5 enter enter shift+del 'OUT\\j.eps' enter", "out/j.eps", 0, "20x12", true},
       {"f5 shift+del '40x24' enter bs '3' enter shift+del 'OUT\\k.eps' enter", "out/k.eps", 0, "40x24", true},
       {"f4 shift+del '40*24' enter shift+del 'OUT\\l.pcx' enter", "out/l.pcx", 3, "40x24", false},
+      {"f9 enter shift+del 'OUT\\m.png' enter", "out/m.png", 6, "20x12", false},
+      {"f9 shift+del '40x24' enter shift+del 'OUT\\n.png' enter", "out/n.png", 6, "40x24", false},
   };
   for (const Case& c : cases) {
     Rig rig;
@@ -398,5 +401,63 @@ TEST(Session, SaveWithoutMemoryForTheResizedCopy) {
     } else {
       EXPECT_EQ(Size(rig.drive.Host("out.x")), "20x12");
     }
+  }
+}
+
+// Today's formats, made by ImageMagick from one 16x16 picture: each opens (shown in a
+// frame), and F8 (24-bit TIFF), F9 (PNG) and F10 (JPEG, after its quality prompt)
+// write what it shows: the TIFF and PNG hold its pixels as ImageMagick reads the
+// source, the JPEG its size.
+TEST(Session, TodaysFormatsOpenAndSave) {
+  const struct { const char* name; int type; const char* options; } cases[] = {
+      {"pic.png", 6, ""}, {"pic.jpg", 7, "-quality 95"}, {"pic.webp", 8, "-define webp:lossless=true"},
+      {"pic.bmp", 9, ""}, {"pal.png", 6, "+dither -colors 64 -type Palette"}, {"pal.bmp", 9, "+dither -colors 64 -type Palette bmp3:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    rig.drive.MakeHostDir("out");
+    WriteTga(rig, "src.tga");
+    // An option ending in ':' names the writer: it goes before the file name.
+    std::string options = c.options, writer;
+    if (!options.empty() && options.back() == ':') {
+      writer = options.substr(options.rfind(' ') + 1);
+      options.resize(options.size() - writer.size());
+    }
+    HostCommand("convert '" + rig.drive.Host("src.tga") + "' -auto-orient " + options + " '" + writer +
+                rig.drive.Host(c.name) + "'");
+    const std::string path = rig.WriteRequest(rig.Request(c.name, c.type));
+    ASSERT_TRUE(iv::AddKeyScript(rig.console,
+                                 "f8 enter shift+del 'OUT\\a.tif' enter "
+                                 "f9 enter shift+del 'OUT\\b.png' enter "
+                                 "f10 enter bs bs '80' enter shift+del 'OUT\\c.jpg' enter esc"));
+    EXPECT_EQ(rig.Run({path}), 0);
+    ASSERT_FALSE(rig.backend.frames.empty());
+    for (const std::string file : {"out/a.tif", "out/b.png"})
+      for (auto [x, y] : {std::pair{0, 0}, {15, 15}, {12, 7}})
+        EXPECT_EQ(MagickPixel(rig.drive.Host(file), x, y), MagickPixel(rig.drive.Host(c.name), x, y))
+            << file << " " << x << "," << y;
+    EXPECT_EQ(Size(rig.drive.Host("out/c.jpg")), "16x16");
+    imaging::JpegHeader h;
+    ASSERT_EQ(imaging::LoadJpegHeader(rig.drive.Host("out/c.jpg"), h), 0);
+    EXPECT_EQ(h.quality, 80);
+  }
+}
+
+// A damaged picture of each new format: its own message, and the viewer ends with the
+// code (as for the old formats).
+TEST(Session, DamagedTodaysFormatsShowTheirMessage) {
+  const struct { const char* name; int type; const char* message; int code; } cases[] = {
+      {"bad.png", 6, " Unreadable PNG Format", -26}, {"bad.jpg", 7, " Unreadable JPEG Format", -27},
+      {"bad.web", 8, " Unreadable WebP Format", -28}, {"bad.bmp", 9, " Unreadable BMP Format", -29},
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    rig.drive.WriteHostFile(c.name, "not a picture at all, only words");
+    const std::string path = rig.WriteRequest(rig.Request(c.name, c.type));
+    rig.console.PressKey({27, 1, 0});
+    EXPECT_EQ(rig.Run({path}), c.code) << c.name;
+    EXPECT_TRUE(ScreenRow(rig.console, 25, c.message)) << c.name;
+    EXPECT_EQ(rig.Reply()[0], std::to_string(c.code)) << c.name;
   }
 }

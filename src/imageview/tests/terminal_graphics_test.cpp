@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <tuple>
 
 #include "platform/display_backends.h"
 #include "png_reader.h"
@@ -105,5 +106,84 @@ TEST(TerminalGraphics, SixelBandsPaintBothHalves) {
   for (int y = 0; y < 6; ++y) {
     EXPECT_EQ(registers[colourOf[y * 8 + 0]], (std::array<int, 3>{100, 0, 0})) << y;
     EXPECT_EQ(registers[colourOf[y * 8 + 7]], (std::array<int, 3>{0, 0, 100})) << y;
+  }
+}
+
+// Inside tmux: what tmux says of the terminal outside it picks the form.
+TEST(TerminalGraphics, InsideTmux) {
+  using vga::TerminalGraphics;
+  const struct { const char* term; const char* features; bool passthrough, kittyEnv; TerminalGraphics want; } cases[] = {
+      {"xterm-kitty", "256,RGB,title", true, false, TerminalGraphics::kKittyPlaceholders},
+      {"xterm-256color", "256,RGB", true, true, TerminalGraphics::kKittyPlaceholders},  // started from kitty
+      {"xterm-kitty", "256,RGB", false, false, TerminalGraphics::kHalfBlocks},  // passthrough off
+      {"foot", "256,RGB,sixel,title", false, false, TerminalGraphics::kSixel},
+      {"xterm-256color", "256,sixelish", true, false, TerminalGraphics::kHalfBlocks},
+      {"xterm-256color", "", true, false, TerminalGraphics::kHalfBlocks},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(vga::ChooseTmuxGraphics(c.term, c.features, c.passthrough, c.kittyEnv), c.want) << c.term << " " << c.features;
+}
+
+// Kitty through tmux: every chunk is a passthrough sequence with its ESCs doubled,
+// carrying a virtual placement of the picture; the cells are placeholders naming row
+// and column, in the image's colour.
+TEST(TerminalGraphics, KittyPlaceholdersThroughTmux) {
+  vga::Frame f = TwoColours(320, 200);
+  for (size_t i = 0; i < f.rgb.size(); i += 7) f.rgb[i] = static_cast<uint8_t>(i * 31);
+  const std::string out = vga::KittyPlaceholderImage(f, 80, 24, 77);
+  std::string payload;
+  int chunks = 0;
+  for (size_t at = out.find("\x1bPtmux;"); at != std::string::npos; at = out.find("\x1bPtmux;", at + 1)) {
+    const size_t end = out.find("\x1b\x1b\\\x1b\\", at);  // the doubled end of the inner sequence, then tmux's
+    ASSERT_NE(end, std::string::npos);
+    const std::string inner = out.substr(at + 7, end - at - 7);
+    ASSERT_EQ(inner.substr(0, 4), "\x1b\x1b_G");
+    EXPECT_EQ(inner.find('\x1b', 2), std::string::npos) << "an ESC left single";
+    const size_t semi = inner.find(';');
+    if (semi == std::string::npos) continue;  // the delete command
+    if (chunks == 0) EXPECT_NE(inner.find("U=1,i=77,c=80,r=24"), std::string::npos) << inner.substr(0, 60);
+    payload += inner.substr(semi + 1);
+    ++chunks;
+  }
+  EXPECT_GT(chunks, 1);
+  const std::string png = FromBase64(payload);
+  vga::Frame decoded;
+  ASSERT_TRUE(ivtest::ReadPng(std::vector<uint8_t>(png.begin(), png.end()), &decoded));
+  EXPECT_EQ(decoded.rgb, f.rgb);
+  const std::string cell = "\xf4\x8e\xbb\xae";  // U+10EEEE
+  size_t cells = 0;
+  for (size_t at = out.find(cell); at != std::string::npos; at = out.find(cell, at + 1)) ++cells;
+  EXPECT_EQ(cells, 80u * 24u);
+  EXPECT_NE(out.find("\x1b[38;5;77m"), std::string::npos);
+  // Row 2 starts with the placeholder, the mark of row 2 (U+030E) and of column 0 (U+0305).
+  EXPECT_NE(out.find("\x1b[3;1H" + cell + "\xcc\x8e\xcc\x85"), std::string::npos);
+}
+
+// Sixel inside tmux stays below its input buffer: a picture too rich for it is drawn
+// smaller.
+TEST(TerminalGraphics, SixelWithinTmuxBuffer) {
+  vga::Frame f;
+  f.width = 640, f.height = 480;
+  for (int i = 0; i < 640 * 480; ++i) f.rgb.insert(f.rgb.end(), {uint8_t(i * 37), uint8_t(i * 11), uint8_t(i * 5)});
+  const std::string full = vga::SixelImage(f, 1280, 960);
+  ASSERT_GT(full.size(), vga::kTmuxSixelBytes);
+  const std::string within = vga::SixelImageWithin(f, 1280, 960, vga::kTmuxSixelBytes);
+  EXPECT_LE(within.size(), vga::kTmuxSixelBytes);
+  EXPECT_EQ(within.substr(0, 8), "\x1b[?25l\x1bP");
+  EXPECT_EQ(vga::SixelImageWithin(f, 64, 48, vga::kTmuxSixelBytes), vga::SixelImage(f, 64, 48));
+}
+
+// The window shows square pixels: the picture as large as fits, centred.
+TEST(TerminalGraphics, SquarePixelsInTheWindow) {
+  const struct { int fw, fh, ow, oh; vga::PixelRect want; } cases[] = {
+      {320, 200, 960, 720, {0, 60, 960, 600}},   // 320x200 on a 4:3 window: bars above and below
+      {640, 480, 960, 720, {0, 0, 960, 720}},
+      {40, 40, 960, 720, {120, 0, 720, 720}},    // a 40x40 circle stays round
+      {1024, 768, 800, 800, {0, 100, 800, 600}},
+  };
+  for (const auto& c : cases) {
+    const vga::PixelRect r = vga::SquarePixelRect(c.fw, c.fh, c.ow, c.oh);
+    EXPECT_EQ(std::make_tuple(r.x, r.y, r.w, r.h), std::make_tuple(c.want.x, c.want.y, c.want.w, c.want.h))
+        << c.fw << "x" << c.fh;
   }
 }

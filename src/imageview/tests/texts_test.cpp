@@ -23,6 +23,9 @@ TEST(ViewerTexts, MessageTable) {
       {-110, " Function Does Not Support 24-Bit Images"},
       {-111, " Insufficient Memory To Resize Image.  Saved With Original Dimensions."},
       {-5, " Undefined Error 5"}, {5, " Undefined Error 5"}, {1, " Undefined Error 1"},
+      // Today's formats, beyond the table.
+      {-26, " Unreadable PNG Format"}, {-27, " Unreadable JPEG Format"}, {-28, " Unreadable WebP Format"},
+      {-29, " Unreadable BMP Format"}, {-30, " Undefined Error 30"},
   };
   for (const auto& c : cases) EXPECT_EQ(iv::ErrorText(c.code), c.text) << c.code;
 }
@@ -68,6 +71,9 @@ TEST(ViewerTexts, HelpScrolling) {
   const struct { int first, key, after; } cases[] = {
       {1, 328, 1}, {5, 328, 4}, {134, 336, 135}, {135, 336, 135}, {20, 329, 4}, {10, 329, 1},
       {1, 337, 17}, {120, 337, 135}, {118, 337, 134}, {60, 327, 1}, {1, 335, 135},
+      // The page of today's formats: PGDN on the last page, back by the keys that go up.
+      {135, 337, 151}, {151, 337, 151}, {151, 336, 151}, {151, 329, 135}, {151, 328, 135},
+      {151, 335, 135}, {151, 327, 1},
   };
   for (const auto& c : cases) EXPECT_EQ(iv::ScrollHelp(c.first, c.key), c.after) << c.first << " " << c.key;
 
@@ -80,6 +86,17 @@ TEST(ViewerTexts, HelpScrolling) {
   EXPECT_TRUE(ScreenText(rig.console, 5, 6, " F2 ................... Save image as BIF (binary)."));
   EXPECT_TRUE(ScreenText(rig.console, 16, 6, " F7 ................... Save image as TIF (8-bit color,"));
   EXPECT_TRUE(ScreenRow(rig.console, 25, " Press ESC To Cancel"));
+
+  // The page after the last: F9 and F10, reached from the last page and left again.
+  Rig more;
+  more.console.PressKey(con::PadKey(con::Pad::kEnd, 0)).PressKey(con::PadKey(con::Pad::kPgDn, 0));
+  more.console.PressKey({27, 1, 0});
+  iv::ShowViewerHelp(more.v);
+  EXPECT_TRUE(ScreenText(more.console, 5, 6, " T O D A Y ' S   F O R M A T S"));
+  EXPECT_TRUE(ScreenText(more.console, 8, 6, " F9 ................... Save image as PNG (8-bit palette or 24-bit"));
+  EXPECT_TRUE(ScreenText(more.console, 11, 6, " F10 .................. Save image as JPEG."));
+  EXPECT_EQ(iv::ViewerExtraHelpLines().size(), 16u);
+  for (const auto& l : iv::ViewerExtraHelpLines()) EXPECT_EQ(l.size(), 69u);
 }
 
 // The mouse in the help window: the frame rows scroll by one line, a drag scrolls a line

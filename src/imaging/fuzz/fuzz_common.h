@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 
 #include "imaging/image_record.h"
@@ -21,6 +22,13 @@ inline void FuzzLimits() {
 // into it means a size check let a small file ask for a huge allocation.
 inline void CheckNotHuge(int rc, size_t size) {
   if (rc == kInsufficientMemory && size <= 65536) std::abort();
+}
+
+// For formats whose few bytes may describe a huge flat picture (lossless WebP,
+// run-length BMP): the ceiling is the sound refusal of what the header claims, and
+// only a refusal of a picture that would fit points to a fault.
+inline void CheckNotHugeUnlessClaimed(int rc, size_t size, uint64_t claimedPixels) {
+  if (claimedPixels * 16 < ImageMemoryLimit()) CheckNotHuge(rc, size);
 }
 
 }  // namespace imaging

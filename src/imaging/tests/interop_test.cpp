@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "image_test_util.h"
 #include "imaging/bif.h"
@@ -12,6 +13,10 @@
 #include "imaging/pcx.h"
 #include "imaging/targa.h"
 #include "imaging/tiff.h"
+#include "imaging/png.h"
+#include "imaging/jpeg.h"
+#include "imaging/webp.h"
+#include "imaging/bmp.h"
 
 namespace imaging {
 namespace {
@@ -165,13 +170,116 @@ TEST_F(Interop, WrittenFilesOpenInImageMagickWithTheSamePixels) {
   }
 }
 
+RgbImage ReadAny(const std::string& path, int* rc);
+
+// Every kind of file the viewer saves, opened by each peer that reads its format:
+// ImageMagick, Pillow and netpbm, each turning it into a PPM that must hold the pixels
+// written. %f is the saved file, %p the PPM made from it.
+TEST_F(Interop, SavedFilesOpenInImageMagickPillowAndNetpbm) {
+  ImageRecord pal = Palette200(), pal16 = Palette16(), grey = Grey();
+  RgbImage rgb = Rgb();
+  struct Saved {
+    const char* name;
+    std::function<int(const std::string&)> save;
+    RgbImage want;
+  } saved[] = {
+      {"a.gif", [&](auto& p) { return SaveGif(p, pal, false, {}); }, ToRgb(pal)},
+      {"b.gif", [&](auto& p) { return SaveGif(p, pal, true, {2026, 12, 21}); }, ToRgb(pal)},
+      {"a.pcx", [&](auto& p) { return SavePcx(p, pal); }, ToRgb(pal)},
+      {"p16.pcx", [&](auto& p) { return SavePcx(p, pal16); }, ToRgb(pal16)},
+      {"g.pcx", [&](auto& p) { return SavePcx(p, grey); }, ToRgb(grey)},
+      {"a.eps", [&](auto& p) { return SaveEps(p, grey, 2); }, ToRgb(grey)},
+      {"b.eps", [&](auto& p) { return SaveEps(p, pal, 3); }, ToRgb(AsGrey(pal))},
+      {"a.tga", [&](auto& p) { return SaveTga(p, rgb, false); }, Rgb()},
+      {"b.tga", [&](auto& p) { return SaveTga(p, rgb, true); }, Rgb()},
+      {"a.tif", [&](auto& p) { return SaveTif8(p, pal, TifCompression::kNone); }, ToRgb(pal)},
+      {"b.tif", [&](auto& p) { return SaveTif8(p, pal, TifCompression::kLzw); }, ToRgb(pal)},
+      {"c.tif", [&](auto& p) { return SaveTif8(p, pal, TifCompression::kPackBits); }, ToRgb(pal)},
+      {"g.tif", [&](auto& p) { return SaveTif8(p, grey, TifCompression::kPackBits); }, ToRgb(grey)},
+      {"d.tif", [&](auto& p) { return SaveTif24(p, rgb); }, Rgb()},
+      {"a.bif", [&](auto& p) { return SaveBif(p, grey); }, ToRgb(grey)},
+      {"a.png", [&](auto& p) { return SavePng8(p, pal); }, ToRgb(pal)},
+      {"g.png", [&](auto& p) { return SavePng8(p, grey); }, ToRgb(grey)},
+      {"d.png", [&](auto& p) { return SavePng24(p, rgb); }, Rgb()},
+      // Lossy: every peer decodes it with the libjpeg-turbo we decode it with.
+      {"a.jpg", [&](auto& p) { return SaveJpeg(p, rgb, 90); }, {}},
+  };
+  const std::string pil = dir_ / "pil.py";
+  {
+    std::string script =
+        "import sys\nfrom PIL import Image\n"
+        "Image.open(sys.argv[1]).convert(\"RGB\").save(sys.argv[2], \"PPM\")\n";
+    Spill(pil, std::vector<uint8_t>(script.begin(), script.end()));
+  }
+  const std::string size = std::to_string(kW) + "x" + std::to_string(kH);
+  // Pillow lives in Debian's python3; another python3 may come first on PATH.
+  const std::string python = access("/usr/bin/python3", X_OK) == 0 ? "/usr/bin/python3" : "python3";
+  const bool havePillow = RunTool(python + " -c \"import PIL\"");
+  struct Peer {
+    const char* name;
+    bool have;
+    std::map<std::string, std::string> byExt;
+  } peers[] = {
+      {"ImageMagick", true,
+       {{"gif", "convert %f -depth 8 ppm:%p"},
+        {"pcx", "convert %f -depth 8 ppm:%p"},
+        {"tga", "convert %f -auto-orient -depth 8 ppm:%p"},
+        {"tif", "convert %f -depth 8 ppm:%p"},
+        {"bif", "convert -size " + size + " -depth 8 gray:%f ppm:%p"},
+        {"png", "convert %f -depth 8 ppm:%p"},
+        {"jpg", "convert %f -depth 8 ppm:%p"}}},
+      {"Pillow", havePillow,
+       {{"gif", python + " " + pil + " %f %p"},
+        {"pcx", python + " " + pil + " %f %p"},
+        {"tga", python + " " + pil + " %f %p"},
+        {"tif", python + " " + pil + " %f %p"},
+        {"eps", python + " " + pil + " %f %p"},
+        {"png", python + " " + pil + " %f %p"},
+        {"jpg", python + " " + pil + " %f %p"}}},
+      {"netpbm", HaveTool("giftopnm"),
+       {{"gif", "giftopnm %f | ppmtoppm > %p"},
+        {"pcx", "pcxtoppm %f | ppmtoppm > %p"},
+        {"tga", "tgatoppm %f | ppmtoppm > %p"},
+        {"tif", "tifftopnm %f | ppmtoppm > %p"},
+        {"eps", "pstopnm -stdout -portrait -xborder=0 -yborder=0 -dpi=72 %f | ppmtoppm > %p"},
+        {"bif", "rawtopgm " + std::to_string(kW) + " " + std::to_string(kH) + " %f | ppmtoppm > %p"},
+        {"png", "pngtopnm %f | ppmtoppm > %p"},
+        {"jpg", "jpegtopnm %f | ppmtoppm > %p"}}},
+  };
+  SkipUnless(havePillow, "Pillow (python3-pil)");
+  SkipUnless(HaveTool("giftopnm"), "netpbm");
+  for (auto& s : saved) {
+    std::string path = dir_ / s.name, ext = std::string(s.name).substr(std::string(s.name).rfind('.') + 1);
+    ASSERT_EQ(s.save(path), 0) << s.name;
+    if (s.want.Empty()) {
+      int rc = 0;
+      s.want = ReadAny(path, &rc);
+      ASSERT_EQ(rc, 0) << s.name;
+    }
+    for (const auto& peer : peers) {
+      auto how = peer.byExt.find(ext);
+      if (!peer.have || how == peer.byExt.end()) continue;
+      SCOPED_TRACE(std::string(s.name) + " in " + peer.name);
+      std::string ppm = path + "." + peer.name + ".ppm", cmd = how->second;
+      for (size_t at; (at = cmd.find("%f")) != std::string::npos;) cmd.replace(at, 2, path);
+      for (size_t at; (at = cmd.find("%p")) != std::string::npos;) cmd.replace(at, 2, ppm);
+      EXPECT_TRUE(RunTool(cmd)) << cmd;  // a failing reader leaves no picture either
+      EXPECT_TRUE(MatchesPnm(s.want, ReadPnm(ppm))) << cmd;
+    }
+  }
+}
+
 // What each reader makes of a file, as colours.
 RgbImage ReadAny(const std::string& path, int* rc) {
   std::vector<uint8_t> b = Slurp(path);
   ImageRecord img;
   RgbImage rgb;
-  std::string ext = path.substr(path.size() - 3);
-  if (ext == "gif") *rc = ReadGif(b, img);
+  std::string ext = path.substr(path.rfind('.') + 1);
+  if (ext == "png") *rc = ReadPng(b, img, rgb);
+  else if (ext == "jpg") *rc = ReadJpeg(b, img, rgb);
+  else if (ext == "webp") *rc = ReadWebp(b, rgb);
+  else if (ext == "bmp") *rc = ReadBmp(b, img, rgb);
+  else if (ext == "gif") *rc = ReadGif(b, img);
   else if (ext == "pcx") *rc = ReadPcx(b, img, rgb);
   else if (ext == "tga") *rc = ReadTga(b, rgb);
   else *rc = ReadTif(b, img, rgb);
@@ -258,6 +366,27 @@ TEST_F(Interop, FilesMadeByOtherToolsReadBackWithTheSamePixels) {
       {"tiffcp", "tif", "pnmtotiff " + bw + " > %i && tiffcp -c g4 %i %o", &bw},
       {"tiffcp", "tif", "pnmtotiff " + bw + " > %i && tiffcp -c g3:2d -f lsb2msb %i %o", &bw},
       {"tiffcp", "tif", "pnmtotiff -truecolor " + rgb + " > %i && tiffcp -c jpeg:r %i %o", &rgb},
+      // Today's formats.
+      {"convert", "png", "convert " + pal + " -type Palette %o", &pal},
+      {"convert", "png", "convert " + grey + " -type Grayscale %o", &grey},
+      {"convert", "png", "convert " + rgb + " -interlace PNG %o", &rgb},
+      {"convert", "png", "convert " + rgb + " -depth 16 png48:%o", &rgb},
+      {"convert", "png", "convert " + grey + " -depth 16 -type Grayscale %o", &grey},
+      {"convert", "png", "convert " + bw + " -type Bilevel %o", &bw},
+      {"pnmtopng", "png", "pnmtopng " + pal + " > %o", &pal},
+      {"pnmtopng", "png", "pnmtopng -interlace " + grey + " > %o", &grey},
+      {"cjpeg", "jpg", "cjpeg -quality 90 " + rgb + " > %o", &rgb},
+      {"cjpeg", "jpg", "cjpeg -progressive -quality 75 " + rgb + " > %o", &rgb},
+      {"cjpeg", "jpg", "cjpeg -grayscale " + grey + " > %o", &grey},
+      {"cwebp", "webp", "cwebp -quiet -q 80 " + rgb + " -o %o", &rgb, 0, "dwebp -quiet %o -ppm -o %r"},
+      {"cwebp", "webp", "cwebp -quiet -lossless " + rgb + " -o %o", &rgb, 0, "dwebp -quiet %o -ppm -o %r"},
+      {"convert", "bmp", "convert " + pal + " -type Palette bmp3:%o", &pal},
+      {"convert", "bmp", "convert " + rgb + " bmp3:%o", &rgb},
+      {"convert", "bmp", "convert " + rgb + " -alpha set -define bmp:format=bmp4 %o", &rgb},
+      {"convert", "bmp", "convert " + pal + " +dither -colors 16 -type Palette -compress RLE bmp3:%o", &pal},
+      {"ppmtobmp", "bmp", "ppmtobmp " + rgb + " > %o", &rgb},
+      {"ppmtobmp", "bmp", "ppmtobmp -bpp=8 " + pal + " > %o", &pal},
+      {"ppmtobmp", "bmp", "ppmtobmp " + bw + " > %o", &bw},
   };
   ASSERT_TRUE(RunTool("convert " + bw + " -depth 8 pgm:" + dir_ / "bw.pgm"));
   int n = 0;
@@ -285,6 +414,8 @@ TEST_F(Interop, FilesMadeByOtherToolsReadBackWithTheSamePixels) {
     ASSERT_TRUE(RunTool(refCmd));
     EXPECT_TRUE(MatchesPnm(got, ReadPnm(ref)));
     bool lossy = (c.source == &grey && std::string(c.ext) == "gif") || c.cmd.find("-depth 4") != std::string::npos ||
+                 std::string(c.ext) == "jpg" || c.cmd.find("-q 80") != std::string::npos ||
+                 c.cmd.find("-colors 16") != std::string::npos ||
                  c.cmd.find("-depth 2") != std::string::npos || c.cmd.find("jpeg") != std::string::npos;
     if (!lossy) {  // and otherwise the source
       EXPECT_TRUE(MatchesPnm(got, ReadPnm(c.source == &bw ? dir_ / "bw.pgm" : *c.source)));

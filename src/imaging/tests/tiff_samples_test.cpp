@@ -146,5 +146,80 @@ TEST(TifSamples, OldLzwBitOrder) {
   for (int x = 0; x < 300; ++x) ASSERT_EQ(image.At(x, 0), row[x]) << x;
 }
 
+// Grey and alpha in two planes, as libtiff writes them with each codec, strip height
+// and depth: every pixel reads as the grey plane holds it, the same as the one-plane
+// file of the same samples (and as libtiff decodes the grey plane).
+TEST(TifSamples, GreyAndAlphaPlanesMatchOnePlaneFiles) {
+  constexpr int kW = 13, kH = 7;
+  TempDir dir;
+  for (int bps : {4, 8, 16})
+    for (int compression : {COMPRESSION_NONE, COMPRESSION_LZW, COMPRESSION_PACKBITS, COMPRESSION_ADOBE_DEFLATE})
+      for (int rows : {1, 3, kH}) {
+        SCOPED_TRACE("bits " + std::to_string(bps) + " compression " + std::to_string(compression) + " rows " +
+                     std::to_string(rows));
+        if (bps == 4 && compression == COMPRESSION_LZW) continue;  // covered by the others; keeps the table small
+        const int most = (1 << bps) - 1;
+        auto grey = [&](int x, int y) { return (x * 37 + y * 101) % (most + 1); };
+        auto alpha = [&](int x, int y) { return (x * 11 + y * 7 + 3) % (most + 1); };
+        std::vector<uint8_t> want;  // the grey plane as 8-bit levels, decoded by libtiff
+        for (int planar : {PLANARCONFIG_SEPARATE, PLANARCONFIG_CONTIG}) {
+          const std::string path = dir / (planar == PLANARCONFIG_SEPARATE ? "planes.tif" : "one.tif");
+          TIFF* t = TIFFOpen(path.c_str(), "w");
+          ASSERT_NE(t, nullptr);
+          TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kW);
+          TIFFSetField(t, TIFFTAG_IMAGELENGTH, kH);
+          TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bps);
+          TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 2);
+          TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+          TIFFSetField(t, TIFFTAG_PLANARCONFIG, planar);
+          TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
+          TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rows);
+          uint16_t kinds[] = {EXTRASAMPLE_UNASSALPHA};
+          TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, kinds);
+          const int perRow = planar == PLANARCONFIG_SEPARATE ? 1 : 2;
+          for (int plane = 0; plane < (planar == PLANARCONFIG_SEPARATE ? 2 : 1); ++plane)
+            for (int y = 0; y < kH; ++y) {
+              std::vector<uint8_t> row((kW * perRow * bps + 7) / 8);
+              for (int i = 0; i < kW * perRow; ++i) {
+                const int x = i / perRow, sample = perRow == 2 ? i % 2 : plane;
+                const int v = sample == 0 ? grey(x, y) : alpha(x, y);
+                if (bps == 16) {
+                  row[2 * i] = static_cast<uint8_t>(v >> 8), row[2 * i + 1] = static_cast<uint8_t>(v);
+                  if (TIFFIsBigEndian(t) == 0) std::swap(row[2 * i], row[2 * i + 1]);
+                } else if (bps == 8) {
+                  row[i] = static_cast<uint8_t>(v);
+                } else {
+                  row[i / 2] |= static_cast<uint8_t>(v << (i % 2 ? 0 : 4));
+                }
+              }
+              ASSERT_EQ(TIFFWriteScanline(t, row.data(), y, static_cast<uint16_t>(plane)), 1);
+            }
+          TIFFClose(t);
+          if (planar == PLANARCONFIG_SEPARATE) {  // libtiff's own reading of the grey plane
+            t = TIFFOpen(path.c_str(), "r");
+            ASSERT_NE(t, nullptr);
+            std::vector<uint8_t> row(TIFFScanlineSize(t));
+            for (int y = 0; y < kH; ++y) {
+              ASSERT_EQ(TIFFReadScanline(t, row.data(), y, 0), 1);
+              for (int x = 0; x < kW; ++x) {
+                const int v = bps == 16 ? (TIFFIsBigEndian(t) ? row[2 * x] : row[2 * x + 1])
+                              : bps == 8 ? row[x] : ((row[x / 2] >> (x % 2 ? 0 : 4)) & 15) * 17;
+                want.push_back(static_cast<uint8_t>(v));
+              }
+            }
+            TIFFClose(t);
+          }
+          ImageRecord image;
+          RgbImage rgb;
+          ASSERT_EQ(LoadTif(path, image, rgb), 0) << path;
+          ASSERT_TRUE(rgb.Empty());
+          ASSERT_EQ(image.width, kW);
+          for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+              ASSERT_EQ(image.At(x, y), want[y * kW + x]) << path << " pixel " << x << "," << y;
+        }
+      }
+}
+
 }  // namespace
 }  // namespace imaging

@@ -275,3 +275,23 @@ TEST(TifWriter, StripsOfAbout8KB) {
 
 }  // namespace
 }  // namespace imaging
+
+namespace imaging {
+namespace {
+
+// The 24-bit TIFF file is written strip by strip: the same bytes as the encoder's,
+// for a cropped area and a picture of many pieces.
+TEST(WriterFormat, Tif24FileIsTheEncodedBytes) {
+  testing::TempDir dir;
+  for (auto [w, h] : {std::pair{37, 23}, {700, 900}}) {
+    RgbImage rgb = testing::MakeRgbPicture(w, h);
+    for (int c = 0; c < 3; ++c) rgb.Plane(c).area = {3, 2, w - 5, h - 4};
+    std::vector<uint8_t> encoded;
+    ASSERT_EQ(EncodeTif24(rgb, encoded), 0);
+    ASSERT_EQ(SaveTif24(dir / "t.tif", rgb), 0);
+    EXPECT_EQ(testing::Slurp(dir / "t.tif"), encoded) << w << "x" << h;
+  }
+}
+
+}  // namespace
+}  // namespace imaging

@@ -1,6 +1,9 @@
 #include "printing/printer_config.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -9,6 +12,7 @@
 
 #include "config/default_file.h"
 #include "config/load_configuration.h"
+#include "platform/leftover_marks.h"
 #include "platform/sound.h"
 #include "platform/virtual_console.h"
 #include "ui/input.h"
@@ -185,6 +189,32 @@ TEST_F(Printer, SetConfigDefaultRewritesOnlyTheDefaultLine) {
   EXPECT_FALSE(drive.HostExists("drnewini"));
 }
 
+TEST_F(Printer, SetConfigDefaultKeepsEachLinesOwnEnding) {
+  // A file written on Linux (LF only), a mixed one, and one whose last line has no end.
+  struct Case {
+    std::string ini, want;
+  } cases[] = {
+      {"TabSpaces=4\nPrnSetupDefault=LASER\n@NOSETUP\n@DOT:prn\nShadow=0\n",
+       "TabSpaces=4\nPrnSetupDefault=DOT\n@NOSETUP\n@DOT:prn\nShadow=0\n"},
+      {"A=1\r\nPrnSetupDefault=X\n@DOT:prn\r\nB=2", "A=1\r\nPrnSetupDefault=DOT\n@DOT:prn\r\nB=2\r\n"},
+      {"PrnSetupDefault=X\n@DOT:prn\nB=2", "PrnSetupDefault=DOT\n@DOT:prn\nB=2\n"},
+  };
+  for (const Case& c : cases) {
+    drive.WriteHostFile("drover.ini", c.ini);
+    console.PressKey({13, 28, 0});
+    EXPECT_EQ(printing::PrinterConfiguration(s, printer, "C:\\DROVER.INI", printing::kSetConfigDefault), 0);
+    EXPECT_EQ(drive.ReadHostFile("drover.ini"), c.want);
+  }
+  // The settings of an LF-only file are all seen: the key after a lone LF stands alone.
+  drive.WriteHostFile("drover.ini", "TabSpaces=4\nShadow=0\nBeepSound=3\r\nBorder=2\n");
+  cfg::Settings loaded;
+  ASSERT_EQ(cfg::LoadConfigurationFor(&loaded, "DROVER.INI", "", "C:\\DROVER.EXE"), cfg::LoadResult::kContinue);
+  EXPECT_EQ(loaded.TabSpaces, 4);
+  EXPECT_EQ(loaded.Shadow, 0);
+  EXPECT_EQ(loaded.BeepSound, 3);
+  EXPECT_EQ(loaded.Border, 2);
+}
+
 TEST_F(Printer, StaleNewConfigurationIsRemovedAFreshOneKept) {
   namespace fs = std::filesystem;
   struct Case {
@@ -208,6 +238,34 @@ TEST_F(Printer, StaleNewConfigurationIsRemovedAFreshOneKept) {
     EXPECT_EQ(drive.HostExists("drnewini"), c.present && !c.removed) << c.name;
     EXPECT_TRUE(drive.HostExists("drover.ini")) << c.name;
   }
+}
+
+// A save killed while it writes the new file (here by the file size limit's signal)
+// leaves it marked with the dead process: the next start removes it at once, however
+// fresh it is.
+TEST_F(Printer, ANewConfigurationAKilledSaveLeftGoesAtTheNextStart) {
+  std::string big = kIni;
+  for (int i = 0; i < 400; ++i) big += ";" + std::string(60, 'x') + "\r\n";
+  drive.WriteHostFile("drover.ini", big);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit small{8192, 8192};
+    setrlimit(RLIMIT_FSIZE, &small);
+    printing::SaveDefaultConfiguration(s, "C:\\DROVER.INI", "DOT");
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_TRUE(drive.HostExists("drnewini"));
+  EXPECT_EQ(drive.ReadHostFile("drover.ini"), big);
+  EXPECT_FALSE(printing::RemoveStaleNewConfiguration("C:\\DROVER.INI"));  // too fresh for its age to tell
+  dos::RemoveDeadRunLeftovers("C:\\DROVER.INI");                         // as the start does
+  EXPECT_FALSE(drive.HostExists("drnewini"));
+  EXPECT_EQ(drive.ReadHostFile("drover.ini"), big);
+  for (const auto& e : std::filesystem::directory_iterator(drive.Root()))
+    EXPECT_EQ(e.path().filename().string().find(".~drv-"), std::string::npos) << e.path();
 }
 
 TEST_F(Printer, NoEntriesAtAll) {

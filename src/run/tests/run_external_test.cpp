@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/console.h"
+#include "platform/dos_drives.h"
 #include "platform/virtual_console.h"
 #include "run/response_list.h"
 #include "run/run_external.h"
@@ -72,6 +73,23 @@ TEST_F(RunExternalTest, OneHundredTwentyEightRunsOneMoreOverflows) {
   EXPECT_EQ(run::RunExternal(s_, at128 + "z", run::kRunModeQuiet, ""), -144);
   EXPECT_EQ(seen.substr(0, 22), " Command Line Overflow");
   EXPECT_EQ(drive_->ReadHostFile(")$(/)$(/cl.bat").find('z'), std::string::npos);  // nothing ran
+}
+
+// The project's own programs, run by its own interpreter, take longer lines: a long
+// host folder name in a path must not stop them.
+TEST_F(RunExternalTest, OwnProgramsTakeLinesBeyondOneHundredTwentyEight) {
+  const std::string bin = DROVER_BIN_DIR;
+  setenv("DROVER_DRIVES", ("C=" + drive_->Root() + ",D=" + bin).c_str(), 1);
+  dos::SetDriveMap("C=" + drive_->Root() + ",D=" + bin, drive_->Root());
+  s_.ProgramDir = "D:\\";
+  const std::string line = "d:\\command.com /c echo " + std::string(150, 'y') + " >C:\\long.txt";
+  ASSERT_GT(line.size(), 128u);
+  EXPECT_EQ(run::RunExternal(s_, line, run::kRunModeQuiet, ""), 0);
+  EXPECT_TRUE(drive_->HostExists("long.txt"));
+  // Another program (here a command of the interpreter) keeps the limit.
+  console_.PressKey({27, 1});
+  EXPECT_EQ(run::RunExternal(s_, "echo " + std::string(150, 'y') + " >C:\\other.txt", run::kRunModeQuiet, ""), -144);
+  EXPECT_FALSE(drive_->HostExists("other.txt"));
 }
 
 TEST_F(RunExternalTest, InteractiveShellShowsTheNoteFirst) {

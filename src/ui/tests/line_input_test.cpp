@@ -88,6 +88,19 @@ TEST(EditField, FiltersRefuseCharacters) {
   EXPECT_EQ(f.Edit("", 10, 20, ui::kFilterUpper), "ABC");
 }
 
+// A masked field shows a star for every character, blanks inside and in front too, and
+// gives back what was typed, its blanks in front kept.
+TEST(EditField, MaskedFieldShowsStarsAndKeepsTheText) {
+  Field f;
+  f.vc.Type(" p w").Call([&] { EXPECT_TRUE(ScreenCells(f.vc, 25, 20, "****      ", kEdit)); });
+  f.vc.PressKey({8, 14, 0}).Type("Wd").PressKey({13, 28, 0});
+  EXPECT_EQ(f.Edit("", 10, 20, ui::kFilterMasked), " p Wd");
+  EXPECT_TRUE(ScreenCells(f.vc, 25, 20, "*****     ", kExit));
+  f.vc.PressKey({27, 1, 0});
+  EXPECT_EQ(f.Edit("kept", 10, 20, ui::kFilterMasked), "kept");
+  EXPECT_TRUE(ScreenCells(f.vc, 25, 20, "****      ", kExit));
+}
+
 TEST(EditField, LongTextScrollsInTheField) {
   Field f;
   f.vc.PressKey({27, 1, 0});

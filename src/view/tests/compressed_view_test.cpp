@@ -2,13 +2,22 @@
 // status line naming the compressed file, a damaged stream shown as far as read.
 #include "view/compressed_view.h"
 
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
+
+#include "platform/leftover_marks.h"
 
 #include "decompress/tests/memory_io.h"
 
+#include "view/line_count_job.h"
 #include "view/tests/view_fixture.h"
 
 namespace {
@@ -97,6 +106,95 @@ TEST_F(CompressedView, ADamagedStreamShowsWhatWasReadAndSaysSo) {
   EXPECT_TRUE(ScreenText(console, 25, 2, "CUT.GZ"));  // the status line is back
 }
 
+// The copy stops at its ceiling, keeps what fits and says why: UnpackLimit's
+// megabytes, or the work directory's free space less a reserve.
+TEST_F(CompressedView, TheCopyStopsAtItsCeilingAndSaysSo) {
+  const std::string text = Lines(100000);  // about 3 MB
+  drive.WriteHostFile("BOMB.GZ", Gzip(text));
+  st.file.FileName = "BOMB.GZ";
+  st.cfg.UnpackLimit = "1";
+  bool told = false;
+  console.onScriptEnd = [&](con::VirtualConsole& c) {
+    told = ScreenText(console, 25, 1, " UnpackLimit Reached (Shown As Far As Read)");
+    c.PressKey(Esc());
+    return true;
+  };
+  view::OpenViewFile(st);
+  ASSERT_EQ(st.file.HaveFile, 1);
+  view::NeedUnpacked(st);  // the message comes once the copy has ended
+  EXPECT_TRUE(told);
+  EXPECT_EQ(drive.ReadHostFile("work/unpacked.$$$"), text.substr(0, 1 << 20));
+  EXPECT_FALSE(view::CanWriteBack(st, "BOMB.GZ"));  // a cut copy never replaces the file
+}
+
+TEST_F(CompressedView, TheCopyLeavesTheWorkDiskItsReserve) {
+  const std::string mnt = drive.Host("work");
+  if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=66m") != 0) GTEST_SKIP() << "no tmpfs mount here";
+  struct Unmount {
+    std::string dir;
+    ~Unmount() { umount(dir.c_str()); }
+  } guard{mnt};
+  std::string text;
+  while (text.size() < (5u << 20)) text += Lines(1000);
+  drive.WriteHostFile("BOMB.GZ", Gzip(text));
+  st.file.FileName = "BOMB.GZ";
+  bool told = false;
+  console.onScriptEnd = [&](con::VirtualConsole& c) {
+    told = ScreenText(console, 25, 1, " Work Disk Nearly Full (Shown As Far As Read)");
+    c.PressKey(Esc());
+    return true;
+  };
+  view::OpenViewFile(st);
+  ASSERT_EQ(st.file.HaveFile, 1);
+  view::NeedUnpacked(st);
+  EXPECT_TRUE(told);
+  struct statvfs fs {};
+  ASSERT_EQ(statvfs(mnt.c_str(), &fs), 0);
+  EXPECT_GE(static_cast<int64_t>(fs.f_bavail) * static_cast<int64_t>(fs.f_frsize), int64_t{63} << 20);
+  EXPECT_GT(std::filesystem::file_size(mnt + "/unpacked.$$$"), 1u << 20);
+  view::CloseViewFile(st);
+}
+
+// A large compressed file shows its first screen while the rest is unpacked behind
+// it, with the percentage on row 25; END waits for the rest and then shows the
+// file's end as a copy made first would; ESC stops and keeps what was unpacked.
+TEST_F(CompressedView, TheFirstScreenComesBeforeTheRestIsUnpacked) {
+  std::string text;
+  for (int i = 1; text.size() < (64u << 20); ++i) text += "entry " + std::to_string(i) + " -- a change\n";
+  const int64_t lines = std::count(text.begin(), text.end(), '\n');
+  drive.WriteHostFile("BIG.GZ", Gzip(text));
+  console.onScriptEnd = [&](con::VirtualConsole& c) {  // past the message of a stop
+    c.PressKey(Esc());
+    return true;
+  };
+  for (bool stop : {false, true}) {
+    st.file.FileName = "BIG.GZ";
+    view::OpenViewFile(st);
+    ASSERT_EQ(st.file.HaveFile, 1);
+    ASSERT_TRUE(view::UnpackPending(st)) << "the first screen waited for the whole file";
+    EXPECT_EQ(Window()[0], ui::PadRight("entry 1 -- a change", 78));
+    EXPECT_TRUE(ScreenText(console, 25, 1, " Decompressing File...."));
+    if (stop) {
+      view::StopUnpack(st);
+      EXPECT_FALSE(view::UnpackPending(st));
+      EXPECT_LT(st.view.FileSize, static_cast<int64_t>(text.size()));
+      EXPECT_EQ(Window()[0], ui::PadRight("entry 1 -- a change", 78));
+      EXPECT_FALSE(view::CanWriteBack(st, "BIG.GZ"));
+    } else {
+      view::NavigateView(st, kEnd);
+      EXPECT_FALSE(view::UnpackPending(st));
+      view::NeedLineCount(st);
+      EXPECT_EQ(st.view.FileSize, static_cast<int64_t>(text.size()));
+      EXPECT_EQ(st.view.TotalLines, lines);
+      EXPECT_EQ(st.view.BottomLine, lines);
+      EXPECT_EQ(Window()[21], ui::PadRight("entry " + std::to_string(lines) + " -- a change", 78));
+      EXPECT_TRUE(ScreenText(console, 25, 27, "M"));  // the status line is back
+    }
+    view::CloseViewFile(st);
+    view::ForgetUnpacked(st);
+  }
+}
+
 TEST_F(CompressedView, EscStopsTheDecompression) {
   drive.WriteHostFile("BIG.GZ", Gzip(Lines(200000)));
   st.file.FileName = "BIG.GZ";
@@ -137,6 +235,39 @@ TEST_F(CompressedView, AnEditedCopyGoesBackInItsOwnFormat) {
   int others = 0;  // nothing left beside the files
   for (const auto& e : std::filesystem::directory_iterator(drive.Root())) others += e.path().filename() != "work";
   EXPECT_EQ(others, 0);
+}
+
+// A write-back killed halfway (here by the file size limit's signal) leaves its new
+// file marked as the dead process's: the sweep of a later run removes it, and only it.
+TEST_F(CompressedView, AWriteBackKilledHalfwayLeavesNothingALaterRunKeeps) {
+  const std::string packed = Gzip(Lines(50));
+  drive.WriteHostFile("NOTES.GZ", packed);
+  std::string noise;
+  uint32_t x = 12345;
+  for (int i = 0; i < 200000; ++i) noise += static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+  drive.WriteHostFile("work/unpacked.$$$", noise);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit small{16384, 16384};
+    setrlimit(RLIMIT_FSIZE, &small);
+    view::WriteBackCompressed(st, "NOTES.GZ");
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  auto beside = [&] {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(drive.Root()))
+      if (e.path().filename() != "work") names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  ASSERT_EQ(beside().size(), 3u);  // the file, the half-written one and its mark
+  dos::RemoveDeadRunLeftovers("C:\\NOTES.GZ");
+  EXPECT_EQ(beside(), std::vector<std::string>{"NOTES.GZ"});
+  EXPECT_EQ(drive.ReadHostFile("NOTES.GZ"), packed);
 }
 
 TEST_F(CompressedView, AFileThatCannotBeReplacedIsKept) {

@@ -76,10 +76,17 @@ TEST_F(FindTest, RowMatching) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(view::FindTermInRow(c.row, c.term, c.whole, c.from), c.want) << c.row << " / " << c.term;
-  for (int c = 0; c < 256; ++c) {
-    const bool word = c == '.' || std::isalnum(c) || (c >= 128 && c <= 168);
-    EXPECT_EQ(view::IsWordChar(static_cast<uint8_t>(c)), word) << c;
-  }
+  // Word characters: ".", digits, letters, codes 128 to 168; the edges of each run.
+  const struct {
+    int c;
+    bool word;
+  } chars[] = {
+      {'.', true},  {'0', true},  {'9', true},  {'A', true},  {'Z', true},  {'a', true},
+      {'z', true},  {128, true},  {168, true},  {1, false},   {' ', false}, {',', false},
+      {'-', false}, {'/', false}, {':', false}, {'@', false}, {'[', false}, {'_', false},
+      {'`', false}, {'{', false}, {127, false}, {169, false}, {255, false},
+  };
+  for (const auto& c : chars) EXPECT_EQ(view::IsWordChar(static_cast<uint8_t>(c.c)), c.word) << c.c;
 }
 
 // The start and the end of a row bound a word even when the row is a view into

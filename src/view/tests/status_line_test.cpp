@@ -71,4 +71,26 @@ TEST_F(StatusLine, Row25TextsArePadded) {
   EXPECT_TRUE(ScreenCells(console, 25, 1, ui::PadRight(" Scanning File....", 80), 27));
 }
 
+// A size longer than the PC's ever were moves left, and shortens its unit, so that
+// a blank always parts it from "Col:".
+TEST_F(StatusLine, LongSizesStayClearOfTheColumn) {
+  struct Case {
+    int64_t size;
+    int column;
+    const char* text;
+  } cases[] = {
+      {4294967295, 48, "4294967295 Bytes "},
+      {10737418240, 47, "10737418240 Bytes "},
+      {999999999999, 46, "999999999999 Bytes "},
+      {1099511627776, 48, "1099511627776 B  "},
+  };
+  st.file.FileName = "big.txt";
+  for (const Case& c : cases) {
+    st.view.FileSize = c.size;
+    view::DrawStatusLine(st);
+    ui::PutText("Col:1      ", 25, 65, 27);  // as the main loop does
+    EXPECT_TRUE(ScreenText(console, 25, c.column, std::string(c.text) + "Col:1")) << c.size;
+  }
+}
+
 }  // namespace

@@ -244,4 +244,70 @@ TEST_F(Utf8View, APageViewMatchesThePageFormOfTypedTerms) {
   EXPECT_EQ(st.find.SearchText, "\xE6\x97\xA5");
 }
 
+// Every cell sends what takes one terminal cell (two for a wide one): characters a
+// terminal draws in no cell become blanks and joiners are left out, wherever the
+// row starts after a sideways move.
+TEST_F(Utf8View, CellsHoldNothingATerminalDrawsInNoCell) {
+  Open("zw.txt",
+       "ab\xE2\x80\x8B" "cd\n"                                                      // ab ZWSP cd
+       "x\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9y\n"                         // x man ZWJ woman y
+       "\xEF\xBB\xBF" "bom\n"                                                       // BOM bom
+       "\xCC\x81" "alone\n");                                                       // a mark with no base
+  for (int right = 0; right < 3; ++right) {
+    Window();
+    for (int row = 2; row <= 5; ++row)
+      for (int col = 2; col <= 79; ++col)
+        for (char32_t cp : At(row, col).uc) {
+          EXPECT_TRUE(cp != 0x200B && cp != 0x200D && cp != 0xFEFF) << row << " " << col << " " << right;
+          EXPECT_NE(At(row, col).uc[0], char32_t{0x301}) << row << " " << col << " " << right;
+        }
+    Key(-77);
+  }
+  Key(-71);
+  Window();
+  EXPECT_EQ(console.TextAt(2, 2, 6), "ab cd ");
+  EXPECT_EQ(At(3, 3).uc[0], char32_t{0x1F468});
+  EXPECT_EQ(At(3, 5).uc[0], char32_t{0x1F469});
+  EXPECT_EQ(At(3, 7).ch, 'y');
+  EXPECT_EQ(console.TextAt(4, 2, 5), " bom ");
+  EXPECT_EQ(At(5, 2).uc[0], U' ');
+  EXPECT_EQ(console.TextAt(5, 3, 5), "alone");
+}
+
+}  // namespace
+
+namespace {
+
+// Blocks without the term are passed without making their rows: the match far down
+// is still found on its row, with the view's line numbers as a row-by-row search
+// keeps them, and a term with a blank matches across a TAB's blanks.
+TEST_F(Utf8View, FindPassesBlocksWithoutTheTermAndStopsOnItsRow) {
+  std::string text;
+  for (int i = 1; i <= 20000; ++i)
+    text += i == 15000 ? "\xE6\x97\xA5 stra\xC3\x9F" "e \xC3\xA9t\xC3\xA9\n"
+            : i == 17000 ? "caf\xC3\xA9\tbar\n"
+                         : "\xE4\xB8\xAD\xE6\x96\x87 caf\xC3\xA9 ligne " + std::to_string(i) + "\n";
+  Open("many.txt", text);
+  ASSERT_TRUE(st.view.Utf8);
+  SearchTyped("STRA\xE1\xBA\x9E" "E \xC3\x89T\xC3\x89");  // STRAẞE ÉTÉ
+  EXPECT_EQ(st.view.BottomLine, 15000 + 21);
+  EXPECT_TRUE(Lit(2, 5, 10));  // after a wide character
+  SearchTyped("\xC3\xA9    b");  // é, the TAB's blanks, b
+  EXPECT_EQ(st.view.BottomLine, 17000 + 21);
+  EXPECT_TRUE(Lit(2, 5, 6));
+  st.find.SearchText.clear();
+  bool shown = false;
+  console.Type("nowhere").PressKey(con::KeyForChar(13));
+  // The message's wait, and no poll of the search, comes to the end of the script.
+  console.onScriptEnd = [&](con::VirtualConsole& c) {
+    if (shown) return false;
+    shown = ScreenText(console, 25, 1, " Match Not Found");
+    c.PressKey(con::KeyForChar(27));
+    return shown;
+  };
+  view::Find(st, 6);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(st.view.BottomLine, 20000);
+}
+
 }  // namespace

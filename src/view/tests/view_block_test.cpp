@@ -3,6 +3,7 @@
 #include <random>
 
 #include "view/find.h"
+#include "view/line_count_job.h"
 
 #include "view/tests/view_fixture.h"
 
@@ -152,6 +153,173 @@ TEST_F(ViewBlocks, LinesLongerThanABlockNeitherHangNorLeaveTheFile) {
   }
 }
 
+// Lines longer than the block count, scroll and show as one line each, wherever
+// the window meets them, going down, up, HOME and END.
+TEST_F(ViewBlocks, LinesLongerThanTheBlockShowWholeInEveryWindow) {
+  auto line = [](int n, char c) {
+    std::string s;
+    for (int i = 0; s.size() < static_cast<size_t>(n); ++i) s += std::string(1, c) + std::to_string(i) + " ";
+    return s.substr(0, static_cast<size_t>(n));
+  };
+  auto shortLines = [](int from, int count) {
+    std::vector<std::string> v;
+    for (int i = from; i < from + count; ++i) v.push_back("line " + std::to_string(i));
+    return v;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> lines;
+    const char* eol;
+  };
+  std::vector<Case> cases;
+  {
+    std::vector<std::string> seven = shortLines(1, 3);
+    seven.push_back(line(20000, 'q'));
+    for (const std::string& l : shortLines(5, 3)) seven.push_back(l);
+    cases.push_back({"fourth of seven", seven, "\r\n"});
+  }
+  for (const char* eol : {"\r\n", "\n", "\r"}) {
+    std::vector<std::string> v = shortLines(1, 30);
+    v.push_back(line(10000, 'a'));
+    for (const std::string& l : shortLines(31, 40)) v.push_back(l);
+    v.push_back(line(70000, 'b'));
+    v.push_back(line(9000, 'c'));
+    for (const std::string& l : shortLines(71, 300)) v.push_back(l);
+    v.push_back(line(8193, 'd'));
+    cases.push_back({eol, v, eol});
+  }
+  {
+    std::vector<std::string> v{line(30000, 'f')};
+    for (const std::string& l : shortLines(2, 60)) v.push_back(l);
+    v.push_back(line(12000, 'g'));
+    cases.push_back({"first and last", v, "\n"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text;
+    for (const std::string& l : c.lines) text += l + c.eol;
+    Open("longl.txt", text);
+    const int64_t total = static_cast<int64_t>(c.lines.size());
+    ASSERT_EQ(st.view.TotalLines, total);
+    int64_t want = std::min<int64_t>(22, total);
+    ASSERT_EQ(Window(), Expected(c.lines, std::max<int64_t>(want, 22)));
+    std::vector<int> steps(static_cast<size_t>(total), kDown);
+    steps.insert(steps.end(), static_cast<size_t>(total), kUp);
+    const int walk[] = {kEnd, kUp, kPgUp, kPgUp, kDown, kHome, kPgDn, kPgDn, kPgDn, kUp, kEnd, kPgUp, kDown};
+    steps.insert(steps.end(), std::begin(walk), std::end(walk));
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const int k = steps[i];
+      Key(k);
+      const int64_t low = std::min<int64_t>(22, total);
+      if (k == kDown) want = std::min(want + 1, total);
+      if (k == kPgDn) want = std::min(want + 22, total);
+      if (k == kUp) want = std::max(want - 1, low);
+      if (k == kPgUp) want = std::max(want - 22, low);
+      if (k == kHome) want = low;
+      if (k == kEnd) want = total;
+      ASSERT_EQ(st.view.BottomLine, want) << "step " << i;
+      ASSERT_EQ(Window(), Expected(c.lines, std::max<int64_t>(want, 22))) << "step " << i << " command " << k;
+    }
+    view::CloseViewFile(st);
+  }
+}
+
+TEST_F(ViewBlocks, TheEndOfAMegabyteLineComesIntoView) {
+  const std::string big = std::string(1 << 20, 'm') + "TAIL";
+  Open("mega.txt", "first\n" + big + "\nafter\n");
+  EXPECT_EQ(st.view.EolChar, 10);
+  EXPECT_EQ(st.view.TotalLines, 3);
+  Key(-117);  // CTRL+END
+  EXPECT_EQ(st.view.HorizOffset, static_cast<int32_t>(big.size()) - 78 + 1);
+  EXPECT_EQ(Window()[1], big.substr(big.size() - 78));
+  // RIGHT goes on past it; the other rows are blank there.
+  Key(-77);
+  EXPECT_EQ(Window()[1], ui::PadRight(big.substr(big.size() - 77), 78));
+}
+
+TEST_F(ViewBlocks, AnLfFileWhoseFirstLineOutgrowsTheBlockEndsItsLinesWithLf) {
+  Open("a.txt", std::string(9000, 'x') + "\nEND\n");
+  EXPECT_EQ(st.view.EolChar, 10);
+  EXPECT_EQ(st.view.TotalLines, 2);
+  EXPECT_EQ(Window()[1], ui::PadRight("END", 78));
+}
+
+TEST_F(ViewBlocks, WordWrapRowsOfALongLineFollowEachOther) {
+  // Words of 9 letters and a blank: each row holds 7 of them (70 columns).
+  std::string longLine;
+  for (int i = 0; i < 2500; ++i) longLine += "w" + std::to_string(10000000 + i) + " ";
+  std::vector<std::string> want{"top"};
+  for (size_t at = 0; at < longLine.size(); at += 70) want.push_back(longLine.substr(at, 70));
+  for (int i = 0; i < 40; ++i) want.push_back("after " + std::to_string(i));
+  std::string text = "top\r\n" + longLine + "\r\n";
+  for (int i = 0; i < 40; ++i) text += "after " + std::to_string(i) + "\r\n";
+  st.view.WordWrap = 1;
+  Open("wrapl.txt", text);
+  EXPECT_EQ(st.view.TotalLines, static_cast<int32_t>(1 + (longLine.size() + 77) / 78 + 40));
+  size_t shown = 0;
+  for (; shown + 22 < want.size() && st.view.BottomLine + 1 < st.view.TotalLines; ++shown) {
+    const std::vector<std::string> w = Window();
+    for (int i = 0; i < 22; ++i) ASSERT_EQ(w[i], ui::PadRight(want[shown + i], 78)) << "row " << shown;
+    Key(kDown);
+  }
+  EXPECT_GT(shown, 300u);
+  for (; shown > 0 && st.view.BottomLine > 22; --shown) {
+    Key(kUp);
+    ASSERT_EQ(Window().back(), ui::PadRight(want[shown - 1 + 21], 78)) << "row " << shown;
+  }
+}
+
+TEST_F(ViewBlocks, FindReachesTextInsideALongLineAndAfterIt) {
+  std::string text;
+  for (int i = 0; i < 5; ++i) text += "short\r\n";
+  text += std::string(15000, '.') + "needle" + std::string(40000, '.') + "\r\n";
+  for (int i = 0; i < 50; ++i) text += "filler " + std::to_string(i) + "\r\n";
+  text += "needle after\r\n";
+  Open("findl.txt", text);
+  st.find.SearchText = "needle";
+  view::ParseSearchTerms(st);
+  view::Find(st, 9);
+  EXPECT_EQ(view::ViewRow(st, st.view.Top + st.find.HighlightRow - 2).substr(15000, 6), "needle");
+  EXPECT_EQ(st.view.HorizOffset, 15000 + 6 - 78 + 1);
+  view::Find(st, 9);
+  EXPECT_EQ(view::ViewRow(st, st.view.Top + st.find.HighlightRow - 2), "needle after");
+}
+
+// A large file is counted beside the input wait: its first screen comes before the
+// count, and every screen after is the one a count taken first gives.
+TEST_F(ViewBlocks, ALargeFileCountedBesideTheWaitShowsTheSameScreens) {
+  std::string text;
+  for (int i = 1; text.size() <= static_cast<size_t>(view::kBackgroundCountBytes); ++i)
+    text += "line " + std::to_string(i) + "\r\n";
+  const std::vector<std::string> lines = ReferenceLines(text, '\r');
+  const int64_t total = static_cast<int64_t>(lines.size());
+  Open("large.txt", text);
+  EXPECT_EQ(Window(), Expected(lines, 22));
+  const int walk[] = {kPgDn, kDown, kPgDn, kUp, kEnd, kPgUp, kUp, kHome, kPgDn};
+  int64_t want = 22;
+  for (int k : walk) {
+    Key(k);
+    if (k == kDown) want = std::min(want + 1, total);
+    if (k == kPgDn) want = std::min(want + 22, total);
+    if (k == kUp) want = std::max<int64_t>(want - 1, 22);
+    if (k == kPgUp) want = std::max<int64_t>(want - 22, 22);
+    if (k == kHome) want = 22;
+    if (k == kEnd) want = total;
+    ASSERT_EQ(st.view.BottomLine, want) << k;
+    ASSERT_EQ(Window(), Expected(lines, want)) << k;
+  }
+  EXPECT_FALSE(view::LineCountPending(st));
+  EXPECT_EQ(st.view.TotalLines, total);
+}
+
+TEST_F(ViewBlocks, ALargeFileOfFewerLinesThanTheWindowShowsThemAsACountFirstWould) {
+  const std::string text = std::string(9 << 20, 'a') + "\r\n" + std::string(9 << 20, 'b') + "\r\nend\r\n";
+  Open("few.txt", text);
+  EXPECT_EQ(st.view.TotalLines, 3);
+  EXPECT_EQ(st.view.BottomLine, 3);
+  EXPECT_EQ(Window()[2], ui::PadRight("end", 78));
+}
+
 TEST_F(ViewBlocks, RandomCommandsOnAwkwardFilesStayInsideTheFile) {
   std::mt19937 rng(99);
   // Messages wait for ESC: give one whenever the script runs dry.
@@ -179,7 +347,8 @@ TEST_F(ViewBlocks, RandomCommandsOnAwkwardFilesStayInsideTheFile) {
       ASSERT_EQ(st.file.HaveFile, 1);
       ASSERT_GE(st.view.BlockOffset, 1) << f << " " << i;
       ASSERT_LE(st.view.BlockOffset, std::max<int64_t>(st.view.FileSize, 1)) << f << " " << i;
-      ASSERT_LE(st.view.BlockBytes, st.view.BlockSize);
+      ASSERT_LE(st.view.BlockBytes, st.view.BlockFileBytes);
+      ASSERT_LE(st.view.BlockOffset - 1 + st.view.BlockFileBytes, st.view.FileSize);
       Window();
     }
     view::CloseViewFile(st);

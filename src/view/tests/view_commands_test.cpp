@@ -50,6 +50,35 @@ TEST_F(ViewCommands, CaptureWritesOnlyRowsNotCapturedYet) {
             separator + Rows(1, 22) + Rows(23, 44) + separator + Rows(79, 100));
 }
 
+// A UTF-8 view is captured in UTF-8: its rows as the file has them, and separators
+// of the same half blocks in UTF-8; a page-437 file opened after it gets page 437.
+TEST_F(ViewCommands, CaptureOfAUtf8ViewIsUtf8) {
+  std::string text;
+  for (int i = 1; i <= 30; ++i) text += "caf\xC3\xA9 \xE4\xB8\xAD " + std::to_string(i) + "\r\n";
+  drive.WriteHostFile("u.txt", text);
+  st.capture.CaptureFileName = "cap.txt";
+  console.PressKey({13, 28, 0});
+  view::CaptureOnOff(st);
+  ASSERT_TRUE(st.capture.CaptureOn);
+  view::CloseViewFile(st);
+  st.file.FileName = "u.txt";
+  view::OpenViewFile(st);
+  ASSERT_TRUE(st.view.Utf8);
+  view::CaptureWindow(st);
+  view::NavigateView(st, -79);
+  view::CaptureWindow(st);  // the rows not captured yet
+  view::CloseViewFile(st);
+  st.file.FileName = "doc.txt";
+  view::OpenViewFile(st);
+  view::CaptureOnOff(st);
+  std::string rule;
+  for (int i = 0; i < 80; ++i) rule += "\xE2\x96\x80";
+  rule += "\r\n";
+  std::string rows;
+  for (int i = 1; i <= 30; ++i) rows += "caf\xC3\xA9 \xE4\xB8\xAD " + std::to_string(i) + "\r\n";
+  EXPECT_EQ(drive.ReadHostFile("cap.txt"), separator + rule + rows + separator);
+}
+
 TEST_F(ViewCommands, CaptureNameThatCannotBeWrittenIsAskedAgain) {
   st.capture.CaptureFileName = "nodir\\cap.txt";
   console.PressKey({13, 28, 0}).Type(" ");  // the blank is read and ignored by the message

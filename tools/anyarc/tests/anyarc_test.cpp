@@ -186,4 +186,66 @@ TEST(AnyArc, HostileNamesStayInsideTheTarget) {
   EXPECT_EQ(Read(d + "/t/abs/evil2"), "evil\n") << err;
 }
 
+// C1 controls (CSI and OSC written in UTF-8) in a member name reach neither the
+// listing, nor the lines of the extraction, nor the name made on disk.
+TEST(AnyArc, C1ControlsInNamesReachNoTerminalAndNoDisk) {
+  if (!Have("tar")) GTEST_SKIP() << "tar is not installed";
+  std::string d = Scratch("c1");
+  ::mkdir((d + "/t").c_str(), 0755);
+  const std::string hostile = "a\xc2\x9b" "2J\xc2\x9d" "0;X.txt";
+  Write(d + "/" + hostile, "c1\n");
+  ASSERT_EQ(proc::RunAndWait({"tar", "cf", "c.tar", hostile}, {}, d), 0);
+  std::string list, out, err;
+  ASSERT_EQ(RunTool({Bin(), "-v", "c.tar"}, d, &list), 0);
+  EXPECT_NE(list.find("a?2J?0;X.txt"), std::string::npos) << list;
+  RunTool({Bin(), "-o", "-d", "c.tar", "t\\"}, d, &out, &err);
+  for (const std::string& said : {list, out, err}) {
+    EXPECT_EQ(said.find("\xc2\x9b"), std::string::npos) << said;
+    EXPECT_EQ(said.find("\xc2\x9d"), std::string::npos) << said;
+  }
+  EXPECT_NE(out.find("Extracting: a_2J_0;X.txt"), std::string::npos) << out << err;
+  EXPECT_EQ(Read(d + "/t/a_2J_0;X.txt"), "c1\n") << err;
+}
+
+// Encrypted members: a kind libarchive decrypts (ZIP) takes the password from -s or
+// the environment; one it cannot (7z) says so; nothing is written without the password.
+TEST(AnyArc, EncryptedMembersTakeThePasswordOrSayWhyNot) {
+  if (!Have("7z")) GTEST_SKIP() << "7z is not installed";
+  std::string d = Scratch("encrypted");
+  MakeTree(d);
+  ASSERT_EQ(proc::RunAndWait({"sh", "-c",
+                              "7z a -bd -tzip -mem=AES256 -ppw z.zip src >/dev/null && "
+                              "7z a -bd -ppw s.7z src >/dev/null && mkdir out none"},
+                             {}, d),
+            0);
+  const std::string bin = Read(d + "/src/deep/a long name.data");
+  std::string err;
+  struct Case {
+    std::vector<std::string> args;
+    const char* said;  // in the messages; "" when it succeeds
+  } cases[] = {
+      {{"-o", "-d", "-spw", "z.zip", "out/"}, ""},
+      {{"-o", "z.zip", "none/"}, "encrypted, give the password with -s<password>"},
+      {{"-o", "-swrong", "z.zip", "none/"}, "src/readme.txt: wrong password"},
+      {{"-o", "-spw", "s.7z", "none/"}, "encrypted, and this archive kind cannot be decrypted here"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> argv = {Bin()};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const int rc = RunTool(argv, d, nullptr, &err);
+    if (*c.said == 0) {
+      EXPECT_EQ(rc, 0) << err;
+    } else {
+      EXPECT_EQ(rc, 1) << c.args[c.args.size() - 2];
+      EXPECT_NE(err.find(c.said), std::string::npos) << err;
+    }
+  }
+  EXPECT_EQ(Read(d + "/out/src/deep/a long name.data"), bin);
+  EXPECT_EQ(proc::RunAndWait({"sh", "-c", "test -z \"$(ls -A none)\""}, {}, d), 0);
+  // The main program hands the password over through the environment.
+  ASSERT_EQ(proc::RunAndWait({"sh", "-c", "DROVER_ZIP_PASSWORD=pw " + Bin() + " -o -d z.zip none/ >/dev/null"}, {}, d), 0);
+  EXPECT_EQ(Read(d + "/none/src/readme.txt"), "hello from the tree\n");
+}
+
 }  // namespace
+

@@ -404,6 +404,14 @@ TEST(ArjCommands, ListingAndNamedExtractionReachEveryVolume) {
   };
   EXPECT_EQ(sizeAfter("big.bin      "), "    150000") << text;
   EXPECT_EQ(sizeAfter("     4 files "), "    210016") << text;
+  // The CRC column holds the CRC-32 of each whole file, also of one split across volumes.
+  for (const auto& [name, data] : files) {
+    char crc[16];
+    std::snprintf(crc, sizeof crc, " %08X ", tools::Crc32(0, data.data(), data.size()));
+    const size_t line = text.find("\n" + name + " ");
+    ASSERT_NE(line, std::string::npos) << name << text;
+    EXPECT_EQ(text.substr(line + 1, text.find('\n', line + 1) - line - 1).find(crc), 58u) << name << text;
+  }
 
   w.WriteRsp(names);
   ::mkdir((w.work1 + "/out").c_str(), 0755);

@@ -66,6 +66,12 @@ TEST(SafePath, StoredNamesBecomePathsInsideTheTarget) {
       {"a:b/c:d", "b/c_d", kDriveRemoved | kCharsReplaced},
       {"1:x", "1_x", kCharsReplaced},
       {"x\ny\x7f", "x_y_", kCharsReplaced},
+      // C1 controls: in UTF-8 (CSI, OSC) and as raw bytes; other UTF-8 stays whole.
+      {"a\xc2\x9b" "2J\xc2\x9d.txt", "a_2J_.txt", kCharsReplaced},
+      {"\x9b" "31m\x80.txt", "_31m_.txt", kCharsReplaced},
+      {"caf\xc3\xa9/\xc4\x80\xc2\xa0\xe2\x82\xac.txt", "caf\xc3\xa9/\xc4\x80\xc2\xa0\xe2\x82\xac.txt", 0},
+      {"x\xc2", "x\xc2", 0},  // a lead byte alone is no control
+      {"\xc3\x9b\xe0\x80\x9b", "\xc3\x9b\xe0__", kCharsReplaced},  // a C1 byte in an overlong form
       {"", kStandIn, kEmptyReplaced},
       {"/", kStandIn, kRootRemoved | kEmptyReplaced},
       {"../..", kStandIn, kDotDotRemoved | kEmptyReplaced},
@@ -81,6 +87,11 @@ TEST(SafePath, StoredNamesBecomePathsInsideTheTarget) {
   std::string w = tools::SanitizeWarning("/a/../b\x01", tools::SanitizeMemberName("/a/../b\x01"));
   EXPECT_EQ(w, "/a/../b? extracted as a/b_ (leading root removed, \"..\" parts removed, "
                "\":\" and control characters replaced)");
+  // Names printed by the archivers lose C0, DEL and C1 controls alike.
+  EXPECT_EQ(tools::PrintableName("a\x1b[2J\xc2\x9b" "2J\x9d\x7f\xc3\xa9.txt"), "a?[2J?2J??\xc3\xa9.txt");
+  EXPECT_FALSE(tools::IsSafeMemberName("a\xc2\x9b.txt"));
+  EXPECT_FALSE(tools::IsSafeMemberName("a\x9d.txt"));
+  EXPECT_TRUE(tools::IsSafeMemberName("caf\xc3\xa9.txt"));
   // Too small an output is refused, never cut.
   char small[4];
   unsigned fixes = 0;

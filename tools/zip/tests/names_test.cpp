@@ -3,6 +3,8 @@
 // names that extract the right member.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 
 #include <set>
@@ -142,7 +144,8 @@ TEST(MemberNames, DirectoriesComeBackWithPaths) {
 // terminal (this one would retitle and clear it).
 TEST(MemberNames, ControlCharactersNeverReachTheTerminal) {
   std::string d = ScratchDir("hostile");
-  const std::string hostile = "\x1b]2;TITLE\x07\x1b[2J\x1b[Hgotcha.txt";
+  // C0 controls, and C1 ones in UTF-8 (CSI, OSC) and as a raw byte (CSI).
+  const std::string hostile = "\x1b]2;TITLE\x07\x1b[2J\x1b[H\xc2\x9b" "2J\xc2\x9d" "0;X\x9b" "Hgotcha.txt";
   Build(d, {{hostile, "x"}, {"dir/" + hostile, "y"}, {"plain.txt", "z"}});
   ASSERT_EQ(RunProg({Bin("zip2exe.exe"), "n.zip"}, d), 0);
   ::mkdir((d + "/out").c_str(), 0755);
@@ -169,18 +172,23 @@ TEST(MemberNames, ControlCharactersNeverReachTheTerminal) {
     r.stderrPath = d + "/said.err";
     proc::RunAndWait(c.argv, r, c.cwd);
     std::string said = ReadFile(d + "/said") + ReadFile(d + "/said.err");
-    EXPECT_EQ(said.find_first_of("\x1b\x07"), std::string::npos) << c.argv[0] << " " << c.argv.back();
+    EXPECT_EQ(said.find_first_of("\x1b\x07\x9b\x9d"), std::string::npos) << c.argv[0] << " " << c.argv.back();
     if (c.showsName) {
-      EXPECT_NE(said.find("?]2;TITLE??[2J"), std::string::npos) << c.argv[0] << said;
+      EXPECT_NE(said.find("?]2;TITLE??[2J?[H?2J?0;X?Hgotcha.txt"), std::string::npos) << c.argv[0] << said;
     }
   }
+  // Nor do they reach the names made on disk.
+  for (const char* dir : {"/out", "/sfx"})
+    for (const auto& e : std::filesystem::recursive_directory_iterator(d + dir))
+      EXPECT_EQ(e.path().filename().string().find_first_of("\x1b\x07\x9b\x9d"), std::string::npos) << e.path();
 }
 
 // Info-ZIP's Unicode path field names the member in UTF-8 when it belongs to the stored
 // (old code page) name; a stale one (the name changed since) is ignored.
 TEST(MemberNames, UnicodePathFieldGivesTheName) {
   std::string d = ScratchDir("unicode");
-  const std::string cp437 = "\x81" "ber.txt", utf8 = "\xc3\xbc" "ber.txt";  // "über.txt"
+  // "año.txt" (a page-437 byte outside 0x80-0x9f, which the extractors treat as C1)
+  const std::string cp437 = "a\xa4" "o.txt", utf8 = "a\xc3\xb1" "o.txt";
   auto field = [&](const std::string& of) {
     std::string f;
     uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(of.data()),

@@ -1,0 +1,77 @@
+// Encrypted members in the archive list: the password asked on row 25 (stars), a wrong
+// one said and asked again, the right one remembered for the archive, ESC giving up,
+// and a kind that cannot decrypt naming the reason.
+#include "archive/archive_browser.h"
+#include "archive/tests/browse_fixture.h"
+
+namespace archive_test {
+namespace {
+
+const con::Key kCtrlU{21, 22, con::kCtrl};
+
+TEST_F(BrowseTest, PasswordAskedOnceRetriedAfterAWrongOneAndRemembered) {
+  Write("plain.txt", "open\n");
+  Write("secret.txt", "hidden words\n");
+  ASSERT_TRUE(Host(*drive_, "zip -q data.zip plain.txt && zip -q -P 'pass word' data.zip secret.txt"));
+  Open("data.zip");
+  std::vector<std::string> rows;
+  const auto row25 = [&] { rows.push_back(console_.TextAt(25, 1, 30)); };
+  // The plain member never asks; the encrypted one does.
+  console_.PressKey(kDown).PressKey(kCtrlEnter).PressKey(kDown).PressKey(kEnter)
+      .Call(row25).Type("wrong").Call(row25).PressKey(kEnter)
+      .Call(row25).PressKey(kEsc)
+      .Call(row25).Type("pass word").PressKey(kEnter);
+  arch::BrowseArchive(st_);
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0], " Password:                    ");
+  EXPECT_EQ(rows[1], " Password: *****              ");
+  EXPECT_EQ(rows[2], " Wrong Password (Or Bad Archiv");
+  EXPECT_EQ(rows[3], rows[0]);
+  EXPECT_EQ(Read("out/plain.txt"), "open\n");
+  ASSERT_EQ(st_.archive.ArchiveLevel, 1);
+  EXPECT_EQ(st_.file.FileName, "secret.txt");
+  EXPECT_EQ(Read(")$(/secret.txt"), "hidden words\n");
+  EXPECT_TRUE(st_.archive.RetrievedEncrypted);
+  // Back from the view: extraction of the same member takes the remembered password.
+  rows.clear();
+  console_.PressKey(kCtrlEnter).Call(row25).PressKey(kEsc);
+  arch::BrowseArchive(st_);
+  EXPECT_EQ(Read("out/secret.txt"), "hidden words\n");
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].find("Password"), std::string::npos) << rows[0];
+  EXPECT_EQ(st_.archive.ArchiveLevel, -27);
+  EXPECT_TRUE(st_.archive.Passwords.empty());  // forgotten with the archive
+  EXPECT_EQ(getenv("DROVER_ZIP_PASSWORD"), nullptr);
+}
+
+TEST_F(BrowseTest, EscAtThePasswordGivesUpAndTheListStays) {
+  Write("secret.txt", "hidden\n");
+  ASSERT_TRUE(Host(*drive_, "zip -q -P pw data.zip secret.txt && rm secret.txt"));
+  Open("data.zip");
+  const std::string ui_idle = " Press ENTER To Select File (Or ESC To Exit Archive)        ";
+  std::string row;
+  console_.PressKey(kDown).PressKey(kCtrlU).PressKey(kEnter).PressKey(kEsc)
+      .Call([&] { row = console_.TextAt(25, 1, 60); }).PressKey(kEsc);
+  arch::BrowseArchive(st_);
+  EXPECT_EQ(row, ui_idle);
+  EXPECT_FALSE(Exists("out/secret.txt"));
+  EXPECT_EQ(st_.archive.ArchiveLevel, -27);
+}
+
+TEST_F(BrowseTest, EncryptedMemberOfAKindThatCannotDecryptSaysSo) {
+  if (!Host(*drive_, "command -v 7z")) GTEST_SKIP() << "7z is not installed";
+  st_.cfg.ROARC = "d:\\anyarc.exe";
+  st_.cfg.ReadOnlyArcExt = "7z";
+  Write("secret.txt", "hidden\n");
+  ASSERT_TRUE(Host(*drive_, "7z a -ppw -bd data.7z secret.txt >/dev/null && rm secret.txt"));
+  Open("data.7z");
+  std::string row;
+  console_.PressKey(kDown).PressKey(kEnter).Call([&] { row = console_.TextAt(25, 1, 30); })
+      .PressKey(kEsc).PressKey(kEsc);
+  arch::BrowseArchive(st_);
+  EXPECT_EQ(row, " Archived File Is Encrypted   ");
+  EXPECT_EQ(st_.archive.ArchiveLevel, -27);
+}
+
+}  // namespace
+}  // namespace archive_test

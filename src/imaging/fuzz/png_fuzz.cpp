@@ -1,0 +1,20 @@
+#include <cstdint>
+#include <cstddef>
+
+#include "fuzz_common.h"
+#include "imaging/png.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  imaging::FuzzLimits();
+  imaging::ImageRecord image;
+  imaging::RgbImage rgb;
+  imaging::PngHeader header;
+  int rc = imaging::ReadPng({data, size}, image, rgb, &header);
+  imaging::CheckNotHuge(rc, size);
+  if (rc == 0) {  // the last pixel of whichever record was filled is there
+    const imaging::ImageRecord& r = rgb.Empty() ? image : rgb.blue;
+    volatile uint8_t sink = r.At(r.width - 1, r.height - 1);
+    (void)sink;
+  }
+  return 0;
+}

@@ -1,0 +1,40 @@
+// Writing the modern archive kinds through libarchive's writers: tar (plain, gzip,
+// bzip2, xz, zstd), 7z, zip and cpio. An archive is never changed in place: the new one
+// is written to a temporary beside it and renamed over it only when complete, so a
+// failure or a kill at any moment leaves the old archive or the whole new one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace anyarc {
+
+enum class WriteKind { kNone, kTar, kTarGz, kTarBz2, kTarXz, kTarZst, k7z, kZip, kCpio };
+
+// The kind a new archive of this name gets, by its extension ("x.tar.gz", "x.tgz",
+// "X.TXZ", "x.7z", "x.cpio" ...); kNone for one that is not written here.
+WriteKind KindFromName(const std::string& name);
+// The kind of an existing archive, by what it is (a rewrite keeps format and filter);
+// kNone when it is not one of the kinds written here.
+WriteKind KindOfArchive(const std::string& hostPath);
+// The extensions a new archive may have, for messages.
+const char* KindExtensions();
+
+struct NewFile {
+  std::string host;    // the file on the host
+  std::string stored;  // its name in the archive ("/" separated)
+};
+
+struct RewritePlan {
+  WriteKind kind = WriteKind::kNone;
+  int level = -1;                 // compression level, -1 for the writer's default
+  std::vector<bool> keep;         // per old member (ReadContents' order): copied or not
+  std::vector<NewFile> add;       // written after the kept members, in order
+};
+
+// Writes `hostPath` anew: the old archive's kept members copied (when it exists), then
+// the new files. "" or what went wrong (the old archive is then as it was).
+std::string Rewrite(const std::string& hostPath, const RewritePlan& plan);
+
+}  // namespace anyarc
