@@ -175,13 +175,15 @@ bool InCache(const std::string& hostDir, const host::FileInfo& fi) {
 }
 
 // Finds one DOS component (upper case) in a host directory.
+// *realDir: the entry was seen to be a directory itself on the way.
 bool FindComponent(const std::string& hostDir, const std::string& component,
-                   std::string* hostName, std::string* dosName) {
+                   std::string* hostName, std::string* dosName, bool* realDir) {
+  *realDir = false;
   bool plain = IsValid83(component);
   if (IsDeviceName(component)) return false;  // a device, never a host file
   if (plain) {
     std::string lower = LowerAscii(component);
-    if (host::Exists(host::JoinPath(hostDir, lower))) {
+    if (host::Exists(host::JoinPath(hostDir, lower), realDir)) {
       *hostName = lower;
       *dosName = component;
       return true;
@@ -436,13 +438,14 @@ int Resolve(std::string_view dosPath, ResolvedPath* out) {
   for (size_t i = 0; i < parts.size(); ++i) {
     bool last = i + 1 == parts.size();
     std::string hostName, dosName;
-    if (!FindComponent(r.host, parts[i], &hostName, &dosName)) {
+    bool realDir = false;
+    if (!FindComponent(r.host, parts[i], &hostName, &dosName, &realDir)) {
       if (!last) return kPathNotFound;
       hostName = LowerAscii(parts[i]);
       dosName = parts[i];
       r.exists = false;
     }
-    if (!last) {
+    if (!last && !realDir) {
       host::FileInfo fi;
       if (host::Stat(host::JoinPath(r.host, hostName), &fi) != 0 || !fi.isDir)
         return kPathNotFound;
