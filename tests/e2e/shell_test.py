@@ -139,7 +139,8 @@ class Shell(unittest.TestCase):
     def test_help_and_version_options(self):
         r = subprocess.run([DROVER, "--help"], capture_output=True, text=True, timeout=10)
         self.assertEqual(r.returncode, 0)
-        self.assertTrue(r.stdout.startswith("Usage: drover [FILE]"), r.stdout)
+        self.assertTrue(r.stdout.startswith("Usage: drover [VIEW-OPTION...] [FILE]"), r.stdout)
+        self.assertIn("+/PATTERN", r.stdout)
         r = subprocess.run([DROVER, "--version"], capture_output=True, text=True, timeout=10)
         self.assertEqual((r.returncode, r.stdout), (0, "drover (DeskROVER) 3.01\n"))
         r = subprocess.run([DROVER, "--bogus"], capture_output=True, text=True, timeout=10)

@@ -1,5 +1,6 @@
 #include "zip_archive.h"
 #include "zip_crypt.h"
+#include "common/name_codepage.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -120,6 +121,22 @@ struct Raw {
   uint64_t end;  // where its data ends; after the overlap check, where its record ends
 };
 
+// The code page of names without the UTF-8 flag: the user's (through the environment),
+// else the DOS one.
+constexpr int kDosCodePage = 437;
+
+int RunCodePage() {
+  static const int page = tools::NameCodePage(kDosCodePage);
+  return page;
+}
+
+// Names made on DOS, OS/2 or Windows are in a code page; others are taken for UTF-8
+// unless they cannot be.
+bool NamesInCodePage(const Entry& e) {
+  const int host = e.versionMadeBy >> 8;
+  return host == 0 || host == 6 || host == 10 || host == 11 || host == 14 || !tools::IsUtf8(e.name);
+}
+
 // Numbers of a central record into `en` (names and extra fields only with `withText`).
 void ParseCentral(const uint8_t* c, uint64_t shift, bool withText, Entry* en) {
   en->versionMadeBy = Get16(c + 4);
@@ -140,7 +157,13 @@ void ParseCentral(const uint8_t* c, uint64_t shift, bool withText, Entry* en) {
   if (withText) {
     en->name = std::string(text, nameLen);
     std::string utf8;
-    if (extraLen && UnicodePathName(extra, en->name, &utf8)) en->storedName = std::move(en->name), en->name = std::move(utf8);
+    if (extraLen && UnicodePathName(extra, en->name, &utf8)) {
+      en->storedName = std::move(en->name), en->name = std::move(utf8);
+    } else if (!(en->flags & 0x800) && NamesInCodePage(*en)) {
+      // A DOS or Windows name in its code page: UTF-8 here, its own bytes kept for rewrites.
+      std::string converted = tools::NameToUtf8(en->name, RunCodePage());
+      if (converted != en->name) en->storedName = std::move(en->name), en->name = std::move(converted);
+    }
     if (extraLen) en->centralExtra = std::string(extra);
     if (cmtLen) en->comment = std::string(text + nameLen + extraLen, cmtLen);
   }
@@ -167,7 +190,13 @@ std::string ListedName(const uint8_t* c) {
   std::string_view name(reinterpret_cast<const char*>(c + 46), nameLen);
   std::string utf8;
   if (extraLen && UnicodePathName(std::string_view(name.data() + nameLen, extraLen), name, &utf8)) return utf8;
-  return std::string(name);
+  // The same reading of a code-page name as ParseCentral's.
+  Entry e;
+  e.versionMadeBy = Get16(c + 4);
+  e.flags = Get16(c + 8);
+  e.name = std::string(name);
+  if (!(e.flags & 0x800) && NamesInCodePage(e)) return tools::NameToUtf8(e.name, RunCodePage());
+  return e.name;
 }
 
 // Pages of a large directory are let go once read when a few members are picked, so
@@ -293,7 +322,9 @@ int ScanDirectory(const uint8_t* d, const Directory& dir, const Selector* select
     if (select && select->offer) {
       std::string_view name(reinterpret_cast<const char*>(c + 46), nameLen);
       if (name.empty() || (name.back() != '/' && name.back() != '\\')) {
-        if (extraLen) select->offer(ListedName(c));
+        // Names with high bytes may be read through a code page: ListedName knows how.
+        const bool plain = std::all_of(name.begin(), name.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+        if (extraLen || !plain) select->offer(ListedName(c));
         else select->offer(name);
         fileRecords->push_back(static_cast<uint32_t>(n));
       }
