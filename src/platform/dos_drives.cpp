@@ -8,6 +8,7 @@
 #include "dos_error.h"
 #include "dos_names.h"
 #include "host_fs.h"
+#include "host_name_index.h"
 
 namespace dos {
 namespace {
@@ -164,19 +165,37 @@ bool AnyCaseVariantMayExist(const std::string& hostDir, const std::string& lower
   return false;
 }
 
+// The directory's listing in this state is at hand already.
+bool InCache(const std::string& hostDir, const host::FileInfo& fi) {
+  for (const CachedListing& c : gCache)
+    if (c.hostDir == hostDir)
+      return c.device == fi.device && c.inode == fi.inode && c.mtimeSec == fi.mtimeSec &&
+             c.mtimeNsec == fi.mtimeNsec;
+  return false;
+}
+
 // Finds one DOS component (upper case) in a host directory.
+// *realDir: the entry was seen to be a directory itself on the way.
 bool FindComponent(const std::string& hostDir, const std::string& component,
-                   std::string* hostName, std::string* dosName) {
+                   std::string* hostName, std::string* dosName, bool* realDir) {
+  *realDir = false;
   bool plain = IsValid83(component);
   if (IsDeviceName(component)) return false;  // a device, never a host file
   if (plain) {
     std::string lower = LowerAscii(component);
-    if (host::Exists(host::JoinPath(hostDir, lower))) {
+    if (host::Exists(host::JoinPath(hostDir, lower), realDir)) {
       *hostName = lower;
       *dosName = component;
       return true;
     }
     if (!AnyCaseVariantMayExist(hostDir, lower)) return false;
+  }
+  // An alias of a large directory: its index, when one is kept, knows the entry.
+  host::FileInfo fi;
+  if (component.find('~') != std::string::npos && host::Stat(hostDir, &fi) == 0 &&
+      !InCache(hostDir, fi) && host::FindHostNameInIndex(hostDir, fi, component, hostName)) {
+    *dosName = component;
+    return true;
   }
   std::shared_ptr<const DosDirListing> l;
   if (ListDosNames(hostDir, &l) != kOk) return false;
@@ -216,10 +235,14 @@ std::vector<std::string> SplitComponents(std::string_view qualified) {
 
 }  // namespace
 
-int ListDosNames(const std::string& hostDir, std::shared_ptr<const DosDirListing>* out) {
-  host::FileInfo fi;
-  int err = host::Stat(hostDir, &fi);
-  if (err) return MapHostError(err) == kFileNotFound ? kPathNotFound : MapHostError(err);
+namespace {
+
+// The listing of a directory in state `fi`; *freshStable says it was read just now
+// and may be kept.
+int ListDosNamesIn(const std::string& hostDir, const host::FileInfo& fi,
+                   std::shared_ptr<const DosDirListing>* out, bool* freshStable) {
+  *freshStable = false;
+  int err;
   for (auto it = gCache.begin(); it != gCache.end(); ++it) {
     if (it->hostDir != hostDir) continue;
     if (it->device == fi.device && it->inode == fi.inode && it->mtimeSec == fi.mtimeSec &&
@@ -244,8 +267,41 @@ int ListDosNames(const std::string& hostDir, std::shared_ptr<const DosDirListing
   if (age >= (fi.mtimeNsec != 0 ? kStableFineNs : kStableCoarseNs)) {
     gCache.push_front({hostDir, fi.device, fi.inode, fi.mtimeSec, fi.mtimeNsec, l});
     if (gCache.size() > kCachedListings) gCache.pop_back();
+    *freshStable = true;
   }
   return kOk;
+}
+
+// The DOS name of one entry of a directory ("" when it has none): from the directory's
+// index when one is kept, else from its listing, which then leaves an index behind.
+std::string DosNameOfEntry(const std::string& hostDir, const std::string& name) {
+  host::FileInfo fi;
+  if (host::Stat(hostDir, &fi) != 0) return "";
+  std::string dosName;
+  if (!InCache(hostDir, fi) && host::FindInNameIndex(hostDir, fi, name, &dosName)) return dosName;
+  std::shared_ptr<const DosDirListing> l;
+  bool freshStable = false;
+  if (ListDosNamesIn(hostDir, fi, &l, &freshStable) != kOk) return "";
+  size_t i = l->FindHostName(name);
+  if (i == DosDirListing::npos) return "";
+  dosName = l->DosName(i);
+  if (freshStable && l->size() >= host::kNameIndexMinEntries) {
+    std::vector<std::pair<std::string_view, std::string_view>> entries;
+    entries.reserve(l->size());
+    for (const DosDirEntry& e : l->Entries()) entries.emplace_back(e.hostName, e.dosName);
+    host::WriteNameIndex(hostDir, fi, std::move(entries));
+  }
+  return dosName;
+}
+
+}  // namespace
+
+int ListDosNames(const std::string& hostDir, std::shared_ptr<const DosDirListing>* out) {
+  host::FileInfo fi;
+  int err = host::Stat(hostDir, &fi);
+  if (err) return MapHostError(err) == kFileNotFound ? kPathNotFound : MapHostError(err);
+  bool freshStable;
+  return ListDosNamesIn(hostDir, fi, out, &freshStable);
 }
 
 void ForgetDirListing(const std::string& hostDir) {
@@ -382,13 +438,14 @@ int Resolve(std::string_view dosPath, ResolvedPath* out) {
   for (size_t i = 0; i < parts.size(); ++i) {
     bool last = i + 1 == parts.size();
     std::string hostName, dosName;
-    if (!FindComponent(r.host, parts[i], &hostName, &dosName)) {
+    bool realDir = false;
+    if (!FindComponent(r.host, parts[i], &hostName, &dosName, &realDir)) {
       if (!last) return kPathNotFound;
       hostName = LowerAscii(parts[i]);
       dosName = parts[i];
       r.exists = false;
     }
-    if (!last) {
+    if (!last && !realDir) {
       host::FileInfo fi;
       if (host::Stat(host::JoinPath(r.host, hostName), &fi) != 0 || !fi.isDir)
         return kPathNotFound;
@@ -454,14 +511,9 @@ bool FromHostPath(std::string_view hostPath, std::string* dosOut) {
     if (end == std::string::npos) end = rest.size();
     std::string name = rest.substr(start, end - start);
     start = end + 1;
-    std::shared_ptr<const DosDirListing> l;
     std::string dosName;
-    if (IsOwnDosName(name)) {
-      dosName = UpperAscii(name);
-    } else if (ListDosNames(hostDir, &l) == kOk) {
-      size_t i = l->FindHostName(name);
-      if (i != DosDirListing::npos) dosName = l->DosName(i);
-    }
+    if (IsOwnDosName(name)) dosName = UpperAscii(name);
+    else dosName = DosNameOfEntry(hostDir, name);
     if (dosName.empty()) {
       if (!IsValid83(name)) return false;
       dosName = UpperAscii(name);

@@ -42,6 +42,14 @@ bool Exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
+bool Exists(const std::string& path, bool* realDir) {
+  struct stat st;
+  *realDir = false;
+  if (lstat(path.c_str(), &st) != 0) return false;
+  *realDir = S_ISDIR(st.st_mode);
+  return true;
+}
+
 int ListDir(const std::string& path, std::vector<std::string>* names) {
   names->clear();
   DIR* d = opendir(path.c_str());

@@ -22,6 +22,8 @@ struct FileInfo {
 
 int Stat(const std::string& path, FileInfo* out);  // follows symbolic links
 bool Exists(const std::string& path);              // anything there, even a dangling link
+// The same, and *realDir says whether it is a directory itself (not a link to one).
+bool Exists(const std::string& path, bool* realDir);
 // Names of a directory in the order the host returns them, "." and ".." left out.
 int ListDir(const std::string& path, std::vector<std::string>* names);
 bool CanListDir(const std::string& path);

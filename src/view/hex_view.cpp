@@ -11,6 +11,7 @@
 #include "ui/row25.h"
 #include "ui/screen.h"
 #include "view/find.h"
+#include "view/line_count_job.h"
 #include "view/status_line.h"
 #include "view/text_block.h"
 #include "view/view_count.h"
@@ -84,6 +85,7 @@ void LeaveHexView(const Context& st) {
     st.view.HexWanted = false;
     OpenViewFile(st);
     if (top > 0 && st.file.HaveFile == cfg::kFileOpen && !st.view.DbaseMode) {
+      NeedLineCount(st);
       const int64_t start = LineStartOf(st, top);
       const std::string eol = st.view.EolChar == '\r' ? "\r\n" : std::string(1, static_cast<char>(st.view.EolChar));
       ShowLineAt(st, start, CountLeadingLines(st.view.ViewFileNo, start, 0, st.cfg.TabSpaces, eol, st.view.Utf8) + 1);

@@ -69,10 +69,13 @@ ShortName Pack(const char* p, size_t n) {
 class ShortNameSet {
  public:
   explicit ShortNameSet(size_t expected) {
-    size_t cap = 64;
-    while (cap < expected + expected / 2 + 16) cap <<= 1;
-    slots_.resize(cap);
-    used_.resize(cap, 0);
+    slots_.resize(CapacityFor(expected));
+    used_.resize(slots_.size(), 0);
+  }
+  // Room for `expected` names at once, so that a set of known size never holds its
+  // old and new slots together while it grows.
+  void Reserve(size_t expected) {
+    if (CapacityFor(expected) > slots_.size()) Rehash(CapacityFor(expected));
   }
   bool Insert(const ShortName& k) {  // false when already present
     size_t mask = slots_.size() - 1;
@@ -87,16 +90,23 @@ class ShortNameSet {
     }
     used_[i] = 1;
     slots_[i] = k;
-    if (++count_ * 4 > slots_.size() * 3) Grow();
+    if (++count_ * 8 > slots_.size() * 7) Rehash(slots_.size() * 2);
     return true;
   }
 
  private:
-  void Grow() {
+  // Filled to at most seven eighths: large sets of names are what a big archive's
+  // listing holds, so their slots are kept few.
+  static size_t CapacityFor(size_t expected) {
+    size_t cap = 64;
+    while (cap * 7 < (expected + 16) * 8) cap <<= 1;
+    return cap;
+  }
+  void Rehash(size_t cap) {
     std::vector<ShortName> old = std::move(slots_);
     std::vector<uint8_t> oldUsed = std::move(used_);
-    slots_.assign(old.size() * 2, ShortName());
-    used_.assign(old.size() * 2, 0);
+    slots_.assign(cap, ShortName());
+    used_.assign(cap, 0);
     count_ = 0;
     for (size_t i = 0; i < old.size(); ++i)
       if (oldUsed[i]) Insert(old[i]);
@@ -510,7 +520,11 @@ void ListingNamer::Scan(std::string_view m) {
 
 std::string ListingNamer::Next(std::string_view n) {
   Impl& x = *impl_;
-  if (!x.started) x.taken = x.plainSet, x.started = true;  // the plain names come first
+  if (!x.started) {  // the plain names come first; every name is known by now
+    x.taken = x.plainSet, x.started = true;
+    x.taken.Reserve(x.owner.size());
+    x.seenFull.Reserve(x.owner.size());
+  }
   size_t i = x.next++;
   uint64_t h = 14695981039346656037ull;
   for (char ch : n) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;

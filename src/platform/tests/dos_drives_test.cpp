@@ -5,6 +5,7 @@
 #include <utime.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <set>
 
@@ -210,4 +211,51 @@ TEST(DosDrives, ListingsFollowChangesMadeBehindTheLayersBack) {
     EXPECT_EQ(dos::ToHostPath("\\" + dir + "\\" + first, &host), 0);
     EXPECT_EQ(host, c.Host(dir + "/" + dos::LowerAscii(first))) << "a name that is gone maps to a new file";
   }
+}
+
+// A large folder's DOS names are kept between runs while it is unchanged, so opening
+// one entry by its host name does not list the whole folder each time.
+TEST(DosDrives, ALargeFoldersNamesAreKeptWhileItIsUnchanged) {
+  const std::string cache = testing_support::MakeTempDir();
+  const char* before = std::getenv("XDG_CACHE_HOME");
+  const std::string saved = before ? before : "";
+  ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  TempDrive c('C');
+  c.MakeHostDir("big");
+  for (int i = 0; i < 2100; ++i) c.WriteHostFile("big/entry number " + std::to_string(i) + ".dat", "");
+  const std::string name = "the long named file.txt", host = c.Host("big/" + name);
+  c.WriteHostFile("big/" + name, "x");
+  ::usleep(100000);  // the folder's time well in the past: its listing may be kept
+  auto freshRun = [&] { dos::SetDriveMap("C=" + c.Root(), c.Root()); };
+  freshRun();
+  std::string alias;
+  ASSERT_TRUE(dos::FromHostPath(host, &alias));
+  EXPECT_EQ(alias, "C:\\BIG\\" + DosNameOf(name, "\\big\\*.*"));
+  const std::string index = cache + "/deskrover-names";
+  std::string files = std::to_string(std::system(("test $(ls '" + index + "' | wc -l) = 1").c_str()));
+  EXPECT_EQ(files, "0") << "one index file";
+
+  freshRun();
+  std::string again, back;
+  ASSERT_TRUE(dos::FromHostPath(host, &again));
+  EXPECT_EQ(again, alias);
+  ASSERT_EQ(dos::ToHostPath(alias, &back), 0);
+  EXPECT_EQ(back, host);
+
+  // The index is what answers: a name changed in it shows...
+  const std::string shortName = alias.substr(alias.rfind('\\') + 1);
+  std::string changed = shortName;
+  changed[0] = changed[0] == 'Q' ? 'R' : 'Q';
+  ASSERT_EQ(std::system(("f=$(ls -d '" + index + "'/*) && sed -i 's/" + name + "\\x00" + shortName +
+                         "/" + name + "\\x00" + changed + "/' \"$f\"").c_str()), 0);
+  freshRun();
+  ASSERT_TRUE(dos::FromHostPath(host, &again));
+  EXPECT_EQ(again, "C:\\BIG\\" + changed);
+  // ...but only while the folder is unchanged.
+  c.WriteHostFile("big/one more.txt", "");
+  freshRun();
+  ASSERT_TRUE(dos::FromHostPath(host, &again));
+  EXPECT_EQ(again, alias);
+  if (before) ::setenv("XDG_CACHE_HOME", saved.c_str(), 1);
+  else ::unsetenv("XDG_CACHE_HOME");
 }
