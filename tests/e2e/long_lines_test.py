@@ -2,27 +2,16 @@
 one shows and counts, scrolling passes it as one line, CTRL+END reaches the end of a
 megabyte line, and Find finds text inside it and after it."""
 import os
-import shutil
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Terminal, program  # noqa: E402
-
-DROVER = program("drover")
+from harness import open_file  # noqa: E402
 
 
 class LongLines(unittest.TestCase):
     def start(self, name, content):
-        folder = tempfile.mkdtemp(prefix="drover-long-")
-        self.addCleanup(shutil.rmtree, folder, True)
-        with open(os.path.join(folder, name), "wb") as f:
-            f.write(content)
-        t = Terminal([DROVER, name], cwd=folder)
-        self.addCleanup(t.close)
-        t.wait_for("Menu", row=25)
-        return t
+        return open_file(self, name, content, "drover-long-")
 
     def window(self, t):
         return [line[1:79].rstrip() for line in t.lines()[1:23]]
