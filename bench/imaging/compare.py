@@ -10,6 +10,7 @@ interleaved; prints rows "case<TAB>ours<TAB>convert<TAB>ratio" of the medians of
 import os
 import subprocess
 import sys
+import time
 
 bench, data = sys.argv[1], sys.argv[2]
 runs = int(sys.argv[3]) if len(sys.argv) > 3 else 9
@@ -59,5 +60,24 @@ def main():
     a, b = ptytime.compare(timed([bench, "open", photo]),
                            timed(["sh", "-c", 'convert "$0" ppm:- > "$1"', photo, devnull]), runs)
     ptytime.print_row("24-megapixel JPEG open (vs convert FILE ppm:-)", a, b)
+    # The same picture opened by the viewer itself, shown (headless) and left with ESC.
+    viewer = os.path.join(os.path.dirname(bench), "..", "bin", "droveri.exe")
+    if os.path.exists(viewer):
+        lines = ["7", "photo.jpg", "C:\\photo"] + ["0", "0", "10", "0", "300", "100", "0", "0", "0", "0", "7", "1",
+                 "0", "7", "112", "79", "1", "7", "7", "1", "7", "7", "15", "-2", "8", "50"] + \
+                [str(os.path.getsize(photo)), "", "0", "3", "0"]
+        request = b"".join(l.encode() + b"\r\n" for l in lines) + b"\xff\r\n"
+        transfer = os.path.join(data, "droveri.ini")
+
+        def open_in_viewer():
+            with open(transfer, "wb") as f:  # the reply replaces the request every run
+                f.write(request)
+            env = dict(os.environ, DROVER_DRIVES="C=" + data, DROVER_DISPLAY="headless", DROVER_KEYS="esc")
+            t0 = time.perf_counter()
+            subprocess.run([viewer, "C:\\droveri.ini"], cwd=data, env=env, check=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            return time.perf_counter() - t0
+        a, b = ptytime.compare(open_in_viewer, timed(["sh", "-c", 'convert "$0" ppm:- > "$1"', photo, devnull]), runs)
+        ptytime.print_row("24-megapixel JPEG shown by droveri.exe (vs convert FILE ppm:-)", a, b)
 
 main()

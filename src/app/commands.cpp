@@ -12,6 +12,7 @@
 #include "view/find.h"
 #include "view/find_pattern.h"
 #include "view/hex_view.h"
+#include "view/view_follow.h"
 #include "view/view_goto.h"
 #include "view/status_line.h"
 #include "view/view_commands.h"
@@ -65,24 +66,35 @@ bool DispatchCommand(ProgramState& st, int command) {
       view::NeedLineCount(st);  // a search may end at the file's end
       view::Find(st, command);
       return true;
+    // These place the window by line numbers: the count is waited for.
     case kCmdFindPattern:
     case kCmdFindPatternBackward:
+      view::NeedLineCount(st);
       view::FindPatternCommand(st, command == kCmdFindPatternBackward);
       return true;
     case kCmdFindBackward:
+      view::NeedLineCount(st);
       view::FindBackwardCommand(st);
       return true;
     case kCmdFindAgainBackward:
+      view::NeedLineCount(st);
       view::FindAgainBackward(st);
       return true;
     case kCmdGoToLine:
+      view::NeedLineCount(st);
       view::GoToLineCommand(st);
       return true;
     case kCmdGoToPercent:
+      view::NeedLineCount(st);
       view::GoToPercentCommand(st);
       return true;
     case kCmdHexView:
+      if (!st.view.HexMode) view::NeedLineCount(st);
       view::ToggleHexView(st);
+      return true;
+    case kCmdFollow:
+      view::NeedLineCount(st);
+      view::FollowCommand(st);
       return true;
     case kCmdOpen:
       if (view::UnpackPending(st)) {  // ESC stops the decompression and keeps what is shown

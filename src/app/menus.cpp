@@ -26,6 +26,26 @@ const MenuBar& MainMenuBar() {
   return bar;
 }
 
+const MenuBar& WideMainMenuBar() {
+  static const MenuBar bar = [] {
+    MenuBar wide = MainMenuBar();
+    static const std::string text = std::string(MainMenuBar().text) + "   Regex   Back   GoTo   Hex   Tail";
+    wide.text = text.c_str();
+    const std::vector<MenuItem> more = {
+        {"Regex", 83, 87, "R", 83, {'R', 'r'}, kCmdFindPattern},
+        {"Back", 91, 94, "B", 91, {'B', 'b'}, kCmdFindBackward},
+        {"GoTo", 98, 101, "G", 98, {'G', 'g'}, kCmdGoToLine},
+        {"Hex", 105, 107, "H", 105, {'H', 'h'}, kCmdHexView},
+        {"Tail", 111, 114, "T", 111, {'T', 't'}, kCmdFollow},
+    };
+    wide.items.insert(wide.items.end(), more.begin(), more.end());
+    return wide;
+  }();
+  return bar;
+}
+
+const MenuBar& MainMenuBarFor(int cols) { return cols >= kWideMenuCols ? WideMainMenuBar() : MainMenuBar(); }
+
 const MenuBar& UtilsMenuBar() {
   static const MenuBar bar = {
       " ConfigPrn   SetConfigDefault   CreateDBF   PackDBF",
@@ -59,10 +79,11 @@ int RunMenu(ProgramState& st, bool utilsDirect) {
   int command = kCmdUtilsBar;
   int row = 0, col = 0;
   if (!utilsDirect) {
-    DrawMenuBar(st.cfg, MainMenuBar());
+    const MenuBar& bar = MainMenuBarFor(ui::ScreenCols());
+    DrawMenuBar(st.cfg, bar);
     const int e = ui::WaitKeyOrClick(&row, &col);
     ui::WaitRelease();
-    command = MatchMenu(MainMenuBar(), e, row, col, ui::BarRow());
+    command = MatchMenu(bar, e, row, col, ui::BarRow());
   }
   if (command == kCmdUtilsBar) {
     DrawMenuBar(st.cfg, UtilsMenuBar());

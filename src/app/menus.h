@@ -28,6 +28,12 @@ struct MenuBar {
 };
 
 const MenuBar& MainMenuBar();
+// On a screen of 132 columns or more the main bar goes on with the viewer's own
+// commands after F1=Help: Regex (ALT+R), Back (ALT+V), GoTo (ALT+G), Hex (ALT+X) and
+// Tail (ALT+F).
+constexpr int kWideMenuCols = 132;
+const MenuBar& WideMainMenuBar();
+const MenuBar& MainMenuBarFor(int cols);
 const MenuBar& UtilsMenuBar();
 
 // The item's command for an event (a key, or any button inside its columns of the

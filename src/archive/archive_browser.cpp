@@ -41,6 +41,7 @@ namespace {
 
 // Codes the list loop hands on that the chooser does not produce itself.
 constexpr int kCodeCtrlEnter = ui::kKeyCtrlEnter + 0x10000;
+constexpr int kCodeExtractWithFolders = ui::kKeyCtrlY;  // a key no screen of the DOS program used
 
 bool FileInfo(const std::string& name, int64_t* size) {
   dos::FindData fd;
@@ -252,6 +253,7 @@ int ListLoop(const Context& st, LevelState& level) {
         else ToggleTag(level);
         break;
       case ui::kKeyCtrlU:
+      case kCodeExtractWithFolders:
         return code;
       case ui::kKeyCtrlEnter:
         return ui::CtrlHeld() ? kCodeCtrlEnter : ui::kKeyEnter;
@@ -308,12 +310,13 @@ constexpr int kCancelled = 1;
 // encrypted and none is remembered for the archive, and again after a wrong one (ESC
 // gives up). 0, kCancelled, or the code of the message to show.
 int ExtractAsking(const Context& st, const LevelState& level, const std::string& target,
-                  const std::vector<std::string>& members, const std::string& text, int* renamed = nullptr) {
+                  const std::vector<std::string>& members, const std::string& text, int* renamed = nullptr,
+                  bool withFolders = false) {
   const cfg::Settings& s = st.cfg;
   if (!AnyEncrypted(level, members)) {
     ui::ShowRow25Text(s, text);
     // The listing may say why a member could not come out (a link).
-    return ExtractMembers(s, level, target, members, renamed) == 0 ? 0 : ExtractFailureMessage(level, members);
+    return ExtractMembers(s, level, target, members, renamed, withFolders) == 0 ? 0 : ExtractFailureMessage(level, members);
   }
   if (!CanDecrypt(level)) return ui::kEncryptedMemberMessage;
   std::string& password = LevelPassword(st);
@@ -323,7 +326,7 @@ int ExtractAsking(const Context& st, const LevelState& level, const std::string&
     int rc;
     {
       const PasswordForChildren handOver(password);
-      rc = ExtractMembers(s, level, target, members, renamed);
+      rc = ExtractMembers(s, level, target, members, renamed, withFolders);
     }
     if (rc == 0) return 0;
     password.clear();
@@ -331,17 +334,23 @@ int ExtractAsking(const Context& st, const LevelState& level, const std::string&
   }
 }
 
-void Extract(const Context& st, LevelState& level, bool ask) {
+// CTRL+U (ask), CTRL+ENTER, and CTRL+Y (ask; the members' folders made below the
+// target, where the kind's archiver can).
+void Extract(const Context& st, LevelState& level, bool ask, bool withFolders = false) {
   if (!st.archive.ExtractDirSet) {
     st.archive.ExtractDir = st.cfg.WorkDirNoSlash;
     st.archive.ExtractDirSet = true;
+  }
+  if (withFolders && !OwnNamesKind(level.kind)) {
+    ui::ShowMessage(st.cfg, ui::kMsgArchiveKindUnsupported);
+    return;
   }
   if (ask && !AskExtractDir(st)) return;
   const std::vector<std::string> members = TakeMembers(level);
   if (members.empty()) return;
   const std::string text = members.size() > 1 ? " Extracting Files...." : " Extracting File....";
   int renamed = 0;
-  const int rc = ExtractAsking(st, level, st.archive.ExtractDir + "\\", members, text, &renamed);
+  const int rc = ExtractAsking(st, level, st.archive.ExtractDir + "\\", members, text, &renamed, withFolders);
   if (rc < 0) ui::ShowMessage(st.cfg, rc);
   else if (rc == 0 && renamed > 0) ui::ShowMessage(st.cfg, ui::kShortNameMessage);
   level.TagCount = 0;
@@ -376,7 +385,10 @@ After Delete(const Context& st, LevelState& level) {
   }
   int64_t before = -1, after = -1;
   FileInfo(level.archiveName, &before);
-  if (!command.empty()) run::RunExternal(s, command, run::kRunModeQuiet, "");
+  if (!command.empty()) {
+    const CodePageForChildren names(s, level.kind, level.type);
+    run::RunExternal(s, command, run::kRunModeQuiet, "");
+  }
   if (!FileInfo(level.archiveName, &after)) {
     RemoveLastTailPart(st.archive.ArchivePathTail);
     st.archive.ArchiveLevel = kArchiveLeft;
@@ -454,6 +466,9 @@ void RunBrowser(const Context& st, LevelState& level, bool needListing) {
       case kCodeCtrlEnter:
         Extract(st, level, code == ui::kKeyCtrlU);
         break;
+      case kCodeExtractWithFolders:
+        Extract(st, level, true, true);
+        break;
       case ui::kKeyDel: {
         const After a = Delete(st, level);
         if (a == After::kClosed) return;
@@ -485,6 +500,7 @@ bool ListArchive(const Context& st, LevelState& level) {
   // a listing left by another archive of the same type must not stand in for this one
   dos::Delete(listing);
   const std::string command = ListCommand(s, level.kind, level.type, level.archiveName, listing);
+  const CodePageForChildren names(s, level.kind, level.type);
   if (!command.empty() && run::RunExternal(s, command, run::kRunModeQuiet, "") == run::kNoInterpreter) {
     CloseBrowser(st);
     return false;
@@ -534,22 +550,27 @@ std::vector<std::string> TakeMembers(LevelState& level) {
 }
 
 int ExtractMembers(const cfg::Settings& s, const LevelState& level, const std::string& target,
-                   const std::vector<std::string>& members, int* renamed) {
+                   const std::vector<std::string>& members, int* renamed, bool withFolders) {
   for (const std::string& m : members)
     if (!IsSafeMemberName(m)) return ui::kMsgExtractError;
   const std::string rsp = ResponseFile(s);
   const bool ownNames = renamed != nullptr && OwnNamesKind(level.kind);
-  const ExtractPlan plan =
-      ExtractCommands(s, level.kind, level.type, level.archiveName, target, rsp, members, ownNames);
+  const ExtractPlan plan = ExtractCommands(
+      s, level.kind, level.type, level.archiveName, target, rsp, members,
+      !ownNames ? ExtractNames::kListing : withFolders ? ExtractNames::kWithFolders : ExtractNames::kOwn);
   if (plan.commands.empty()) return ui::kMsgExtractError;
   if (plan.usesResponse && run::WriteResponseFile(rsp, plan.responsePrefix, members) != 0) return ui::kMsgExtractError;
-  for (const std::string& c : plan.commands) run::RunExternal(s, c, run::kRunModeQuiet, "");
+  {
+    const CodePageForChildren names(s, level.kind, level.type);
+    for (const std::string& c : plan.commands) run::RunExternal(s, c, run::kRunModeQuiet, "");
+  }
   if (ownNames) {
     // Host names: the DOS view of the folder shows long ones under aliases.
     std::string hostDir;
     if (dos::ToHostPath(target.substr(0, target.size() - 1), &hostDir) != 0) return ui::kMsgExtractError;
     *renamed = 0;
-    for (const OwnName& n : OwnNames(level, members)) {
+    for (const OwnName& n : withFolders ? StoredPaths(level, members) : OwnNames(level, members)) {
+      if (n.name.empty()) continue;  // a path the archiver makes safe: where it lands is its own
       struct stat st;
       if (::stat((hostDir + "/" + n.name).c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 1) return ui::kMsgExtractError;
       *renamed += n.renamed ? 1 : 0;

@@ -35,8 +35,9 @@ std::vector<std::string> TakeMembers(LevelState& level);
 // each arrived with at least one byte: 0 or -123. Given `renamed`, the members land
 // under their own names where the kind's archiver can do that, and *renamed counts
 // those that took their listing names instead (a name taken, or impossible).
+// With `withFolders` (and `renamed`) they land under their stored paths, folders made.
 int ExtractMembers(const cfg::Settings& s, const LevelState& level, const std::string& target,
-                   const std::vector<std::string>& members, int* renamed = nullptr);
+                   const std::vector<std::string>& members, int* renamed = nullptr, bool withFolders = false);
 
 // The archive check and browser as the file choice calls it. ArchiveLevel 0: no
 // archive. >= 1: FileName is an extracted member. -27: left.

@@ -116,7 +116,7 @@ std::string MemberNameFromLine(ArchiverKind kind, std::string_view line) {
 ExtractPlan ExtractCommands(const cfg::Settings& s, ArchiverKind kind, std::string_view type,
                             const std::string& archive, const std::string& target,
                             const std::string& responseFile, const std::vector<std::string>& members,
-                            bool ownNames) {
+                            ExtractNames names) {
   ExtractPlan plan;
   const std::string program = WorkProgram(s, kind, type);
   if (program.empty()) return plan;
@@ -152,7 +152,9 @@ ExtractPlan ExtractCommands(const cfg::Settings& s, ArchiverKind kind, std::stri
       break;
     case ArchiverKind::kPkzip:
     case ArchiverKind::kAny:
-      l.Text(ownNames ? " -o -h -Jhsr " : " -o -Jhsr ").Name(archive).Text(" @").Name(responseFile).Text(" ").Name(target);
+      l.Text(names == ExtractNames::kOwn           ? " -o -h -Jhsr "
+             : names == ExtractNames::kWithFolders ? " -o -d -Jhsr "
+                                                   : " -o -Jhsr ").Name(archive).Text(" @").Name(responseFile).Text(" ").Name(target);
       break;
     case ArchiverKind::kNone: return plan;
   }

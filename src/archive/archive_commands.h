@@ -47,12 +47,14 @@ struct ExtractPlan {
   bool usesResponse = true;
   std::string responsePrefix;
 };
-// `ownNames`: the members land under their own names where the archiver can do that
-// (OwnNamesKind), not under the listing's short names.
+// Where extracted members land: under their listing names, their own names, or their
+// stored paths below the target (folders made), the last two where the archiver can
+// (OwnNamesKind).
+enum class ExtractNames { kListing, kOwn, kWithFolders };
 ExtractPlan ExtractCommands(const cfg::Settings& s, ArchiverKind kind, std::string_view type,
                             const std::string& archive, const std::string& target,
                             const std::string& responseFile, const std::vector<std::string>& members,
-                            bool ownNames = false);
+                            ExtractNames names = ExtractNames::kListing);
 // True for the kinds whose archivers extract under the members' own names on request.
 bool OwnNamesKind(ArchiverKind kind);
 

@@ -53,4 +53,33 @@ PasswordForChildren::~PasswordForChildren() {
   if (set_) ::unsetenv(kPasswordVariable);
 }
 
+namespace {
+constexpr const char* kCodePageVariable = "DROVER_NAME_CODEPAGE";  // as the archivers read it
+
+const std::string& KindCodePage(const cfg::Settings& s, ArchiverKind kind, const std::string& type) {
+  static const std::string none;
+  switch (kind) {
+    case ArchiverKind::kArc:
+    case ArchiverKind::kArce: return s.ArcCodePage;
+    case ArchiverKind::kArj: return s.ArjCodePage;
+    case ArchiverKind::kLha: return s.LzhCodePage;
+    case ArchiverKind::kPak: return type == "zip" ? s.ZipCodePage : s.PakCodePage;
+    case ArchiverKind::kPkzip: return s.ZipCodePage;
+    case ArchiverKind::kAny: return s.AnyCodePage;
+    case ArchiverKind::kNone: break;
+  }
+  return none;
+}
+}  // namespace
+
+CodePageForChildren::CodePageForChildren(const cfg::Settings& s, ArchiverKind kind, const std::string& type) {
+  const std::string& page = KindCodePage(s, kind, type);
+  if (page.empty()) return;
+  set_ = ::setenv(kCodePageVariable, page.c_str(), 1) == 0;
+}
+
+CodePageForChildren::~CodePageForChildren() {
+  if (set_) ::unsetenv(kCodePageVariable);
+}
+
 }  // namespace arch

@@ -1,6 +1,6 @@
 // Encrypted members: which ones are, asking for the password on row 25 (shown as
 // stars), and handing it to the archiver through its environment, never on a command
-// line or in the batch file.
+// line or in the batch file; the code page of member names goes the same way.
 #pragma once
 
 #include <string>
@@ -30,6 +30,19 @@ class PasswordForChildren {
   ~PasswordForChildren();
   PasswordForChildren(const PasswordForChildren&) = delete;
   PasswordForChildren& operator=(const PasswordForChildren&) = delete;
+
+ private:
+  bool set_ = false;
+};
+
+// While alive, the archivers started read member names without the UTF-8 flag through
+// the code page DROVER.INI gives the kind (their own default when it gives none).
+class CodePageForChildren {
+ public:
+  CodePageForChildren(const cfg::Settings& s, ArchiverKind kind, const std::string& type);
+  ~CodePageForChildren();
+  CodePageForChildren(const CodePageForChildren&) = delete;
+  CodePageForChildren& operator=(const CodePageForChildren&) = delete;
 
  private:
   bool set_ = false;

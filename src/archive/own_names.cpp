@@ -47,4 +47,18 @@ std::vector<OwnName> OwnNames(const LevelState& level, const std::vector<std::st
   return out;
 }
 
+std::vector<OwnName> StoredPaths(const LevelState& level, const std::vector<std::string>& members) {
+  std::vector<OwnName> out;
+  for (const std::string& m : members) {
+    const auto it = level.fullNames.find(m);
+    std::string path = it == level.fullNames.end() ? m : StoredName(it->second);
+    for (char& c : path)
+      if (c == '\\') c = '/';
+    const bool safe = !path.empty() && path[0] != '/' && path.find(':') == std::string::npos &&
+                      ("/" + path + "/").find("/../") == std::string::npos;
+    out.push_back(OwnName{safe ? path : std::string(), false});
+  }
+  return out;
+}
+
 }  // namespace arch

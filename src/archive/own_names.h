@@ -18,4 +18,8 @@ struct OwnName {
 // In the order the members are handed to the archiver.
 std::vector<OwnName> OwnNames(const LevelState& level, const std::vector<std::string>& members);
 
+// Extraction with folders: each member's stored path below the target ("/" separated);
+// empty for a path the archiver must make safe first (a root, a drive, "..").
+std::vector<OwnName> StoredPaths(const LevelState& level, const std::vector<std::string>& members);
+
 }  // namespace arch

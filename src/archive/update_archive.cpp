@@ -2,12 +2,29 @@
 
 #include "archive/archive_commands.h"
 #include "archive/archive_password.h"
+#include "archive/read_only_kinds.h"
+#include "platform/dos_names.h"
 #include "platform/dos_files.h"
 #include "run/run_external.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
 
 namespace arch {
+
+namespace {
+
+// The kind whose archiver the update runs, for the code page of its names.
+ArchiverKind KindOfExtension(const cfg::Settings& s, const std::string& archive, const std::string& ext) {
+  const std::string e = dos::LowerAscii(ext);
+  if (e == "zip") return ArchiverKind::kPkzip;
+  if (e == "arj") return ArchiverKind::kArj;
+  if (e == "lzh") return ArchiverKind::kLha;
+  if (e == "pak") return ArchiverKind::kPak;
+  if (e == "arc") return ArchiverKind::kArc;
+  return WritableModernKind(s, archive) ? ArchiverKind::kAny : ArchiverKind::kNone;
+}
+
+}  // namespace
 
 void UpdateArchiveMember(const cfg::Settings& s, const std::string& archive, const std::string& archiveExt,
                          const std::string& member, const std::string& password) {
@@ -24,6 +41,7 @@ void UpdateArchiveMember(const cfg::Settings& s, const std::string& archive, con
   // a name no command line can carry runs nothing: the check below reports it
   if (!command.empty()) {
     const PasswordForChildren handOver(password);
+    const CodePageForChildren names(s, KindOfExtension(s, archive, archiveExt), dos::LowerAscii(archiveExt));
     run::RunExternal(s, command, run::kRunModeQuiet, "");
   }
   uint8_t after = 0;

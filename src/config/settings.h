@@ -20,6 +20,9 @@ struct Settings : run::Setup {
   // The reader of the archive kinds no classic archiver serves (tar, 7z, .deb ...), and the
   // extensions it is tried on; both empty in a file that names neither.
   std::string ROARC, ReadOnlyArcExt;
+  // The code page of member names without the UTF-8 flag, per archive kind ("437",
+  // "850", "866", "1251", "932" ...; empty: 437 for the DOS kinds, none for the others).
+  std::string ArcCodePage, ArjCodePage, LzhCodePage, PakCodePage, ZipCodePage, AnyCodePage;
   // [ARCHIVE], [DBF], [IMAGE]
   int16_t Compression = 0, SFXModel = 0, MoveFiles = 0, DBFPackBackup = 0, VRam1024 = 0,
           SlideShowPause = 0, ImageRestore = 0, ImageCsrRes = 0, ImageLPT = 0,

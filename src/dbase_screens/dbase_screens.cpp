@@ -122,7 +122,7 @@ void CreateDbfCommand(const cfg::Settings& s) {
     int exitKey = 0, col = 12;
     ui::EditField(name, 64, 64, ui::kFilterAny, exitKey, ui::BarRow(), col, s.HMBarColor, s.HMBarColor);
     if (exitKey != 27 && dos::TypedPathToDos(name, &name) != 0) {
-      ui::ShowMessage(s, 76);
+      ui::ShowMessage(s, ui::kMsgPathNotFound);
       continue;
     }
     if (name.find(".dbf") == std::string::npos) name += ".dbf";

@@ -150,12 +150,12 @@ int ScrollHelp(int first, int key) {
   constexpr int kLastPage = kHelpLineCount - 15;
   if (first >= kExtraHelpFirst) {
     switch (key) {
-      case 328: case 329: case 335: return kLastPage;
-      case 327: return 1;
+      case kVkUp: case kVkPgUp: case kVkEnd: return kLastPage;
+      case kVkHome: return 1;
       default: return first;
     }
   }
-  if (first == kLastPage && key == 337) return kExtraHelpFirst;
+  if (first == kLastPage && key == kVkPgDn) return kExtraHelpFirst;
   switch (key) {
     case kVkUp: return first > 1 ? first - 1 : first;
     case kVkDown: return first + 16 <= kHelpLineCount ? first + 1 : first;

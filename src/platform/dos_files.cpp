@@ -484,6 +484,15 @@ int FileSize(Handle h, int64_t* size) {
   return kOk;
 }
 
+bool NamesOpenFile(Handle h, std::string_view path) {
+  OpenFile* f = Lookup(h);
+  if (!f || f->kind != Kind::kFile) return false;
+  std::string host;
+  host::FileInfo open, named;
+  return ToHostPath(path, &host) == 0 && host::StatFd(f->fd, &open) == 0 && host::Stat(host, &named) == 0 &&
+         open.device == named.device && open.inode == named.inode;
+}
+
 int CloseAll() {
   for (size_t i = 0; i < gHandles.size(); ++i)
     if (gHandles[i]) Close(Handle(i) + kFirstHandle);

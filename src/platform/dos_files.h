@@ -43,6 +43,9 @@ int Write(Handle h, const void* buffer, uint32_t count, uint32_t* done);
 int Seek(Handle h, int64_t offset, SeekFrom from, int64_t* newPosition);
 int Close(Handle h);
 int FileSize(Handle h, int64_t* size);
+// Whether the path still names the very file open on h (false once it was removed or
+// replaced by another, as a log rotation does).
+bool NamesOpenFile(Handle h, std::string_view path);
 int CloseAll();  // every handle this process opened through the layer
 
 int Delete(std::string_view path);

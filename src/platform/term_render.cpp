@@ -112,24 +112,144 @@ RenderFrame FrameOf(const TextScreen& wanted, const Console& state, bool pointer
   return f;
 }
 
+namespace {
+
+// The screen to send: the frame's own, or a copy with the pointer drawn in. A copy
+// only then: cells of UTF-8 text make the screen large enough for the copy to cost
+// more than the comparison. The copy keeps its memory from frame to frame.
+const TextScreen& ScreenToSend(const RenderFrame& frame, RenderState* st) {
+  if (!frame.pointerVisible) return *frame.screen;
+  TextScreen& withPointer = st->withPointer;
+  withPointer = *frame.screen;
+  Cell under = withPointer.Get(frame.pointerRow, frame.pointerCol);
+  withPointer.Set(frame.pointerRow, frame.pointerCol, PointerCell(under, frame.screenMask, frame.pointerMask));
+  return withPointer;
+}
+
+// Sends the changed cells of a frame row by row. Between cells it keeps the pen and
+// the terminal cursor (in the RenderState), whether the cursor was hidden, and the
+// wide characters sent whole or from their left half again.
+class RowWriter {
+ public:
+  RowWriter(const TextScreen& want, const RenderOptions& options, RenderState* st, int cols, bool full,
+            std::string* out)
+      : want_(want), options_(options), st_(st), cols_(cols), full_(full), out_(*out) {}
+
+  void HideCursor() {
+    if (!cursorHidden_ && (full_ || st_->cursorVisible)) out_ += "\x1b[?25l";
+    cursorHidden_ = true;
+  }
+  bool CursorHidden() const { return cursorHidden_; }
+
+  void WriteRow(int row) {
+    const size_t stride = static_cast<size_t>(want_.Cols());
+    const Cell* wantRow = &want_.cells[static_cast<size_t>(row - 1) * stride];
+    const Cell* shownRow = &st_->shown.cells[static_cast<size_t>(row - 1) * stride];
+    if (!full_ && std::equal(wantRow, wantRow + cols_, shownRow)) return;
+    for (int col = 1; col <= cols_; ++col) {
+      Cell c = wantRow[col - 1];
+      if (!full_ && c == shownRow[col - 1]) continue;
+      HideCursor();
+      // A wide character is sent from its head; a cell that replaces the right half
+      // of one sends its left half again (now a blank).
+      if (row == sentTailRow_ && col == sentTailCol_) continue;
+      if (col > 1 && (c.uc[0] == kWideTail || shownRow[col - 1].uc[0] == kWideTail) && wantRow[col - 2].wide &&
+          !(row == backRow_ && col - 1 == backCol_)) {
+        backRow_ = row, backCol_ = col - 1;
+        --col;
+        c = wantRow[col - 1];
+      }
+      BridgeTo(row, col);
+      if (st_->termRow != row || st_->termCol != col) {
+        MoveTo(row, col, &out_);
+        st_->termRow = row, st_->termCol = col;
+      }
+      WriteCell(row, col, c);
+    }
+  }
+
+ private:
+  // Rewriting a few unchanged cells in the current pen is shorter than a move.
+  void BridgeTo(int row, int col) {
+    if (st_->termRow != row || st_->termCol < 1 || col <= st_->termCol || col - st_->termCol > kMaxBridge) return;
+    for (int k = st_->termCol; k < col; ++k)
+      if (st_->shown.Get(row, k).attr != st_->pen || st_->shown.Get(row, k).uc[0] != 0) return;
+    for (int k = st_->termCol; k < col; ++k) WriteCell(row, k, st_->shown.Get(row, k));
+  }
+
+  void WriteCell(int row, int col, Cell c) {
+    if (c.attr != st_->pen) {
+      out_ += "\x1b[";
+      out_ += AttributeSgr(c.attr, options_);
+      out_ += 'm';
+      st_->pen = c.attr;
+    }
+    int cells = 1;
+    if (c.uc[0] == 0) {
+      AppendGlyph(c.ch, &out_);
+    } else if (c.uc[0] == kWideTail || (c.wide && want_.Get(row, col + 1).uc[0] != kWideTail) ||
+               (c.wide && col == cols_)) {
+      out_ += ' ';  // half of a wide character whose other half was overwritten
+    } else {
+      for (char32_t cp : c.uc)
+        if (cp != 0) AppendUtf8(cp, &out_);
+      if (c.wide) {
+        st_->shown.Set(row, col + 1, want_.Get(row, col + 1));
+        sentTailRow_ = row, sentTailCol_ = col + 1;
+        cells = 2;
+      }
+    }
+    st_->shown.Set(row, col, c);
+    st_->termCol = col + cells;
+    if (st_->termCol > cols_) st_->termRow = st_->termCol = 0;  // at the margin: unknown
+  }
+
+  const TextScreen& want_;
+  const RenderOptions& options_;
+  RenderState* st_;
+  const int cols_;
+  const bool full_;
+  std::string& out_;
+  bool cursorHidden_ = false;
+  int sentTailRow_ = 0, sentTailCol_ = 0;  // the right half of the wide character sent last
+  int backRow_ = 0, backCol_ = 0;          // the left half sent again last
+};
+
+// The text cursor after the cells: its shape, its place and whether it shows.
+void SendCursor(const RenderFrame& frame, int rows, int cols, bool full, bool cursorHidden, RenderState* st,
+                std::string* out) {
+  const bool showCursor = CursorShown(frame, rows, cols);
+  if (showCursor) {
+    int style = CursorStyle(frame);
+    if (style != st->cursorShape || full) {
+      *out += "\x1b[";
+      AppendNumber(style, out);
+      *out += " q";
+      st->cursorShape = style;
+    }
+    if (st->termRow != frame.cursorRow || st->termCol != frame.cursorCol) {
+      MoveTo(frame.cursorRow, frame.cursorCol, out);
+      st->termRow = frame.cursorRow, st->termCol = frame.cursorCol;
+    }
+    if (cursorHidden || !st->cursorVisible) *out += "\x1b[?25h";
+  } else if (!cursorHidden && st->cursorVisible) {
+    *out += "\x1b[?25l";
+  }
+  st->cursorVisible = showCursor;
+  st->cursorRow = frame.cursorRow, st->cursorCol = frame.cursorCol;
+}
+
+}  // namespace
+
 std::string RenderFrameDiff(const RenderFrame& frame, const RenderOptions& options,
                             RenderState* st, bool fullRedraw) {
-  // A copy only when the pointer is drawn into it: cells of UTF-8 text make the
-  // screen large enough for the copy to cost more than the comparison. The copy
-  // keeps its memory from frame to frame.
-  TextScreen& withPointer = st->withPointer;
-  if (frame.pointerVisible) {
-    withPointer = *frame.screen;
-    Cell under = withPointer.Get(frame.pointerRow, frame.pointerCol);
-    withPointer.Set(frame.pointerRow, frame.pointerCol, PointerCell(under, frame.screenMask, frame.pointerMask));
-  }
-  const TextScreen& want = frame.pointerVisible ? withPointer : *frame.screen;
+  const TextScreen& want = ScreenToSend(frame, st);
   std::string out;
   // Only what the terminal has room for is sent: a cell past its edge would wrap or scroll.
   const int rows = frame.terminalRows > 0 ? std::min(want.Rows(), frame.terminalRows) : want.Rows();
   const int cols = frame.terminalCols > 0 ? std::min(want.Cols(), frame.terminalCols) : want.Cols();
-  bool full = fullRedraw || !st->valid || st->shown.Rows() != want.Rows() || st->shown.Cols() != want.Cols() ||
-              st->rows != rows || st->cols != cols;
+  const bool full = fullRedraw || !st->valid || st->shown.Rows() != want.Rows() ||
+                    st->shown.Cols() != want.Cols() || st->rows != rows || st->cols != cols;
   if (full) {
     st->shown.Resize(want.Rows(), want.Cols());
     st->rows = rows, st->cols = cols;
@@ -137,92 +257,10 @@ std::string RenderFrameDiff(const RenderFrame& frame, const RenderOptions& optio
     st->pen = 0x07 | 0x100;  // reset, but no attribute of ours
     st->termRow = st->termCol = 0;
   }
-  bool cursorHidden = false;
-  auto hideCursor = [&] {
-    if (!cursorHidden && (full || st->cursorVisible)) out += "\x1b[?25l";
-    cursorHidden = true;
-  };
-  if (full) hideCursor();
-  int sentTailRow = 0, sentTailCol = 0, backRow = 0, backCol = 0;
-  auto writeCell = [&](int row, int col, Cell c) {
-    if (c.attr != st->pen) {
-      out += "\x1b[";
-      out += AttributeSgr(c.attr, options);
-      out += 'm';
-      st->pen = c.attr;
-    }
-    int cells = 1;
-    if (c.uc[0] == 0) {
-      AppendGlyph(c.ch, &out);
-    } else if (c.uc[0] == kWideTail || (c.wide && want.Get(row, col + 1).uc[0] != kWideTail) ||
-               (c.wide && col == cols)) {
-      out += ' ';  // half of a wide character whose other half was overwritten
-    } else {
-      for (char32_t cp : c.uc)
-        if (cp != 0) AppendUtf8(cp, &out);
-      if (c.wide) {
-        st->shown.Set(row, col + 1, want.Get(row, col + 1));
-        sentTailRow = row, sentTailCol = col + 1;
-        cells = 2;
-      }
-    }
-    st->shown.Set(row, col, c);
-    st->termCol = col + cells;
-    if (st->termCol > cols) st->termRow = st->termCol = 0;  // at the margin: unknown
-  };
-  const size_t stride = static_cast<size_t>(want.Cols());
-  for (int row = 1; row <= rows; ++row) {
-    const Cell* wantRow = &want.cells[static_cast<size_t>(row - 1) * stride];
-    const Cell* shownRow = &st->shown.cells[static_cast<size_t>(row - 1) * stride];
-    if (!full && std::equal(wantRow, wantRow + cols, shownRow)) continue;
-    for (int col = 1; col <= cols; ++col) {
-      Cell c = wantRow[col - 1];
-      if (!full && c == shownRow[col - 1]) continue;
-      hideCursor();
-      // A wide character is sent from its head; a cell that replaces the right half
-      // of one sends its left half again (now a blank).
-      if (row == sentTailRow && col == sentTailCol) continue;
-      if (col > 1 && (c.uc[0] == kWideTail || shownRow[col - 1].uc[0] == kWideTail) && wantRow[col - 2].wide &&
-          !(row == backRow && col - 1 == backCol)) {
-        backRow = row, backCol = col - 1;
-        --col;
-        c = wantRow[col - 1];
-      }
-      if (st->termRow == row && st->termCol >= 1 && col > st->termCol && col - st->termCol <= kMaxBridge) {
-        // Rewriting a few unchanged cells in the current pen is shorter than a move.
-        bool bridge = true;
-        for (int k = st->termCol; k < col; ++k)
-          bridge &= st->shown.Get(row, k).attr == st->pen && st->shown.Get(row, k).uc[0] == 0;
-        if (bridge) {
-          for (int k = st->termCol; k < col; ++k) writeCell(row, k, st->shown.Get(row, k));
-        }
-      }
-      if (st->termRow != row || st->termCol != col) {
-        MoveTo(row, col, &out);
-        st->termRow = row, st->termCol = col;
-      }
-      writeCell(row, col, c);
-    }
-  }
-  bool showCursor = CursorShown(frame, rows, cols);
-  if (showCursor) {
-    int style = CursorStyle(frame);
-    if (style != st->cursorShape || full) {
-      out += "\x1b[";
-      AppendNumber(style, &out);
-      out += " q";
-      st->cursorShape = style;
-    }
-    if (st->termRow != frame.cursorRow || st->termCol != frame.cursorCol) {
-      MoveTo(frame.cursorRow, frame.cursorCol, &out);
-      st->termRow = frame.cursorRow, st->termCol = frame.cursorCol;
-    }
-    if (cursorHidden || !st->cursorVisible) out += "\x1b[?25h";
-  } else if (!cursorHidden && st->cursorVisible) {
-    out += "\x1b[?25l";
-  }
-  st->cursorVisible = showCursor;
-  st->cursorRow = frame.cursorRow, st->cursorCol = frame.cursorCol;
+  RowWriter writer(want, options, st, cols, full, &out);
+  if (full) writer.HideCursor();
+  for (int row = 1; row <= rows; ++row) writer.WriteRow(row);
+  SendCursor(frame, rows, cols, full, writer.CursorHidden(), st, &out);
   st->valid = true;
   return out;
 }

@@ -111,6 +111,17 @@ std::vector<std::string> BuildAllLines() {
       {12, "                        or folder under the highlight."},
       {14, " DELETE ............... On a folder: delete it with its contents."},
       {16, " LETTERS .............. Go to the next entry starting with them."},
+      {18, " V I E W E R   S E A R C H E S   A N D   M O D E S"},
+      {19, nullptr},
+      {21, " ALT+R ................ Search for an extended regular expression."},
+      {22, " ALT+E ................ Search backward for a regular expression."},
+      {23, " ALT+V ................ Search backward for a word or phrase."},
+      {24, " ALT+N ................ Continue the last search backward."},
+      {26, " ALT+G ................ Go to a line (a record of a dBASE file)."},
+      {27, " ALT+P ................ Go to a percentage of the file."},
+      {29, " ALT+X ................ Hex view on or off."},
+      {31, " ALT+F ................ Follow the end of a growing file (any key"},
+      {32, "                        stops)."},
   };
   std::vector<std::string> lines = HelpLines();
   std::vector<std::string> added(kAddedHelpLineCount, std::string(kWidth, ' '));

@@ -140,11 +140,13 @@ void ShowMatch(const Context& st, int64_t r, int p, int len) {
     // window moved right far enough for its end to show.
     const std::string& text = ViewRow(st, r);
     const size_t from = uni::ByteOfChar(text, p - 1), to = uni::ByteOfChar(text, p - 1 + len);
-    st.view.HorizOffset = 1;
-    while (uni::CellsOf(text, uni::ByteOfChar(text, st.view.HorizOffset - 1), to) > W &&
-           st.view.HorizOffset < p)
-      ++st.view.HorizOffset;
-    col = uni::CellsOf(text, uni::ByteOfChar(text, st.view.HorizOffset - 1), from) + 1;
+    // No offset below p + len - W leaves the end in the window (a character takes a
+    // cell at least): the walk starts there, so a long line costs no more than a short.
+    int64_t h = std::max<int64_t>(1, int64_t{p} + len - W);
+    size_t at = uni::ByteOfChar(text, h - 1);
+    for (; uni::CellsOf(text, at, to) > W && h < p; ++h) at = uni::NextCluster(text, at).end;
+    st.view.HorizOffset = static_cast<int32_t>(h);
+    col = uni::CellsOf(text, at, from) + 1;
     cells = uni::CellsOf(text, from, to);
   }
   // The cells of the match inside the window, in screen coordinates.

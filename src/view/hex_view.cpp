@@ -11,6 +11,7 @@
 #include "ui/row25.h"
 #include "ui/screen.h"
 #include "view/find.h"
+#include "view/line_count_job.h"
 #include "view/status_line.h"
 #include "view/text_block.h"
 #include "view/view_count.h"
@@ -84,6 +85,7 @@ void LeaveHexView(const Context& st) {
     st.view.HexWanted = false;
     OpenViewFile(st);
     if (top > 0 && st.file.HaveFile == cfg::kFileOpen && !st.view.DbaseMode) {
+      NeedLineCount(st);
       const int64_t start = LineStartOf(st, top);
       const std::string eol = st.view.EolChar == '\r' ? "\r\n" : std::string(1, static_cast<char>(st.view.EolChar));
       ShowLineAt(st, start, CountLeadingLines(st.view.ViewFileNo, start, 0, st.cfg.TabSpaces, eol, st.view.Utf8) + 1);
@@ -100,11 +102,15 @@ void LeaveHexView(const Context& st) {
       LoadBlock(st);
       st.view.Top = st.view.HexSavedTop;
     }
+    // Laid out for a screen that changed size meanwhile.
+    if (st.view.WindowRows != ViewRows() || st.view.WindowWidth != ViewWidth()) FitViewToScreen(st);
     return;
   }
   const int64_t start = LineStartOf(st, st.view.HexTop);
   const std::string eol = st.view.EolChar == '\r' ? "\r\n" : std::string(1, static_cast<char>(st.view.EolChar));
   const int64_t line = CountLeadingLines(st.view.ViewFileNo, start, 0, st.cfg.TabSpaces, eol, st.view.Utf8) + 1;
+  st.view.WindowRows = ViewRows();
+  st.view.WindowWidth = ViewWidth();
   ShowLineAt(st, start, line);
 }
 
@@ -184,6 +190,12 @@ void EnterHexView(const Context& st) {
   st.view.HexEnteredAt = st.view.HexTop;
   st.view.HexMatchLen = 0;
   st.view.HexMode = true;
+  st.find.HighlightPending = false;  // a text match is not painted over the rows
+  SetIndicator(st);
+}
+
+void FitHexToScreen(const Context& st) {
+  st.view.HexTop = std::min(st.view.HexTop, LastTop(st));
   SetIndicator(st);
 }
 

@@ -64,7 +64,7 @@ bool AskFileName(const cfg::Settings& s, const char* prompt, int column, std::st
     if (exitKey != ui::kKeyEnter) continue;
     if (text.empty()) continue;
     if (dos::TypedPathToDos(text, &text) != 0) {
-      ui::ShowMessage(s, 76);
+      ui::ShowMessage(s, ui::kMsgPathNotFound);
       continue;
     }
     *name = text;

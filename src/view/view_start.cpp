@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "view/find_backward.h"
+#include "view/line_count_job.h"
 #include "view/find.h"
 #include "view/find_pattern.h"
 #include "view/search_match.h"
+#include "view/view_follow.h"
 #include "view/view_goto.h"
 
 namespace view {
@@ -40,12 +42,18 @@ bool TakeStartOptions(std::vector<std::string>* args, StartView* out, std::strin
 }
 
 void ApplyStartView(const Context& st, const StartView& start) {
+  if (st.view.HexMode) {
+    if (start.follow) FollowCommand(st);
+    return;
+  }
+  if (start.line > 0 || !start.pattern.empty() || start.follow) NeedLineCount(st);
   if (start.line > 0) GoToLine(st, start.line);
   if (!start.pattern.empty() && SetPattern(st, start.pattern)) {
     const auto matcher = PatternMatcher(st, *st.find.Compiled);
     if (start.patternBackward) SearchBackward(st, *matcher, true);
     else SearchForward(st, *matcher);
   }
+  if (start.follow) FollowCommand(st);
 }
 
 }  // namespace view

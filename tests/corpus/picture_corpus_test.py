@@ -1,7 +1,8 @@
-"""PNG, JPEG, WebP and BMP pictures written by other programs: each reads to Pillow's
-pixels (its first frame, turned upright by the EXIF orientation for JPEG, transparency
-over black, 16-bit samples cut to their high byte), or is refused with an error when
-Pillow cannot read it either (ImageMagick then names what it makes of it). A file
+"""PNG, JPEG, WebP and BMP pictures written by other programs (the picture corpus, and
+those Debian packages ship in /usr/share/doc): each reads to Pillow's pixels (its
+first frame, turned upright by the EXIF orientation for JPEG, transparency over black,
+16-bit samples cut to their high byte), or is refused with an error when Pillow cannot
+read it either; where Pillow refuses or differs, ImageMagick breaks the tie. A file
 damaged on purpose (a "bad" folder, or named broken, truncated or crash) is refused
 cleanly, or shows what Pillow shows when the damage is in a part no pixel needs. The
 kit's record is at least 10x10: the picture is compared at its top left."""
@@ -29,6 +30,15 @@ ACCEPTED = {
     # it as we do (Pillow stops at the EXIF block).
     "pil-truncated_exif_dpi.jpg": "EXIF cut short",
 }
+
+
+def debian_pictures():
+    """Pictures that Debian packages installed on this machine ship in their
+    documentation (made by other software; which ones depends on the machine)."""
+    found = []
+    for top, _, files in os.walk("/usr/share/doc"):
+        found += [os.path.join(top, f) for f in files if f.lower().endswith(KINDS)]
+    return sorted(found)[:300]
 
 
 def damaged(name):
@@ -100,10 +110,9 @@ def main():  # noqa: C901 - one pass over the folder with its cases in order
         sys.exit(77)
     cu.require_tool("convert")
     failures, counts = [], {"same": 0, "refused": 0, "damaged": 0, "tie": 0, "accepted": 0}
-    for name in sorted(os.listdir(folder)):
-        if not name.lower().endswith(KINDS):
-            continue
-        path = os.path.join(folder, name)
+    paths = [os.path.join(folder, n) for n in sorted(os.listdir(folder)) if n.lower().endswith(KINDS)]
+    for path in paths + debian_pictures():
+        name = os.path.basename(path) if path.startswith(folder) else path
         mine = ours(path)
         refused = isinstance(mine, str)
         theirs = pillow(path, Image, ImageOps)

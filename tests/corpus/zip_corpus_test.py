@@ -15,7 +15,7 @@ fresh folder are compared with `unzip -t`, `unzip -v` and `unzip -o -d`. Excepti
   rewrites ("\\" is a folder separator): refused by name or stored under the new name,
   never outside the target, and left out of the comparison by name;
 - names in the old DOS code page without the UTF-8 flag or a Unicode path field are
-  kept as stored bytes (unzip rewrites them to Latin-1), and flagged UTF-8 names of
+  read through code page 437 into UTF-8 (unzip rewrites them to Latin-1), and flagged UTF-8 names of
   archives made on DOS are kept as they are (unzip 6.0 rewrites those too): such files
   are compared by contents, and a flagged name must come out as its UTF-8 bytes.
 Usage: zip_corpus_test.py [-v]"""
@@ -261,7 +261,8 @@ def check_file(path, pkunzip):
         key = lambda raw: os.path.normpath(os.fsdecode(raw.rstrip(b"/")))  # noqa: E731
         for raw, crc, size, *_ in stored:
             if raw in crc_judged and not raw.endswith(b"/") and raw not in renamed:
-                got = ours_files.get(key(raw))
+                # a name of the DOS code page comes out as its UTF-8 form
+                got = ours_files.get(key(raw), ours_files.get(key(raw.decode("cp437").encode())))
                 if got is None:
                     problems.append("%r not extracted" % raw)
                 elif len(got) != size or (zlib.crc32(got) & 0xFFFFFFFF) != crc:

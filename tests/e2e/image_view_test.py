@@ -34,8 +34,8 @@ class ImageViewer(unittest.TestCase):
         with open(os.path.join(self.docs, "bad.gif"), "wb") as f:
             f.write(b"GIF87a\x01")
 
-    def start(self):
-        env = {"DROVER_DISPLAY": "terminal", "DROVER_GRAPHICS": "blocks", "COLORTERM": "truecolor"}
+    def start(self, env=None):
+        env = env or {"DROVER_DISPLAY": "terminal", "DROVER_GRAPHICS": "blocks", "COLORTERM": "truecolor"}
         t = Terminal([os.path.join(self.prog, "drover")], cwd=self.docs, env=env)
         self.addCleanup(t.close)
         t.wait_for(" Press ENTER To Select File", row=25)
@@ -98,6 +98,26 @@ class ImageViewer(unittest.TestCase):
         self.assertIn("(0,0,255)", pixel)
         t.send_keys("C-q")
         t.wait_exit()
+
+    def test_inside_tmux_the_outer_terminal_picks_the_form(self):
+        """Asked nothing, the viewer asks tmux: a kitty outside with passthrough on gets
+        the picture as placeholder cells tmux keeps as text; passthrough off, half
+        blocks."""
+        placeholder = "\U0010eeee"
+        for passthrough, want in (("on", placeholder), ("off", HALF_BLOCK)):
+            with self.subTest(passthrough=passthrough):
+                t = self.start({"DROVER_DISPLAY": "terminal", "KITTY_WINDOW_ID": "1", "COLORTERM": "truecolor"})
+                t._tmux("set-option", "-g", "allow-passthrough", passthrough)
+                self.open_entry(t, "a        gif ")
+                t.wait_until(lambda: want in t.lines()[12], "the picture as %r" % want)
+                if want == placeholder:
+                    row = t.lines()[12]
+                    self.assertEqual(row.count(placeholder), 80)
+                    self.assertNotIn(HALF_BLOCK, row)
+                t.send_keys("Escape")
+                t.wait_for(" Press ENTER To Select File", row=25)
+                t.send_keys("C-q")
+                t.wait_exit()
 
     def test_crop_keys_in_the_terminal(self):
         t = self.start()

@@ -1,7 +1,7 @@
 """The view's command-line forms and its keys beyond Find, in a real terminal:
 drover +N, +/PATTERN, +?PATTERN (letters of any case alike, the match
-highlighted), the help text that lists them, a bad option refused; ALT+R, ALT+V,
-ALT+N and ALT+G as keys."""
+highlighted), --hex, +F (a growing and a rotated file), the help text that lists
+them, a bad option refused; ALT+R, ALT+V, ALT+N, ALT+G and ALT+X as keys."""
 import os
 import shutil
 import subprocess
@@ -106,6 +106,41 @@ class ViewOptions(unittest.TestCase):
         t.wait_for("00000000  66 69 6C 6C 65 72", row=2)  # "filler"
         t.send_keys("M-x")
         t.wait_for("filler line 1", row=2)
+
+    def test_follow_from_the_command_line(self):
+        folder = self.folder({"grow.log": numbered(50, {})})
+        t = Terminal([DROVER, "+F", "grow.log"], cwd=folder)
+        self.addCleanup(t.close)
+        t.wait_for("Following", row=25)
+        t.wait_for("filler line 50", row=23)
+        with open(os.path.join(folder, "grow.log"), "ab") as f:
+            f.write(b"appended while followed\r\n")
+        t.wait_for("appended while followed", row=23)
+        # Rotated: a new file under the name is followed from its start.
+        os.rename(os.path.join(folder, "grow.log"), os.path.join(folder, "grow.1"))
+        with open(os.path.join(folder, "grow.log"), "wb") as f:
+            f.write(b"fresh log\r\n")
+        t.wait_for("fresh log", row=2)
+        t.send_keys("x")
+        t.wait_for("Menu", row=25)
+
+    def test_binaries_open_in_hex_when_drover_ini_says_so(self):
+        root = tempfile.mkdtemp(prefix="drover-ini-")
+        self.addCleanup(shutil.rmtree, root, True)
+        prog = os.path.join(root, "prog")
+        shutil.copytree(os.path.dirname(DROVER), prog)
+        ini = os.path.join(prog, "DROVER.INI")
+        with open(ini, "rb") as f:
+            text = f.read()
+        with open(ini, "wb") as f:
+            f.write(text.replace(b"[INITIALIZATION]\r\n", b"[INITIALIZATION]\r\nBinaryView=hex\r\n", 1))
+        folder = self.folder({"data.bin": b"AB\0CD" * 100, "plain.txt": b"only text\r\n"})
+        t = Terminal([os.path.join(prog, "drover"), "data.bin"], cwd=folder)
+        self.addCleanup(t.close)
+        t.wait_for("00000000  41 42 00 43 44 41 42 00", row=2)
+        t = Terminal([os.path.join(prog, "drover"), "plain.txt"], cwd=folder)
+        self.addCleanup(t.close)
+        t.wait_for("only text", row=2)
 
     def test_help_lists_the_forms_and_a_bad_one_is_refused(self):
         out = subprocess.run([DROVER, "--help"], capture_output=True, text=True, check=True).stdout

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "common/name_codepage.h"
+
 namespace anyarc {
 
 namespace {
@@ -84,6 +86,7 @@ std::string ReadContents(const std::string& hostPath, Contents* out) {
   std::string err = Open(hostPath, &a);
   if (!err.empty()) return err;
   Contents c;
+  const int codePage = tools::NameCodePage(0);
   archive_entry* e = nullptr;
   for (;;) {
     int r = archive_read_next_header(a.get(), &e);
@@ -94,8 +97,13 @@ std::string ReadContents(const std::string& hostPath, Contents* out) {
     Member m;
     const char* name = archive_entry_pathname(e);
     m.name = name ? name : "";
+    // A name that is not UTF-8 is read through the code page the user chose for it.
+    if (codePage > 0 && !tools::IsUtf8(m.name)) m.name = tools::NameToUtf8(m.name, codePage);
     m.directory = IsDirEntry(e);
-    m.regular = archive_entry_filetype(e) == AE_IFREG && !archive_entry_hardlink(e);
+    // ar (binutils' deterministic mode) stores the mode without its file type: a file.
+    const bool arFile = archive_entry_filetype(e) == 0 &&
+                        (archive_format(a.get()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_AR;
+    m.regular = (archive_entry_filetype(e) == AE_IFREG || arFile) && !archive_entry_hardlink(e);
     m.size = archive_entry_size_is_set(e) ? static_cast<uint64_t>(std::max<int64_t>(0, archive_entry_size(e))) : 0;
     m.mtime = archive_entry_mtime(e);
     m.encrypted = archive_entry_is_encrypted(e);

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -78,6 +79,10 @@ std::string SetUp(archive* w, WriteKind kind, int level) {
       archive_write_set_filter_option(w, nullptr, "compression-level", l.c_str());
   }
   if (kind == WriteKind::k7z) archive_write_set_format_option(w, "7zip", "compression", "lzma2");
+  // As many threads as the machine has, where the compressor takes them (xz, zstd).
+  const std::string threads = std::to_string(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
+  if (kind == WriteKind::kTarXz || kind == WriteKind::kTarZst)
+    archive_write_set_filter_option(w, nullptr, "threads", threads.c_str());
   // Plain tar and cpio: no padding to 10240-byte blocks beyond what the format needs.
   archive_write_set_bytes_in_last_block(w, 1);
   return "";

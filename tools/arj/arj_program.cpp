@@ -97,21 +97,12 @@ std::vector<size_t> FileMembers(const Archive& a) {
 }
 
 int LoadArchive(const Options& o, archio::MappedFile* file, archio::Bytes* bytes, Archive* a) {
-  if (int e = memberarc::MapArchive(kProgram, o, file)) return e;
-  *bytes = file->bytes();
-  std::string err = ParseArchive(*bytes, true, a);
-  if (!err.empty()) return Fail(err.c_str(), o.archiveArg);
-  return 0;
+  return memberarc::LoadArchive(kProgram, o, file, bytes, a,
+                                [](const archio::Bytes& b, Archive* out) { return ParseArchive(b, true, out); });
 }
 
 // A line of outside text for the listing: printable, and never mistaken for a separator.
-std::string SafeLine(const std::string& s) {
-  std::string t = tools::PrintableName(s);
-  if (t.find("------------ ----------") != std::string::npos)
-    for (char& c : t)
-      if (c == '-') c = '=';
-  return t;
-}
+std::string SafeLine(const std::string& s) { return memberarc::ListingText(s, "------------ ----------"); }
 
 // A volume of a multi-volume archive and its members.
 struct Volume {
@@ -385,11 +376,7 @@ int Copy(const Options& o) {
   if (int e = LoadArchive(o, &file, &bytes, &a)) return e;
   if (!o.sfx) return 0;  // nothing else of a copy changes an archive here
   std::vector<uint8_t> stub;
-  if (tools::LoadStub(tools::ProgramHostDir() + kSfxStubName, &stub) != 0)
-    return Fail("self-extracting stub missing", kSfxStubName);
-  size_t begin = 0, end = 0;
-  if (!tools::FindSfxArea(stub, &begin, &end) || !tools::PlaceMarker(&stub, kSfxMarker, begin + 32))
-    return Fail("self-extracting stub has no marker area", kSfxStubName);
+  if (int e = memberarc::LoadMarkedStub(kProgram, kSfxStubName, kSfxMarker, &stub)) return e;
   std::string out = o.archive;
   size_t slash = out.rfind('/'), dot = out.rfind('.');
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) out.erase(dot);

@@ -5,6 +5,7 @@
 #include "common/dos_args.h"
 #include "common/member_names.h"
 #include "common/member_select.h"
+#include "common/sfx_stub.h"
 
 namespace memberarc {
 
@@ -54,6 +55,24 @@ int MapArchive(const char* program, const CommandLine& c, archio::MappedFile* fi
   if (!archio::FileExists(c.archive)) return Fail(program, "archive not found", c.archiveArg);
   if (file->Open(c.archive) != 0) return Fail(program, "cannot read", c.archiveArg);
   return 0;
+}
+
+int LoadMarkedStub(const char* program, const char* stubName, std::string_view marker,
+                   std::vector<uint8_t>* stub) {
+  if (tools::LoadStub(tools::ProgramHostDir() + stubName, stub) != 0)
+    return Fail(program, "self-extracting stub missing", stubName);
+  size_t begin = 0, end = 0;
+  if (!tools::FindSfxArea(*stub, &begin, &end) || !tools::PlaceMarker(stub, marker, begin + 32))
+    return Fail(program, "self-extracting stub has no marker area", stubName);
+  return 0;
+}
+
+std::string ListingText(std::string_view text, std::string_view separatorStart) {
+  std::string t = tools::PrintableName(text);
+  if (t.find(separatorStart) != std::string::npos)
+    for (char& c : t)
+      if (c == '-') c = '=';
+  return t;
 }
 
 int ExtractMembers(const CommandLine& c, const Extraction& x, const std::vector<FileMember>& files,

@@ -43,6 +43,27 @@ int RunCommand(const char* program, const std::vector<std::string>& rest, char l
 // Maps the archive file for reading. Returns 0, or 2 after a message.
 int MapArchive(const char* program, const CommandLine& c, archio::MappedFile* file);
 
+// Maps the archive and reads its members with `parse` (bytes, archive -> "" or what
+// is wrong). *bytes views the mapping. Returns 0, or 2 after a message.
+template <class Archive, class Parse>
+int LoadArchive(const char* program, const CommandLine& c, archio::MappedFile* file, archio::Bytes* bytes,
+                Archive* a, Parse parse) {
+  if (int e = MapArchive(program, c, file)) return e;
+  *bytes = file->bytes();
+  const std::string err = parse(*bytes, a);
+  return err.empty() ? 0 : Fail(program, err, c.archiveArg);
+}
+
+// The self-extracting stub `stubName` from the program's folder, with `marker` written
+// 32 bytes into its marker area. Returns 0, or 2 after a message.
+int LoadMarkedStub(const char* program, const char* stubName, std::string_view marker,
+                   std::vector<uint8_t>* stub);
+
+// Outside text (a comment line, a full member name) for a listing line: printable,
+// and with every "-" as "=" when it holds `separatorStart`, so that it never passes
+// for the listing's separator line.
+std::string ListingText(std::string_view text, std::string_view separatorStart);
+
 // One file member as the skeleton sees it.
 struct FileMember {
   std::string_view name;  // stored, "/" between directories

@@ -67,11 +67,8 @@ std::vector<std::string> NamesOf(const Archive& a, const std::vector<size_t>& id
 }
 
 int LoadArchive(const Options& o, archio::MappedFile* file, archio::Bytes* bytes, Archive* a) {
-  if (int e = memberarc::MapArchive(kProgram, o, file)) return e;
-  *bytes = file->bytes();
-  std::string err = ParseArchive(*bytes, true, a);
-  if (!err.empty()) return Fail(err.c_str(), o.archiveArg);
-  return 0;
+  return memberarc::LoadArchive(kProgram, o, file, bytes, a,
+                                [](const archio::Bytes& b, Archive* out) { return ParseArchive(b, true, out); });
 }
 
 int List(const Options& o) {
@@ -101,11 +98,7 @@ int List(const Options& o) {
     line += crc;
     if (m.name != shown[k]) {
       // The full name follows the columns; it must never pass for a separator line.
-      std::string full = tools::PrintableName(m.name);
-      if (full.find("--------------  --------") != std::string::npos)
-        for (char& ch : full)
-          if (ch == '-') ch = '=';
-      line += "  " + full;
+      line += "  " + memberarc::ListingText(m.name, "--------------  --------");
     }
     std::printf("%s\r\n", line.c_str());
   }
@@ -233,11 +226,7 @@ int MakeSfx(const Options& o) {
     if (!known) return Fail("the self-extracting program cannot unpack method", t);
   }
   std::vector<uint8_t> stub;
-  if (tools::LoadStub(tools::ProgramHostDir() + kSfxStubName, &stub) != 0)
-    return Fail("self-extracting stub missing", kSfxStubName);
-  size_t begin = 0, end = 0;
-  if (!tools::FindSfxArea(stub, &begin, &end) || !tools::PlaceMarker(&stub, kSfxMarker, begin + 32))
-    return Fail("self-extracting stub has no marker area", kSfxStubName);
+  if (int e = memberarc::LoadMarkedStub(kProgram, kSfxStubName, kSfxMarker, &stub)) return e;
   std::string base = archio::BaseName(o.archive);
   size_t dot = base.rfind('.');
   if (dot != std::string::npos && dot > 0) base.erase(dot);

@@ -1,5 +1,6 @@
 #include "zip_archive.h"
 #include "zip_crypt.h"
+#include "common/name_codepage.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -120,6 +121,24 @@ struct Raw {
   uint64_t end;  // where its data ends; after the overlap check, where its record ends
 };
 
+// The code page of names without the UTF-8 flag: the user's (through the environment),
+// else the DOS one.
+constexpr int kDosCodePage = 437;
+
+int RunCodePage() {
+  static const int page = tools::NameCodePage(kDosCodePage);
+  return page;
+}
+
+// Names made on DOS, OS/2 or Windows are in a code page; others are their bytes (UTF-8
+// as a rule), read through a code page only when the user chose one and they are not UTF-8.
+bool NamesInCodePage(const Entry& e) {
+  const int host = e.versionMadeBy >> 8;
+  if (host == 0 || host == 6 || host == 10 || host == 11 || host == 14) return true;
+  static const bool chosen = tools::NameCodePage(-1) > 0;
+  return chosen && !tools::IsUtf8(e.name);
+}
+
 // Numbers of a central record into `en` (names and extra fields only with `withText`).
 void ParseCentral(const uint8_t* c, uint64_t shift, bool withText, Entry* en) {
   en->versionMadeBy = Get16(c + 4);
@@ -140,7 +159,13 @@ void ParseCentral(const uint8_t* c, uint64_t shift, bool withText, Entry* en) {
   if (withText) {
     en->name = std::string(text, nameLen);
     std::string utf8;
-    if (extraLen && UnicodePathName(extra, en->name, &utf8)) en->storedName = std::move(en->name), en->name = std::move(utf8);
+    if (extraLen && UnicodePathName(extra, en->name, &utf8)) {
+      en->storedName = std::move(en->name), en->name = std::move(utf8);
+    } else if (!(en->flags & 0x800) && NamesInCodePage(*en)) {
+      // A DOS or Windows name in its code page: UTF-8 here, its own bytes kept for rewrites.
+      std::string converted = tools::NameToUtf8(en->name, RunCodePage());
+      if (converted != en->name) en->storedName = std::move(en->name), en->name = std::move(converted);
+    }
     if (extraLen) en->centralExtra = std::string(extra);
     if (cmtLen) en->comment = std::string(text + nameLen + extraLen, cmtLen);
   }
@@ -167,48 +192,74 @@ std::string ListedName(const uint8_t* c) {
   std::string_view name(reinterpret_cast<const char*>(c + 46), nameLen);
   std::string utf8;
   if (extraLen && UnicodePathName(std::string_view(name.data() + nameLen, extraLen), name, &utf8)) return utf8;
-  return std::string(name);
+  // The same reading of a code-page name as ParseCentral's.
+  Entry e;
+  e.versionMadeBy = Get16(c + 4);
+  e.flags = Get16(c + 8);
+  e.name = std::string(name);
+  if (!(e.flags & 0x800) && NamesInCodePage(e)) return tools::NameToUtf8(e.name, RunCodePage());
+  return e.name;
 }
 
-// Reads and checks the directory; builds member records for every record, or only for
-// those `select` names (in record order).
-int ReadCore(const std::string& hostPath, const Selector* select, Archive* out, std::string* error) {
-  Mapping mapping;
-  Mapping* m = &mapping;
-  std::vector<Raw> rawRecords;
-  std::vector<Raw>* all = &rawRecords;
-  *out = Archive();
-  out->hostPath = hostPath;
+// Pages of a large directory are let go once read when a few members are picked, so
+// it never sits in memory whole.
+constexpr uint64_t kPage = 4096, kRelease = 1 << 20;
+
+// Lets the pages before `pos` go once more than kRelease of them are held.
+void ReleaseBefore(const uint8_t* d, uint64_t pos, uint64_t* released) {
+  if (pos - *released < kRelease + kPage) return;
+  const uint64_t upTo = pos & ~(kPage - 1);
+  ::madvise(const_cast<uint8_t*>(d + *released), upTo - *released, MADV_DONTNEED);
+  *released = upTo;
+}
+
+// Maps the file for reading. Returns 0, or 1 with *error.
+int MapFile(const std::string& hostPath, Mapping* m, std::string* error) {
   m->fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (m->fd < 0) return Fail(error, "cannot open " + hostPath);
   struct stat st;
   if (::fstat(m->fd, &st) != 0 || !S_ISREG(st.st_mode)) return Fail(error, "not a file: " + hostPath);
   m->size = static_cast<uint64_t>(st.st_size);
-  out->fileSize = m->size;
   if (m->size == 0) return Fail(error, "empty file, not a ZIP archive");
   if (m->size < 22) return Fail(error, "too short for a ZIP archive");
   void* p = ::mmap(nullptr, m->size, PROT_READ, MAP_PRIVATE, m->fd, 0);
   if (p == MAP_FAILED) return Fail(error, "cannot read " + hostPath);
   m->data = static_cast<const uint8_t*>(p);
-  const uint8_t* d = m->data;
+  return 0;
+}
 
-  // End record: the last signature whose comment ends at the end of the file wins;
-  // else the last one at all (trailing junk).
-  uint64_t lowest = m->size > 65557 ? m->size - 65557 : 0;
-  int64_t endPos = -1, loose = -1;
-  for (int64_t i = static_cast<int64_t>(m->size) - 22; i >= static_cast<int64_t>(lowest); --i) {
+// Where the central directory lies, as the end records say.
+struct Directory {
+  uint64_t count = 0;  // records
+  uint64_t start = 0;  // first record
+  uint64_t end = 0;    // the end record (or the ZIP64 one) that follows the last
+  uint64_t shift = 0;  // a program in front whose offsets were not adjusted
+};
+
+// End record: the last signature whose comment ends at the end of the file wins; else
+// the last one at all (trailing junk). -1 when there is none.
+int64_t FindEndRecord(const uint8_t* d, uint64_t size) {
+  const uint64_t lowest = size > 65557 ? size - 65557 : 0;
+  int64_t loose = -1;
+  for (int64_t i = static_cast<int64_t>(size) - 22; i >= static_cast<int64_t>(lowest); --i) {
     if (d[i] == 0x50 && Get32(d + i) == kEndSig) {
-      if (static_cast<uint64_t>(i) + 22 + Get16(d + i + 20) == m->size) { endPos = i; break; }
+      if (static_cast<uint64_t>(i) + 22 + Get16(d + i + 20) == size) return i;
       if (loose < 0) loose = i;
     }
   }
-  if (endPos < 0) endPos = loose;
+  return loose;
+}
+
+// Reads the end records into *dir and the archive comment into out. Returns 0, or 1
+// with *error.
+int ReadEndRecords(const uint8_t* d, uint64_t size, Directory* dir, Archive* out, std::string* error) {
+  const int64_t endPos = FindEndRecord(d, size);
   if (endPos < 0) return Fail(error, "not a ZIP archive (no end of central directory)");
   const uint8_t* e = d + endPos;
   uint64_t disk = Get16(e + 4), cdDisk = Get16(e + 6);
   uint64_t diskCount = Get16(e + 8), count = Get16(e + 10), cdSize = Get32(e + 12), cdOffset = Get32(e + 16);
   uint16_t commentLen = Get16(e + 20);
-  if (static_cast<uint64_t>(endPos) + 22 + commentLen > m->size)
+  if (static_cast<uint64_t>(endPos) + 22 + commentLen > size)
     return Fail(error, "truncated archive (comment runs past the end)");
   out->comment.assign(reinterpret_cast<const char*>(e + 22), commentLen);
   uint64_t directoryEnd = static_cast<uint64_t>(endPos);
@@ -222,7 +273,7 @@ int ReadCore(const std::string& hostPath, const Selector* select, Archive* out, 
       // It holds the true values of the fields the classic record could not; a field
       // the classic record does hold must say the same.
       bool lies = false;
-      auto take = [&](uint64_t* field, uint64_t max, uint64_t wide) {
+      auto take = [&lies](uint64_t* field, uint64_t max, uint64_t wide) {
         if (*field == max) *field = wide;
         else if (*field != wide) lies = true;
       };
@@ -239,31 +290,33 @@ int ReadCore(const std::string& hostPath, const Selector* select, Archive* out, 
   if (disk != 0 || cdDisk != 0 || diskCount != count)
     return Fail(error, "multi-volume archives are not supported");
   if (cdSize > directoryEnd) return Fail(error, "central directory lies about its size");
-  uint64_t cdStart = directoryEnd - cdSize;
+  const uint64_t cdStart = directoryEnd - cdSize;
   if (cdStart < cdOffset) return Fail(error, "central directory lies about its position");
-  uint64_t shift = cdStart - cdOffset;  // a program in front whose offsets were not adjusted
-  out->centralOffset = cdStart;
   if (count > cdSize / 46 + 1 && count != 0) return Fail(error, "central directory lies about its entry count");
+  dir->count = count, dir->start = cdStart, dir->end = directoryEnd, dir->shift = cdStart - cdOffset;
+  return 0;
+}
+
+// The first pass over the directory: every record checked and kept in *all; names
+// offered to `select` (and their records in *fileRecords). Returns 0, or 1 with *error.
+int ScanDirectory(const uint8_t* d, const Directory& dir, const Selector* select, std::vector<Raw>* all,
+                  std::vector<uint32_t>* fileRecords, std::string* error) {
   all->clear();
-  all->reserve(static_cast<size_t>(count));
-  std::vector<uint32_t> fileRecords;  // with a selector: the record of each offered name
-  uint64_t pos = cdStart;
-  // Picking a few members, the directory's pages are let go once read, so a large
-  // directory never sits in memory whole.
-  const uint64_t kPage = 4096, kRelease = 1 << 20;
-  uint64_t released = cdStart & ~(kPage - 1);
+  all->reserve(static_cast<size_t>(dir.count));
+  uint64_t pos = dir.start;
+  uint64_t released = dir.start & ~(kPage - 1);
   Entry en;
-  for (uint64_t n = 0; n < count; ++n) {
-    if (pos + 46 > directoryEnd || Get32(d + pos) != kCentralSig)
+  for (uint64_t n = 0; n < dir.count; ++n) {
+    if (pos + 46 > dir.end || Get32(d + pos) != kCentralSig)
       return Fail(error, "central directory damaged at entry " + std::to_string(n + 1));
     const uint8_t* c = d + pos;
     uint16_t nameLen = Get16(c + 28), extraLen = Get16(c + 30), cmtLen = Get16(c + 32);
-    if (pos + 46 + nameLen + extraLen + cmtLen > directoryEnd)
+    if (pos + 46 + nameLen + extraLen + cmtLen > dir.end)
       return Fail(error, "central directory damaged at entry " + std::to_string(n + 1));
-    ParseCentral(c, shift, false, &en);
+    ParseCentral(c, dir.shift, false, &en);
     // The record must lie before the directory; its own header is checked when the
     // member is decoded, so a listing reads nothing but the directory.
-    if (en.localOffset + 30 + nameLen > cdStart || en.compressedSize > cdStart - en.localOffset - 30 - nameLen)
+    if (en.localOffset + 30 + nameLen > dir.start || en.compressedSize > dir.start - en.localOffset - 30 - nameLen)
       return Fail(error, "truncated or lying archive: " +
                              std::string(reinterpret_cast<const char*>(c + 46), nameLen) +
                              " runs past the directory");
@@ -271,25 +324,26 @@ int ReadCore(const std::string& hostPath, const Selector* select, Archive* out, 
     if (select && select->offer) {
       std::string_view name(reinterpret_cast<const char*>(c + 46), nameLen);
       if (name.empty() || (name.back() != '/' && name.back() != '\\')) {
-        if (extraLen) select->offer(ListedName(c));
+        // Names with high bytes may be read through a code page: ListedName knows how.
+        const bool plain = std::all_of(name.begin(), name.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+        if (extraLen || !plain) select->offer(ListedName(c));
         else select->offer(name);
-        fileRecords.push_back(static_cast<uint32_t>(n));
+        fileRecords->push_back(static_cast<uint32_t>(n));
       }
     }
-    if (select) {
-      if (pos - released >= kRelease + kPage) {
-        uint64_t upTo = pos & ~(kPage - 1);
-        ::madvise(const_cast<uint8_t*>(d + released), upTo - released, MADV_DONTNEED);
-        released = upTo;
-      }
-    }
+    if (select) ReleaseBefore(d, pos, &released);
     pos += 46u + nameLen + extraLen + cmtLen;
   }
-  if (pos != directoryEnd && pos + 4 <= directoryEnd && Get32(d + pos) == kCentralSig)
+  if (pos != dir.end && pos + 4 <= dir.end && Get32(d + pos) == kCentralSig)
     return Fail(error, "central directory lies about its entry count");
-  // Members must not share bytes: overlapping records are the trick of a zip bomb. A
-  // record ends where the next one (in file order) or the directory begins.
-  auto nameOf = [&](const Raw& r) { return ListedName(d + r.pos); };
+  return 0;
+}
+
+// Members must not share bytes: overlapping records are the trick of a zip bomb. A
+// record ends where the next one (in file order) or the directory begins; each Raw's
+// end becomes that. Sets out->prefixSize. Returns 0, or 1 with *error.
+int CheckOverlaps(const uint8_t* d, uint64_t cdStart, std::vector<Raw>* all, Archive* out, std::string* error) {
+  auto nameOf = [d](const Raw& r) { return ListedName(d + r.pos); };
   auto byOffset = [](const Raw& a, const Raw& b) { return a.local < b.local; };
   auto check = [&](Raw& x, const Raw* next) {
     uint64_t to = next ? next->local : cdStart;
@@ -311,33 +365,54 @@ int ReadCore(const std::string& hostPath, const Selector* select, Archive* out, 
       if (check((*all)[order[i]], i + 1 < order.size() ? &(*all)[order[i + 1]] : nullptr) != 0) return 1;
     out->prefixSize = (*all)[order.front()].local;
   }
-  if (select && select->visit) {
-    Entry one;
-    for (int pass = 0; pass < select->passes; ++pass) {
-      released = cdStart & ~(kPage - 1);
-      for (const Raw& r : *all) {
-        one.storedName.clear(), one.centralExtra.clear(), one.comment.clear();
-        ParseCentral(d + r.pos, shift, true, &one);
-        one.recordEnd = r.end;
-        select->visit(pass, one);
-        if (r.pos - released >= kRelease + kPage) {
-          uint64_t upTo = r.pos & ~(kPage - 1);
-          ::madvise(const_cast<uint8_t*>(d + released), upTo - released, MADV_DONTNEED);
-          released = upTo;
-        }
-      }
+  return 0;
+}
+
+// Each record handed to the selector's visit, `passes` times over.
+void VisitRecords(const uint8_t* d, const Directory& dir, const std::vector<Raw>& all, const Selector& select) {
+  Entry one;
+  for (int pass = 0; pass < select.passes; ++pass) {
+    uint64_t released = dir.start & ~(kPage - 1);
+    for (const Raw& r : all) {
+      one.storedName.clear(), one.centralExtra.clear(), one.comment.clear();
+      ParseCentral(d + r.pos, dir.shift, true, &one);
+      one.recordEnd = r.end;
+      select.visit(pass, one);
+      ReleaseBefore(d, r.pos, &released);
     }
+  }
+}
+
+// Reads and checks the directory; builds member records for every record, or only for
+// those `select` names (in record order).
+int ReadCore(const std::string& hostPath, const Selector* select, Archive* out, std::string* error) {
+  Mapping m;
+  *out = Archive();
+  out->hostPath = hostPath;
+  const int mapped = MapFile(hostPath, &m, error);
+  out->fileSize = m.size;  // known once the file could be looked at, also when it is refused
+  if (mapped != 0) return 1;
+  const uint8_t* d = m.data;
+  Directory dir;
+  if (ReadEndRecords(d, m.size, &dir, out, error) != 0) return 1;
+  out->centralOffset = dir.start;
+  std::vector<Raw> all;
+  std::vector<uint32_t> fileRecords;  // with a selector: the record of each offered name
+  if (ScanDirectory(d, dir, select, &all, &fileRecords, error) != 0) return 1;
+  if (CheckOverlaps(d, dir.start, &all, out, error) != 0) return 1;
+  if (select && select->visit) {
+    VisitRecords(d, dir, all, *select);
     return 0;
   }
   std::vector<size_t> keep;
-  if (select) keep = select->choose(fileRecords, [&](size_t record) { return nameOf((*all)[record]); });
-  size_t kept = select ? keep.size() : all->size();
+  if (select) keep = select->choose(fileRecords, [&](size_t record) { return ListedName(d + all[record].pos); });
+  const size_t kept = select ? keep.size() : all.size();
   out->entries.reserve(kept);
   for (size_t k = 0; k < kept; ++k) {
-    size_t i = select ? keep[k] : k;
+    const Raw& r = all[select ? keep[k] : k];
     Entry full;
-    ParseCentral(d + (*all)[i].pos, shift, true, &full);
-    full.recordEnd = (*all)[i].end;
+    ParseCentral(d + r.pos, dir.shift, true, &full);
+    full.recordEnd = r.end;
     out->entries.push_back(std::move(full));
   }
   return 0;

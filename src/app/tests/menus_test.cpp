@@ -114,3 +114,35 @@ TEST_F(Menus, OnALargerScreenTheBarsFillTheLastRowAndTheItemsKeepTheirColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+// 132 columns and more: the viewer's own commands follow F1=Help on the main bar,
+// by click or key; below that width the bar and its keys are the PC's.
+TEST_F(Menus, AWideScreenShowsTheViewersOwnCommandsAfterHelp) {
+  console.Screen().Resize(40, 132);
+  st.file.FileName = "a.txt";
+  bool shown = false;
+  console.Call([&] {
+    shown = ScreenText(console, 40, 1, ui::PadRight(app::WideMainMenuBar().text, 132)) &&
+            ScreenText(console, 40, 80, "   Regex   Back   GoTo   Hex   Tail ") && ScreenCells(console, 40, 83, "R", 30) &&
+            ScreenCells(console, 40, 105, "H", 30) && ScreenCells(console, 40, 111, "T", 30);
+  });
+  console.Click(40, 106);
+  EXPECT_EQ(app::RunMenu(st, false), app::kCmdHexView);
+  EXPECT_TRUE(shown);
+  struct Case {
+    int key, command;
+  } cases[] = {{'r', app::kCmdFindPattern}, {'B', app::kCmdFindBackward}, {'g', app::kCmdGoToLine},
+               {'t', app::kCmdFollow}, {'o', app::kCmdOpen}};
+  for (const Case& c : cases) {
+    console.Type(std::string(1, static_cast<char>(c.key)));
+    EXPECT_EQ(app::RunMenu(st, false), c.command) << c.key;
+  }
+  console.Screen().Resize(40, 131);
+  console.Type("r");
+  EXPECT_EQ(app::RunMenu(st, false), 0);
+  EXPECT_TRUE(console.ScriptDone());
+}
+
+}  // namespace

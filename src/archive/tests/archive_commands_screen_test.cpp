@@ -268,5 +268,34 @@ TEST_F(BrowseTest, ExtractWritesOwnNamesAndSaysWhenOneCannotHaveIt) {
   EXPECT_EQ(HostOutput(*drive_, "ls one").find("~"), std::string::npos) << HostOutput(*drive_, "ls one");
 }
 
+// CTRL+Y: extraction with folders, beside the flat one: the work directory asked, each
+// member under its stored path below it; a kind whose archiver cannot says so.
+TEST_F(BrowseTest, CtrlYExtractsWithTheMembersFolders) {
+  drive_->MakeHostDir("ztree");
+  drive_->MakeHostDir("ztree/sub");
+  Write("ztree/sub/two.txt", "two\n");
+  Write("ztree/one.txt", "one\n");
+  Write("top.txt", "top\n");
+  ASSERT_TRUE(Host(*drive_, "zip -qr d.zip ztree top.txt && rm -r ztree top.txt"));
+  drive_->MakeHostDir("here");
+  Open("d.zip");
+  std::string prompt;
+  console_.PressKey({32, 57, con::kCtrl}).PressCtrl('Y').Call([&] { prompt = console_.TextAt(25, 1, 16); })
+      .PressKey({0, 46, 0}).Type("c:\\here\\").PressKey(kEnter).PressKey(kEsc);
+  arch::BrowseArchive(st_);
+  EXPECT_EQ(prompt, " Work Directory:");
+  EXPECT_EQ(Read("here/ztree/sub/two.txt"), "two\n");
+  EXPECT_EQ(Read("here/ztree/one.txt"), "one\n");
+  EXPECT_EQ(Read("here/top.txt"), "top\n");
+  // An ARJ archive: its archiver here extracts flat only.
+  Write("a.txt", "a\n");
+  ASSERT_TRUE(Host(*drive_, "arj a -i d.arj a.txt"));
+  Open("d.arj");
+  std::string said;
+  console_.PressKey(kDown).PressCtrl('Y').Call([&] { said = console_.TextAt(25, 1, 36); }).PressKey(kEsc).PressKey(kEsc);
+  arch::BrowseArchive(st_);
+  EXPECT_EQ(said, " Not Supported For This Archive Type");
+}
+
 }  // namespace
 }  // namespace archive_test

@@ -2,6 +2,7 @@
 // one said and asked again, the right one remembered for the archive, ESC giving up,
 // and a kind that cannot decrypt naming the reason.
 #include "archive/archive_browser.h"
+#include "archive/update_archive.h"
 #include "archive/tests/browse_fixture.h"
 
 namespace archive_test {
@@ -32,11 +33,18 @@ TEST_F(BrowseTest, PasswordAskedOnceRetriedAfterAWrongOneAndRemembered) {
   EXPECT_EQ(st_.file.FileName, "secret.txt");
   EXPECT_EQ(Read(")$(/secret.txt"), "hidden words\n");
   EXPECT_TRUE(st_.archive.RetrievedEncrypted);
+  // Edited and put back, the member stays encrypted with the same password.
+  Write(")$(/secret.txt", "edited words\n");
+  arch::UpdateArchiveMember(st_);
+  EXPECT_EQ(HostOutput(*drive_, "unzip -p -P 'pass word' data.zip secret.txt"), "edited words\n");
+  EXPECT_EQ(HostOutput(*drive_, "unzip -v data.zip | grep -c secret"), "1\n");
+  EXPECT_FALSE(Host(*drive_, "unzip -p -P '' data.zip secret.txt | grep -q edited"));
+  EXPECT_EQ(getenv("DROVER_ZIP_PASSWORD"), nullptr);
   // Back from the view: extraction of the same member takes the remembered password.
   rows.clear();
   console_.PressKey(kCtrlEnter).Call(row25).PressKey(kEsc);
   arch::BrowseArchive(st_);
-  EXPECT_EQ(Read("out/secret.txt"), "hidden words\n");
+  EXPECT_EQ(Read("out/secret.txt"), "edited words\n");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].find("Password"), std::string::npos) << rows[0];
   EXPECT_EQ(st_.archive.ArchiveLevel, -27);
@@ -71,6 +79,33 @@ TEST_F(BrowseTest, EncryptedMemberOfAKindThatCannotDecryptSaysSo) {
   arch::BrowseArchive(st_);
   EXPECT_EQ(row, " Archived File Is Encrypted   ");
   EXPECT_EQ(st_.archive.ArchiveLevel, -27);
+}
+
+// A DOS archive's name in code page 866: the kind's code page from the settings reads it
+// (on the path line and on disk), 437 when none is set.
+TEST_F(BrowseTest, MemberNamesGoThroughTheKindsCodePage) {
+  const std::string make =
+      "python3 -c \"import struct,zlib\n"
+      "n=bytes([0x8f,0xe0,0xa8,0xa2,0xa5,0xe2])+b'.txt';d=b'data'\n"
+      "c=zlib.crc32(d)\n"
+      "h=struct.pack('<HHHHHIIIHH',20,0,0,0,0x21,c,4,4,len(n),0)\n"
+      "l=b'PK\\x03\\x04'+h+n+d\n"
+      "cd=b'PK\\x01\\x02'+struct.pack('<H',20)+h+struct.pack('<HHHII',0,0,0,0,0)+n\n"
+      "e=b'PK\\x05\\x06'+struct.pack('<HHHHIIH',0,0,1,1,len(cd),len(l),0)\n"
+      "open('dos.zip','wb').write(l+cd+e)\"";
+  ASSERT_TRUE(Host(*drive_, make));
+  st_.cfg.ZipCodePage = "866";
+  Open("dos.zip");
+  std::string row24;
+  console_.PressKey(kDown).Call([&] { row24 = console_.TextAt(24, 1, 80); }).PressKey(kCtrlEnter).PressKey(kEsc);
+  arch::BrowseArchive(st_);
+  EXPECT_EQ(Read("out/\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82.txt"), "data");  // Привет.txt
+  EXPECT_NE(row24.find(".txt "), std::string::npos) << row24;
+  st_.cfg.ZipCodePage.clear();
+  Open("dos.zip");
+  console_.PressKey(kDown).PressKey(kCtrlEnter).PressKey(kEsc);
+  arch::BrowseArchive(st_);
+  EXPECT_EQ(Read("out/\xC3\x85\xCE\xB1\xC2\xBF\xC3\xB3\xC3\x91\xCE\x93.txt"), "data");  // as 437
 }
 
 }  // namespace

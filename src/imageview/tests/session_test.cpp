@@ -461,3 +461,22 @@ TEST(Session, DamagedTodaysFormatsShowTheirMessage) {
     EXPECT_EQ(rig.Reply()[0], std::to_string(c.code)) << c.name;
   }
 }
+
+// A slide show of today's formats: each entry's type code loads its picture.
+TEST(Session, SlideShowOfTodaysFormats) {
+  Rig rig;
+  const imaging::ImageRecord pattern = Rig::Pattern(30, 20);
+  ASSERT_EQ(imaging::SavePng8(rig.drive.Host("a.png"), pattern), 0);
+  imaging::RgbImage planes;
+  ASSERT_EQ(imaging::AllocateRgbImage(planes, 40, 30), 0);
+  for (int c = 0; c < 3; ++c) planes.Plane(c).area = {0, 0, 39, 29};
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) planes.red.At(x, y) = static_cast<uint8_t>(x * 6);
+  ASSERT_EQ(imaging::SaveJpeg(rig.drive.Host("b.jpg"), planes, 90), 0);
+  const std::string path = rig.WriteRequest(rig.Request("", 0, {{33, "9"}}, {"6 a.png", "7 b.jpg"}));
+  ASSERT_TRUE(iv::AddKeyScript(rig.console, "enter enter ctrl+w"));
+  EXPECT_EQ(rig.Run({path}), 0);
+  ASSERT_EQ(rig.backend.frames.size(), 3u);
+  EXPECT_NE(rig.backend.frames[0].rgb, rig.backend.frames[1].rgb);
+  EXPECT_EQ(rig.backend.frames[0].rgb, rig.backend.frames[2].rgb);
+}

@@ -175,3 +175,43 @@ TEST_F(FindMore, OnALargerScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// Word wrap: a long line's rows; the backward search shows the row the match is on.
+TEST_F(FindMore, BackwardInWordWrapFindsTheRowOfTheMatch) {
+  std::string text;
+  for (int i = 1; i <= 2000; ++i) {
+    if (i == 700) text += std::string(100, 'a') + " the marker is on the second row\r\n";
+    else text += "filler line " + std::to_string(i) + "\r\n";
+  }
+  Open("w.txt", text);
+  Key(8);  // BACKSPACE: word wrap on
+  ASSERT_EQ(st.view.WordWrap, 1);
+  Command(kAltG, "1500");
+  Command(kAltV, "marker");
+  EXPECT_EQ(TopRow(), std::string(22, 'a') + " the marker is on the second row");
+  EXPECT_TRUE(Lit(2, 29, 6));
+  EXPECT_EQ(view::ViewRow(st, st.view.Top - 1), std::string(78, 'a'));
+  EXPECT_EQ(st.view.BottomLine, 701 + 21);  // the row's number: 699 rows above its line
+}
+
+}  // namespace
+
+namespace {
+
+// UTF-8 terms backward: the matches of one row from its last, by characters.
+TEST_F(FindMore, Utf8TermsBackwardAlongARow) {
+  Open("e.txt", Numbered(300, {{1, "\xE6\x97\xA5 first"}, {200, "\xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9!"}}, "\n"));
+  ASSERT_TRUE(st.view.Utf8);
+  Key(kEnd);
+  Command(kAltV, "\xC3\x89T\xC3\x89");  // ÉTÉ
+  EXPECT_EQ(st.view.BottomLine, 200 + 21);
+  EXPECT_TRUE(Lit(2, 10, 3));
+  Command(kAltN, "", false);
+  EXPECT_TRUE(Lit(2, 6, 3));
+  Command(kAltN, "", false);
+  EXPECT_TRUE(Lit(2, 2, 3));
+}
+
+}  // namespace

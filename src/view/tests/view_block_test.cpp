@@ -287,6 +287,20 @@ TEST_F(ViewBlocks, FindReachesTextInsideALongLineAndAfterIt) {
 
 // A large file is counted beside the input wait: its first screen comes before the
 // count, and every screen after is the one a count taken first gives.
+TEST_F(ViewBlocks, AMatchFarIntoALongUtf8LineComesIntoViewAtOnce) {
+  // 300,000 characters before the match: a walk from column 1 would take hours.
+  const std::string line = "caf\xC3\xA9 " + std::string(300000, 'a') + " \xE4\xB8\xAD needle";
+  Open("longu.txt", "first\n" + line + "\nlast\n");
+  ASSERT_TRUE(st.view.Utf8);
+  st.find.SearchText = "needle";
+  view::ParseSearchTerms(st);
+  view::Find(st, 9);
+  const int32_t needleAt = 5 + 1 + 300000 + 3 + 1;  // its first character
+  EXPECT_EQ(st.view.HorizOffset, needleAt + 6 - 78);
+  EXPECT_EQ(st.find.HighlightCol, 2 + 72);
+  EXPECT_EQ(Window()[1].substr(72), "needle");
+}
+
 TEST_F(ViewBlocks, ALargeFileCountedBesideTheWaitShowsTheSameScreens) {
   std::string text;
   for (int i = 1; text.size() <= static_cast<size_t>(view::kBackgroundCountBytes); ++i)

@@ -7,6 +7,7 @@
 #include "common/crc32.h"
 #include "common/listing.h"
 #include "common/member_names.h"
+#include "common/member_program.h"
 #include "common/response_file.h"
 #include "common/sfx_stub.h"
 
@@ -108,6 +109,20 @@ TEST(SfxStub, MarkerOnlyInsideArea) {
   EXPECT_FALSE(PlaceMarker(&stub, "PKWARE", e - 3));
   std::vector<uint8_t> none(100, 0);
   EXPECT_FALSE(PlaceMarker(&none, "X", 10));
+}
+
+// Outside text on a listing line never passes for the separator line.
+TEST(MemberNames, ListingTextNeverLooksLikeTheSeparator) {
+  const std::string sep = "------------ ----------";
+  const struct {
+    std::string text, want;
+  } cases[] = {
+      {"a-b", "a-b"},
+      {"x" + sep + "-y", "x============ ===========y"},
+      {"a\x01" "b-" + sep, "a?b=============" " =========="},
+      {"------------ ---------", "------------ ---------"},  // one dash short
+  };
+  for (const auto& c : cases) EXPECT_EQ(memberarc::ListingText(c.text, sep), c.want) << c.text;
 }
 
 TEST(Common, Crc32AndColumns) {
