@@ -88,7 +88,8 @@ void SearchBackward(const Context& st, const RowMatcher& m, bool fromFileEnd) {
     st.view.Top = std::max(st.view.LinesInBlock - R + 1, 1);
     st.view.BottomLine = st.view.TotalLines;
     st.find.MatchColumn = 0;
-    const int64_t firstWhole = BlockStartsLine(st) ? 1 : 2;
+    // Only the window's rows here: a match above it must move the window (below).
+    const int64_t firstWhole = std::max<int64_t>(BlockStartsLine(st) ? 1 : 2, st.view.Top);
     for (int64_t r = st.view.LinesInBlock; r >= firstWhole; --r) {
       const RowHit h = m.Last(ViewRow(st, r), INT_MAX);
       if (h.col <= 0) continue;
@@ -96,8 +97,6 @@ void SearchBackward(const Context& st, const RowMatcher& m, bool fromFileEnd) {
       ShowMatch(st, r, h.col, h.len);
       return;
     }
-    ScanLinesBefore(st, m, firstWhole);
-    return;
   }
   // A match shown is where the search starts, before it on its row.
   const bool onMatch = st.find.MatchColumn > 0 &&
