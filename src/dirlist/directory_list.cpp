@@ -59,8 +59,11 @@ void ReadListedDirectory(const Context& st, DirListState& list) {
     const int rc = dirlist::ReadDirectory(st.cfg, &list, &st.file.CurrentDosPath);
     if (rc == 0) {
       // A list that shows host names is in the order of what it shows.
-      if (ui::ListShowsLongNames())
-        SortByShownNames(list, LongNames(st.file.CurrentDosPath, list), st.cfg.FileSort);
+      if (ui::ListShowsLongNames()) {
+        std::vector<std::u32string> unicode;
+        const std::vector<std::string> names = LongNames(st.file.CurrentDosPath, list, &unicode);
+        SortByShownNames(list, names, st.cfg.FileSort, unicode);
+      }
       return;
     }
     ui::ShowMessage(st.cfg, rc == dos::kAccessDenied ? ui::kUnreadableDirectoryMessage : dos::RuntimeErrorNumber(rc));

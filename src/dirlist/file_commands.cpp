@@ -115,7 +115,7 @@ class Progress {
   bool operator()(int64_t files, int64_t bytes, const std::string&) {
     const auto now = std::chrono::steady_clock::now();
     if (drawn_ && now - last_ < kProgressPause) return true;
-    ui::ShowRow25Text(s_, ProgressLine(verb_, files, files_, bytes, bytes_));
+    ui::ShowRow25Text(s_, ProgressLine(verb_, files, files_, bytes, bytes_, ui::ScreenCols()));
     con::Console& console = con::Active();
     console.Present();
     last_ = now;
@@ -161,11 +161,15 @@ std::string DeleteFolderQuestion(int64_t files, int64_t folders) {
   return " Delete " + Plural(files, "File") + " In " + Plural(folders, "Folder") + " [y/N]?";
 }
 
-std::string ProgressLine(const char* verb, int64_t files, int64_t totalFiles, int64_t bytes, int64_t totalBytes) {
+std::string ProgressLine(const char* verb, int64_t files, int64_t totalFiles, int64_t bytes, int64_t totalBytes,
+                         int width) {
   const int64_t percent = totalBytes > 0 ? bytes * 100 / totalBytes : (totalFiles > 0 ? files * 100 / totalFiles : 100);
   std::string line = std::string(" ") + verb + " " + std::to_string(files) + " Of " + Plural(totalFiles, "File");
   if (totalBytes > 0) line += ", " + Grouped(bytes) + " Of " + Grouped(totalBytes) + " Bytes";
-  return line + " (" + std::to_string(percent) + "%)  ESC To Stop";
+  line += " (" + std::to_string(percent) + "%)";
+  const std::string hint = "  ESC To Stop";
+  if (line.size() + hint.size() <= static_cast<size_t>(width)) line += hint;
+  return line;
 }
 
 bool MakeFolder(const cfg::Settings& s, std::string* made) {

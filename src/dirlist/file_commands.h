@@ -28,7 +28,9 @@ bool CopyOrMove(const cfg::Settings& s, DirListState& list, bool move, std::stri
 bool DeleteFolder(const cfg::Settings& s, const DirListState& list);
 // The question of a folder's deletion, by what it holds.
 std::string DeleteFolderQuestion(int64_t files, int64_t folders);
-// The progress line of long work.
-std::string ProgressLine(const char* verb, int64_t files, int64_t totalFiles, int64_t bytes, int64_t totalBytes);
+// The progress line of long work, `width` columns at most: the counts and the
+// percentage always, the ESC hint where it fits.
+std::string ProgressLine(const char* verb, int64_t files, int64_t totalFiles, int64_t bytes, int64_t totalBytes,
+                         int width = 80);
 
 }  // namespace dirlist

@@ -162,21 +162,39 @@ std::string ShownName(const DirListState& list, const std::vector<std::string>& 
   return KindAt(list, position) == EntryKind::kFile ? EntryFileName(entry) : TrimRight(entry.substr(0, 12));
 }
 
-void SortByShownNames(DirListState& list, const std::vector<std::string>& longNames, int fileSort) {
+void SortByShownNames(DirListState& list, const std::vector<std::string>& longNames, int fileSort,
+                      const std::vector<std::u32string>& unicode) {
   if (fileSort == 0 || longNames.size() != list.entries.size()) return;
   struct Item {
-    std::string key, entry, longName;
+    std::u32string key;
+    std::string entry;
+  };
+  // The key is the name's characters as shown (those outside the page from their
+  // cells, not the '?' standing for them), ASCII letters in capitals.
+  auto keyOf = [&](int p) {
+    const std::string name = ShownName(list, longNames, p);
+    const size_t i = static_cast<size_t>(p - 1);
+    const std::u32string* cells = i < unicode.size() && !unicode[i].empty() && !longNames[i].empty() ? &unicode[i] : nullptr;
+    std::u32string key;
+    for (size_t k = 0; k < name.size(); ++k) {
+      const auto byte = static_cast<uint8_t>(name[k]);
+      char32_t cp = byte < 0x80 ? byte : con::Cp437ToUnicode(byte);
+      if (cells && k < cells->size() && (*cells)[k] != U'\0') cp = (*cells)[k];
+      if (cp == con::kWideTail) continue;
+      if (cp >= U'a' && cp <= U'z') cp -= 32;
+      key += cp;
+    }
+    return key;
   };
   auto sortRange = [&](int first, int count, bool byExtension) {
     std::vector<Item> items;
     for (int p = first; p < first + count; ++p) {
-      const std::string name = ShownName(list, longNames, p);
-      std::string key = dos::UpperAscii(name);
+      std::u32string key = keyOf(p);
       if (byExtension) {
-        const size_t dot = key.find_last_of('.');
-        key = (dot == std::string::npos || dot == 0 ? std::string() : key.substr(dot + 1)) + '\x01' + key;
+        const size_t dot = key.find_last_of(U'.');
+        key = (dot == std::u32string::npos || dot == 0 ? std::u32string() : key.substr(dot + 1)) + U'\x01' + key;
       }
-      items.push_back({key, list.entries[static_cast<size_t>(p - 1)], longNames[static_cast<size_t>(p - 1)]});
+      items.push_back({std::move(key), list.entries[static_cast<size_t>(p - 1)]});
     }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
     for (int k = 0; k < count; ++k) list.entries[static_cast<size_t>(first - 1 + k)] = std::move(items[static_cast<size_t>(k)].entry);

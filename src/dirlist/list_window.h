@@ -47,8 +47,10 @@ std::vector<std::string> ShownEntries(const DirListState& list, const std::vecto
                                       const std::vector<std::u32string>& unicodeNames = {},
                                       std::vector<std::u32string>* unicodeShown = nullptr);
 // The folders and the files in FileSort order of the names shown (`longNames` where
-// given), for a list that shows host names.
-void SortByShownNames(DirListState& list, const std::vector<std::string>& longNames, int fileSort);
+// given, with the `unicode` cells of those outside the page), for a list that shows
+// host names.
+void SortByShownNames(DirListState& list, const std::vector<std::string>& longNames, int fileSort,
+                      const std::vector<std::u32string>& unicode = {});
 // The name an entry shows: its long name, else the folder's or file's own name.
 std::string ShownName(const DirListState& list, const std::vector<std::string>& longNames, int position);
 // The row-25 prompt by ExitOnEsc and whether anything is tagged.

@@ -288,9 +288,10 @@ struct Copier {
       if (rollBack) made.push_back(to);
     }
     std::vector<std::string> names;
-    if (const int err = ListNames(from, &names); err != 0) return Fail(err, from, true);
-    for (const std::string& n : names)
-      if (!Entry(Join(from, n), Join(to, n))) return false;
+    bool ok = true;
+    if (const int err = ListNames(from, &names); err != 0) ok = Fail(err, from, true);
+    for (size_t i = 0; ok && i < names.size(); ++i) ok = Entry(Join(from, names[i]), Join(to, names[i]));
+    // Also when the copy stops inside: what it leaves has its source's mode.
     if (!exists) {
       if (::lchown(to.c_str(), st.st_uid, st.st_gid) != 0) {
         // as for files
@@ -299,7 +300,7 @@ struct Copier {
       const struct timespec times[2] = {st.st_atim, st.st_mtim};
       ::utimensat(AT_FDCWD, to.c_str(), times, AT_SYMLINK_NOFOLLOW);
     }
-    return true;
+    return ok;
   }
 
   // Takes away what this copy made, newest first (a failed move leaves no half).

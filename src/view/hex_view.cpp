@@ -102,11 +102,15 @@ void LeaveHexView(const Context& st) {
       LoadBlock(st);
       st.view.Top = st.view.HexSavedTop;
     }
+    // Laid out for a screen that changed size meanwhile.
+    if (st.view.WindowRows != ViewRows() || st.view.WindowWidth != ViewWidth()) FitViewToScreen(st);
     return;
   }
   const int64_t start = LineStartOf(st, st.view.HexTop);
   const std::string eol = st.view.EolChar == '\r' ? "\r\n" : std::string(1, static_cast<char>(st.view.EolChar));
   const int64_t line = CountLeadingLines(st.view.ViewFileNo, start, 0, st.cfg.TabSpaces, eol, st.view.Utf8) + 1;
+  st.view.WindowRows = ViewRows();
+  st.view.WindowWidth = ViewWidth();
   ShowLineAt(st, start, line);
 }
 
@@ -186,6 +190,12 @@ void EnterHexView(const Context& st) {
   st.view.HexEnteredAt = st.view.HexTop;
   st.view.HexMatchLen = 0;
   st.view.HexMode = true;
+  st.find.HighlightPending = false;  // a text match is not painted over the rows
+  SetIndicator(st);
+}
+
+void FitHexToScreen(const Context& st) {
+  st.view.HexTop = std::min(st.view.HexTop, LastTop(st));
   SetIndicator(st);
 }
 

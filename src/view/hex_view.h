@@ -19,6 +19,8 @@ void EnterHexView(const Context& st);
 // The window's rows as text (what is drawn and what capture writes).
 std::vector<std::string> HexRows(const Context& st);
 void DrawHexWindow(const Context& st);
+// The screen took a new size: the first row stays where the file allows.
+void FitHexToScreen(const Context& st);
 // UP, DOWN, PGUP, PGDN, HOME, END by rows of 16 bytes.
 void NavigateHex(const Context& st, int command);
 // Find (prompt " Find Hex:"), Find next and again backward in the hex view.

@@ -69,6 +69,17 @@ class Terms : public RowMatcher {
     }
     return {FindTermInRow(row, text_[i], whole_[i], from), static_cast<int>(text_[i].size())};
   }
+  RowHit LastOf(int alt, const std::string& row, int before) const override {
+    const size_t i = static_cast<size_t>(alt);
+    if (utf8View_) {
+      const Utf8Match m = LastUtf8TermInRow(row, folded_[i], whole_[i], before);
+      return {m.charCol, m.chars};
+    }
+    RowHit last;
+    for (int c = FindTermInRow(row, text_[i], whole_[i], 1); c > 0 && c < before; c = FindTermInRow(row, text_[i], whole_[i], c + 1))
+      last = {c, static_cast<int>(text_[i].size())};
+    return last;
+  }
   bool MayHold(std::string_view bytes) const override {
     int tabs = -1;  // looked for once a term holds a blank
     for (size_t i = 0; i < text_.size(); ++i) {
@@ -116,6 +127,17 @@ class Expression : public RowMatcher {
     }
   }
   int Count() const override { return 1; }
+  RowHit LastOf(int, const std::string& row, int before) const override {
+    const std::string utf8 = utf8View_ ? std::string() : PageRowToUtf8(row);
+    const std::string_view text = utf8View_ ? std::string_view(row) : std::string_view(utf8);
+    const size_t limit = utf8View_ ? uni::ByteOfChar(text, std::max(before, 1) - 1) : ByteOfPageChar(text, before);
+    pattern::Match last;
+    for (pattern::Match m = p_.First(text, 0); m.found() && m.at < limit; m = p_.First(text, NextStart(text, m.at)))
+      last = m;
+    if (!last.found()) return {};
+    const int col = CharsBefore(text, last.at, utf8View_) + 1;
+    return {col, CharsBefore(text, last.at + last.length, utf8View_) + 1 - col};
+  }
   RowHit First(int, const std::string& row, int from) const override {
     const std::string utf8 = utf8View_ ? std::string() : PageRowToUtf8(row);
     const std::string_view text = utf8View_ ? std::string_view(row) : std::string_view(utf8);
@@ -144,6 +166,12 @@ class Expression : public RowMatcher {
   }
 
  private:
+  // The next character's first byte after byte `at`.
+  static size_t NextStart(std::string_view utf8, size_t at) {
+    size_t i = at + 1;
+    while (i < utf8.size() && (static_cast<uint8_t>(utf8[i]) & 0xC0) == 0x80) ++i;
+    return i;
+  }
   static size_t ByteOfPageChar(std::string_view utf8, int from) {
     size_t i = 0;
     for (int n = std::max(from, 1) - 1; n > 0 && i < utf8.size(); --n) {
@@ -165,8 +193,7 @@ class Expression : public RowMatcher {
 RowHit RowMatcher::Last(const std::string& row, int before) const {
   RowHit last;
   for (int alt = 0; alt < Count(); ++alt)
-    for (RowHit h = First(alt, row, 1); h.col > 0 && h.col < before; h = First(alt, row, h.col + 1))
-      if (h.col > last.col) last = h;
+    if (const RowHit h = LastOf(alt, row, before); h.col > last.col) last = h;
   return last;
 }
 

@@ -32,6 +32,10 @@ class RowMatcher {
   virtual bool MayHold(std::string_view bytes) const = 0;
   // The last hit of any alternative that begins before column `before`.
   RowHit Last(const std::string& row, int before) const;
+
+ protected:
+  // The same for one alternative, in one pass over the row (rows may be long).
+  virtual RowHit LastOf(int alt, const std::string& row, int before) const = 0;
 };
 
 // Find's terms as the view holds its text (page 437 or UTF-8).

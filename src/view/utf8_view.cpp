@@ -130,7 +130,11 @@ void ShowUtf8Rows(const std::string* rows, int rowCount, int firstChar, int widt
   }
 }
 
-Utf8Match FindUtf8TermInRow(std::string_view row, const uni::FoldedSearch& term, bool wholeWord, int startChar) {
+namespace {
+
+// The matches from character startChar on, in order, until `take` says stop.
+template <typename Take>
+void EachUtf8Match(std::string_view row, const uni::FoldedSearch& term, bool wholeWord, int startChar, Take take) {
   // The characters are walked only as far as the hits need: `at` is the start of
   // character number `k` (0-based) and `before` the base of the one before it.
   size_t at = uni::ByteOfChar(row, std::max(startChar, 1) - 1);
@@ -159,14 +163,34 @@ Utf8Match FindUtf8TermInRow(std::string_view row, const uni::FoldedSearch& term,
     }
     if (end < row.size()) after = uni::NextCluster(row, end).base;
     const bool whole = (k == 0 || !WordChar(before)) && (end >= row.size() || !WordChar(after));
-    if (end == hit.at + hit.length && (!wholeWord || whole)) return {k + 1, chars};
+    if (end == hit.at + hit.length && (!wholeWord || whole) && !take(Utf8Match{k + 1, chars})) return;
     // On from the next character.
     const uni::Cluster c = uni::NextCluster(row, at);
     before = c.base;
     at = c.end;
     ++k;
   }
-  return {};
+}
+
+}  // namespace
+
+Utf8Match FindUtf8TermInRow(std::string_view row, const uni::FoldedSearch& term, bool wholeWord, int startChar) {
+  Utf8Match first;
+  EachUtf8Match(row, term, wholeWord, startChar, [&](Utf8Match m) {
+    first = m;
+    return false;
+  });
+  return first;
+}
+
+Utf8Match LastUtf8TermInRow(std::string_view row, const uni::FoldedSearch& term, bool wholeWord, int beforeChar) {
+  Utf8Match last;
+  EachUtf8Match(row, term, wholeWord, 1, [&](Utf8Match m) {
+    if (m.charCol >= beforeChar) return false;
+    last = m;
+    return true;
+  });
+  return last;
 }
 
 Utf8Match FindUtf8TermInRow(std::string_view row, std::string_view foldedTerm, bool wholeWord, int startChar) {

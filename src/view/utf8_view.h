@@ -38,6 +38,8 @@ struct Utf8Match {
 // A match begins and ends with a whole character (a base with its marks).
 Utf8Match FindUtf8TermInRow(std::string_view row, const uni::FoldedSearch& term, bool wholeWord, int startChar);
 Utf8Match FindUtf8TermInRow(std::string_view row, std::string_view foldedTerm, bool wholeWord, int startChar);
+// The last one that begins before character beforeChar, in one walk of the row.
+Utf8Match LastUtf8TermInRow(std::string_view row, const uni::FoldedSearch& term, bool wholeWord, int beforeChar);
 // The search text's term (page-437 bytes as typed) as Find compares it in UTF-8 text.
 std::string Utf8FindTerm(std::string_view typedTerm);
 

@@ -220,6 +220,11 @@ void FitViewToScreen(const Context& st) {
   const int R = ViewRows(), W = ViewWidth();
   const int oldR = st.view.WindowRows > 0 ? st.view.WindowRows : R;
   const bool rewrap = st.view.WordWrap && !st.view.DbaseMode && st.view.WindowWidth != W;
+  if (st.view.HexMode) {
+    // The text's rows are fitted when the hex view is left.
+    FitHexToScreen(st);
+    return;
+  }
   st.view.WindowRows = R;
   st.view.WindowWidth = W;
   if (st.view.ViewFileNo < 0) return;

@@ -160,14 +160,15 @@ class CompressedFiles(unittest.TestCase):
         t.wait_exit()
 
     def test_edited_gz_inside_a_tar_is_refused_at_once(self):
-        if not shutil.which("tar"):
-            self.skipTest("tar is not installed")
+        # An ar archive (a .deb's container) is only read here (tar archives are written).
+        if not shutil.which("ar"):
+            self.skipTest("ar is not installed")
         with open(os.path.join(self.docs, "notes.gz"), "wb") as f:
             f.write(gzip.compress(TEXT))
-        subprocess.run(["tar", "cf", "t.tar", "notes.gz"], cwd=self.docs, check=True)
+        subprocess.run(["ar", "rc", "t.deb", "notes.gz"], cwd=self.docs, check=True)
         os.unlink(os.path.join(self.docs, "notes.gz"))
-        before = read(os.path.join(self.docs, "t.tar"))
-        t = self.start("t.tar", ready=None)
+        before = read(os.path.join(self.docs, "t.deb"))
+        t = self.start("t.deb", ready=None)
         t.wait_for("notes    gz")
         t.send_keys("Down")
         t.send_keys("Enter")
@@ -178,7 +179,7 @@ class CompressedFiles(unittest.TestCase):
         t.send_keys("Escape")
         t.wait_for("Menu", row=25)
         t.wait_for("line 1 of the notes", row=2)
-        self.assertEqual(read(os.path.join(self.docs, "t.tar")), before)
+        self.assertEqual(read(os.path.join(self.docs, "t.deb")), before)
         t.send_keys("C-q")
         t.wait_exit()
 

@@ -84,8 +84,10 @@ class Shell(unittest.TestCase):
         t.wait_for(" Press ESC To Cancel", row=25)
         self.assertIn("M E N U", t.lines()[4])
         t.send_keys("End")
-        # The page of the added commands ends the help; the last line before it is
-        # one line up.
+        # The pages of the added commands end the help; the last line before them
+        # is sixteen lines up.
+        t.wait_for("ALT+F ................ Follow the end of a growing file", row=19)
+        t.send_keys("PageUp")
         t.wait_for("LETTERS .............. Go to the next entry starting with them.", row=20)
         t.send_keys("Up")
         t.wait_for("CTRL+RIGHT CURSOR .... Page view window to the right.", row=5)

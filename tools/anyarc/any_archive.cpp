@@ -100,7 +100,10 @@ std::string ReadContents(const std::string& hostPath, Contents* out) {
     // A name that is not UTF-8 is read through the code page the user chose for it.
     if (codePage > 0 && !tools::IsUtf8(m.name)) m.name = tools::NameToUtf8(m.name, codePage);
     m.directory = IsDirEntry(e);
-    m.regular = archive_entry_filetype(e) == AE_IFREG && !archive_entry_hardlink(e);
+    // ar (binutils' deterministic mode) stores the mode without its file type: a file.
+    const bool arFile = archive_entry_filetype(e) == 0 &&
+                        (archive_format(a.get()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_AR;
+    m.regular = (archive_entry_filetype(e) == AE_IFREG || arFile) && !archive_entry_hardlink(e);
     m.size = archive_entry_size_is_set(e) ? static_cast<uint64_t>(std::max<int64_t>(0, archive_entry_size(e))) : 0;
     m.mtime = archive_entry_mtime(e);
     m.encrypted = archive_entry_is_encrypted(e);

@@ -34,6 +34,130 @@ void Usage() {
 
 std::string Shown(const std::string& s) { return tools::PrintableName(s); }
 
+// One extraction or test run over a read archive.
+struct Run {
+  const tools::ExtractorOptions& opt;
+  const std::string& archiveArg;
+  const std::string& archiveHost;
+  const std::string& password;
+  const anyarc::Contents& contents;
+  const anyarc::Names& names;
+  std::string targetHost;
+  std::vector<std::string> requested;
+  std::vector<std::string> outName;      // where each member lands: its listing name
+  std::unordered_set<std::string> taken;  // own names given in this run (-h)
+  int problems = 0;
+};
+
+// The members asked for (all files without names), as indexes into contents.members,
+// ascending; a name that matches nothing is reported.
+std::vector<size_t> WantedMembers(Run& run) {
+  if (run.requested.empty()) return run.names.files;
+  std::vector<bool> taken(run.contents.members.size(), false);
+  for (const std::string& r : run.requested) {
+    int k = tools::FindMemberByListingName(run.names.fullNames, run.names.listingNames, r);
+    if (k < 0) {
+      std::fprintf(stderr, "anyarc: no member %s in %s\n", Shown(r).c_str(), Shown(run.archiveArg).c_str());
+      ++run.problems;
+      continue;
+    }
+    taken[run.names.files[static_cast<size_t>(k)]] = true;
+  }
+  std::vector<size_t> wanted;
+  for (size_t i = 0; i < taken.size(); ++i)
+    if (taken[i]) wanted.push_back(i);
+  return wanted;
+}
+
+// -d without names: the stored directories are made too.
+void MakeStoredDirectories(Run& run) {
+  for (const anyarc::Member& m : run.contents.members) {
+    if (!m.directory) continue;
+    tools::SafeMemberPath dir = tools::SanitizeMemberName(m.name, true);
+    if (!dir.rel.empty() && !extract::MakeDirsUnder(run.targetHost, dir.rel)) {
+      std::fprintf(stderr, "anyarc: cannot make the directory %s\n", Shown(m.name).c_str());
+      ++run.problems;
+    }
+  }
+}
+
+// The name member i lands under: its listing name, its own name (-h) or with -d its
+// stored path made safe; a changed name is reported.
+std::string LandingName(Run& run, size_t i) {
+  const anyarc::Member& m = run.contents.members[i];
+  std::string rel = run.outName[i];
+  if (run.opt.ownNames && !run.opt.keepPaths) {
+    std::string why;
+    rel = tools::OwnExtractName(m.name, run.outName[i], &run.taken, &why);
+    if (!why.empty())
+      std::fprintf(stderr, "anyarc: %s extracted as %s (%s)\n", Shown(m.name).c_str(), Shown(rel).c_str(), why.c_str());
+  } else if (run.opt.keepPaths) {
+    tools::SafeMemberPath safe = tools::SanitizeMemberName(m.name);
+    if (safe.fixes) std::fprintf(stderr, "anyarc: warning: %s\n", tools::SanitizeWarning(m.name, safe).c_str());
+    rel = safe.rel;
+  }
+  return rel;
+}
+
+// Tests or extracts member i, whose bytes `read` hands to a sink.
+template <class Read>
+void TakeMember(Run& run, size_t i, const Read& read) {
+  const anyarc::Member& m = run.contents.members[i];
+  const bool canDecrypt = anyarc::CanDecrypt(run.contents.format);
+  const bool decrypts = m.encrypted && canDecrypt && !run.password.empty();
+  if ((m.encrypted && !decrypts) || !m.regular) {
+    std::fprintf(stderr, "anyarc: %s: %s, skipped\n", Shown(m.name).c_str(),
+                 !m.encrypted ? "not a plain file (link or device)"
+                 : canDecrypt ? "encrypted, give the password with -s<password>"
+                              : "encrypted, and this archive kind cannot be decrypted here");
+    ++run.problems;
+    return;
+  }
+  if (run.opt.test) {
+    std::string e = read([](const uint8_t*, size_t) { return true; });
+    std::printf("  Testing: %s  %s\r\n", Shown(run.outName[i]).c_str(), e.empty() ? "OK" : "FAILED");
+    if (!e.empty()) std::fprintf(stderr, "anyarc: %s: %s\n", Shown(m.name).c_str(), Shown(e).c_str()), ++run.problems;
+    return;
+  }
+  const std::string rel = LandingName(run, i);
+  extract::Refusal refusal = extract::Refusal::kNone;
+  std::string e = extract::WriteMember(
+      run.targetHost, rel, run.opt.overwrite, m.mtime, false,
+      [&](const extract::Sink& sink) { return read(sink); }, &refusal);
+  if (!e.empty()) {
+    if (refusal == extract::Refusal::kExists)
+      std::fprintf(stderr, "anyarc: %s exists, not overwritten (use -o)\n", Shown(rel).c_str());
+    else if (m.encrypted)
+      std::fprintf(stderr, "anyarc: %s: wrong password or damaged data (%s)\n", Shown(m.name).c_str(), Shown(e).c_str());
+    else
+      std::fprintf(stderr, "anyarc: %s: %s\n", Shown(rel).c_str(), Shown(e).c_str());
+    ++run.problems;
+    return;
+  }
+  std::printf("  Extracting: %s\r\n", Shown(rel).c_str());
+}
+
+// Extracts or tests what the command line asks for. Returns the exit code.
+int ExtractOrTest(Run& run) {
+  tools::ExtractorTargets targets;
+  if (int rc = tools::ParseExtractorTargets("anyarc", run.opt.args, &targets); rc != 0) return rc;
+  run.requested = targets.names;
+  run.targetHost = targets.targetHost;
+  const std::vector<size_t> wanted = WantedMembers(run);
+  run.outName.assign(run.contents.members.size(), std::string());
+  for (size_t k = 0; k < run.names.files.size(); ++k) run.outName[run.names.files[k]] = run.names.listingNames[k];
+  if (!run.opt.test) extract::RemoveStaleTemporariesOf(run.targetHost, "arcout");
+  if (run.opt.keepPaths && !run.opt.test && run.requested.empty()) MakeStoredDirectories(run);
+  const std::string error = anyarc::VisitMembers(
+      run.archiveHost, wanted, [&run](size_t i, const auto& read) { TakeMember(run, i, read); });
+  if (!error.empty()) {
+    std::fprintf(stderr, "anyarc: %s: %s\n", Shown(run.archiveArg).c_str(), Shown(error).c_str());
+    ++run.problems;
+  }
+  if (run.opt.test) std::printf(run.problems ? "Errors found.\r\n" : "No errors.\r\n");
+  return run.problems ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,16 +173,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   // -J's attribute masks change nothing: these formats carry no DOS attributes.
-  const bool list = opt.list, test = opt.test, overwrite = opt.overwrite, keepPaths = opt.keepPaths,
-             ownNames = opt.ownNames;
-  const std::vector<std::string>& args = opt.args;
   const std::string password = tools::ExtractorPassword(opt);
   anyarc::SetPassphrase(password);
-  if (args.empty()) {
+  if (opt.args.empty()) {
     Usage();
     return 2;
   }
-  const std::string& archiveArg = args[0];
+  const std::string& archiveArg = opt.args[0];
   std::string archiveHost;
   struct stat ast;
   if (tools::ArgToHostPath(archiveArg, &archiveHost) != 0 || ::stat(archiveHost.c_str(), &ast) != 0 ||
@@ -67,106 +188,18 @@ int main(int argc, char** argv) {
     return 3;
   }
   anyarc::Contents contents;
-  std::string error = anyarc::ReadContents(archiveHost, &contents);
+  const std::string error = anyarc::ReadContents(archiveHost, &contents);
   if (!error.empty()) {
     std::fprintf(stderr, "anyarc: %s: %s\n", Shown(archiveArg).c_str(), Shown(error).c_str());
-    if (list) std::printf("%s: %s\r\n", Shown(archiveArg).c_str(), Shown(error).c_str());
+    if (opt.list) std::printf("%s: %s\r\n", Shown(archiveArg).c_str(), Shown(error).c_str());
     return 3;
   }
-  anyarc::Names names = anyarc::ListingNames(contents);
-  if (list) {
+  const anyarc::Names names = anyarc::ListingNames(contents);
+  if (opt.list) {
     std::string text = anyarc::FormatListing(contents, names, archiveArg);
     std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
   }
-
-  // Member names and response files, and a target directory last.
-  tools::ExtractorTargets targets;
-  if (int rc = tools::ParseExtractorTargets("anyarc", args, &targets); rc != 0) return rc;
-  const std::vector<std::string>& requested = targets.names;
-  const std::string& targetHost = targets.targetHost;
-
-  int problems = 0;
-  std::vector<size_t> wanted;  // indexes into contents.members, ascending
-  if (requested.empty()) {
-    wanted = names.files;
-  } else {
-    std::vector<bool> taken(contents.members.size(), false);
-    for (const std::string& r : requested) {
-      int k = tools::FindMemberByListingName(names.fullNames, names.listingNames, r);
-      if (k < 0) {
-        std::fprintf(stderr, "anyarc: no member %s in %s\n", Shown(r).c_str(), Shown(archiveArg).c_str());
-        ++problems;
-        continue;
-      }
-      taken[names.files[static_cast<size_t>(k)]] = true;
-    }
-    for (size_t i = 0; i < taken.size(); ++i)
-      if (taken[i]) wanted.push_back(i);
-  }
-  // Where each member lands: its listing name, or with -d its stored path made safe.
-  std::vector<std::string> outName(contents.members.size());
-  for (size_t k = 0; k < names.files.size(); ++k) outName[names.files[k]] = names.listingNames[k];
-
-  if (!test) extract::RemoveStaleTemporariesOf(targetHost, "arcout");
-  if (keepPaths && !test && requested.empty())
-    for (const anyarc::Member& m : contents.members) {
-      if (!m.directory) continue;
-      tools::SafeMemberPath dir = tools::SanitizeMemberName(m.name, true);
-      if (!dir.rel.empty() && !extract::MakeDirsUnder(targetHost, dir.rel)) {
-        std::fprintf(stderr, "anyarc: cannot make the directory %s\n", Shown(m.name).c_str());
-        ++problems;
-      }
-    }
-  std::unordered_set<std::string> taken;  // own names given in this run (-h)
-  error = anyarc::VisitMembers(archiveHost, wanted, [&](size_t i, const auto& read) {
-    const anyarc::Member& m = contents.members[i];
-    const bool decrypts = m.encrypted && anyarc::CanDecrypt(contents.format) && !password.empty();
-    if ((m.encrypted && !decrypts) || !m.regular) {
-      std::fprintf(stderr, "anyarc: %s: %s, skipped\n", Shown(m.name).c_str(),
-                   !m.encrypted                        ? "not a plain file (link or device)"
-                   : anyarc::CanDecrypt(contents.format) ? "encrypted, give the password with -s<password>"
-                                                         : "encrypted, and this archive kind cannot be decrypted here");
-      ++problems;
-      return;
-    }
-    if (test) {
-      std::string e = read([](const uint8_t*, size_t) { return true; });
-      std::printf("  Testing: %s  %s\r\n", Shown(outName[i]).c_str(), e.empty() ? "OK" : "FAILED");
-      if (!e.empty()) std::fprintf(stderr, "anyarc: %s: %s\n", Shown(m.name).c_str(), Shown(e).c_str()), ++problems;
-      return;
-    }
-    std::string rel = outName[i];
-    if (ownNames && !keepPaths) {
-      std::string why;
-      rel = tools::OwnExtractName(m.name, outName[i], &taken, &why);
-      if (!why.empty())
-        std::fprintf(stderr, "anyarc: %s extracted as %s (%s)\n", Shown(m.name).c_str(), Shown(rel).c_str(), why.c_str());
-    } else if (keepPaths) {
-      tools::SafeMemberPath safe = tools::SanitizeMemberName(m.name);
-      if (safe.fixes) std::fprintf(stderr, "anyarc: warning: %s\n", tools::SanitizeWarning(m.name, safe).c_str());
-      rel = safe.rel;
-    }
-    extract::Refusal refusal = extract::Refusal::kNone;
-    std::string e = extract::WriteMember(
-        targetHost, rel, overwrite, m.mtime, false,
-        [&](const extract::Sink& sink) { return read(sink); }, &refusal);
-    if (!e.empty()) {
-      if (refusal == extract::Refusal::kExists)
-        std::fprintf(stderr, "anyarc: %s exists, not overwritten (use -o)\n", Shown(rel).c_str());
-      else if (m.encrypted)
-        std::fprintf(stderr, "anyarc: %s: wrong password or damaged data (%s)\n", Shown(m.name).c_str(), Shown(e).c_str());
-      else
-        std::fprintf(stderr, "anyarc: %s: %s\n", Shown(rel).c_str(), Shown(e).c_str());
-      ++problems;
-      return;
-    }
-    std::printf("  Extracting: %s\r\n", Shown(rel).c_str());
-  });
-  if (!error.empty()) {
-    std::fprintf(stderr, "anyarc: %s: %s\n", Shown(archiveArg).c_str(), Shown(error).c_str());
-    ++problems;
-  }
-  if (test) std::printf(problems ? "Errors found.\r\n" : "No errors.\r\n");
-  return problems ? 1 : 0;
+  Run run{opt, archiveArg, archiveHost, password, contents, names};
+  return ExtractOrTest(run);
 }

@@ -183,57 +183,51 @@ std::string ReadComment(bool* taken) {
   return c;
 }
 
-}  // namespace
+// The archive the command works on, as it is before the command.
+struct Target {
+  std::string arg;   // as given, ".zip" added to a name without an extension
+  std::string host;
+  bool exists = false;
+  struct stat st {};
+  zipfmt::Archive old;
+  zipfmt::MemberView view;
+};
 
-int main(int argc, char** argv) {
-  Options o;
-  std::vector<std::string> args;
+// The options and the other words of the command line. False for a bad option.
+bool ParseCommandLine(int argc, char** argv, Options* o, std::vector<std::string>* args) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a.size() > 1 && a[0] == '-') {
-      if (!ParseOptions(a, &o)) { Usage(); return 2; }
+      if (!ParseOptions(a, o)) return false;
     } else {
-      args.push_back(a);
+      args->push_back(a);
     }
   }
-  if (args.empty()) { Usage(); return 2; }
-  std::string archiveArg = args[0];
-  {
-    size_t cut = archiveArg.find_last_of("\\/:");
-    std::string last = cut == std::string::npos ? archiveArg : archiveArg.substr(cut + 1);
-    if (last.find('.') == std::string::npos) archiveArg += ".zip";
-  }
-  std::string archiveHost;
-  if (tools::ArgToHostPath(archiveArg, &archiveHost) != 0) {
-    std::fprintf(stderr, "pkzip: bad archive path %s\n", archiveArg.c_str());
+  return true;
+}
+
+// Finds and reads the archive (when there is one). Returns 0, or 3 after a message.
+int ReadTarget(std::string archiveArg, Target* t) {
+  size_t cut = archiveArg.find_last_of("\\/:");
+  std::string last = cut == std::string::npos ? archiveArg : archiveArg.substr(cut + 1);
+  if (last.find('.') == std::string::npos) archiveArg += ".zip";
+  t->arg = archiveArg;
+  if (tools::ArgToHostPath(t->arg, &t->host) != 0) {
+    std::fprintf(stderr, "pkzip: bad archive path %s\n", t->arg.c_str());
     return 3;
   }
-  struct stat ast;
-  bool exists = ::stat(archiveHost.c_str(), &ast) == 0;
-  zipfmt::Archive old;
+  t->exists = ::stat(t->host.c_str(), &t->st) == 0;
   std::string error;
-  if (exists && zipfmt::ReadArchive(archiveHost, &old, &error) != 0) {
-    std::fprintf(stderr, "pkzip: %s: %s; left unchanged\n", archiveArg.c_str(), tools::PrintableName(error).c_str());
+  if (t->exists && zipfmt::ReadArchive(t->host, &t->old, &error) != 0) {
+    std::fprintf(stderr, "pkzip: %s: %s; left unchanged\n", t->arg.c_str(), tools::PrintableName(error).c_str());
     return 3;
   }
-  zipfmt::MemberView view = exists ? zipfmt::ViewMembers(old) : zipfmt::MemberView();
-  if (o.list) {
-    if (!exists) { std::fprintf(stderr, "pkzip: %s not found\n", archiveArg.c_str()); return 3; }
-    std::string t = zipfmt::FormatListing(old, view, archiveArg);
-    std::fwrite(t.data(), 1, t.size(), stdout);
-    return 0;
-  }
-  if (o.action == 0 && !o.comment) o.action = 'a';
-  if (o.action == 0 && !exists) {  // a comment alone needs an archive to go into
-    std::fprintf(stderr, "pkzip: %s not found\n", archiveArg.c_str());
-    return 3;
-  }
-  if (exists && !(ast.st_mode & S_IWUSR)) {
-    std::fprintf(stderr, "pkzip: %s is read-only; left unchanged\n", archiveArg.c_str());
-    return 3;
-  }
-  // Names from the command line and list files.
-  std::vector<std::string> names;
+  t->view = t->exists ? zipfmt::ViewMembers(t->old) : zipfmt::MemberView();
+  return 0;
+}
+
+// Names from the command line and list files. Returns 0, or 4 after a message.
+int ReadNames(const std::vector<std::string>& args, std::vector<std::string>* names) {
   for (size_t i = 1; i < args.size(); ++i) {
     if (tools::IsResponseArg(args[i], '@')) {
       std::string rh;
@@ -243,54 +237,132 @@ int main(int argc, char** argv) {
         return 4;
       }
       for (const std::string& p : rf.problems) std::fprintf(stderr, "pkzip: %s: %s\n", args[i].c_str() + 1, p.c_str());
-      names.insert(names.end(), rf.names.begin(), rf.names.end());
+      names->insert(names->end(), rf.names.begin(), rf.names.end());
     } else {
-      names.push_back(args[i]);
+      names->push_back(args[i]);
     }
   }
-  if (o.action == 'd') {
-    if (!exists) { std::fprintf(stderr, "pkzip: %s not found\n", archiveArg.c_str()); return 3; }
-    std::set<size_t> gone;
-    for (const std::string& n : names) {
-      int idx = zipfmt::FindMember(view, n);
-      if (idx < 0)  // directories are deleted by their full name
-        for (size_t i = 0; i < old.entries.size(); ++i)
-          if (old.entries[i].IsDirectory() && old.entries[i].name == n) idx = static_cast<int>(i);
-      if (idx < 0) std::fprintf(stderr, "pkzip: no member %s\n", n.c_str());
-      else gone.insert(static_cast<size_t>(idx));
-    }
-    if (gone.empty()) {
-      std::fprintf(stderr, "pkzip: nothing deleted; %s left unchanged\n", archiveArg.c_str());
-      return 1;
-    }
-    std::vector<const zipfmt::Entry*> keep;
-    bool fileLeft = false;
-    for (size_t i = 0; i < old.entries.size(); ++i) {
-      if (gone.count(i)) { std::printf("  Deleting: %s\r\n", tools::PrintableName(old.entries[i].name).c_str()); continue; }
-      keep.push_back(&old.entries[i]);
-      if (!old.entries[i].IsDirectory()) fileLeft = true;
-    }
-    if (!fileLeft) {  // the last member went: so does the archive
-      if (::unlink(archiveHost.c_str()) != 0) {
-        std::fprintf(stderr, "pkzip: cannot remove %s\n", archiveArg.c_str());
-        return 3;
-      }
-      std::printf("Archive %s removed: no members left\r\n", archiveArg.c_str());
-      return 0;
-    }
-    int fd = ::open(archiveHost.c_str(), O_RDONLY | O_CLOEXEC);
-    zipfmt::ZipWriter w;
-    if (fd < 0 || w.Open(archiveHost, &error) != 0 || w.CopyPrefix(fd, old.prefixSize, &error) != 0 ||
-        w.CopyMembers(fd, keep, &error) != 0 || w.Finish(old.comment, &error) != 0) {
-      std::fprintf(stderr, "pkzip: %s; %s left unchanged\n", tools::PrintableName(error).c_str(), archiveArg.c_str());
-      if (fd >= 0) ::close(fd);
+  return 0;
+}
+
+// -d: the members named go; the last one takes the archive with it.
+int DeleteMembers(const Target& t, const std::vector<std::string>& names) {
+  if (!t.exists) { std::fprintf(stderr, "pkzip: %s not found\n", t.arg.c_str()); return 3; }
+  const zipfmt::Archive& old = t.old;
+  std::set<size_t> gone;
+  for (const std::string& n : names) {
+    int idx = zipfmt::FindMember(t.view, n);
+    if (idx < 0)  // directories are deleted by their full name
+      for (size_t i = 0; i < old.entries.size(); ++i)
+        if (old.entries[i].IsDirectory() && old.entries[i].name == n) idx = static_cast<int>(i);
+    if (idx < 0) std::fprintf(stderr, "pkzip: no member %s\n", n.c_str());
+    else gone.insert(static_cast<size_t>(idx));
+  }
+  if (gone.empty()) {
+    std::fprintf(stderr, "pkzip: nothing deleted; %s left unchanged\n", t.arg.c_str());
+    return 1;
+  }
+  std::vector<const zipfmt::Entry*> keep;
+  bool fileLeft = false;
+  for (size_t i = 0; i < old.entries.size(); ++i) {
+    if (gone.count(i)) { std::printf("  Deleting: %s\r\n", tools::PrintableName(old.entries[i].name).c_str()); continue; }
+    keep.push_back(&old.entries[i]);
+    if (!old.entries[i].IsDirectory()) fileLeft = true;
+  }
+  if (!fileLeft) {  // the last member went: so does the archive
+    if (::unlink(t.host.c_str()) != 0) {
+      std::fprintf(stderr, "pkzip: cannot remove %s\n", t.arg.c_str());
       return 3;
     }
-    ::close(fd);
+    std::printf("Archive %s removed: no members left\r\n", t.arg.c_str());
     return 0;
   }
+  std::string error;
+  int fd = ::open(t.host.c_str(), O_RDONLY | O_CLOEXEC);
+  zipfmt::ZipWriter w;
+  if (fd < 0 || w.Open(t.host, &error) != 0 || w.CopyPrefix(fd, old.prefixSize, &error) != 0 ||
+      w.CopyMembers(fd, keep, &error) != 0 || w.Finish(old.comment, &error) != 0) {
+    std::fprintf(stderr, "pkzip: %s; %s left unchanged\n", tools::PrintableName(error).c_str(), t.arg.c_str());
+    if (fd >= 0) ::close(fd);
+    return 3;
+  }
+  ::close(fd);
+  return 0;
+}
 
-  // Adding, updating, freshening.
+// What an add, update or freshen changes: members replaced and files added.
+struct Changes {
+  std::map<size_t, const Source*> replace;  // old entry index -> new data
+  std::vector<const Source*> added;
+};
+
+// Which of the files found replace a member (-u and -f: only when newer) and which
+// are added (not with -f), each name once.
+Changes ChooseChanges(const Options& o, const Target& t, const std::vector<Source>& sources) {
+  Changes ch;
+  std::set<std::string> addedNames;
+  for (const Source& s : sources) {
+    int idx = t.exists ? zipfmt::FindMember(t.view, s.stored) : -1;
+    if (idx >= 0) {
+      const zipfmt::Entry& e = t.old.entries[static_cast<size_t>(idx)];
+      if (o.action == 'u' || o.action == 'f') {
+        struct stat st;
+        uint16_t d = 0, tm = 0;
+        if (::stat(s.host.c_str(), &st) == 0) tools::UnixToDosTime(st.st_mtime, &d, &tm);
+        if ((static_cast<uint32_t>(d) << 16 | tm) <= (static_cast<uint32_t>(e.dosDate) << 16 | e.dosTime)) continue;
+      }
+      ch.replace[static_cast<size_t>(idx)] = &s;
+    } else if (o.action != 'f') {
+      std::string key = s.stored;
+      std::transform(key.begin(), key.end(), key.begin(), ::tolower);
+      if (addedNames.insert(key).second) ch.added.push_back(&s);
+    }
+  }
+  return ch;
+}
+
+// Encryption: -s, or the main program's password for a member that was encrypted.
+zipfmt::Encryption EncryptionFor(const Options& o, const std::string& password, const zipfmt::Entry* replaced) {
+  zipfmt::Encryption enc;
+  if (password.empty() || (!o.hasPassword && !(replaced && replaced->IsEncrypted()))) return enc;
+  const bool aes = o.aes || (!o.hasPassword && replaced->method == zipfmt::kAes);
+  enc.kind = aes ? zipfmt::Encryption::kAes256 : zipfmt::Encryption::kZipCrypto;
+  enc.password = password;
+  return enc;
+}
+
+// Builds the new archive beside the old: the prefix, the members kept, the replaced
+// and added files, the comment. False with *error.
+bool WriteArchive(const Options& o, const Target& t, const Changes& ch, const std::string& comment, int fd,
+                  zipfmt::ZipWriter* w, std::string* error) {
+  bool ok = w->Open(t.host, error) == 0;
+  if (ok && t.exists) ok = w->CopyPrefix(fd, t.old.prefixSize, error) == 0;
+  std::string password = o.password;
+  if (!o.hasPassword)
+    if (const char* p = std::getenv(zipfmt::kPasswordVariable)) password = p;
+  auto addOne = [&](const Source& s, const std::string& stored, const zipfmt::Entry* replaced) {
+    zipfmt::AddResult r;
+    if (w->AddFile(s.host, stored, o.level, &r, error, EncryptionFor(o, password, replaced)) != 0) return false;
+    std::printf("  Adding: %s  %s %s\r\n", stored.c_str(), r.method == 8 ? "deflated" : "stored",
+                tools::RatioText(r.size, r.compressedSize).c_str());
+    return true;
+  };
+  std::vector<const zipfmt::Entry*> run;
+  for (size_t i = 0; ok && i < t.old.entries.size(); ++i) {
+    auto it = ch.replace.find(i);
+    if (it == ch.replace.end()) { run.push_back(&t.old.entries[i]); continue; }
+    ok = w->CopyMembers(fd, run, error) == 0;
+    run.clear();
+    if (ok) ok = addOne(*it->second, t.old.entries[i].name, &t.old.entries[i]);
+  }
+  if (ok) ok = w->CopyMembers(fd, run, error) == 0;
+  for (size_t i = 0; ok && i < ch.added.size(); ++i) ok = addOne(*ch.added[i], ch.added[i]->stored, nullptr);
+  if (ok) ok = w->Finish(comment, error) == 0;
+  return ok;
+}
+
+// -a, -u, -f and -z: adding, updating, freshening and the comment.
+int AddOrUpdate(const Options& o, const Target& t, const std::vector<std::string>& names) {
   std::vector<Source> sources;
   int missing = 0;
   for (const std::string& n : names) {
@@ -302,80 +374,61 @@ int main(int argc, char** argv) {
   // The archive itself is never added to itself.
   sources.erase(std::remove_if(sources.begin(), sources.end(), [&](const Source& s) {
     struct stat st;
-    return exists && ::stat(s.host.c_str(), &st) == 0 && st.st_dev == ast.st_dev && st.st_ino == ast.st_ino;
+    return t.exists && ::stat(s.host.c_str(), &st) == 0 && st.st_dev == t.st.st_dev && st.st_ino == t.st.st_ino;
   }), sources.end());
-  std::map<size_t, const Source*> replace;  // old entry index -> new data
-  std::vector<const Source*> added;
-  std::set<std::string> addedNames;
-  for (const Source& s : sources) {
-    int idx = exists ? zipfmt::FindMember(view, s.stored) : -1;
-    if (idx >= 0) {
-      const zipfmt::Entry& e = old.entries[static_cast<size_t>(idx)];
-      if (o.action == 'u' || o.action == 'f') {
-        struct stat st;
-        uint16_t d = 0, t = 0;
-        if (::stat(s.host.c_str(), &st) == 0) tools::UnixToDosTime(st.st_mtime, &d, &t);
-        if ((static_cast<uint32_t>(d) << 16 | t) <= (static_cast<uint32_t>(e.dosDate) << 16 | e.dosTime)) continue;
-      }
-      replace[static_cast<size_t>(idx)] = &s;
-    } else if (o.action != 'f') {
-      std::string key = s.stored;
-      std::transform(key.begin(), key.end(), key.begin(), ::tolower);
-      if (addedNames.insert(key).second) added.push_back(&s);
-    }
-  }
+  const Changes ch = ChooseChanges(o, t, sources);
   bool takenComment = false;
-  std::string comment = exists ? old.comment : std::string();
+  std::string comment = t.exists ? t.old.comment : std::string();
   if (o.comment) {
     std::string c = ReadComment(&takenComment);
     if (takenComment) comment = c;
     else std::fprintf(stderr, "pkzip: standard input is a terminal; comment not changed\n");
   }
-  if (replace.empty() && added.empty() && !takenComment) {
-    std::fprintf(stderr, "pkzip: nothing to do; %s %s\n", archiveArg.c_str(), exists ? "left unchanged" : "not created");
+  if (ch.replace.empty() && ch.added.empty() && !takenComment) {
+    std::fprintf(stderr, "pkzip: nothing to do; %s %s\n", t.arg.c_str(), t.exists ? "left unchanged" : "not created");
     return missing ? 1 : 0;
   }
-  int fd = exists ? ::open(archiveHost.c_str(), O_RDONLY | O_CLOEXEC) : -1;
-  if (exists && fd < 0) { std::fprintf(stderr, "pkzip: cannot open %s\n", archiveArg.c_str()); return 3; }
+  int fd = t.exists ? ::open(t.host.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+  if (t.exists && fd < 0) { std::fprintf(stderr, "pkzip: cannot open %s\n", t.arg.c_str()); return 3; }
   zipfmt::ZipWriter w;
-  bool ok = w.Open(archiveHost, &error) == 0;
-  if (ok && exists) ok = w.CopyPrefix(fd, old.prefixSize, &error) == 0;
-  // Encryption: -s, or the main program's password for a member that was encrypted.
-  std::string password = o.password;
-  if (!o.hasPassword)
-    if (const char* p = std::getenv(zipfmt::kPasswordVariable)) password = p;
-  auto encryptionFor = [&](const zipfmt::Entry* replaced) {
-    zipfmt::Encryption enc;
-    if (password.empty() || (!o.hasPassword && !(replaced && replaced->IsEncrypted()))) return enc;
-    const bool aes = o.aes || (!o.hasPassword && replaced->method == zipfmt::kAes);
-    enc.kind = aes ? zipfmt::Encryption::kAes256 : zipfmt::Encryption::kZipCrypto;
-    enc.password = password;
-    return enc;
-  };
-  auto addOne = [&](const Source& s, const std::string& stored, const zipfmt::Entry* replaced) {
-    zipfmt::AddResult r;
-    if (w.AddFile(s.host, stored, o.level, &r, &error, encryptionFor(replaced)) != 0) return false;
-    std::printf("  Adding: %s  %s %s\r\n", stored.c_str(), r.method == 8 ? "deflated" : "stored",
-                tools::RatioText(r.size, r.compressedSize).c_str());
-    return true;
-  };
-  std::vector<const zipfmt::Entry*> run;
-  for (size_t i = 0; ok && i < old.entries.size(); ++i) {
-    auto it = replace.find(i);
-    if (it == replace.end()) { run.push_back(&old.entries[i]); continue; }
-    ok = w.CopyMembers(fd, run, &error) == 0;
-    run.clear();
-    if (ok) ok = addOne(*it->second, old.entries[i].name, &old.entries[i]);
-  }
-  if (ok) ok = w.CopyMembers(fd, run, &error) == 0;
-  for (size_t i = 0; ok && i < added.size(); ++i) ok = addOne(*added[i], added[i]->stored, nullptr);
-  if (ok) ok = w.Finish(comment, &error) == 0;
+  std::string error;
+  const bool ok = WriteArchive(o, t, ch, comment, fd, &w, &error);
   if (fd >= 0) ::close(fd);
   if (!ok) {
     w.Abort();
-    std::fprintf(stderr, "pkzip: %s; %s %s\n", tools::PrintableName(error).c_str(), archiveArg.c_str(),
-                 exists ? "left unchanged" : "not created");
+    std::fprintf(stderr, "pkzip: %s; %s %s\n", tools::PrintableName(error).c_str(), t.arg.c_str(),
+                 t.exists ? "left unchanged" : "not created");
     return 3;
   }
   return missing ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  std::vector<std::string> args;
+  if (!ParseCommandLine(argc, argv, &o, &args)) { Usage(); return 2; }
+  if (args.empty()) { Usage(); return 2; }
+  Target t;
+  if (int rc = ReadTarget(args[0], &t)) return rc;
+  if (o.list) {
+    if (!t.exists) { std::fprintf(stderr, "pkzip: %s not found\n", t.arg.c_str()); return 3; }
+    std::string text = zipfmt::FormatListing(t.old, t.view, t.arg);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return 0;
+  }
+  if (o.action == 0 && !o.comment) o.action = 'a';
+  if (o.action == 0 && !t.exists) {  // a comment alone needs an archive to go into
+    std::fprintf(stderr, "pkzip: %s not found\n", t.arg.c_str());
+    return 3;
+  }
+  if (t.exists && !(t.st.st_mode & S_IWUSR)) {
+    std::fprintf(stderr, "pkzip: %s is read-only; left unchanged\n", t.arg.c_str());
+    return 3;
+  }
+  std::vector<std::string> names;
+  if (int rc = ReadNames(args, &names)) return rc;
+  if (o.action == 'd') return DeleteMembers(t, names);
+  return AddOrUpdate(o, t, names);
 }

@@ -130,11 +130,13 @@ int RunCodePage() {
   return page;
 }
 
-// Names made on DOS, OS/2 or Windows are in a code page; others are taken for UTF-8
-// unless they cannot be.
+// Names made on DOS, OS/2 or Windows are in a code page; others are their bytes (UTF-8
+// as a rule), read through a code page only when the user chose one and they are not UTF-8.
 bool NamesInCodePage(const Entry& e) {
   const int host = e.versionMadeBy >> 8;
-  return host == 0 || host == 6 || host == 10 || host == 11 || host == 14 || !tools::IsUtf8(e.name);
+  if (host == 0 || host == 6 || host == 10 || host == 11 || host == 14) return true;
+  static const bool chosen = tools::NameCodePage(-1) > 0;
+  return chosen && !tools::IsUtf8(e.name);
 }
 
 // Numbers of a central record into `en` (names and extra fields only with `withText`).

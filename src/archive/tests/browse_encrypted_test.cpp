@@ -2,6 +2,7 @@
 // one said and asked again, the right one remembered for the archive, ESC giving up,
 // and a kind that cannot decrypt naming the reason.
 #include "archive/archive_browser.h"
+#include "archive/update_archive.h"
 #include "archive/tests/browse_fixture.h"
 
 namespace archive_test {
@@ -32,11 +33,18 @@ TEST_F(BrowseTest, PasswordAskedOnceRetriedAfterAWrongOneAndRemembered) {
   EXPECT_EQ(st_.file.FileName, "secret.txt");
   EXPECT_EQ(Read(")$(/secret.txt"), "hidden words\n");
   EXPECT_TRUE(st_.archive.RetrievedEncrypted);
+  // Edited and put back, the member stays encrypted with the same password.
+  Write(")$(/secret.txt", "edited words\n");
+  arch::UpdateArchiveMember(st_);
+  EXPECT_EQ(HostOutput(*drive_, "unzip -p -P 'pass word' data.zip secret.txt"), "edited words\n");
+  EXPECT_EQ(HostOutput(*drive_, "unzip -v data.zip | grep -c secret"), "1\n");
+  EXPECT_FALSE(Host(*drive_, "unzip -p -P '' data.zip secret.txt | grep -q edited"));
+  EXPECT_EQ(getenv("DROVER_ZIP_PASSWORD"), nullptr);
   // Back from the view: extraction of the same member takes the remembered password.
   rows.clear();
   console_.PressKey(kCtrlEnter).Call(row25).PressKey(kEsc);
   arch::BrowseArchive(st_);
-  EXPECT_EQ(Read("out/secret.txt"), "hidden words\n");
+  EXPECT_EQ(Read("out/secret.txt"), "edited words\n");
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].find("Password"), std::string::npos) << rows[0];
   EXPECT_EQ(st_.archive.ArchiveLevel, -27);

@@ -146,6 +146,11 @@ TEST(FileCommandTexts, QuestionsAndProgress) {
   EXPECT_EQ(dirlist::ProgressLine("Copying", 3, 10, 1500000, 3000000),
             " Copying 3 Of 10 Files, 1,500,000 Of 3,000,000 Bytes (50%)  ESC To Stop");
   EXPECT_EQ(dirlist::ProgressLine("Deleting", 1, 4, 0, 0), " Deleting 1 Of 4 Files (25%)  ESC To Stop");
+  // Ten thousand files and gigabytes: the percentage stays on the 80 columns, the hint goes.
+  EXPECT_EQ(dirlist::ProgressLine("Copying", 5000, 10000, 536870912, 1073741824),
+            " Copying 5000 Of 10000 Files, 536,870,912 Of 1,073,741,824 Bytes (50%)");
+  EXPECT_EQ(dirlist::ProgressLine("Copying", 5000, 10000, 536870912, 1073741824, 120),
+            " Copying 5000 Of 10000 Files, 536,870,912 Of 1,073,741,824 Bytes (50%)  ESC To Stop");
 }
 
 }  // namespace

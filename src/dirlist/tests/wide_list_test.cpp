@@ -181,6 +181,11 @@ TEST_F(WideList, WideNamesShowAsTheyAreAndSortByWhatIsShown) {
     ASSERT_NE(a, 0);
     for (int k = 1; k < 4; ++k)
       EXPECT_EQ(ScreenTextAt(console.Screen(), a + k, 48, 14), std::string("longname ") + char('a' + k) + ".txt");
+    // Sorted by its characters, not by the '?' standing for them: after the Latin names.
+    const int latin = RowOf(kUnicodeCp437, 48);
+    ASSERT_NE(latin, 0);
+    EXPECT_GT(latin, a + 3);
+    EXPECT_GT(cjkRow, latin);
   });
   console.PressKey({27, 1, 0});
   dirlist::RunDirectoryList(st);

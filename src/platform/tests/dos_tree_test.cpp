@@ -59,6 +59,18 @@ TEST_F(DosTree, CopyKeepsTimesModesAndLinksAsLinks) {
   EXPECT_EQ(drive.ReadHostFile("src/a.txt"), "alpha");
 }
 
+// A copy stopped inside a tree leaves the folders it made with their sources' modes,
+// not the owner-only mode they have while they fill.
+TEST_F(DosTree, AStoppedCopyLeavesItsFoldersWithTheirOwnModes) {
+  chmod(drive.Host("src").c_str(), 0751);
+  dos::TreeWork work;
+  work.progress = [](int64_t, int64_t, const std::string& name) { return name != "Long Name.txt"; };
+  const dos::TreeResult r = dos::CopyEntries({"src"}, "dst", work);
+  ASSERT_TRUE(r.stopped);
+  EXPECT_EQ(Stat("dst/src").st_mode & 07777, 0751u);
+  EXPECT_EQ(Stat("dst/src/deep").st_mode & 07777, 0750u);
+}
+
 TEST_F(DosTree, ReplaceAsksAndReadOnlyTargetsAreRefused) {
   drive.WriteHostFile("dst/a.txt", "old");
   struct Case {

@@ -197,3 +197,21 @@ TEST_F(FindMore, BackwardInWordWrapFindsTheRowOfTheMatch) {
 }
 
 }  // namespace
+
+namespace {
+
+// UTF-8 terms backward: the matches of one row from its last, by characters.
+TEST_F(FindMore, Utf8TermsBackwardAlongARow) {
+  Open("e.txt", Numbered(300, {{1, "\xE6\x97\xA5 first"}, {200, "\xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9!"}}, "\n"));
+  ASSERT_TRUE(st.view.Utf8);
+  Key(kEnd);
+  Command(kAltV, "\xC3\x89T\xC3\x89");  // ÉTÉ
+  EXPECT_EQ(st.view.BottomLine, 200 + 21);
+  EXPECT_TRUE(Lit(2, 10, 3));
+  Command(kAltN, "", false);
+  EXPECT_TRUE(Lit(2, 6, 3));
+  Command(kAltN, "", false);
+  EXPECT_TRUE(Lit(2, 2, 3));
+}
+
+}  // namespace

@@ -165,3 +165,27 @@ TEST_F(HexView, AFileOfTenGibibytesOnALargerScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A resize while the hex view shows: its rows fill the new window, and the text comes
+// back laid out for the new size.
+TEST_F(HexView, AResizeLaysBothViewsOut) {
+  std::string text;
+  for (int i = 1; i <= 3000; ++i) text += "line " + std::to_string(i) + "\r\n";
+  Open("t.txt", text);
+  Command(kAltX);
+  console.ResizeTo(40, 120);
+  ASSERT_TRUE(app::MainLoopPass(st));
+  console.Type("x");
+  ASSERT_TRUE(app::MainLoopPass(st));
+  EXPECT_TRUE(ScreenText(console, 38, 2, "00000240  "));  // row 37: 36 rows of 16 bytes on
+  EXPECT_TRUE(ScreenText(console, 40, 1, " t.txt"));
+  Command(kAltX);
+  ASSERT_FALSE(st.view.HexMode);
+  EXPECT_TRUE(ScreenText(console, 2, 2, "line 1 "));
+  EXPECT_TRUE(ScreenText(console, 38, 2, "line 37 "));
+  EXPECT_EQ(st.view.BottomLine, 37);
+}
+
+}  // namespace

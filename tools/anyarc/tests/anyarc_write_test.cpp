@@ -119,6 +119,10 @@ TEST(AnyArcWrite, RefusesWhatItCannotWriteAndLeavesTheArchive) {
     const std::string before = ReadFile(d + "/x.a");
     EXPECT_EQ(archtest::Run({Anyarc(), "d", "x.a", "a.txt"}, d), 3);
     EXPECT_EQ(ReadFile(d + "/x.a"), before);
+    // Its members (their mode stored without a file type) are files, read as such.
+    ::mkdir((d + "/ar").c_str(), 0755);
+    EXPECT_EQ(archtest::Run({Anyarc(), "x.a", "ar/"}, d), 0);
+    EXPECT_EQ(ReadFile(d + "/ar/a.txt"), "a\n");
   }
   // An encrypted member cannot be copied into the new archive: the old one stays.
   if (PeerOrSkip("7z")) {

@@ -184,7 +184,8 @@ TEST(MemberNames, ControlCharactersNeverReachTheTerminal) {
 }
 
 // Info-ZIP's Unicode path field names the member in UTF-8 when it belongs to the stored
-// (old code page) name; a stale one (the name changed since) is ignored.
+// (old code page) name; a stale one (the name changed since) is ignored, and the name is
+// read through its code page.
 TEST(MemberNames, UnicodePathFieldGivesTheName) {
   std::string d = ScratchDir("unicode");
   // "año.txt" (a page-437 byte outside 0x80-0x9f, which the extractors treat as C1)
@@ -204,7 +205,8 @@ TEST(MemberNames, UnicodePathFieldGivesTheName) {
     std::string extra;
     std::string expected;
   };
-  const Case cases[] = {{"fresh", field(cp437), utf8}, {"stale", field("other.txt"), cp437}};
+  // Without a fitting field, the DOS-made name is read through code page 437.
+  const Case cases[] = {{"fresh", field(cp437), utf8}, {"stale", field("other.txt"), utf8}};
   for (const Case& c : cases) {
     WriteFile(d + "/u.zip", OneMember(cp437, 0, 0, "content", "content", c.extra));
     ASSERT_EQ(RunProg({Bin("pkunzip.exe"), "-v", "u.zip"}, d, d + "/list"), 0);
