@@ -67,7 +67,9 @@ void Grow(const Context& st, int64_t size) {
     st.view.TotalLines = static_cast<int32_t>(std::clamp<int64_t>(
         CountLeadingLines(st.view.ViewFileNo, size, ViewWidth(), st.cfg.TabSpaces, e, st.view.Utf8), 0, INT32_MAX));
   } else {
-    int64_t ends = int64_t{st.view.TotalLines} - (LastLineOpen(st, st.view.FileSize) ? 1 : 0);
+    // An empty file's window counts as full rows, not as lines.
+    const int64_t lines = st.view.FileSize > 0 ? st.view.TotalLines : 0;
+    int64_t ends = lines - (LastLineOpen(st, st.view.FileSize) ? 1 : 0);
     for (int64_t at = st.view.FileSize; at < size; at += kChunk) {
       FileBytes b;
       if (!ReadFileBytes(st, at, std::min(kChunk, size - at), &b)) break;

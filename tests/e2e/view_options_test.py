@@ -124,6 +124,24 @@ class ViewOptions(unittest.TestCase):
         t.send_keys("x")
         t.wait_for("Menu", row=25)
 
+    def test_binaries_open_in_hex_when_drover_ini_says_so(self):
+        root = tempfile.mkdtemp(prefix="drover-ini-")
+        self.addCleanup(shutil.rmtree, root, True)
+        prog = os.path.join(root, "prog")
+        shutil.copytree(os.path.dirname(DROVER), prog)
+        ini = os.path.join(prog, "DROVER.INI")
+        with open(ini, "rb") as f:
+            text = f.read()
+        with open(ini, "wb") as f:
+            f.write(text.replace(b"[INITIALIZATION]\r\n", b"[INITIALIZATION]\r\nBinaryView=hex\r\n", 1))
+        folder = self.folder({"data.bin": b"AB\0CD" * 100, "plain.txt": b"only text\r\n"})
+        t = Terminal([os.path.join(prog, "drover"), "data.bin"], cwd=folder)
+        self.addCleanup(t.close)
+        t.wait_for("00000000  41 42 00 43 44 41 42 00", row=2)
+        t = Terminal([os.path.join(prog, "drover"), "plain.txt"], cwd=folder)
+        self.addCleanup(t.close)
+        t.wait_for("only text", row=2)
+
     def test_help_lists_the_forms_and_a_bad_one_is_refused(self):
         out = subprocess.run([DROVER, "--help"], capture_output=True, text=True, check=True).stdout
         for form in ("+N", "+/PATTERN", "+?PATTERN", "--hex", "+F"):

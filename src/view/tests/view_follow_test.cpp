@@ -86,3 +86,20 @@ TEST_F(Follow, AFileCutShortOrReplacedIsOpenedAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Follow, AnEmptyFileThatGetsItsFirstLines) {
+  Open("empty.log", "");
+  std::string seen;
+  console.PressKey(kAltF)
+      .Call([&] { Append("empty.log", "first line\r\nsecond"); })
+      .MouseMove(5, 5).MouseMove(6, 6)
+      .Call([&] { seen = console.TextAt(2, 2, 10) + "|" + console.TextAt(3, 2, 6); })
+      .Type("q");
+  ASSERT_TRUE(app::MainLoopPass(st));
+  EXPECT_EQ(seen, "first line|second");
+  EXPECT_EQ(st.view.TotalLines, 2);
+}
+
+}  // namespace
