@@ -145,4 +145,21 @@ RowHit FirstInLine(const BlockRef& st, const RowMatcher& matcher, int alt, int64
   return {};
 }
 
+RowHit LastInLine(const BlockRef& st, const RowMatcher& matcher, int64_t r, int before) {
+  LongRow* lr = LongRowAt(st, r);
+  if (!lr) return matcher.Last(ViewRow(st, r), before);
+  // Each window holds the starts in (base, hi] (from column 1 for the first), with
+  // one column before them and kFindOverlap after.
+  for (int64_t hi = std::min<int64_t>(int64_t{before} - 1, LongRowColumns(st, *lr)); hi >= 1;) {
+    const int64_t base = std::max<int64_t>(1, hi - kFindWindowCols);
+    const std::string text = LongRowText(st, *lr, base, hi + kFindOverlap - base + 1);
+    const RowHit h = matcher.Last(text, static_cast<int>(hi - base + 2));
+    if (h.col > 0 && (h.col > 1 || base == 1) && base + h.col - 1 <= INT32_MAX)
+      return {static_cast<int>(base + h.col - 1), h.len};
+    if (base == 1) break;
+    hi = base;
+  }
+  return {};
+}
+
 }  // namespace view

@@ -27,4 +27,8 @@ int64_t RowColumns(const BlockRef& st, int64_t row);
 RowHit FirstInLine(const BlockRef& st, const RowMatcher& matcher, int alt, int64_t r, const std::string& row,
                    int from);
 
+// The last hit of any alternative that begins before column `before` of row r, the
+// whole line's for a long row (windows read from the line's end backwards).
+RowHit LastInLine(const BlockRef& st, const RowMatcher& matcher, int64_t r, int before);
+
 }  // namespace view

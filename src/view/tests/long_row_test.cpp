@@ -1,6 +1,7 @@
 // Lines longer than a row of the block holds: the window reads them from the file as
 // it moves along them, and Find looks through all of them and on after them.
 #include "view/find.h"
+#include "view/find_backward.h"
 #include "unicode/utf8.h"
 #include "view/long_row.h"
 
@@ -82,6 +83,20 @@ TEST_F(LongRows, FindLooksThroughTheWholeLineAndOnAfterIt) {
   }
   view::Find(st, 9);
   EXPECT_EQ(view::ViewRow(st, st.view.Top + st.find.HighlightRow - 2), "needle after");
+}
+
+TEST_F(LongRows, FindBackwardLooksThroughTheWholeLineFromItsEnd) {
+  std::string line = Numbered(5 << 20, false);
+  const std::vector<size_t> at{4500000, 1000};
+  for (size_t a : at) line.replace(a, 6, "needle");
+  Open("findback.txt", "top\r\n" + line + "\r\nfiller\r\nlast\r\n");
+  st.find.SearchText = "needle";
+  view::ParseSearchTerms(st);
+  for (size_t k = 0; k < at.size(); ++k) {
+    view::SearchBackward(st, *view::TermMatcher(st), k == 0);
+    EXPECT_EQ(st.find.MatchColumn, static_cast<int32_t>(at[k] + 1)) << at[k];
+    EXPECT_EQ(Window()[st.find.HighlightRow - 2].substr(st.find.HighlightCol - 2, 6), "needle") << at[k];
+  }
 }
 
 TEST_F(LongRows, FindShowsAMatchFarIntoALongUtf8Line) {
