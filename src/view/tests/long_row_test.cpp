@@ -85,6 +85,20 @@ TEST_F(LongRows, FindLooksThroughTheWholeLineAndOnAfterIt) {
   EXPECT_EQ(view::ViewRow(st, st.view.Top + st.find.HighlightRow - 2), "needle after");
 }
 
+TEST_F(LongRows, FindReachesAMatchBeyondTheRowsBytesInALaterBlock) {
+  // The block of the long line holds its first 2 MiB only: no term there.
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "short " + std::to_string(i) + "\r\n";
+  std::string line = Numbered(5 << 20, false);
+  line.replace(3000000, 6, "needle");
+  Open("findlater.txt", text + line + "\r\nlast\r\n");
+  st.find.SearchText = "needle";
+  view::ParseSearchTerms(st);
+  view::Find(st, 9);
+  EXPECT_EQ(st.find.MatchColumn, 3000001);
+  EXPECT_EQ(Window()[st.find.HighlightRow - 2].substr(72), "needle");
+}
+
 TEST_F(LongRows, FindBackwardLooksThroughTheWholeLineFromItsEnd) {
   std::string line = Numbered(5 << 20, false);
   const std::vector<size_t> at{4500000, 1000};
