@@ -31,6 +31,13 @@ int64_t TabWidth(const BlockRef& st, int64_t col) {
   return t - (col - 1) % t;
 }
 
+// An ASCII character other than TAB with ASCII after it: a character of one byte
+// and one column (marks and joiners are never ASCII).
+bool PlainAscii(std::string_view text, size_t i) {
+  return static_cast<uint8_t>(text[i]) < 0x80 && text[i] != '\t' && i + 1 < text.size() &&
+         static_cast<uint8_t>(text[i + 1]) < 0x80;
+}
+
 // Where the character holding column `target` begins (the line's end when it is
 // shorter), walked from the nearest mark before it; marks are kept on the way.
 Spot Locate(const BlockRef& st, LongRow& lr, int64_t target) {
@@ -63,6 +70,12 @@ Spot Locate(const BlockRef& st, LongRow& lr, int64_t target) {
     } else {
       const std::string_view text(buf);
       while (i < stop) {
+        if (PlainAscii(text, i)) {
+          if (s.col + 1 > target) return {s.byte + static_cast<int64_t>(i), s.col};
+          ++s.col;
+          ++i;
+          continue;
+        }
         const uni::Cluster c = uni::NextCluster(text, i);
         const int64_t w = text[i] == '\t' ? TabWidth(st, s.col) : 1;
         if (s.col + w > target) return {s.byte + static_cast<int64_t>(i), s.col};
@@ -105,7 +118,7 @@ std::string LongRowText(const BlockRef& st, LongRow& lr, int64_t firstCol, int64
     const std::string_view text(buf);
     int64_t col = s.col, made = 0;
     for (size_t i = 0; i < stop && made < cols;) {
-      const size_t end = utf8 ? std::max(uni::NextCluster(text, i).end, i + 1) : i + 1;
+      const size_t end = utf8 && !PlainAscii(text, i) ? std::max(uni::NextCluster(text, i).end, i + 1) : i + 1;
       const int64_t w = text[i] == '\t' ? TabWidth(st, col) : 1;
       // Only the blanks of a TAB from firstCol on.
       const int64_t shown = std::min(col + w - std::max(col, firstCol), cols - made);

@@ -4,6 +4,7 @@
 #include "view/find_backward.h"
 #include "unicode/utf8.h"
 #include "view/long_row.h"
+#include "view/utf8_view.h"
 
 #include "view/tests/view_fixture.h"
 
@@ -65,6 +66,24 @@ TEST_F(LongRows, AUtf8LineEndsOnScreenWithItsCharacterColumn) {
   const int64_t chars = uni::CharCount(line, line.size());
   EXPECT_EQ(st.view.HorizOffset, chars - 78 + 1);
   EXPECT_EQ(Window()[1].substr(73), "\x82TAIL");  // é in page 437
+}
+
+TEST_F(LongRows, AUtf8LinesColumnsAreItsCharactersWithMarksAndTabs) {
+  // A mark after an ASCII letter joins it; TABs expand by characters.
+  std::string line;
+  for (int i = 0; line.size() < (5u << 20); ++i)
+    line += i % 7 == 0 ? "e\xCC\x81" : i % 11 == 0 ? "\t" : i % 13 == 0 ? "\xE4\xB8\xAD" : std::to_string(i % 10);
+  Open("marks.txt", "caf\xC3\xA9\n" + line + "\nlast\n");
+  ASSERT_TRUE(st.view.Utf8);
+  const std::string ref = view::ExpandTabsUtf8(line, st.cfg.TabSpaces);
+  const int64_t chars = uni::CharCount(ref, ref.size());
+  view::ViewState::LongRow* lr = view::LongRowAt(st, 2);
+  ASSERT_NE(lr, nullptr);
+  EXPECT_EQ(view::LongRowColumns(st, *lr), chars);
+  for (int64_t col : {chars - 77, int64_t{1}, chars / 2 + 3, int64_t{(3 << 20) + 1}, chars - 10, chars + 5}) {
+    const size_t from = uni::ByteOfChar(ref, col - 1), to = uni::ByteOfChar(ref, col - 1 + 78);
+    ASSERT_EQ(view::LongRowText(st, *lr, col, 78), ref.substr(from, to - from)) << col;
+  }
 }
 
 TEST_F(LongRows, FindLooksThroughTheWholeLineAndOnAfterIt) {
