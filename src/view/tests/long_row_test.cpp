@@ -4,6 +4,7 @@
 #include "view/find_backward.h"
 #include "unicode/utf8.h"
 #include "view/long_row.h"
+#include "view/view_commands.h"
 #include "view/utf8_view.h"
 
 #include "view/tests/view_fixture.h"
@@ -53,6 +54,20 @@ TEST_F(LongRows, TheWindowMovesAlongAFiveMegabyteLineToItsEnd) {
     EXPECT_EQ(Window()[2], ui::PadRight("", 78));
     view::CloseViewFile(st);
   }
+}
+
+TEST_F(LongRows, CaptureWritesTheWholeLine) {
+  const std::string line = Numbered(3 << 20, true);
+  Open("cap3.txt", "first\r\n" + line + "\r\nafter\r\n");
+  st.capture.CaptureFileName = "cap.txt";
+  console.PressKey({13, 28, 0});  // accept the offered name
+  view::CaptureOnOff(st);
+  ASSERT_TRUE(st.capture.CaptureOn);
+  view::CaptureWindow(st);
+  view::CaptureOnOff(st);
+  std::string want = std::string(80, '\xdf') + "\r\nfirst\r\n" + view::ExpandTabs(line, st.cfg.TabSpaces) + "\r\nafter\r\n";
+  for (int i = 3; i < 22; ++i) want += "\r\n";
+  EXPECT_TRUE(drive.ReadHostFile("cap.txt") == want);
 }
 
 TEST_F(LongRows, AUtf8LineEndsOnScreenWithItsCharacterColumn) {
