@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Opening a 100,000-member archive as the user meets it, in an 80x25 pseudo-terminal:
 drover started in a folder holding the archive, ENTER on it until its member list is
-drawn, against the archive's own lister piped into less until less shows its first
+drawn (and until the progress line shows), against the archive's own lister piped into less until less shows its first
 screen (`unzip -v big.zip | less` for the ZIP, `tar -tvzf big.tgz | less` for the
 gzipped tar). The ZIP is bench/archive_browse's; the tgz holds the same kind of names.
 Usage: compare.py BUILD_DIR [RUNS]"""
@@ -53,7 +53,7 @@ def main():
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 7
     drover = os.path.join(build, "bin", "drover")
 
-    def browse(folder, name):
+    def browse(folder, name, until="Press ENTER To Select File (Or ESC"):
         def run():
             p = ptytime.Pty([drover], cwd=folder)
             try:
@@ -62,7 +62,7 @@ def main():
                 p.wait_text(name)
                 p.mark()
                 p.send("\r")
-                return p.wait_text("Press ENTER To Select File (Or ESC", timeout=120)
+                return p.wait_text(until, timeout=120)
             finally:
                 p.close()
         return run
@@ -81,6 +81,11 @@ def main():
                            text=True, check=True).stdout.split("\n", 1)[0]
     a, b = ptytime.compare(browse(folder, "big"), piped(folder, "unzip -v big.zip | less", first), runs)
     ptytime.print_row("open a 100,000-member ZIP until its list shows (vs unzip -v | less)", a, b)
+    # The list is sorted, so its first screen needs every member: what the user sees at
+    # once is the progress line.
+    a, b = ptytime.compare(browse(folder, "big", "Reading Archive Directory"),
+                           piped(folder, "unzip -v big.zip | less", first), runs)
+    ptytime.print_row("the same until its progress line shows (vs unzip -v | less)", a, b)
 
     folder = tgz_folder()
     first = subprocess.run(["sh", "-c", "tar -tzf big.tgz | sed -n 2p"], cwd=folder, capture_output=True,

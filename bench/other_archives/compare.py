@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The other archivers against the tools a user would pick instead, whole processes,
 interleaved medians; peak memory by GNU time:
-- anyarc.exe -e of one member of a 7z archive of 10,000 small files against `7z x`;
+- anyarc.exe -o -d of one member of a 7z archive of 10,000 small files against `7z x`;
 - anyarc.exe -v of a tar of 100,000 members against `tar -tvf`, peak memory;
 - arc.exe and pak.exe creating an archive of 50 files of 1 MiB against `arc a`, peak
   memory (the files of bench/arc_pak).
@@ -73,13 +73,12 @@ def main():
 
     archive, member = seven_zip(), "dir050/file05050.txt"
     a, b = ptytime.compare(
-        lambda: ptytime.run_plain([anyarc, "-o", archive, member, ours_dir + "/"]),
+        lambda: ptytime.run_plain([anyarc, "-o", "-d", archive, member, ours_dir + "/"]),
         lambda: ptytime.run_plain(["7z", "x", "-y", "-bd", archive, member, "-o" + peer_dir]), runs)
     with open(os.path.join(small_files(10000), member), "rb") as f:
         want = f.read()
-    got = [p for p in (os.path.join(ours_dir, "file05050.txt"), os.path.join(ours_dir, member))
-           if os.path.exists(p)]
-    if not got or open(got[0], "rb").read() != want:
+    got = os.path.join(ours_dir, member)
+    if not os.path.exists(got) or open(got, "rb").read() != want:
         sys.exit("anyarc.exe did not extract %s" % member)
     ptytime.print_row("anyarc 7z extract one of 10,000 (vs 7z x)", a, b)
 

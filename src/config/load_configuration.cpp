@@ -87,7 +87,9 @@ void ApplyIniLines(Settings* s, const std::vector<std::string>& lines) {
 int64_t MeasureDelayCalibration() {
   // Count passes of a loop over a short stretch of the clock and scale to one tick;
   // bounded so that a clock that stands still (tests) cannot hold start-up.
-  constexpr uint64_t kSampleUs = 250;  // nothing waits on it: a short sample keeps start-up quick
+  // Nothing waits on it (pauses sleep on the clock): a very short sample keeps
+  // start-up quick.
+  constexpr uint64_t kSampleUs = 20;
   constexpr int64_t kMaxPasses = 200000;
   const uint64_t start = bios::Microseconds();
   int64_t passes = 0;

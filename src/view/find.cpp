@@ -319,8 +319,9 @@ bool BytesMayHoldTerm(std::string_view bytes, std::string_view term) {
   const size_t m = term.size();
   if (m == 0 || bytes.size() < m) return false;
   const size_t starts = bytes.size() - m + 1;  // candidate positions 0 .. starts - 1
-  const uint8_t f = static_cast<uint8_t>(term.front()), l = static_cast<uint8_t>(term.back());
-  auto other = [](uint8_t c) { return c >= 'A' && c <= 'Z' ? static_cast<uint8_t>(c + 32) : c; };
+  const uint8_t f = static_cast<uint8_t>(term.front());
+  [[maybe_unused]] const uint8_t l = static_cast<uint8_t>(term.back());  // the vector paths' test
+  [[maybe_unused]] auto other = [](uint8_t c) { return c >= 'A' && c <= 'Z' ? static_cast<uint8_t>(c + 32) : c; };
   const char* d = bytes.data();
   size_t i = 0;
 #if defined(DROVER_HAVE_AVX2_DISPATCH)

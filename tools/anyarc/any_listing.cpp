@@ -35,6 +35,13 @@ Names ListingNames(const Contents& c) {
 }
 
 std::string FormatListing(const Contents& c, const Names& n, const std::string& title) {
+  std::string out;
+  FormatListing(c, n, title, [&](std::string_view piece) { out += piece; });
+  return out;
+}
+
+void FormatListing(const Contents& c, const Names& n, const std::string& title,
+                   const std::function<void(std::string_view)>& emit) {
   using tools::Field;
   using tools::RightNumber;
   std::string out = "Archive: " + OnLine(title) + "\r\n\r\n";
@@ -60,6 +67,7 @@ std::string FormatListing(const Contents& c, const Names& n, const std::string& 
     if (full != n.listingNames[k]) line += " " + OnLine(full);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     out += line + "\r\n";
+    if (out.size() >= 1 << 16) emit(out), out.clear();
     total += m.size;
   }
   out += "    ------          ---------- -----                         ------------\r\n";
@@ -71,7 +79,7 @@ std::string FormatListing(const Contents& c, const Names& n, const std::string& 
       if (m.directory) out += "  " + OnLine(m.name) + "\r\n";
   }
   out += "\r\nRead-only archive kind: " + c.format + "\r\n";
-  return out;
+  emit(out);
 }
 
 }  // namespace anyarc

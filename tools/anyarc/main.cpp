@@ -196,8 +196,9 @@ int main(int argc, char** argv) {
   }
   const anyarc::Names names = anyarc::ListingNames(contents);
   if (opt.list) {
-    std::string text = anyarc::FormatListing(contents, names, archiveArg);
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    anyarc::FormatListing(contents, names, archiveArg, [](std::string_view piece) {
+      std::fwrite(piece.data(), 1, piece.size(), stdout);
+    });
     return 0;
   }
   Run run{opt, archiveArg, archiveHost, password, contents, names};
