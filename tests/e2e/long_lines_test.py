@@ -51,6 +51,35 @@ class LongLines(unittest.TestCase):
         t.send_keys("C-q")
         t.wait_exit()
 
+    def test_a_fifty_megabyte_line_ends_on_screen_and_find_reaches_into_it_and_past_it(self):
+        size = 50 << 20
+        big = bytearray(b"abcdefghij" * (size // 10))
+        far = size - 1000
+        big[far:far + 6] = b"needle"
+        big += b"TAIL"
+        t = self.start("fifty.txt", b"first\r\n" + bytes(big) + b"\r\nafter\r\nneedle below\r\n")
+        t.wait_for("after", row=4)
+        t.send_keys("C-End")
+        t.wait_for("Col:%d " % (len(big) - 77), row=25)
+        self.assertEqual(t.lines()[2][1:79], big[-78:].decode())
+        t.send_keys("C-Left")
+        t.wait_for("Col:%d " % (len(big) - 77 - 78), row=25)
+        self.assertEqual(t.lines()[2][1:79], big[-156:-78].decode())
+        t.send_keys("C-Home")
+        t.wait_for("Col:1 ", row=25)
+        t.send_keys("C-f")
+        t.wait_for(" Find:", row=25)
+        t.send_keys("End")
+        for _ in range(20):
+            t.send_keys("BSpace")
+        t.send_keys("needle", "Enter")
+        t.wait_for("Col:%d " % (far + 1 + 6 - 78), row=25)
+        self.assertEqual(t.lines()[2][73:79], "needle")
+        t.send_keys("Tab")  # Find next
+        t.wait_until(lambda: any(r.startswith("needle below") for r in self.window(t)), "the match after the long line")
+        t.send_keys("C-q")
+        t.wait_exit()
+
     def test_a_large_file_shows_its_percentage_once_counted_without_a_key(self):
         text = b"".join(b"line %d\r\n" % i for i in range(1, 2000001))  # about 24 MB
         t = self.start("large.txt", text)
