@@ -96,6 +96,17 @@ bool CutLineIsLong(const BlockRef& st, int64_t tailAt, const ReadAhead* ahead) {
   return got == buf.size() && to < v.FileSize;
 }
 
+// Word wrap: the bytes of a long line's piece from file offset `at`, whole rows of
+// the window's width that end before a UTF-8 character's continuation bytes.
+int64_t WrapPieceBytes(const ViewState& v, int64_t at) {
+  const int W = ViewWidth();
+  int64_t n = kLongRowBytes / W * W;
+  if (!v.Utf8) return n;
+  char c = 0;
+  while (n > 1 && ReadAt(v, at + n, &c, 1) == 1 && (static_cast<uint8_t>(c) & 0xC0) == 0x80) --n;
+  return n;
+}
+
 // The block's cut-off line is longer than a block (or the block must reach file
 // offset `reach`): the cut line and the lines after it are taken in whole.
 void TakeInLongLines(const BlockRef& st, const ReadAhead* ahead, int64_t reach) {
@@ -125,10 +136,22 @@ void TakeInLongLines(const BlockRef& st, const ReadAhead* ahead, int64_t reach) 
   while (pos < v.FileSize && (pos < reach || lines < R + 2) &&
          (pos < reach || static_cast<int64_t>(v.Block.size()) < kLongBlockBytes)) {
     const LineSpan line = FindLine(v, pos);
-    const int64_t length = line.end - pos, keep = std::min(length, kLongRowBytes);
+    const int64_t length = line.end - pos;
+    int64_t keep = std::min(length, v.WordWrap ? WrapPieceBytes(v, pos) : kLongRowBytes);
     const size_t at = v.Block.size();
     v.Block.resize(at + static_cast<size_t>(keep));
     v.Block.resize(at + ReadAt(v, pos, v.Block.data() + at, static_cast<uint32_t>(keep)));
+    if (v.WordWrap && keep < length) {
+      // Word wrap takes a long line a piece at a time, each piece a whole number of
+      // rows ended by an end-of-line the file does not have.
+      keep = static_cast<int64_t>(v.Block.size() - at);
+      v.BlockCuts.push_back({static_cast<int32_t>(v.Block.size()), -1});
+      v.Block.push_back(eol);
+      if (keep <= 0) break;
+      pos += keep;
+      ++lines;
+      continue;
+    }
     if (keep < length) v.BlockCuts.push_back({static_cast<int32_t>(v.Block.size()), length - keep});
     if (line.next > line.end) v.Block.push_back(eol);
     if (line.next > line.end + 1) v.Block.push_back('\n');

@@ -135,9 +135,8 @@ int64_t CountLeadingLinesFrom(const ReadAtFn& read, int64_t size, int width, int
   std::vector<char> buf(chunk);
   int64_t count = 0, pos = 0;
   int64_t longLine = -1;  // columns so far of a line longer than a chunk; -1: none
-  // The rows of a line of d columns; a row of the view keeps kLongRowBytes of a line.
+  // The rows of a line of d columns.
   auto RowsOf = [width](int64_t d) {
-    d = std::min(d, kLongRowBytes);
     return d <= width ? int64_t{1} : (d + width - 1) / width;
   };
   bool endsWithEol = false;

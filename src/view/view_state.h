@@ -46,7 +46,7 @@ struct ViewState {
   int64_t BlockFileBytes = 0;      // file bytes from BlockOffset the block covers
   struct BlockCut {
     int32_t at;      // position in Block (0-based) where a line's kept part ends
-    int64_t bytes;   // bytes of that line left out there
+    int64_t bytes;   // bytes of that line left out there (-1: an end-of-line put in)
   };
   std::vector<BlockCut> BlockCuts;
   // The rows whose line was cut (long_row.h): the rest of such a line is read from

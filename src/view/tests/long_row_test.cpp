@@ -163,3 +163,41 @@ TEST_F(LongRows, FindShowsAMatchFarIntoALongUtf8Line) {
 }
 
 }  // namespace
+
+TEST_F(LongRows, WordWrapShowsAFiveMegabyteLineToItsEndAndTheNextLine) {
+  const std::string line = Numbered(5 << 20, false);
+  Open("wrap5.txt", "first\r\n" + line + "\r\nafter\r\n");
+  Key(8);  // word wrap on
+  ASSERT_EQ(st.view.WordWrap, 1);
+  // The rows of the whole line wrapped at 78 columns (it has no blanks).
+  const int64_t rows = (static_cast<int64_t>(line.size()) + 77) / 78;
+  EXPECT_EQ(st.view.TotalLines, rows + 2);
+  auto expected = [&](int64_t bottom) {
+    std::vector<std::string> w;
+    for (int64_t n = bottom - 21; n <= bottom; ++n)
+      w.push_back(ui::PadRight(n == 1 ? "first" : n == rows + 2 ? "after" : line.substr((n - 2) * 78, 78), 78));
+    return w;
+  };
+  // Down a page at a time to the end, then END from the top, then back up.
+  for (int step = 0; st.view.BottomLine < st.view.TotalLines; ++step) {
+    const int32_t before = st.view.BottomLine;
+    Key(kPgDn);
+    ASSERT_GT(st.view.BottomLine, before);
+    if (step % 500 == 0 || st.view.BottomLine == st.view.TotalLines) {
+      ASSERT_EQ(Window(), expected(st.view.BottomLine)) << st.view.BottomLine;
+    }
+  }
+  EXPECT_EQ(Window()[20].substr(0, 35), "764851-764852-764853-764854-7648END");
+  Key(kHome);
+  Key(kEnd);
+  ASSERT_EQ(st.view.BottomLine, st.view.TotalLines);
+  EXPECT_EQ(Window(), expected(st.view.TotalLines));
+  for (int step = 0; st.view.BottomLine > 22; ++step) {
+    const int32_t before = st.view.BottomLine;
+    Key(kPgUp);
+    ASSERT_LT(st.view.BottomLine, before);
+    if (step % 500 == 0 || st.view.BottomLine == 22) {
+      ASSERT_EQ(Window(), expected(st.view.BottomLine)) << st.view.BottomLine;
+    }
+  }
+}
