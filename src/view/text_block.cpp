@@ -108,13 +108,14 @@ int64_t WrapPieceBytes(const ViewState& v, int64_t at) {
 }
 
 // The block's cut-off line is longer than a block (or the block must reach file
-// offset `reach`): the cut line and the lines after it are taken in whole.
-void TakeInLongLines(const BlockRef& st, const ReadAhead* ahead, int64_t reach) {
+// offset `reach`): the cut line and the lines after it are taken in whole. Gives
+// the lines left out at the block's start (word wrap on the way to `reach`).
+int64_t TakeInLongLines(const BlockRef& st, const ReadAhead* ahead, int64_t reach) {
   ViewState& v = st.view;
   v.BlockFileBytes = v.BlockBytes;
   v.BlockCuts.clear();
-  const int64_t base = v.BlockOffset - 1;
-  if (v.SingleBlock || v.ViewFileNo < 0 || v.BlockBytes <= 0 || base + v.BlockBytes >= v.FileSize) return;
+  int64_t base = v.BlockOffset - 1, dropped = 0;
+  if (v.SingleBlock || v.ViewFileNo < 0 || v.BlockBytes <= 0 || base + v.BlockBytes >= v.FileSize) return 0;
   const char eol = static_cast<char>(v.EolChar);
   const char* b = v.Block.data();
   const char* last = static_cast<const char*>(memrchr(b, eol, static_cast<size_t>(v.BlockBytes)));
@@ -128,7 +129,7 @@ void TakeInLongLines(const BlockRef& st, const ReadAhead* ahead, int64_t reach) 
     }
   }
   // A block that ends with a line's end cuts no line (BackBlock makes such blocks).
-  if (base + v.BlockBytes >= reach && (tail >= v.BlockBytes || !CutLineIsLong(st, tailAt, ahead))) return;
+  if (base + v.BlockBytes >= reach && (tail >= v.BlockBytes || !CutLineIsLong(st, tailAt, ahead))) return 0;
   const int R = ViewRows();
   v.Block.resize(static_cast<size_t>(tail));
   int lines = 0;
@@ -148,6 +149,15 @@ void TakeInLongLines(const BlockRef& st, const ReadAhead* ahead, int64_t reach) 
       v.BlockCuts.push_back({static_cast<int32_t>(v.Block.size()), -1});
       v.Block.push_back(eol);
       if (keep <= 0) break;
+      if (pos + keep < reach && static_cast<int64_t>(v.Block.size()) >= kLongBlockBytes) {
+        // Far along a long line on the way to `reach`: the block begins with this piece.
+        dropped += static_cast<int64_t>(CountByte(v.Block.data(), at, eol));
+        v.Block.erase(0, at);
+        std::erase_if(v.BlockCuts, [at](const ViewState::BlockCut& c) { return c.at < static_cast<int64_t>(at); });
+        for (ViewState::BlockCut& c : v.BlockCuts) c.at -= static_cast<int32_t>(at);
+        v.BlockOffset = pos + 1;
+        base = pos;
+      }
       pos += keep;
       ++lines;
       continue;
@@ -161,6 +171,7 @@ void TakeInLongLines(const BlockRef& st, const ReadAhead* ahead, int64_t reach) 
   }
   v.BlockBytes = static_cast<int32_t>(v.Block.size());
   v.BlockFileBytes = pos - base;
+  return dropped;
 }
 
 bool Extended(const ViewState& v) { return v.BlockBytes > v.BlockSize || !v.BlockCuts.empty(); }
@@ -363,9 +374,9 @@ void ReadPlainBlock(const BlockRef& st, ReadAhead* ahead) {
   }
 }
 
-void ReadBlockReaching(const BlockRef& st, ReadAhead* ahead, int64_t reach) {
+int64_t ReadBlockReaching(const BlockRef& st, ReadAhead* ahead, int64_t reach) {
   ReadPlainBlock(st, ahead);
-  TakeInLongLines(st, ahead, reach);
+  return TakeInLongLines(st, ahead, reach);
 }
 
 }  // namespace
@@ -579,11 +590,15 @@ void BackOverLongLine(const BlockRef& st, int64_t end, int32_t below) {
   int found = 0;
   const int64_t start = StartOfLinesEndingAt(st, end, R + 1, &found);
   st.view.BlockOffset = start + 1;
-  ReadBlockReaching(st, nullptr, end);
+  found -= static_cast<int>(ReadBlockReaching(st, nullptr, end));
+  // Word wrap: the pieces of a long line before `end` are lines of the block too.
+  int64_t at = end - (st.view.BlockOffset - 1);
+  for (const ViewState::BlockCut& c : st.view.BlockCuts)
+    if (c.bytes < 0 && c.at < at) ++at, ++found;
   SplitBlock(st, true);
   const int64_t bottom = st.view.WordWrap ? LastRowOfLine(st, found) - below : found;
   st.view.Top = Clamp32(std::max<int64_t>(bottom - R + 1, 1));
-  if (start == 0) st.view.BottomLine = R + st.view.Top - 1;
+  if (st.view.BlockOffset == 1) st.view.BottomLine = R + st.view.Top - 1;
 }
 
 }  // namespace

@@ -201,3 +201,35 @@ TEST_F(LongRows, WordWrapShowsAFiveMegabyteLineToItsEndAndTheNextLine) {
     }
   }
 }
+
+TEST_F(LongRows, WordWrapUpIntoATenMegabyteLineHoldsOnlyItsLastPieces) {
+  const std::string line = Numbered(10 << 20, false);
+  std::string after;
+  for (int i = 1; i <= 10; ++i) after += "a" + std::to_string(i) + "\r\n";
+  Open("wrap10.txt", "first\r\n" + line + "\r\n" + after);
+  Key(8);  // word wrap on
+  const int64_t rows = (static_cast<int64_t>(line.size()) + 77) / 78, total = rows + 11;
+  ASSERT_EQ(st.view.TotalLines, total);
+  auto expected = [&](int64_t bottom) {
+    std::vector<std::string> w;
+    for (int64_t n = bottom - 21; n <= bottom; ++n)
+      w.push_back(ui::PadRight(n == 1 ? "first"
+                               : n > rows + 1 ? "a" + std::to_string(n - rows - 1)
+                                              : line.substr((n - 2) * 78, 78),
+                               78));
+    return w;
+  };
+  Key(kEnd);
+  EXPECT_EQ(Window(), expected(total));
+  for (int i = 1; i <= 3; ++i) Key(kUp);
+  EXPECT_EQ(Window(), expected(total - 3));
+  Key(kEnd);
+  for (int i = 1; i <= 40; ++i) {
+    Key(kPgUp);
+    ASSERT_EQ(st.view.BottomLine, total - i * 22);
+    ASSERT_EQ(Window(), expected(st.view.BottomLine)) << i;
+    ASSERT_LT(st.view.Block.size(), line.size()) << i;
+  }
+  Key(kHome);
+  EXPECT_EQ(Window(), expected(22));
+}
