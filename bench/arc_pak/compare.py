@@ -11,12 +11,12 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+import cli  # noqa: E402
 import ptytime  # noqa: E402
 
 
 def main():
-    build = os.path.abspath(sys.argv[1])
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 11
+    build, runs = cli.build_and_runs(11)
     if not shutil.which("arc"):
         sys.exit("Debian's arc is not installed")
     arc_exe, pak_exe = os.path.join(build, "bin", "arc.exe"), os.path.join(build, "bin", "pak.exe")

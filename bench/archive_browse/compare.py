@@ -10,6 +10,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+import cli  # noqa: E402
 import data  # noqa: E402
 import ptytime  # noqa: E402
 
@@ -25,8 +26,7 @@ def archive(members):
 
 
 def main():
-    build = os.path.abspath(sys.argv[1])
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 9
+    build, runs = cli.build_and_runs(9)
     drover = os.path.join(build, "bin", "drover")
     for members in (10000, 100000):
         folder, big = archive(members)
@@ -40,8 +40,7 @@ def main():
 
         def browse(part):
             def run():
-                p = ptytime.Pty([drover], cwd=folder)
-                try:
+                with ptytime.Pty([drover], cwd=folder) as p:
                     p.wait_text(" Press ENTER To Select File")
                     p.send("\x1b[B")  # DOWN from ".." to big.zip
                     p.wait_text("big")
@@ -58,19 +57,14 @@ def main():
                     if "Retriev" not in ptytime.screen_text(bytes(p.raw)):
                         raise RuntimeError("the listing, not a member, was shown")
                     return shown
-                finally:
-                    p.close()
             return run
 
         def unzip_v():
             return ptytime.run_plain(["unzip", "-v", big])
 
         def unzip_less():
-            p = ptytime.Pty(["sh", "-c", 'unzip -p big.zip "$0" | less', member], cwd=folder)
-            try:
+            with ptytime.Pty(["sh", "-c", 'unzip -p big.zip "$0" | less', member], cwd=folder) as p:
                 return p.wait_text(text)
-            finally:
-                p.close()
         n = format(members, ",")
         a, b = ptytime.compare(browse("open"), unzip_v, runs)
         ptytime.print_row("browse %s-member ZIP until listed (vs unzip -v)" % n, a, b)

@@ -13,6 +13,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+import cli  # noqa: E402
 import data  # noqa: E402
 import ptytime  # noqa: E402
 
@@ -49,31 +50,24 @@ def tgz_folder():
 
 
 def main():
-    build = os.path.abspath(sys.argv[1])
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 7
+    build, runs = cli.build_and_runs(7)
     drover = os.path.join(build, "bin", "drover")
 
     def browse(folder, name, until="Press ENTER To Select File (Or ESC"):
         def run():
-            p = ptytime.Pty([drover], cwd=folder)
-            try:
+            with ptytime.Pty([drover], cwd=folder) as p:
                 p.wait_text(" Press ENTER To Select File")
                 p.send("\x1b[B")  # DOWN from ".." to the archive
                 p.wait_text(name)
                 p.mark()
                 p.send("\r")
                 return p.wait_text(until, timeout=120)
-            finally:
-                p.close()
         return run
 
     def piped(folder, command, marker):
         def run():
-            p = ptytime.Pty(["sh", "-c", command], cwd=folder)
-            try:
+            with ptytime.Pty(["sh", "-c", command], cwd=folder) as p:
                 return p.wait_text(marker, timeout=120)
-            finally:
-                p.close()
         return run
 
     folder = zip_folder()

@@ -12,6 +12,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+import cli  # noqa: E402
 import ptytime  # noqa: E402
 
 
@@ -27,8 +28,7 @@ def same_tree(a, b):
 
 
 def main():
-    build = os.path.abspath(sys.argv[1])
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 9
+    build, runs = cli.build_and_runs(9)
     for tool in ("arj", "lha"):
         if not shutil.which(tool):
             sys.exit("%s is not installed" % tool)

@@ -10,6 +10,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+import cli  # noqa: E402
 import data  # noqa: E402
 import peak  # noqa: E402
 import ptytime  # noqa: E402
@@ -29,8 +30,7 @@ def folder(entries):
 
 
 def main():
-    build = os.path.abspath(sys.argv[1])
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 11
+    build, runs = cli.build_and_runs(11)
     drover = os.path.join(build, "bin", "drover")
     big, empty = folder(100000), folder(0)
     a, b = ptytime.compare(ptytime.first_screen([drover, NAME], big, "Menu"),
@@ -39,12 +39,9 @@ def main():
 
     def memory(cwd):
         def run():
-            p = ptytime.Pty([drover, NAME], cwd=cwd)
-            try:
+            with ptytime.Pty([drover, NAME], cwd=cwd) as p:
                 p.wait_text("Menu")
                 return peak.hwm_kb(p.proc.pid)
-            finally:
-                p.close()
         return run
     a, b = ptytime.compare(memory(big), memory(empty), 3, 0)
     ptytime.print_row("peak memory, the same (vs empty folder), KB", a, b, unit="")

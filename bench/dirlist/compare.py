@@ -7,30 +7,24 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+import cli  # noqa: E402
 import data  # noqa: E402
 import ptytime  # noqa: E402
 
 
 def main():
-    build = os.path.abspath(sys.argv[1])
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 11
+    build, runs = cli.build_and_runs(11)
     drover = os.path.join(build, "bin", "drover")
     for n in (10000, 100000):
         folder = data.folder(n)
 
         def ours():
-            p = ptytime.Pty([drover], cwd=folder)
-            try:
+            with ptytime.Pty([drover], cwd=folder) as p:
                 return p.wait_text(" Press ENTER To Select File")
-            finally:
-                p.close()
 
         def peer():
-            p = ptytime.Pty(["ls", "-1", "-X"], cwd=folder)
-            try:
+            with ptytime.Pty(["ls", "-1", "-X"], cwd=folder) as p:
                 return p.wait_exit()
-            finally:
-                p.close()
         a, b = ptytime.compare(ours, peer, runs)
         ptytime.print_row("directory list, %s entries (vs ls -1 -X)" % format(n, ","), a, b)
 

@@ -11,6 +11,7 @@ import sys
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+import cli  # noqa: E402
 import data  # noqa: E402
 import peak  # noqa: E402
 import ptytime  # noqa: E402
@@ -28,8 +29,7 @@ def archive(n):
 
 
 def main():
-    build = os.path.abspath(sys.argv[1])
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 9
+    build, runs = cli.build_and_runs(9)
     pkunzip = os.path.join(build, "bin", "pkunzip.exe")
     work = os.path.join(data.CACHE, "extract_many")
     ours_dir, peer_dir = os.path.join(work, "ours"), os.path.join(work, "peer")

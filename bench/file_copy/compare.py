@@ -11,6 +11,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+import cli  # noqa: E402
 import ptytime  # noqa: E402
 
 
@@ -43,8 +44,7 @@ def timed(argv, target):
 
 
 def main():
-    build = os.path.abspath(sys.argv[1])
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 7
+    build, runs = cli.build_and_runs(7)
     prog = os.path.join(build, "bench", "bench_file_copy")
     root = os.environ.get("DROVER_BENCH_COPY_DIR") or os.path.join(tempfile.gettempdir(), "drover-bench-copy")
     os.makedirs(root, exist_ok=True)

@@ -94,6 +94,12 @@ class Pty:
                                screen_text(bytes(self.raw))[-2000:]))
         return took
 
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+
     def close(self):
         if self.proc.poll() is None:
             try:
@@ -107,11 +113,8 @@ class Pty:
 def first_screen(argv, cwd, marker, rows=ROWS, cols=COLS):
     """A timer: seconds from starting the program until `marker` is on its screen."""
     def run():
-        p = Pty(argv, cwd=cwd, rows=rows, cols=cols)
-        try:
+        with Pty(argv, cwd=cwd, rows=rows, cols=cols) as p:
             return p.wait_text(marker)
-        finally:
-            p.close()
     return run
 
 

@@ -15,6 +15,7 @@ import sys
 import tarfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+import cli  # noqa: E402
 import data  # noqa: E402
 import peak  # noqa: E402
 import ptytime  # noqa: E402
@@ -60,8 +61,7 @@ def big_tar():
 
 
 def main():
-    build = os.path.abspath(sys.argv[1])
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 9
+    build, runs = cli.build_and_runs(9)
     for tool in ("7z", "tar", "arc"):
         if not shutil.which(tool):
             sys.exit("%s is not installed (scripts/install-deps.sh)" % tool)

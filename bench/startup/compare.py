@@ -11,6 +11,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+import cli  # noqa: E402
 import data  # noqa: E402
 import ptytime  # noqa: E402
 
@@ -23,21 +24,17 @@ def wakeups(argv, cwd, marker, seconds=2.0):
                        if l.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")))
 
     def run():
-        p = ptytime.Pty(argv, cwd=cwd)
-        try:
+        with ptytime.Pty(argv, cwd=cwd) as p:
             p.wait_text(marker)
             time.sleep(0.3)  # the first screen settled
             before = switches(p.proc.pid)
             time.sleep(seconds)
             return (switches(p.proc.pid) - before) / seconds
-        finally:
-            p.close()
     return run
 
 
 def main():
-    build = os.path.abspath(sys.argv[1])
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 11
+    build, runs = cli.build_and_runs(11)
     drover = os.path.join(build, "bin", "drover")
     empty = data.folder(0)
     big = data.folder(100000)

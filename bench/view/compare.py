@@ -17,6 +17,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+import cli  # noqa: E402
 import data  # noqa: E402
 import ptytime  # noqa: E402
 
@@ -27,8 +28,7 @@ PATTERNS = ["qzx[a-z]+j", "[qz][0-9]{3}x"]
 
 
 def main():
-    build = os.path.abspath(sys.argv[1])
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 11
+    build, runs = cli.build_and_runs(11)
     drover = os.path.join(build, "bin", "drover")
     path = data.text_file(10)
     folder, name = os.path.split(path)
@@ -95,16 +95,13 @@ def hex_timer(drover, path, end):
     last = "%X" % ((os.path.getsize(path) - 1) // 16 * 16)
 
     def run():
-        p = ptytime.Pty([drover, "--hex", name], cwd=folder)
-        try:
+        with ptytime.Pty([drover, "--hex", name], cwd=folder) as p:
             took = p.wait_text("00000000  ")
             if not end:
                 return took
             p.mark()
             p.send("\x1b[F")  # END
             return p.wait_text(last + "  ")
-        finally:
-            p.close()
     return run
 
 
@@ -112,8 +109,7 @@ def find_timer(drover, name, folder, term, key="\x06", prompt="Find:", at_end=Fa
     """From ENTER at the Find prompt (or the one `key` opens) until "Match Not Found"
     is on the screen; `at_end`: from the file's end (END first)."""
     def find():
-        p = ptytime.Pty([drover, name], cwd=folder)
-        try:
+        with ptytime.Pty([drover, name], cwd=folder) as p:
             p.wait_text("Menu")
             if at_end:
                 p.send("\x1b[F")  # END
@@ -125,8 +121,6 @@ def find_timer(drover, name, folder, term, key="\x06", prompt="Find:", at_end=Fa
             p.mark()
             p.send("\r")
             return p.wait_text("Match Not Found", timeout=600)
-        finally:
-            p.close()
     return find
 
 

@@ -11,6 +11,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
+import cli  # noqa: E402
 import data  # noqa: E402
 import ptytime  # noqa: E402
 
@@ -49,8 +50,7 @@ def packed(source, tool, args, suffix):
 
 
 def main():
-    build = os.path.abspath(sys.argv[1])
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 7
+    build, runs = cli.build_and_runs(7)
     drover = os.path.join(build, "bin", "drover")
 
     big = big_text(10)

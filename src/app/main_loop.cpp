@@ -25,7 +25,16 @@ void DrawIndicators(ProgramState& st) {
   if (view::UnpackPending(st)) return;  // row 25 shows the decompression's progress
   // Col: and the percentage keep their distance from the bar's right end.
   const int bar = ui::BarRow(), right = ui::ScreenCols();
-  ui::PutText("Col:" + std::to_string(st.view.HorizOffset) + "      ", bar, right - 15, s.HMBarColor);
+  // A column of more than seven digits starts further left, over the blank before it
+  // (and the size's end), to keep a blank before the percentage; the bar is drawn
+  // again once it is short again.
+  static bool colWasWide = false;
+  const std::string col = "Col:" + std::to_string(st.view.HorizOffset);
+  const bool wide = col.size() > 11;
+  if (colWasWide && !wide) view::DrawStatusLine(st);
+  colWasWide = wide;
+  if (wide) ui::PutText(" " + col + " ", bar, right - 6 - static_cast<int>(col.size()), s.HMBarColor);
+  else ui::PutText(col + "      ", bar, right - 15, s.HMBarColor);
   if (!st.view.DbaseMode && view::LineCountPending(st)) {
     ui::PutText("     ", bar, right - 4, s.HMBarColor);  // follows once the count is known
   } else if (!st.view.DbaseMode) {

@@ -48,7 +48,7 @@ std::string FullNameFromLine(ArchiverKind kind, std::string_view line) {
 }
 
 // Collects the member lines between the separators, one line at a time; with
-// `fullNames`, also the full names beside them, and for PAK those of the
+// `fullNames`, also the full names beside them, and for PAK and ARC those of the
 // "<listing name> is <full name>" lines after the listing.
 class ListingParser {
  public:
@@ -72,7 +72,8 @@ class ListingParser {
       return true;
     }
     if (line.empty() || line.find(sep_.end) != std::string::npos) {
-      after_ = full_ != nullptr && kind_ == ArchiverKind::kPak;
+      after_ = full_ != nullptr && (kind_ == ArchiverKind::kPak || kind_ == ArchiverKind::kArc ||
+                                      kind_ == ArchiverKind::kArce);
       if (after_)
         for (const std::string& n : names_) listed_.insert(NameKey(n));
       return after_;

@@ -3,6 +3,7 @@
 #include "dirlist/directory_list.h"
 
 #include <algorithm>
+#include <set>
 
 #include "dirlist/dir_entries.h"
 #include "dirlist/dir_read.h"
@@ -71,6 +72,29 @@ void ReadListedDirectory(const Context& st, DirListState& list) {
   }
 }
 
+// After a resize between the DOS names and the host names: the list read again in the
+// order of what it now shows, with the same entry highlighted and the same tags.
+void ReadAgainKeepingPlace(const Context& st, DirListState& list) {
+  auto untagged = [](std::string entry) {
+    if (entry.size() > 12 && entry[12] == kTagMark) entry[12] = ' ';
+    return entry;
+  };
+  const std::string current =
+      list.Current >= 1 && list.Current <= list.Count ? untagged(list.entries[static_cast<size_t>(list.Current - 1)]) : "";
+  std::set<std::string> tagged;
+  for (const std::string& entry : list.entries)
+    if (entry.size() > 12 && entry[12] == kTagMark) tagged.insert(untagged(entry));
+  ReadListedDirectory(st, list);
+  for (size_t i = 0; i < list.entries.size(); ++i) {
+    std::string& entry = list.entries[i];
+    if (entry.size() > 12 && tagged.count(entry) != 0) {
+      entry[12] = kTagMark;
+      ++list.TagCount;
+    }
+    if (entry == current || untagged(entry) == current) list.Current = static_cast<int>(i) + 1;
+  }
+}
+
 // A folder just made is highlighted when it is listed.
 void HighlightFolder(DirListState& list, const std::string& upperName) {
   for (int i = list.HasParent + 1; i <= list.HasParent + list.DirCount; ++i) {
@@ -130,6 +154,7 @@ void RunDirectoryList(const Context& st) {
   std::string commentFile;
   TypeToFind typing;
   if (list.Top == 0) ReadListedDirectory(st, list);
+  bool hostOrder = ui::ListShowsLongNames();  // the order the list was read in
   ListWindow window(s, st.file.CurrentDosPath);
   window.Draw(list);
   // The highlighted entry's host name joins the path line when its name is an alias.
@@ -141,6 +166,13 @@ void RunDirectoryList(const Context& st) {
   });
 
   for (;;) {
+    // A resize here or in a window opened from here changed what the list shows.
+    if (ui::ListShowsLongNames() != hostOrder) {
+      ReadAgainKeepingPlace(st, list);
+      window.Draw(list);
+      ui::KeepInView(list.Current, list.Top, list.Count, window.Box().Rows());
+    }
+    hostOrder = ui::ListShowsLongNames();
     ui::ShowRow25Text(s, dirlist::ListPrompt(s, list.TagCount));
     // Where the bar has room beyond the PC's 80 columns, the file commands' keys.
     if (ui::ScreenCols() >= 80 + static_cast<int>(kFileCommandKeys.size()))

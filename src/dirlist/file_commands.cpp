@@ -59,6 +59,13 @@ bool AskPath(const cfg::Settings& s, const std::string& prompt, std::string& tex
   }
 }
 
+// The last name of a typed path ("~/backup/New" gives "New"), to keep its case.
+std::string TypedLastName(std::string typed) {
+  while (typed.size() > 1 && (typed.back() == '/' || typed.back() == '\\')) typed.pop_back();
+  const size_t cut = typed.find_last_of("/\\:");
+  return cut == std::string::npos ? typed : typed.substr(cut + 1);
+}
+
 // A question whose answer is no unless "y" (or "Y", or a click on its "y") is given.
 // Returns the key (or 'y' for the click) in upper case.
 int AskKey(const cfg::Settings& s, const std::string& question, int yesColumn) {
@@ -176,14 +183,17 @@ bool MakeFolder(const cfg::Settings& s, std::string* made) {
   std::string text, dos;
   for (;;) {
     if (!AskPath(s, " Folder Name:", text, &dos)) return false;
-    const int rc = dos::MakeDir(dos);
+    const int rc = dos::MakeDir(dos, TypedLastName(text));
     if (rc == 0) break;
     ui::ShowMessage(s, dos::RuntimeErrorNumber(rc));
   }
   // Highlighted only when it is made in the folder the list shows.
   std::string qualified, here;
   made->clear();
-  if (dos::Qualify(dos, &qualified) == 0 && dos::Qualify(".", &here) == 0) {
+  // The list holds its DOS name: an alias for a long one.
+  dos::ResolvedPath r;
+  if (dos::Resolve(dos, &r) == 0 && dos::Qualify(".", &here) == 0) {
+    qualified = r.dos;
     const size_t cut = qualified.find_last_of('\\');
     std::string parent = qualified.substr(0, cut);
     if (parent.size() == 2) parent += '\\';  // the root
@@ -216,6 +226,7 @@ bool CopyOrMove(const cfg::Settings& s, DirListState& list, bool move, std::stri
   ReplaceQuestion replace(s);
   Progress progress(s, move ? "Moving" : "Copying", files, bytes);
   dos::TreeWork work;
+  work.typedTargetName = TypedLastName(text);
   work.askReplace = [&replace](const std::string& name) { return replace(name); };
   work.progress = [&progress](int64_t f, int64_t b, const std::string& name) { return progress(f, b, name); };
   const dos::TreeResult r = move ? dos::MoveEntries(sources, dosTarget, work) : dos::CopyEntries(sources, dosTarget, work);

@@ -90,6 +90,24 @@ void NameCells(const std::string& utf8, std::string* text, std::u32string* unico
   if (outside) *unicode = std::move(cells);
 }
 
+namespace {
+
+// Calls fn(index, kind, DOS name, host name) for each file and folder entry of the
+// list that the host listing knows by its DOS name.
+template <class Fn>
+void ForEachHostEntry(const DirListState& list, const dos::DosDirListing& listing, Fn fn) {
+  for (size_t i = 0; i < list.entries.size(); ++i) {
+    const EntryKind kind = KindAt(list, static_cast<int>(i) + 1);
+    if (kind == EntryKind::kParent || kind == EntryKind::kDrive) continue;
+    const std::string& entry = list.entries[i];
+    const std::string dosName = kind == EntryKind::kFile ? EntryFileName(entry) : TrimRight(entry.substr(0, 12));
+    const size_t at = listing.FindDosName(dos::UpperAscii(dosName));
+    if (at != dos::DosDirListing::npos) fn(i, kind, dosName, listing.HostName(at));
+  }
+}
+
+}  // namespace
+
 std::vector<std::string> LongNames(const std::string& currentDosPath, const DirListState& list,
                                    std::vector<std::u32string>* unicode) {
   std::string hostDir;
@@ -97,21 +115,14 @@ std::vector<std::string> LongNames(const std::string& currentDosPath, const DirL
   if (dos::ToHostPath(currentDosPath, &hostDir) != 0 || dos::ListDosNames(hostDir, &listing) != 0) return {};
   std::vector<std::string> names(list.entries.size());
   if (unicode) unicode->assign(list.entries.size(), std::u32string());
-  for (size_t i = 0; i < list.entries.size(); ++i) {
-    const EntryKind kind = KindAt(list, static_cast<int>(i) + 1);
-    if (kind == EntryKind::kParent || kind == EntryKind::kDrive) continue;
-    const std::string& entry = list.entries[i];
-    const std::string dosName = kind == EntryKind::kFile ? EntryFileName(entry) : TrimRight(entry.substr(0, 12));
-    const size_t at = listing->FindDosName(dos::UpperAscii(dosName));
-    if (at == dos::DosDirListing::npos) continue;
-    const std::string& host = listing->HostName(at);
+  ForEachHostEntry(list, *listing, [&](size_t i, EntryKind kind, const std::string& dosName, const std::string& host) {
     // A folder shows its name as it is on disk; a file's entry is its name already
     // when the two differ only in case.
-    if (kind == EntryKind::kDirectory ? host == dosName : dos::UpperAscii(host) == dos::UpperAscii(dosName)) continue;
+    if (kind == EntryKind::kDirectory ? host == dosName : dos::UpperAscii(host) == dos::UpperAscii(dosName)) return;
     std::u32string cells;
     NameCells(host, &names[i], &cells);
     if (unicode) (*unicode)[i] = std::move(cells);
-  }
+  });
   return names;
 }
 
@@ -141,17 +152,11 @@ std::vector<std::string> EntryDetails(const std::string& currentDosPath, const D
   std::string hostDir;
   std::shared_ptr<const dos::DosDirListing> listing;
   if (dos::ToHostPath(currentDosPath, &hostDir) != 0 || dos::ListDosNames(hostDir, &listing) != 0) return details;
-  for (size_t i = 0; i < list.entries.size(); ++i) {
-    const EntryKind kind = KindAt(list, static_cast<int>(i) + 1);
-    if (kind == EntryKind::kParent || kind == EntryKind::kDrive) continue;
-    const std::string& entry = list.entries[i];
-    const std::string dosName = kind == EntryKind::kFile ? EntryFileName(entry) : TrimRight(entry.substr(0, 12));
-    const size_t at = listing->FindDosName(dos::UpperAscii(dosName));
-    if (at == dos::DosDirListing::npos) continue;
+  ForEachHostEntry(list, *listing, [&](size_t i, EntryKind kind, const std::string&, const std::string& host) {
     host::FileInfo info;
-    if (host::Stat(host::JoinPath(hostDir, listing->HostName(at)), &info) != 0) continue;
+    if (host::Stat(host::JoinPath(hostDir, host), &info) != 0) return;
     details[i] = DetailsText(kind == EntryKind::kDirectory, info.size, info.mtimeSec);
-  }
+  });
   return details;
 }
 

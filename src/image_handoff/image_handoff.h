@@ -10,11 +10,14 @@
 #include "dirlist/dir_entries.h"
 #include "dirlist/list_hooks.h"
 #include "image_handoff/handoff_context.h"
+#include "imaging/image_types.h"
 
 namespace handoff {
 
-// Type codes of today's formats, after the five of the old ones.
-constexpr int kTypePng = 6, kTypeJpeg = 7, kTypeWebp = 8, kTypeBmp = 9;
+using imaging::kTypeBmp;
+using imaging::kTypeJpeg;
+using imaging::kTypePng;
+using imaging::kTypeWebp;
 
 // Image type code of a file name by its extension (the text after the first "."),
 // compared exactly: bif 1, gif 2, pcx 3, tga 4, tif 5, png 6, jpg/jpeg/jpe 7, webp 8,

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "imageview/viewer_state.h"
+#include "imaging/image_types.h"
 
 namespace iv {
 
@@ -11,8 +12,10 @@ namespace iv {
 // when none is there.
 bool SplitSize(const std::string& text, int* width, int* height);
 
-// Type codes of the transfer file for today's formats, after the five of the old ones.
-constexpr int kTypePng = 6, kTypeJpeg = 7, kTypeWebp = 8, kTypeBmp = 9;
+using imaging::kTypeBmp;
+using imaging::kTypeJpeg;
+using imaging::kTypePng;
+using imaging::kTypeWebp;
 
 // The message while a 24-bit picture of the type is reduced to 256 colours.
 const char* ConvertingMessage(int typeCode);

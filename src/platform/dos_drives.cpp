@@ -421,6 +421,14 @@ int Qualify(std::string_view dosPath, std::string* out) {
   return QualifyPath(dosPath, gCurrent, d->cur, out) ? kOk : kPathNotFound;
 }
 
+void KeepTypedName(ResolvedPath* r, std::string_view typed) {
+  if (r->exists || r->isRoot || typed.empty()) return;
+  if (std::any_of(typed.begin(), typed.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) return;
+  const std::string name(typed);
+  if (UpperAscii(name) != r->dos.substr(r->dos.find_last_of('\\') + 1)) return;
+  r->host = host::JoinPath(r->hostParent, name);
+}
+
 int Resolve(std::string_view dosPath, ResolvedPath* out) {
   std::string q;
   int err = Qualify(dosPath, &q);

@@ -563,10 +563,11 @@ int ReplaceFile(std::string_view from, std::string_view to) {
   return kOk;
 }
 
-int MakeDir(std::string_view path) {
+int MakeDir(std::string_view path, std::string_view typedName) {
   ResolvedPath r;
   int err = Resolve(path, &r);
   if (err) return err;
+  KeepTypedName(&r, typedName);
   if (r.isRoot || r.exists) return kAccessDenied;
   if (HasWildcards(LastComponent(r.dos))) return kPathNotFound;
   if ((err = CheckParentWritable(r)) != kOk) return err;

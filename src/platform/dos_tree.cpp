@@ -78,6 +78,7 @@ TreeResult Transfer(const std::vector<std::string>& sources, std::string_view ta
   TreeResult result;
   ResolvedPath to;
   if (const int err = Resolve(target, &to); err != 0) return {err, std::string(target)};
+  KeepTypedName(&to, work.typedTargetName);
   host::EntryInfo targetInfo;
   host::LinkStat(to.host, &targetInfo);
   bool intoFolder = targetInfo.kind == host::EntryKind::kDir;

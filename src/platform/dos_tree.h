@@ -26,6 +26,8 @@ struct TreeWork {
   std::function<ReplaceAnswer(const std::string& hostName)> askReplace;
   // Files and bytes done so far, the host name of the entry at work; false stops.
   std::function<bool(int64_t filesDone, int64_t bytesDone, const std::string& hostName)> progress;
+  // The target's last component as the user typed it: a new entry keeps its case.
+  std::string typedTargetName;
 };
 struct TreeResult {
   int error = 0;           // DOS error code; 0 also after a stop

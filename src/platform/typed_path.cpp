@@ -44,7 +44,16 @@ int TypedPathToDos(std::string_view typed, std::string* dosOut) {
   // A trailing "/" names the same folder; the DOS form has none.
   while (host.size() > 1 && host.back() == '/') host.pop_back();
   std::string dos;
-  if (!FromHostPath(host::NormalizePath(host), &dos)) return kPathNotFound;
+  const std::string normal = host::NormalizePath(host);
+  if (!FromHostPath(normal, &dos)) {
+    // A new last name that is no 8.3 name ("~/My Photos") in a folder that is there:
+    // the DOS layer takes it as a long name.
+    const size_t cut = normal.find_last_of('/');
+    if (cut == std::string::npos || cut + 1 >= normal.size()) return kPathNotFound;
+    if (!FromHostPath(cut == 0 ? std::string("/") : normal.substr(0, cut), &dos)) return kPathNotFound;
+    if (dos.back() != '\\') dos += '\\';
+    dos += normal.substr(cut + 1);
+  }
   // In lower case, as typed names are: callers compare extensions that way.
   *dosOut = LowerAscii(dos);
   return kOk;

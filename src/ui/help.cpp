@@ -122,6 +122,11 @@ std::vector<std::string> BuildAllLines() {
       {29, " ALT+X ................ Hex view on or off."},
       {31, " ALT+F ................ Follow the end of a growing file (any key"},
       {32, "                        stops)."},
+      {34, " A R C H I V E S"},
+      {35, nullptr},
+      {37, " SHIFT+F6 ............. Create a TAR/TGZ/TBZ/TXZ/TZS/7Z/ZIP/CPIO"},
+      {38, "                        archive."},
+      {40, " CTRL+Y ............... Extract archived files with their folders."},
   };
   std::vector<std::string> lines = HelpLines();
   std::vector<std::string> added(kAddedHelpLineCount, std::string(kWidth, ' '));

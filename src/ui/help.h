@@ -12,11 +12,11 @@ namespace ui {
 
 constexpr int kHelpLineCount = 123;
 // The pages of the commands this program adds, after those lines: the file
-// commands, then the viewer's searches and modes.
-constexpr int kAddedHelpLineCount = 32;
+// commands, the viewer's searches and modes, then the archive commands.
+constexpr int kAddedHelpLineCount = 40;
 constexpr int kAllHelpLineCount = kHelpLineCount + kAddedHelpLineCount;
 constexpr int kHelpRows = 16;                                      // text rows 5 to 20 at 80x25
-constexpr int kHelpLastFirst = kAllHelpLineCount - kHelpRows + 1;  // 140
+constexpr int kHelpLastFirst = kAllHelpLineCount - kHelpRows + 1;  // 148
 
 // The 123 lines, each exactly 70 characters.
 const std::vector<std::string>& HelpLines();

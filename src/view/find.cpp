@@ -14,6 +14,7 @@
 #include "ui/row25.h"
 #include "ui/screen.h"
 #include "view/status_line.h"
+#include "view/long_row.h"
 #include "view/text_block.h"
 #include "view/search_match.h"
 #include "view/utf8_view.h"
@@ -138,12 +139,17 @@ void ShowMatch(const Context& st, int64_t r, int p, int len) {
   if (st.view.Utf8) {
     // Columns count characters; the highlight covers the match's cells, with the
     // window moved right far enough for its end to show.
-    const std::string& text = ViewRow(st, r);
-    const size_t from = uni::ByteOfChar(text, p - 1), to = uni::ByteOfChar(text, p - 1 + len);
     // No offset below p + len - W leaves the end in the window (a character takes a
     // cell at least): the walk starts there, so a long line costs no more than a short.
     int64_t h = std::max<int64_t>(1, int64_t{p} + len - W);
-    size_t at = uni::ByteOfChar(text, h - 1);
+    // A long row's text is read around the match, from column `base`.
+    ViewState::LongRow* lr = LongRowAt(st, r);
+    const int64_t base = lr ? h : 1;
+    std::string around;
+    if (lr) around = LongRowText(st, *lr, base, int64_t{W} + len + 1);
+    const std::string& text = lr ? around : ViewRow(st, r);
+    const size_t from = uni::ByteOfChar(text, p - base), to = uni::ByteOfChar(text, p - base + len);
+    size_t at = uni::ByteOfChar(text, h - base);
     for (; uni::CellsOf(text, at, to) > W && h < p; ++h) at = uni::NextCluster(text, at).end;
     st.view.HorizOffset = static_cast<int32_t>(h);
     col = uni::CellsOf(text, at, from) + 1;
@@ -194,7 +200,7 @@ void SearchForward(const Context& st, const RowMatcher& matcher) {
       if (rowsMade) {
         const std::string& row = ViewRow(st, r);
         for (int t = st.find.CurrentTerm; t <= count; ++t) {
-          const RowHit hit = matcher.First(t - 1, row, st.find.SearchColumn);
+          const RowHit hit = FirstInLine(st, matcher, t - 1, r, row, st.find.SearchColumn);
           if (hit.col > 0) {
             st.find.CurrentTerm = static_cast<int16_t>(t);
             ShowMatch(st, r, hit.col, hit.len);
@@ -251,7 +257,7 @@ void SearchForward(const Context& st, const RowMatcher& matcher) {
     AdvanceBlock(st);
     ReadBlockBytes(st, &ahead);
     // Blocks no term can occur in are passed without making their rows.
-    rowsMade = st.view.WordWrap ||
+    rowsMade = st.view.WordWrap || !st.view.BlockCuts.empty() ||
                matcher.MayHold(std::string_view(st.view.Block.data(), static_cast<size_t>(st.view.BlockBytes)));
     SplitBlock(st, rowsMade);
     // Rows above a word-wrap top were searched in the block before.
@@ -313,8 +319,9 @@ bool BytesMayHoldTerm(std::string_view bytes, std::string_view term) {
   const size_t m = term.size();
   if (m == 0 || bytes.size() < m) return false;
   const size_t starts = bytes.size() - m + 1;  // candidate positions 0 .. starts - 1
-  const uint8_t f = static_cast<uint8_t>(term.front()), l = static_cast<uint8_t>(term.back());
-  auto other = [](uint8_t c) { return c >= 'A' && c <= 'Z' ? static_cast<uint8_t>(c + 32) : c; };
+  const uint8_t f = static_cast<uint8_t>(term.front());
+  [[maybe_unused]] const uint8_t l = static_cast<uint8_t>(term.back());  // the vector paths' test
+  [[maybe_unused]] auto other = [](uint8_t c) { return c >= 'A' && c <= 'Z' ? static_cast<uint8_t>(c + 32) : c; };
   const char* d = bytes.data();
   size_t i = 0;
 #if defined(DROVER_HAVE_AVX2_DISPATCH)

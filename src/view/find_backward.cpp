@@ -9,6 +9,7 @@
 #include "ui/messages.h"
 #include "ui/row25.h"
 #include "view/find.h"
+#include "view/long_row.h"
 #include "view/status_line.h"
 #include "view/text_block.h"
 #include "view/utf8_view.h"
@@ -27,7 +28,7 @@ void ShowLastOnLine(const Context& st, const RowMatcher& m, int64_t first) {
   int64_t last = first;
   while (st.view.WordWrap && last < st.view.LinesInBlock && LineOfRow(st, last + 1) == LineOfRow(st, first)) ++last;
   for (int64_t r = last; r >= first; --r) {
-    const RowHit h = m.Last(ViewRow(st, r), INT_MAX);
+    const RowHit h = LastInLine(st, m, r, INT_MAX);
     if (h.col <= 0) continue;
     // The bottom line follows a row further down the same line.
     if (st.view.BottomLine < st.view.TotalLines && st.view.LinesInBlock >= ViewRows())
@@ -88,16 +89,15 @@ void SearchBackward(const Context& st, const RowMatcher& m, bool fromFileEnd) {
     st.view.Top = std::max(st.view.LinesInBlock - R + 1, 1);
     st.view.BottomLine = st.view.TotalLines;
     st.find.MatchColumn = 0;
-    const int64_t firstWhole = BlockStartsLine(st) ? 1 : 2;
+    // Only the window's rows here: a match above it must move the window (below).
+    const int64_t firstWhole = std::max<int64_t>(BlockStartsLine(st) ? 1 : 2, st.view.Top);
     for (int64_t r = st.view.LinesInBlock; r >= firstWhole; --r) {
-      const RowHit h = m.Last(ViewRow(st, r), INT_MAX);
+      const RowHit h = LastInLine(st, m, r, INT_MAX);
       if (h.col <= 0) continue;
       st.find.SearchLine = static_cast<int32_t>(r);
       ShowMatch(st, r, h.col, h.len);
       return;
     }
-    ScanLinesBefore(st, m, firstWhole);
-    return;
   }
   // A match shown is where the search starts, before it on its row.
   const bool onMatch = st.find.MatchColumn > 0 &&
@@ -110,7 +110,7 @@ void SearchBackward(const Context& st, const RowMatcher& m, bool fromFileEnd) {
     return;
   }
   if (before > 1) {
-    const RowHit h = m.Last(ViewRow(st, row), before);
+    const RowHit h = LastInLine(st, m, row, before);
     if (h.col > 0) {
       ShowMatch(st, row, h.col, h.len);
       return;
@@ -120,7 +120,7 @@ void SearchBackward(const Context& st, const RowMatcher& m, bool fromFileEnd) {
   if (st.view.WordWrap) {
     const int64_t first = FirstRowOfLine(st, LineOfRow(st, row));
     for (int64_t r = row - 1; r >= first; --r) {
-      const RowHit h = m.Last(ViewRow(st, r), INT_MAX);
+      const RowHit h = LastInLine(st, m, r, INT_MAX);
       if (h.col > 0) {
         st.find.SearchLine = static_cast<int32_t>(r);
         ShowMatch(st, r, h.col, h.len);

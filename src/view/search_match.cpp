@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "platform/simd.h"
 #include "platform/text_screen.h"
 #include "unicode/utf8.h"
 #include "view/find.h"
 #include "view/utf8_view.h"
+
+#if defined(DROVER_HAVE_SSE2)
+#include <emmintrin.h>
+#endif
 
 namespace view {
 
@@ -26,9 +27,9 @@ constexpr size_t kMostAtoms = 16;
 bool LinesText(std::string_view bytes, bool page437, std::string* out) {
   out->resize(bytes.size());
   const char* d = bytes.data();
-  char* o = out->data();
+  [[maybe_unused]] char* o = out->data();  // written by the vector path
   size_t i = 0;
-#if defined(__SSE2__)
+#if defined(DROVER_HAVE_SSE2)
   const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), tab = _mm_set1_epi8('\t');
   for (; i + 16 <= bytes.size(); i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));

@@ -291,6 +291,8 @@ std::string ExpandTabs(std::string_view text, int tabSpaces) {
   return out;
 }
 
+uint32_t ReadViewBytes(const ViewState& v, int64_t at, char* buf, uint32_t n) { return ReadAt(v, at, buf, n); }
+
 const std::string& ViewRow(const BlockRef& st, int64_t row) {
   if (row < 1 || row > static_cast<int64_t>(st.view.Lines.size())) return kNoRow;
   return st.view.Lines[static_cast<size_t>(row) - 1];
@@ -380,6 +382,7 @@ void SplitBlock(const BlockRef& st, bool keepText) {
   } else {
     capacity = extra + st.view.LinesInBlock;
   }
+  st.view.LongRows.clear();
   if (!keepText) {
     st.view.WrapMarks.assign(1, 0);
     return;
@@ -388,9 +391,16 @@ void SplitBlock(const BlockRef& st, bool keepText) {
 
   const char* p = b;
   std::string row;
+  size_t cut = 0;  // the next of BlockCuts
   for (int32_t i = 1; i <= st.view.LinesInBlock; ++i) {
     const char* e = FindByte(p, end, eol);
     const char* lineEnd = e ? e : end;
+    while (cut < st.view.BlockCuts.size() && st.view.BlockCuts[cut].at < lineEnd - b) ++cut;
+    // A cut line's row is shown and searched through the file (long_row.h); word
+    // wrap keeps the rows of its first kLongRowBytes.
+    if (cut < st.view.BlockCuts.size() && st.view.BlockCuts[cut].at == lineEnd - b && !st.view.WordWrap)
+      st.view.LongRows.push_back({i, st.view.BlockOffset - 1 + FileBytesBefore(st.view, p - b),
+                                  (lineEnd - p) + st.view.BlockCuts[cut].bytes});
     const std::string_view line(p, static_cast<size_t>(std::max<int64_t>(lineEnd - p, 0)));
     row = st.view.Utf8 ? ExpandTabsUtf8(line, st.tabSpaces) : ExpandTabs(line, st.tabSpaces);
     p = e ? e + 1 : end;
@@ -420,6 +430,7 @@ void SplitBlock(const BlockRef& st, bool keepText) {
 
 void LoadBlock(const BlockRef& st) {
   const int R = ViewRows();
+  st.view.LongRows.clear();
   if (st.view.DbaseMode) {
     LoadRecord(st);
     return;

@@ -31,6 +31,9 @@ std::string ExpandTabs(std::string_view text, int tabSpaces);
 // Row i (1-based) of the block; the empty text outside the rows.
 const std::string& ViewRow(const BlockRef& st, int64_t row);
 
+// Up to n bytes of the viewed file at offset `at` (0-based); the count read.
+uint32_t ReadViewBytes(const ViewState& v, int64_t at, char* buf, uint32_t n);
+
 // Reads the block at BlockOffset (text) or the record RecordNo (dBASE) and makes
 // the rows.
 void LoadBlock(const BlockRef& st);

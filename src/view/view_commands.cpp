@@ -27,6 +27,7 @@
 #include "ui/yes_no_prompt.h"
 #include "view/compressed_view.h"
 #include "view/hex_view.h"
+#include "view/long_row.h"
 #include "view/status_line.h"
 #include "view/text_block.h"
 #include "view/view_window.h"
@@ -40,6 +41,9 @@ constexpr int kReadOnlyFormatMessage = ui::kMsgReadOnlyDbfType;
 
 // In the encoding of the text viewed (a dBASE record is shown in a code page).
 std::string SeparatorLine(const Context& st) { return CaptureSeparator(st.view.Utf8 && !st.view.DbaseMode); }
+
+// A long row's line is captured this many columns at a time.
+constexpr int64_t kCaptureWindow = 1 << 20;
 
 // 0, or the run-time error number of the failed write (a short write is a full disk).
 int WriteTextError(int handle, const std::string& text) {
@@ -211,6 +215,7 @@ void CaptureWindow(const Context& st) {
   con::Active().Present();
   if (answers) {
     std::string text;
+    int error = 0;
     if (st.view.HexMode) {
       for (const std::string& row : HexRows(st)) text += row + "\r\n";
       text += SeparatorLine(st);
@@ -223,9 +228,22 @@ void CaptureWindow(const Context& st) {
         k = 0;
         text += SeparatorLine(st);
       }
-      for (int32_t r = st.view.Top + k; r <= st.view.Top + ViewRows() - 1; ++r) text += ViewRow(st, r) + "\r\n";
+      for (int32_t r = st.view.Top + k; r <= st.view.Top + ViewRows() - 1; ++r) {
+        if (ViewState::LongRow* lr = LongRowAt(st, r)) {
+          // The whole of a long row's line, written as it is read in windows.
+          if (error == 0) error = WriteTextError(st.capture.CaptureFileNo, text);
+          text.clear();
+          const int64_t columns = LongRowColumns(st, *lr);
+          for (int64_t col = 1; col <= columns && error == 0; col += kCaptureWindow)
+            error = WriteTextError(st.capture.CaptureFileNo, LongRowText(st, *lr, col, kCaptureWindow));
+          text += "\r\n";
+          continue;
+        }
+        text += ViewRow(st, r) + "\r\n";
+      }
     }
-    if (const int error = WriteTextError(st.capture.CaptureFileNo, text); error != 0) {
+    if (error == 0) error = WriteTextError(st.capture.CaptureFileNo, text);
+    if (error != 0) {
       ui::ShowMessage(s, error);
     } else if (!st.view.DbaseMode && !st.view.HexMode) {
       st.capture.CaptureNext = st.view.BottomLine + ViewRows();

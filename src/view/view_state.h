@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dbase/dbf_table.h"
@@ -48,6 +49,18 @@ struct ViewState {
     int64_t bytes;   // bytes of that line left out there
   };
   std::vector<BlockCut> BlockCuts;
+  // The rows whose line was cut (long_row.h): the rest of such a line is read from
+  // the file in windows as the window moves along it or Find looks through it.
+  struct LongRow {
+    int32_t row;      // 1-based row of the block
+    int64_t fileAt;   // file offset of the line's first byte
+    int64_t bytes;    // the line's length, its end-of-line not counted
+    int64_t columns = -1;  // its columns once counted
+    // Known (byte, column) pairs along the line, in order: a move along it reads on
+    // from the nearest one before it instead of from its start.
+    std::vector<std::pair<int64_t, int64_t>> marks;
+  };
+  std::vector<LongRow> LongRows;
   // The last long line found: its start, the end of its text and the next line's start.
   int64_t LongLineAt = -1, LongLineEnd = 0, LongLineNext = 0;
   std::vector<int32_t> WrapMarks;  // index 0 to capacity

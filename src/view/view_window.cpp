@@ -19,6 +19,7 @@
 #include "ui/screen.h"
 #include "view/compressed_view.h"
 #include "view/line_count_job.h"
+#include "view/long_row.h"
 #include "view/status_line.h"
 #include "view/text_block.h"
 #include "view/utf8_view.h"
@@ -444,6 +445,7 @@ void CloseViewFile(const Context& st) {
   st.view.Lines.assign(1, std::string());
   st.view.WrapMarks.assign(1, 0);
   st.view.Block.clear();
+  st.view.LongRows.clear();
   st.view.BlockBytes = 0;
   st.view.LinesInBlock = 0;
 }
@@ -453,6 +455,25 @@ void ApplyPendingTopShift(const Context& st) {
   st.view.PendingTopShift = 0;
 }
 
+namespace {
+
+// Each row on its own: a long row's text is read from the file at HorizOffset.
+void DrawRowsWithLongOnes(const Context& st) {
+  const int R = ViewRows(), W = ViewWidth();
+  for (int i = 0; i < R; ++i) {
+    const int64_t r = int64_t{st.view.Top} + i;
+    ViewState::LongRow* lr = LongRowAt(st, r);
+    const std::string text = lr ? LongRowText(st, *lr, st.view.HorizOffset, W) : ViewRow(st, r);
+    const int from = lr ? 1 : st.view.HorizOffset;
+    con::Active().SetCursor(2 + i, 2);
+    if (st.view.Utf8) ShowUtf8Rows(&text, 1, from, W, st.cfg.TextColor);
+    else ui::ShowRows(&text, 1, from, W, st.cfg.TextColor);
+  }
+  con::Active().SetCursor(2, 2);
+}
+
+}  // namespace
+
 void DrawViewWindow(const Context& st) {
   if (st.view.HexMode) {
     DrawHexWindow(st);
@@ -460,6 +481,10 @@ void DrawViewWindow(const Context& st) {
   }
   const int R = ViewRows(), W = ViewWidth();
   con::Active().SetCursor(2, 2);
+  if (!st.view.LongRows.empty()) {
+    DrawRowsWithLongOnes(st);
+    return;
+  }
   if (st.view.Utf8 && !st.view.DbaseMode) {
     std::vector<std::string> rows(R);
     for (int i = 0; i < R; ++i) rows[static_cast<size_t>(i)] = ViewRow(st, int64_t{st.view.Top} + i);
@@ -494,12 +519,9 @@ void NavigateView(const Context& st, int command) {
       st.view.HorizOffset = ClampOffset(int64_t{st.view.HorizOffset} + W);
       return;
     case ui::kKeyCtrlEnd: {
-      size_t longest = 0;
-      for (int i = 0; i < R; ++i) {
-        const std::string& row = ViewRow(st, int64_t{st.view.Top} + i);
-        longest = std::max(longest, st.view.Utf8 ? static_cast<size_t>(RowChars(row)) : row.size());
-      }
-      if (longest > static_cast<size_t>(W)) st.view.HorizOffset = ClampOffset(static_cast<int64_t>(longest) - W + 1);
+      int64_t longest = 0;
+      for (int i = 0; i < R; ++i) longest = std::max(longest, RowColumns(st, int64_t{st.view.Top} + i));
+      if (longest > W) st.view.HorizOffset = ClampOffset(longest - W + 1);
       return;
     }
     case ui::kKeyBackspace:  // word wrap on/off

@@ -22,33 +22,6 @@ OUT_OF_REACH = {
 }
 
 
-def read_ppm(data):
-    """(width, height, samples) of a binary PPM; 16-bit samples cut to their high byte."""
-    fields, at = [], 0
-    while len(fields) < 4:
-        while data[at:at + 1].isspace():
-            at += 1
-        if data[at:at + 1] == b"#":
-            at = data.index(b"\n", at)
-            continue
-        start = at
-        while not data[at:at + 1].isspace():
-            at += 1
-        fields.append(data[start:at])
-    at += 1
-    if fields[0] != b"P6":
-        raise ValueError("not a binary PPM")
-    w, h, maxval = (int(f) for f in fields[1:])
-    body = data[at:]
-    if maxval > 255:
-        samples = [body[i] for i in range(0, 6 * w * h, 2)]  # the high byte of each sample
-    else:
-        samples = list(body[:3 * w * h])
-    if len(samples) != 3 * w * h:
-        raise ValueError("short PPM")
-    return w, h, samples
-
-
 def peer(path):
     """ImageMagick's first frame: (w, h, x, y, samples), or None when it cannot read it;
     and its warnings. Where it warns, a refusal of ours is accepted too."""
@@ -64,22 +37,10 @@ def peer(path):
     rc, out, err2 = cu.run(["convert", path + "[0]"] + orient + ["-depth", "16", "ppm:-"])
     if rc != 0 or not out:
         return None, err + err2
-    pw, ph, samples = read_ppm(out)
+    pw, ph, samples = cu.read_ppm(out)
     if (pw, ph) != (w, h):
         raise ValueError("identify and convert disagree on %s" % path)
     return (w, h, max(x, 0), max(y, 0), samples), err + err2
-
-
-def cmyk_to_rgb(cmyk):
-    """Inks to colours as the viewer (and ImageMagick) does without a colour profile:
-    each ink and black taken away from white, at 16 bits."""
-    out = []
-    for i in range(0, len(cmyk), 4):
-        k = cmyk[i + 3] * 257
-        for c in cmyk[i:i + 3]:
-            v = 65535.0 - (c * 257 / 65535.0 * (65535.0 - k) + k)
-            out.append(0 if v <= 0 else 255 if v >= 65535 else int(v + 0.5) >> 8)
-    return out
 
 
 def pillow(path):
@@ -90,38 +51,11 @@ def pillow(path):
             if im.mode not in ("1", "L", "P", "LA", "PA", "RGB", "RGBA", "CMYK"):
                 return None
             if im.mode == "CMYK":  # Pillow's own conversion is not ours: the inks are taken
-                return im.width, im.height, 0, 0, cmyk_to_rgb(im.tobytes())
+                return im.width, im.height, 0, 0, cu.cmyk_to_rgb(im.tobytes())
             rgb = im.convert("RGB")
             return rgb.width, rgb.height, 0, 0, list(rgb.tobytes())
     except Exception:  # noqa: BLE001 - any failure of the peer is a refusal
         return None
-
-
-def ours(path):
-    """Our record: (w, h, samples), or the error text of a refusal."""
-    rc, out, err = cu.run([os.path.join(os.environ["DROVER_TEST_BIN_DIR"], "image_dump"), path],
-                          timeout=60)
-    if rc == 1:
-        return err.decode(errors="replace").strip()
-    if rc != 0:
-        raise RuntimeError("image_dump failed on %s: exit %d %s" % (path, rc, err))
-    return read_ppm(out)
-
-
-def differences(mine, theirs):
-    """The number of our pixels that differ from the peer's frame placed at its offset."""
-    w, h, samples = mine
-    pw, ph, px, py, psamples = theirs
-    if px + pw > w or py + ph > h:
-        return pw * ph
-    bad = 0
-    for y in range(ph):
-        a = 3 * ((py + y) * w + px)
-        b = 3 * y * pw
-        if samples[a:a + 3 * pw] != psamples[b:b + 3 * pw]:
-            bad += sum(1 for i in range(pw) if samples[a + 3 * i:a + 3 * i + 3]
-                       != psamples[b + 3 * i:b + 3 * i + 3])
-    return bad
 
 
 def main():
@@ -138,7 +72,7 @@ def main():
     for name in sorted(os.listdir(folder)):
         path = os.path.join(folder, name)
         theirs, warnings = peer(path)
-        mine = ours(path)
+        mine = cu.ours(path)
         refused = isinstance(mine, str)
         if name in OUT_OF_REACH:
             if refused:
@@ -146,14 +80,14 @@ def main():
             else:
                 failures.append("%s: %s is out of reach, yet we show it" % (name, OUT_OF_REACH[name]))
             continue
-        if theirs is not None and not refused and differences(mine, theirs) == 0:
+        if theirs is not None and not refused and cu.differences(mine, theirs) == 0:
             counts["same"] += 1
             continue
         if refused and (theirs is None or warnings.strip()):
             counts["refused" if theirs is None else "warned"] += 1
             continue
         tie = None if refused else pillow(path)
-        if tie is not None and differences(mine, tie) == 0:
+        if tie is not None and cu.differences(mine, tie) == 0:
             counts["tie"] += 1
             print("Pillow's answer: " + name)
             continue
@@ -164,14 +98,11 @@ def main():
             failures.append("%s: ImageMagick refuses it, we show %dx%d" % (name, mine[0], mine[1]))
         else:
             failures.append("%s: %d of %d pixels differ" %
-                            (name, differences(mine, theirs), theirs[0] * theirs[1]))
+                            (name, cu.differences(mine, theirs), theirs[0] * theirs[1]))
     print("%d same, %d refused like ImageMagick, %d refused where ImageMagick warns, "
           "%d same as Pillow where ImageMagick differs, %d refused as out of reach" %
           (counts["same"], counts["refused"], counts["warned"], counts["tie"], counts["out"]))
-    for f in failures:
-        print("WRONG " + f)
-    print("%d wrong" % len(failures))
-    return 1 if failures else 0
+    return cu.report(failures)
 
 
 if __name__ == "__main__":

@@ -11,11 +11,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import corpus_util as cu  # noqa: E402
-from image_corpus_test import cmyk_to_rgb, ours, read_ppm  # noqa: E402
 
 KINDS = (".png", ".jpg", ".jpeg", ".webp", ".bmp")
-# How far a sample may stray: none, both sides decode with the same Debian libraries.
-TOLERANCE = 0
 
 
 # Shown where no peer agrees, and why that is sound.
@@ -56,7 +53,7 @@ def over_black(pixels):
 
 
 def pillow(path, Image, ImageOps):
-    """(w, h, samples) as Pillow reads the first frame, or None when it refuses."""
+    """(w, h, 0, 0, samples) as Pillow reads the first frame, or None when it refuses."""
     try:
         with Image.open(path) as im:
             im.seek(0)
@@ -65,40 +62,25 @@ def pillow(path, Image, ImageOps):
                 im = ImageOps.exif_transpose(im)
             if im.mode in ("I;16", "I;16B", "I;16L", "I"):
                 v = [min(max(p, 0), 65535) >> 8 for p in im.getdata()]
-                return im.width, im.height, [c for p in v for c in (p, p, p)]
+                return im.width, im.height, 0, 0, [c for p in v for c in (p, p, p)]
             if im.mode == "CMYK":
-                return im.width, im.height, cmyk_to_rgb(im.tobytes())
+                return im.width, im.height, 0, 0, cu.cmyk_to_rgb(im.tobytes())
             if im.mode in ("RGBA", "LA", "PA", "La", "RGBa") or "transparency" in im.info:
-                return im.width, im.height, over_black(im.convert("RGBA").tobytes())
-            return im.width, im.height, list(im.convert("RGB").tobytes())
+                return im.width, im.height, 0, 0, over_black(im.convert("RGBA").tobytes())
+            return im.width, im.height, 0, 0, list(im.convert("RGB").tobytes())
     except Exception:  # noqa: BLE001 - any failure of the peer is a refusal
         return None
 
 
 def magick(path):
-    """(w, h, samples) as ImageMagick reads the first frame (upright, over black), or None."""
+    """(w, h, 0, 0, samples) as ImageMagick reads the first frame (upright, over black),
+    or None."""
     rc, out, _ = cu.run(["convert", path + "[0]", "-auto-orient", "-background", "black", "-alpha", "remove",
                          "-alpha", "off", "-depth", "8", "ppm:-"])
     if rc != 0 or not out:
         return None
-    w, h, samples = read_ppm(out)
-    return w, h, samples
-
-
-def differences(mine, theirs):
-    w, h, samples = mine
-    pw, ph, psamples = theirs
-    if pw > w or ph > h:
-        return pw * ph
-    bad = 0
-    for y in range(ph):
-        row = samples[3 * y * w:3 * (y * w + pw)]
-        prow = psamples[3 * y * pw:3 * (y + 1) * pw]
-        if row == prow:
-            continue
-        bad += sum(1 for i in range(pw) if any(abs(row[3 * i + k] - prow[3 * i + k]) > TOLERANCE
-                                              for k in range(3)))
-    return bad
+    w, h, samples = cu.read_ppm(out)
+    return w, h, 0, 0, samples
 
 
 def main():  # noqa: C901 - one pass over the folder with its cases in order
@@ -113,21 +95,21 @@ def main():  # noqa: C901 - one pass over the folder with its cases in order
     paths = [os.path.join(folder, n) for n in sorted(os.listdir(folder)) if n.lower().endswith(KINDS)]
     for path in paths + debian_pictures():
         name = os.path.basename(path) if path.startswith(folder) else path
-        mine = ours(path)
+        mine = cu.ours(path)
         refused = isinstance(mine, str)
         theirs = pillow(path, Image, ImageOps)
         if refused and (theirs is None or damaged(name)):
             counts["damaged" if damaged(name) else "refused"] += 1
             continue
         if not refused and theirs is not None:
-            bad = differences(mine, theirs)
+            bad = cu.differences(mine, theirs)
             if bad == 0:
                 counts["same"] += 1
                 continue
         # Where Pillow refuses or differs, ImageMagick breaks the tie (Debian's Pillow
         # reads some run-length BMP files wrong); a damaged file never gets one.
         tie = None if refused or damaged(name) else magick(path)
-        if tie is not None and differences(mine, tie) == 0:
+        if tie is not None and cu.differences(mine, tie) == 0:
             counts["tie"] += 1
             print("ImageMagick's answer: " + name)
             continue
@@ -135,7 +117,7 @@ def main():  # noqa: C901 - one pass over the folder with its cases in order
             counts["accepted"] += 1
             continue
         if not refused and theirs is not None:
-            failures.append("%s: %d of %d pixels differ" % (name, differences(mine, theirs), theirs[0] * theirs[1]))
+            failures.append("%s: %d of %d pixels differ" % (name, cu.differences(mine, theirs), theirs[0] * theirs[1]))
         elif refused:
             failures.append("%s: we refuse it (%s), Pillow reads %dx%d" % (name, mine, theirs[0], theirs[1]))
         else:
@@ -143,10 +125,7 @@ def main():  # noqa: C901 - one pass over the folder with its cases in order
     print("%d same as Pillow, %d refused like Pillow, %d damaged ones refused, "
           "%d same as ImageMagick where Pillow refuses or differs, %d accepted exceptions" %
           (counts["same"], counts["refused"], counts["damaged"], counts["tie"], counts["accepted"]))
-    for f in failures:
-        print("WRONG " + f)
-    print("%d wrong" % len(failures))
-    return 1 if failures else 0
+    return cu.report(failures)
 
 
 if __name__ == "__main__":

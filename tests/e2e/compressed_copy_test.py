@@ -6,33 +6,20 @@ ESC stops it)."""
 import gzip
 import lzma
 import os
-import shutil
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Terminal, program  # noqa: E402
-
-BIN = os.path.dirname(program("drover"))
+from harness import Terminal, program_folders, set_ini  # noqa: E402
 
 
 class CompressedCopy(unittest.TestCase):
     def setUp(self):
-        self.root = tempfile.mkdtemp(prefix="drover-copy-")
-        self.addCleanup(shutil.rmtree, self.root, True)
-        self.prog = os.path.join(self.root, "prog")
-        shutil.copytree(BIN, self.prog)
-        self.docs = os.path.join(self.root, "docs")
-        os.mkdir(self.docs)
+        self.root, self.prog, self.docs = program_folders(self, "drover-copy-")
         self.temp = os.path.join(self.root, "temp")
         os.mkdir(self.temp)
         self.ini = os.path.join(self.prog, "DROVER.INI")
-        with open(self.ini, "rb") as f:
-            lines = f.read().split(b"\r\n")
-        with open(self.ini, "wb") as f:
-            f.write(b"\r\n".join(b"TempDir=c:" + self.temp.replace("/", "\\").encode() if l.startswith(b"TempDir=")
-                                 else l for l in lines))
+        set_ini(self.prog, "TempDir", b"c:" + self.temp.replace("/", "\\").encode())
 
     def copies(self):
         return [os.path.join(d, f) for d, _, files in os.walk(self.root) for f in files

@@ -8,13 +8,11 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Terminal, program  # noqa: E402
+from harness import Terminal, program_folders  # noqa: E402
 
-BIN = os.path.dirname(program("drover"))
 TEXT = b"".join(b"line %d of the notes\r\n" % i for i in range(1, 41))
 
 
@@ -27,12 +25,7 @@ def read(path):
 
 class CompressedFiles(unittest.TestCase):
     def setUp(self):
-        self.root = tempfile.mkdtemp(prefix="drover-compressed-")
-        self.addCleanup(shutil.rmtree, self.root, True)
-        self.prog = os.path.join(self.root, "prog")
-        shutil.copytree(BIN, self.prog)
-        self.docs = os.path.join(self.root, "docs")
-        os.mkdir(self.docs)
+        self.root, self.prog, self.docs = program_folders(self, "drover-compressed-")
         self.sed = os.path.join(self.root, "edit.sed")
         self.editor = os.path.join(self.root, "editor.sh")
         self.edited = os.path.join(self.root, "edited")  # left by each editor run

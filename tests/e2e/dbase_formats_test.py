@@ -4,13 +4,11 @@ by record, CTRL+F1 names the format, the code page and the memo file, Find finds
 text, and CTRL+E and CTRL+K refuse the format with a message and leave it untouched.
 The tables are made by python3-dbf."""
 import os
-import shutil
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Terminal, program  # noqa: E402
+from harness import Terminal, program_folders  # noqa: E402
 
 try:
     import dbf  # Debian's python3-dbf
@@ -18,7 +16,6 @@ except ImportError:
     print("SKIPPED: python3-dbf is not installed")
     sys.exit(77)
 
-BIN = os.path.dirname(program("drover"))
 ROWS = [("Иванов", 12, "Первая заметка\r\nвторая строка"),
         ("Петров", -3, "Note of the second record: gooseberry"),
         ("Сидоров", 7, "")]
@@ -26,12 +23,7 @@ ROWS = [("Иванов", 12, "Первая заметка\r\nвторая стр
 
 class DbaseFormats(unittest.TestCase):
     def setUp(self):
-        self.root = tempfile.mkdtemp(prefix="drover-dbf-formats-")
-        self.addCleanup(shutil.rmtree, self.root, True)
-        self.prog = os.path.join(self.root, "prog")
-        shutil.copytree(BIN, self.prog)
-        self.docs = os.path.join(self.root, "docs")
-        os.mkdir(self.docs)
+        self.root, self.prog, self.docs = program_folders(self, "drover-dbf-formats-")
         self.table = os.path.join(self.docs, "people.dbf")
         t = dbf.Table(self.table, "NAME C(12); QTY I; NOTES M", dbf_type="vfp", codepage="cp1251")
         t.open(dbf.READ_WRITE)

@@ -4,18 +4,15 @@ CTRL+F1 shows the information window, CTRL+P prints through the .frm form with a
 filter to the port and into a report file, CTRL+B makes a table from a structure typed
 in the editor. python3-dbfread checks every table afterwards."""
 import os
-import shutil
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Terminal, program  # noqa: E402
+from harness import Terminal, program_folders  # noqa: E402
 
 import dbf  # noqa: E402  (Debian's python3-dbf)
 import dbfread  # noqa: E402
 
-BIN = os.path.dirname(program("drover"))
 PEOPLE = [("SMITH", "CA", 30), ("JONES", "NY", 41), ("BROWN", "CA", 25), ("WHITE", "TX", 50)]
 
 
@@ -34,12 +31,7 @@ def table_rows(path):
 
 class DbaseTools(unittest.TestCase):
     def setUp(self):
-        self.root = tempfile.mkdtemp(prefix="drover-dbf-")
-        self.addCleanup(shutil.rmtree, self.root, True)
-        self.prog = os.path.join(self.root, "prog")
-        shutil.copytree(BIN, self.prog)
-        self.docs = os.path.join(self.root, "docs")
-        os.mkdir(self.docs)
+        self.root, self.prog, self.docs = program_folders(self, "drover-dbf-")
         self.table = os.path.join(self.docs, "people.dbf")
         t = dbf.Table(self.table, "NAME C(12); STATE C(2); AGE N(3,0)", codepage="cp437")
         t.open(dbf.READ_WRITE)

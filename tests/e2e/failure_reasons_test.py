@@ -5,24 +5,16 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Terminal, list_go_to, program  # noqa: E402
-
-BIN = os.path.dirname(program("drover"))
+from harness import Terminal, list_go_to, program_folders, set_ini  # noqa: E402
 
 
 class FailureReasons(unittest.TestCase):
     def setUp(self):
-        self.root = tempfile.mkdtemp(prefix="drover-why-")
+        self.root, self.prog, self.docs = program_folders(self, "drover-why-")
         os.chmod(self.root, 0o755)
-        self.addCleanup(shutil.rmtree, self.root, True)
-        self.prog = os.path.join(self.root, "prog")
-        shutil.copytree(BIN, self.prog)
-        self.docs = os.path.join(self.root, "docs")
-        os.mkdir(self.docs)
 
     def test_a_link_member_says_it_is_a_link(self):
         if shutil.which("tar") is None:
@@ -62,12 +54,7 @@ class FailureReasons(unittest.TestCase):
             for d, _, files in os.walk(self.prog):
                 for f in files:
                     os.chmod(os.path.join(d, f), 0o755)
-        ini = os.path.join(self.prog, "DROVER.INI")
-        with open(ini, "rb") as f:
-            text = f.read()
-        with open(ini, "wb") as f:
-            f.write(b"\r\n".join(b"TempDir=" if l.startswith(b"TempDir=") else l
-                                 for l in text.split(b"\r\n")))
+        set_ini(self.prog, "TempDir", b"")
         t = Terminal(argv, cwd=self.docs)
         self.addCleanup(t.close)
         t.wait_for(" Press ENTER To Select File", row=25)

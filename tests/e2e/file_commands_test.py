@@ -156,6 +156,20 @@ class FileCommands(unittest.TestCase):
         t.send_text(target)
         t.send_keys("Enter")
 
+    def test_new_long_names_at_host_paths_keep_their_case(self):
+        write(os.path.join(self.docs, "a.txt"), b"text")
+        t = self.start()
+        self.run_command(t, "F7", " Folder Name:", "~/My Photos")
+        t.wait_until(lambda: os.path.isdir(os.path.join(self.home, "My Photos")), "the folder as typed")
+        t.wait_for(" Press ENTER To Select File", row=25)
+        list_go_to(t, "a        txt ")
+        self.run_command(t, "F9", " Move To:", "~/My Photos/Report Final.TXT")
+        moved = os.path.join(self.home, "My Photos", "Report Final.TXT")
+        t.wait_until(lambda: os.path.exists(moved), "the file moved under its new name")
+        self.assertEqual(read(moved), b"text")
+        self.assertFalse(os.path.exists(os.path.join(self.docs, "a.txt")))
+        self.quit(t)
+
     def test_copy_move_and_delete_a_tree(self):
         make_tree(os.path.join(self.docs, "tree"))
         want = tree(os.path.join(self.docs, "tree"))

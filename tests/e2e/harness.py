@@ -296,3 +296,42 @@ def list_go_to(t, entry):
         before = list_highlighted(t)
         t.send_keys("Down" if before < want else "Up")
         t.wait_until(lambda: list_highlighted(t) != before, "the highlight moved")
+
+
+# Set-up shared by the tests: scratch folders, a program folder of their own, files.
+def scratch(test, prefix):
+    """A fresh folder that is removed when the test case ends."""
+    path = tempfile.mkdtemp(prefix=prefix)
+    test.addCleanup(shutil.rmtree, path, True)
+    return path
+
+
+def program_folders(test, prefix):
+    """A scratch root holding "prog", a copy of the built programs with their DROVER.INI,
+    and an empty "docs": (root, prog, docs)."""
+    root = scratch(test, prefix)
+    prog, docs = os.path.join(root, "prog"), os.path.join(root, "docs")
+    shutil.copytree(os.path.dirname(program("drover")), prog)
+    os.mkdir(docs)
+    return root, prog, docs
+
+
+def set_ini(prog, key, value):
+    """Sets every `key=` line of prog's DROVER.INI to `value` (bytes)."""
+    ini = os.path.join(prog, "DROVER.INI")
+    with open(ini, "rb") as f:
+        lines = f.read().split(b"\r\n")
+    prefix = key.encode() + b"="
+    with open(ini, "wb") as f:
+        f.write(b"\r\n".join(prefix + value if l.startswith(prefix) else l for l in lines))
+
+
+def open_file(test, name, content, prefix, ready="Menu", **kw):
+    """drover on a file of `content` in a scratch folder, once `ready` is on row 25."""
+    folder = scratch(test, prefix)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(content)
+    t = Terminal([program("drover"), name], cwd=folder, **kw)
+    test.addCleanup(t.close)
+    t.wait_for(ready, row=25)
+    return t

@@ -2,16 +2,12 @@
 configuration file a CTRL+T save of a dead process was writing, at once, and keeps
 one of the same name that no dead run marked as its own."""
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Terminal, program  # noqa: E402
-
-BIN = os.path.dirname(program("drover"))
+from harness import Terminal, program_folders  # noqa: E402
 
 
 def dead_pid():
@@ -22,12 +18,7 @@ def dead_pid():
 
 class Leftovers(unittest.TestCase):
     def setUp(self):
-        self.root = tempfile.mkdtemp(prefix="drover-left-")
-        self.addCleanup(shutil.rmtree, self.root, True)
-        self.prog = os.path.join(self.root, "prog")
-        shutil.copytree(BIN, self.prog)
-        self.docs = os.path.join(self.root, "docs")
-        os.mkdir(self.docs)
+        self.root, self.prog, self.docs = program_folders(self, "drover-left-")
 
     def start(self):
         t = Terminal([os.path.join(self.prog, "drover")], cwd=self.docs)

@@ -5,16 +5,13 @@ its text."""
 import glob
 import gzip
 import os
-import shutil
 import sys
-import tempfile
 import unicodedata
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Terminal, program  # noqa: E402
+from harness import open_file  # noqa: E402
 
-DROVER = program("drover")
 
 UTF8_LINES = [
     "café naïve €",
@@ -36,14 +33,7 @@ def cells(text):
 
 class LinuxText(unittest.TestCase):
     def start(self, name, content, ready="Menu", **kw):
-        folder = tempfile.mkdtemp(prefix="drover-linux-")
-        self.addCleanup(shutil.rmtree, folder, True)
-        with open(os.path.join(folder, name), "wb") as f:
-            f.write(content)
-        t = Terminal([DROVER, name], cwd=folder, **kw)
-        self.addCleanup(t.close)
-        t.wait_for(ready, row=25)
-        return t
+        return open_file(self, name, content, "drover-linux-", ready, **kw)
 
     def highlighted(self, t, row):
         screen = t.cells()

@@ -2,27 +2,16 @@
 one shows and counts, scrolling passes it as one line, CTRL+END reaches the end of a
 megabyte line, and Find finds text inside it and after it."""
 import os
-import shutil
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Terminal, program  # noqa: E402
-
-DROVER = program("drover")
+from harness import open_file  # noqa: E402
 
 
 class LongLines(unittest.TestCase):
     def start(self, name, content):
-        folder = tempfile.mkdtemp(prefix="drover-long-")
-        self.addCleanup(shutil.rmtree, folder, True)
-        with open(os.path.join(folder, name), "wb") as f:
-            f.write(content)
-        t = Terminal([DROVER, name], cwd=folder)
-        self.addCleanup(t.close)
-        t.wait_for("Menu", row=25)
-        return t
+        return open_file(self, name, content, "drover-long-")
 
     def window(self, t):
         return [line[1:79].rstrip() for line in t.lines()[1:23]]
@@ -58,6 +47,35 @@ class LongLines(unittest.TestCase):
         for _ in range(20):
             t.send_keys("BSpace")
         t.send_keys("needle", "Enter")
+        t.wait_until(lambda: any(r.startswith("needle below") for r in self.window(t)), "the match after the long line")
+        t.send_keys("C-q")
+        t.wait_exit()
+
+    def test_a_fifty_megabyte_line_ends_on_screen_and_find_reaches_into_it_and_past_it(self):
+        size = 50 << 20
+        big = bytearray(b"abcdefghij" * (size // 10))
+        far = size - 1000
+        big[far:far + 6] = b"needle"
+        big += b"TAIL"
+        t = self.start("fifty.txt", b"first\r\n" + bytes(big) + b"\r\nafter\r\nneedle below\r\n")
+        t.wait_for("after", row=4)
+        t.send_keys("C-End")
+        t.wait_for("Col:%d " % (len(big) - 77), row=25)
+        self.assertEqual(t.lines()[2][1:79], big[-78:].decode())
+        t.send_keys("C-Left")
+        t.wait_for("Col:%d " % (len(big) - 77 - 78), row=25)
+        self.assertEqual(t.lines()[2][1:79], big[-156:-78].decode())
+        t.send_keys("C-Home")
+        t.wait_for("Col:1 ", row=25)
+        t.send_keys("C-f")
+        t.wait_for(" Find:", row=25)
+        t.send_keys("End")
+        for _ in range(20):
+            t.send_keys("BSpace")
+        t.send_keys("needle", "Enter")
+        t.wait_for("Col:%d " % (far + 1 + 6 - 78), row=25)
+        self.assertEqual(t.lines()[2][73:79], "needle")
+        t.send_keys("Tab")  # Find next
         t.wait_until(lambda: any(r.startswith("needle below") for r in self.window(t)), "the match after the long line")
         t.send_keys("C-q")
         t.wait_exit()

@@ -84,13 +84,16 @@ class Shell(unittest.TestCase):
         t.wait_for(" Press ESC To Cancel", row=25)
         self.assertIn("M E N U", t.lines()[4])
         t.send_keys("End")
-        # The pages of the added commands end the help; the last line before them
-        # is sixteen lines up.
-        t.wait_for("ALT+F ................ Follow the end of a growing file", row=19)
+        # The pages of the added commands end the help, the archive commands last;
+        # the last line before them comes right before their first title.
+        t.wait_for("CTRL+Y ............... Extract archived files with their folders.", row=20)
+        t.wait_for("SHIFT+F6 ............. Create a TAR/TGZ/TBZ/TXZ/TZS/7Z/ZIP/CPIO", row=17)
+        t.wait_for("ALT+F ................ Follow the end of a growing file", row=11)
         t.send_keys("PageUp")
-        t.wait_for("LETTERS .............. Go to the next entry starting with them.", row=20)
-        t.send_keys("Up")
-        t.wait_for("CTRL+RIGHT CURSOR .... Page view window to the right.", row=5)
+        t.wait_for("LETTERS .............. Go to the next entry starting with them.", row=12)
+        t.send_keys("PageUp")
+        t.wait_for("CTRL+RIGHT CURSOR .... Page view window to the right.", row=12)
+        t.wait_for("F I L E   C O M M A N D S", row=15)
         t.send_keys("Escape")
         t.wait_until(lambda: t.lines() == before, "the screen to come back")
 

@@ -10,7 +10,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Terminal, program, running  # noqa: E402
+from harness import Terminal, program, running, set_ini  # noqa: E402
 
 BIN = os.path.dirname(program("drover"))
 SIGNALS = ("SIGTERM", "SIGHUP", "SIGINT", "SIGQUIT", "SIGUSR1", "SIGPIPE")
@@ -26,12 +26,7 @@ class Signals(unittest.TestCase):
         self.prog = os.path.join(self.root, "prog")
         shutil.copytree(BIN, self.prog)
         # the work directories beside the program, where this test can see them
-        ini = os.path.join(self.prog, "DROVER.INI")
-        with open(ini, "rb") as f:
-            text = f.read()
-        with open(ini, "wb") as f:
-            f.write(b"\r\n".join(b"TempDir=" if l.startswith(b"TempDir=") else l
-                                 for l in text.split(b"\r\n")))
+        set_ini(self.prog, "TempDir", b"")
         self.work = os.path.join(self.prog, ")$(")
         self.docs = os.path.join(self.root, "docs")
         os.mkdir(self.docs)

@@ -2,26 +2,17 @@
 the file and the view reopens at its top; DOS starts the shell and comes back to the
 same screen; Print sends the DEFAULT configuration and the file to a port file."""
 import os
-import shutil
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Terminal, program  # noqa: E402
-
-BIN = os.path.dirname(program("drover"))
+from harness import Terminal, program_folders  # noqa: E402
 
 
 class ViewCommands(unittest.TestCase):
     def setUp(self):
-        self.root = tempfile.mkdtemp(prefix="drover-cmds-")
-        self.addCleanup(shutil.rmtree, self.root, True)
         # A program directory of our own with the installed programs and DROVER.INI.
-        self.prog = os.path.join(self.root, "prog")
-        shutil.copytree(BIN, self.prog)
-        self.docs = os.path.join(self.root, "docs")
-        os.mkdir(self.docs)
+        self.root, self.prog, self.docs = program_folders(self, "drover-cmds-")
         with open(os.path.join(self.docs, "notes.txt"), "wb") as f:
             f.write(b"first line\r\nsecond line\r\n")
         # The "editor": appends a line, as a user saving the file would.

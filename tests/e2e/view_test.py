@@ -2,16 +2,12 @@
 and back, word wrap, Find with two terms and a whole word, Find next, ESC at the
 prompt, and a dBASE table one record per screen."""
 import os
-import shutil
 import struct
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Terminal, program  # noqa: E402
-
-DROVER = program("drover")
+from harness import open_file  # noqa: E402
 
 
 def dbf(fields, records):
@@ -26,14 +22,7 @@ def dbf(fields, records):
 
 class View(unittest.TestCase):
     def start(self, name, content):
-        folder = tempfile.mkdtemp(prefix="drover-view-")
-        self.addCleanup(shutil.rmtree, folder, True)
-        with open(os.path.join(folder, name), "wb") as f:
-            f.write(content)
-        t = Terminal([DROVER, name], cwd=folder)
-        self.addCleanup(t.close)
-        t.wait_for("Menu", row=25)
-        return t
+        return open_file(self, name, content, "drover-view-")
 
     def window(self, t):
         return [line[1:79] for line in t.lines()[1:23]]

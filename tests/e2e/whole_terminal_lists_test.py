@@ -75,11 +75,15 @@ class WholeTerminalLists(unittest.TestCase):
 
     @staticmethod
     def contents(folder):
-        """The bytes of each file in `folder`, in name order."""
+        """The bytes of each file in `folder`, in name order. A file gone between the
+        listing and the read (the program's probe of a folder it may write to) is passed."""
         files = []
         for name in sorted(os.listdir(folder)):
-            with open(os.path.join(folder, name), "rb") as f:
-                files.append(f.read())
+            try:
+                with open(os.path.join(folder, name), "rb") as f:
+                    files.append(f.read())
+            except FileNotFoundError:
+                continue
         return files
 
     def check_layout(self, t, rows, cols, width, title, details=0):

@@ -2,15 +2,12 @@
 space, a byte-order mark) or joined emoji, in a real terminal: after sideways moves
 each row is drawn as before, in its own cells, the frame's right border in place."""
 import os
-import shutil
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from harness import Terminal, program  # noqa: E402
+from harness import open_file  # noqa: E402
 
-DROVER = program("drover")
 
 ROWS = [
     "ab\u200bcd zero width",
@@ -22,13 +19,7 @@ ROWS = [
 
 class ZeroWidthRows(unittest.TestCase):
     def test_sideways_moves_keep_every_cell_in_place(self):
-        folder = tempfile.mkdtemp(prefix="drover-zw-")
-        self.addCleanup(shutil.rmtree, folder, True)
-        with open(os.path.join(folder, "zw.txt"), "w", encoding="utf-8") as f:
-            f.write("\n".join(ROWS * 3) + "\n")
-        t = Terminal([DROVER, "zw.txt"], cwd=folder)
-        self.addCleanup(t.close)
-        t.wait_for("Menu", row=25)
+        t = open_file(self, "zw.txt", ("\n".join(ROWS * 3) + "\n").encode("utf-8"), "drover-zw-")
         t.wait_for("family", row=3)
         start = t.lines()[1:13]
         for key, col in (("Right", 2), ("Right", 3), ("Left", 2), ("Left", 1)):

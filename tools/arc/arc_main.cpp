@@ -51,6 +51,7 @@ void Verbose(const Archive& a) {
   std::printf("Total%s  %s            %s  %s\r\n", tools::RightNumber(a.members.size(), 12).c_str(),
               tools::RightNumber(total, 8).c_str(), tools::RatioText(total, packed).c_str(),
               tools::RightNumber(packed, 8).c_str());
+  std::fputs(FullNameLines(a, names).c_str(), stdout);
 }
 
 void Brief(const Archive& a) {
@@ -65,6 +66,7 @@ void Brief(const Archive& a) {
   }
   std::printf("        ====  ========\r\nTotal %s  %s\r\n", tools::RightNumber(a.members.size(), 6).c_str(),
               tools::RightNumber(total, 8).c_str());
+  std::fputs(FullNameLines(a, names).c_str(), stdout);
 }
 
 void TestLineOut(const std::string& name, const std::string& problem) {

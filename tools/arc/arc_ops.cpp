@@ -17,6 +17,7 @@
 #include "common/extract_policy.h"
 #include "common/listing.h"
 #include "common/member_names.h"
+#include "common/name_codepage.h"
 #include "platform/dos_names.h"
 
 namespace arc {
@@ -76,6 +77,17 @@ std::vector<std::string> ListingNames(const Archive& archive, bool dashFree) {
     n = dos::LowerAscii(upper);
   }
   return listing;
+}
+
+std::string FullNameLines(const Archive& archive, const std::vector<std::string>& listing) {
+  std::string out;
+  for (size_t i = 0; i < archive.members.size() && i < listing.size(); ++i) {
+    const std::string& stored = archive.members[i].header.name;
+    if (std::all_of(stored.begin(), stored.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      continue;
+    out += listing[i] + " is " + tools::PrintableName(tools::StoredNameToUtf8(stored)) + "\r\n";
+  }
+  return out;
 }
 
 std::vector<int> SelectMembers(const Archive& archive, std::vector<NameArg>* args, bool dashFree) {

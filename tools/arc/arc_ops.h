@@ -29,6 +29,11 @@ int SplitNameArg(const std::string& arg, NameArg* out);
 // under a name without it ("a-b.txt" as "a_b.txt", or an alias when that is taken).
 std::vector<std::string> ListingNames(const Archive& archive, bool dashFree = false);
 
+// After a listing, "<listing name> is <name>" (CR LF ended) for each member whose stored
+// name is not ASCII: the name as UTF-8, through the code page the main program hands
+// over when it is not UTF-8 (437 when none). The stored bytes stay as they are.
+std::string FullNameLines(const Archive& archive, const std::vector<std::string>& listing);
+
 // For each member, the index of the first argument that selects it, or -1. No
 // arguments select every member. Arguments that select nothing keep used = false.
 // Names are matched against ListingNames(archive, dashFree) and the stored names.

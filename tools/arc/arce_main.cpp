@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
     std::printf("Testing: %s\r\n", plain[0].c_str());
     int rc = TestMembers(ctx, archive, names, TestLineOut);
     std::printf("==============\r\n%d error%s\r\n", errors, errors == 1 ? "" : "s");
+    if (names.empty()) std::fputs(FullNameLines(archive, ListingNames(archive, ctx.dashFreeNames)).c_str(), stdout);
     return rc;
   }
   return ExtractMembers(ctx, archive, names, targetDir, replace, false);

@@ -5,6 +5,7 @@
 
 #include "common/crc32.h"
 #include "common/msb_bits.h"
+#include "common/name_codepage.h"
 
 namespace arj {
 
@@ -120,6 +121,9 @@ std::string ParseFrom(const archio::Bytes& b, size_t start, Archive* out) {
     m.accessMode = Get16(fh + 26);
     if ((m.flags & kExtFile) && fh[0] >= 34) m.volumeOffset = Get32(fh + 30);
     if (!NameAndComment(fh, h.basicSize, &m.name, &m.comment)) return "bad header";
+    // Names carry no encoding mark (whatever the host byte says): UTF-8 ones stay,
+    // others are in a code page. The record's own bytes stay for rewrites.
+    m.name = tools::StoredNameToUtf8(m.name);
     for (char& c : m.name)
       if (c == '\\') c = '/';
     m.headerOffset = pos;

@@ -47,4 +47,11 @@ std::string NameToUtf8(std::string_view bytes, int codePage) {
   return out;
 }
 
+std::string StoredNameToUtf8(std::string_view stored) {
+  if (IsUtf8(stored)) return std::string(stored);
+  constexpr int kDosCodePage = 437;
+  static const int page = NameCodePage(kDosCodePage);
+  return NameToUtf8(stored, page);
+}
+
 }  // namespace tools

@@ -22,4 +22,8 @@ bool IsUtf8(std::string_view bytes);
 // to convert (ASCII, code page 0) or they are not text of that page.
 std::string NameToUtf8(std::string_view bytes, int codePage);
 
+// A stored name of a kind without a UTF-8 flag (ARJ, LZH, ARC, PAK): as it is when it
+// is valid UTF-8, else read through the run's code page (437, the DOS one, when none).
+std::string StoredNameToUtf8(std::string_view stored);
+
 }  // namespace tools

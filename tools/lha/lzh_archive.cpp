@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/listing.h"
+#include "common/name_codepage.h"
 
 namespace lzh {
 
@@ -181,7 +182,8 @@ std::string ParseOne(const archio::Bytes& b, size_t pos, Member* m, size_t* next
   // An Amiga archiver stores an empty directory as a -lh0- member without a file name.
   if (file.empty() && !dir.empty() && m->method == "-lh0-" && m->originalSize == 0 && packed == 0)
     m->method = "-lhd-";
-  m->name = ResolveDots(dir + file);
+  // No header level marks an encoding: UTF-8 names stay, others are in a code page.
+  m->name = ResolveDots(tools::StoredNameToUtf8(dir + file));
   if (packed64 != UINT64_MAX) packed = packed64;
   m->packedSize = packed;
   m->dataOffset = dataStart;

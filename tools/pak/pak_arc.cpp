@@ -24,6 +24,7 @@ int ArcList(const arc::ToolContext&, const arc::Archive& archive, const std::str
   }
   std::string text = FormatListing(title, archive.comment, lines);
   std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fputs(arc::FullNameLines(archive, names).c_str(), stdout);
   return 0;
 }
 

@@ -104,6 +104,18 @@ TEST(ListingParse, FullNamesBesideTheListingNames) {
         "        ====  ========            ====  ========", "Total      2         4              0%         4",
         "readm~e7 is d/readme", "mixed~f9.txt is d/Mixed.TXT", "other.txt is not/listed.txt"},
        {{"readm~e7", "d/readme"}, {"mixed~f9.txt", "d/Mixed.TXT"}}},
+      // ARC names that are not ASCII, in UTF-8 after the listing
+      {K::kArc,
+       {"=================  ========  ========  ====  ========  =========  ======  ====",
+        "ber~c9.txt                4  Stored      0%         4   5 Jan 27   2:39a  1a8a",
+        "plain.txt                 4  Stored      0%         4   5 Jan 27   2:39a  3a6b",
+        "             ====  ========            ====  ========", "Total           2         8              0%         8",
+        "ber~c9.txt is \xC3\xBC" "BER.TXT", "other.txt is not/listed.txt"},
+       {{"ber~c9.txt", "\xC3\xBC" "BER.TXT"}}},
+      {K::kArce,
+       {"Testing: cp.arc", "              ber~c9.txt - OK", "==============", "0 errors",
+        "ber~c9.txt is \xC3\xBC" "BER.TXT"},
+       {{"ber~c9.txt", "\xC3\xBC" "BER.TXT"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(arch::KindName(c.kind));

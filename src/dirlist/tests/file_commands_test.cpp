@@ -126,6 +126,24 @@ TEST_F(FileCommands, MoveRenamesAFolderAndMovesTaggedFilesIntoAFolder) {
 
 // Letters move the highlight to the next entry that starts with them; a pause starts
 // a new name; the same letter again steps on.
+// New names keep the case they were typed in, DOS paths and host paths alike; a new
+// folder with a long name is highlighted by its alias.
+TEST_F(FileCommands, NewNamesKeepTheCaseTheyWereTypedIn) {
+  console.PressKey(kF7).Type("Mixed Case").PressKey(kEnter);
+  console.Call([&] {
+    EXPECT_TRUE(drive.HostExists("Mixed Case"));
+    EXPECT_TRUE(ScreenCells(console, 5, 63, "MIX", static_cast<uint8_t>(st.cfg.LBCsrColor))) << console.Screen().Dump();
+  });
+  console.PressKey(kDown).PressKey(kDown).PressKey(kF8).Type("dst\\Copy Of A.txt").PressKey(kEnter);
+  console.Call([&] { EXPECT_EQ(drive.ReadHostFile("dst/Copy Of A.txt"), "new a"); });
+  console.PressKey(kDown).PressKey(kDown).PressKey(kDown).PressKey(kF9).Type("ReadMe.TXT").PressKey(kEnter);
+  console.Call([&] {
+    EXPECT_EQ(drive.ReadHostFile("ReadMe.TXT"), "new a");
+    EXPECT_FALSE(drive.HostExists("a.txt"));
+  });
+  Run();
+}
+
 TEST_F(FileCommands, TypedLettersFindTheNextEntry) {
   drive.WriteHostFile("tea.txt", "t");
   // Root: DST, TREE, a.txt, tea.txt.

@@ -191,6 +191,25 @@ TEST_F(WideList, WideNamesShowAsTheyAreAndSortByWhatIsShown) {
   dirlist::RunDirectoryList(st);
 }
 
+// A list read at 80 columns is in the order of its aliases ("\x82mile.txt" is MIL~...
+// before ZETA); a resize that shows the host names puts it in their order, keeping the
+// highlight and the tags.
+TEST_F(WideList, AResizeToHostNamesSortsByThemAndKeepsHighlightAndTags) {
+  drive.WriteHostFile("\xc3\xa9mile.txt", "e");
+  drive.WriteHostFile("zeta.txt", "z");
+  console.Type("ze").PressKey({' ', 57, 0});  // zeta tagged and highlighted
+  Resize(40, 120);
+  console.Call([&] {
+    const int zeta = RowOf("zeta     txt", 48), emile = RowOf("\x82mile.txt", 48);
+    ASSERT_NE(zeta, 0) << console.Screen().Dump();
+    EXPECT_GT(emile, zeta) << console.Screen().Dump();
+    EXPECT_TRUE(ScreenText(console, 40, 1, " Enter Archive, Delete, Or Slide-Show Command"));
+  });
+  console.PressKey({13, 28, 0});
+  dirlist::RunDirectoryList(st);
+  EXPECT_EQ(st.file.FileName, "zeta.txt");
+}
+
 // Entering a folder whose list is narrower leaves nothing of the wider box.
 TEST_F(WideList, ANarrowerListLeavesNoFrameOfTheWiderOne) {
   console.Screen().Resize(40, 120);

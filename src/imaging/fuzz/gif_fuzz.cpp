@@ -11,9 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   imaging::ReadGifHeader({data, size}, header);
   int rc = imaging::ReadGif({data, size}, image, &header);
   imaging::CheckNotHuge(rc, size);
-  if (rc == 0) {
-    volatile uint8_t sink = image.At(image.width - 1, image.height - 1);
-    (void)sink;
-  }
+  if (rc == 0) imaging::TouchLastPixel(image);
   return 0;
 }

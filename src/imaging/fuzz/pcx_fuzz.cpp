@@ -11,10 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   imaging::PcxHeader header;
   int rc = imaging::ReadPcx({data, size}, image, rgb, &header);
   imaging::CheckNotHuge(rc, size);
-  if (rc == 0) {
-    const imaging::ImageRecord& last = rgb.Empty() ? image : rgb.blue;
-    volatile uint8_t sink = last.At(last.width - 1, last.height - 1);
-    (void)sink;
-  }
+  if (rc == 0) imaging::TouchLastPixel(image, rgb);
   return 0;
 }

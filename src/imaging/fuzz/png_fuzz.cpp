@@ -11,10 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   imaging::PngHeader header;
   int rc = imaging::ReadPng({data, size}, image, rgb, &header);
   imaging::CheckNotHuge(rc, size);
-  if (rc == 0) {  // the last pixel of whichever record was filled is there
-    const imaging::ImageRecord& r = rgb.Empty() ? image : rgb.blue;
-    volatile uint8_t sink = r.At(r.width - 1, r.height - 1);
-    (void)sink;
-  }
+  if (rc == 0) imaging::TouchLastPixel(image, rgb);
   return 0;
 }

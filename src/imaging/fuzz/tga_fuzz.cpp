@@ -10,9 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   imaging::TgaHeader header;
   int rc = imaging::ReadTga({data, size}, image, &header);
   imaging::CheckNotHuge(rc, size);
-  if (rc == 0) {
-    volatile uint8_t sink = image.blue.At(image.blue.width - 1, image.blue.height - 1);
-    (void)sink;
-  }
+  if (rc == 0) imaging::TouchLastPixel(image.blue);
   return 0;
 }

@@ -40,6 +40,9 @@ TEST_F(TypedPath, HostPathsMapThroughTheDrivesAndDosPathsPass) {
       {"~", "c:\\home\\ann"},
       {"~/Long Folder Name", "c:\\home\\ann\\lon~"},  // the alias, checked by prefix below
       {"out/a.cap", "c:\\work\\out\\a.cap"},
+      // A new last name that is no 8.3 name: a long name in a folder that is there.
+      {"~/My Photos", "c:\\home\\ann\\my photos"},
+      {drive.Host("work/out/report 2027.txt"), "c:\\work\\out\\report 2027.txt"},
       {"../home", "c:\\home"},
       {"./out", "c:\\work\\out"},
       // DOS paths and plain names are left exactly as typed.
@@ -68,6 +71,8 @@ TEST_F(TypedPath, AHostPathOutsideEveryDriveIsNotFound) {
   std::string dos = "kept";
   EXPECT_EQ(dos::TypedPathToDos("/proc/self", &dos), dos::kPathNotFound);
   EXPECT_EQ(dos, "kept");
+  // A long new name in a long-named folder that is not there.
+  EXPECT_EQ(dos::TypedPathToDos(drive.Host("work/Missing Folder/Long New Name"), &dos), dos::kPathNotFound);
   // Another user's home is not looked up: a plain DOS name that starts with "~".
   ASSERT_EQ(dos::TypedPathToDos("~root", &dos), 0);
   EXPECT_EQ(dos, "~root");

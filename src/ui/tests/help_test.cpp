@@ -42,15 +42,18 @@ TEST(HelpText, LinesAsListed) {
 // The added page follows the 123 lines: a title, a separator and one entry a key.
 TEST(HelpText, TheAddedPageFollowsTheLines) {
   const std::vector<std::string>& all = ui::AllHelpLines();
-  ASSERT_EQ(all.size(), 155u);
+  ASSERT_EQ(all.size(), 163u);
   for (size_t i = 0; i < 123; ++i) EXPECT_EQ(all[i], ui::HelpLines()[i]) << i;
   EXPECT_EQ(all[125], ui::PadRight(" F I L E   C O M M A N D S", 70));
   EXPECT_EQ(all[126], ui::PadRight(" " + std::string(68, '\xC4'), 70));
   EXPECT_EQ(all[140], ui::PadRight(" V I E W E R   S E A R C H E S   A N D   M O D E S", 70));
   EXPECT_EQ(all[141], all[126]);
+  EXPECT_EQ(all[156], ui::PadRight(" A R C H I V E S", 70));
+  EXPECT_EQ(all[157], all[126]);
+  EXPECT_EQ(all[160], ui::PadRight("                        archive.", 70));
   for (const char* key : {" F7 ....", " F8 ....", " F9 ....", " DELETE ....", " LETTERS ....", " ALT+R ....",
                           " ALT+E ....", " ALT+V ....", " ALT+N ....", " ALT+G ....", " ALT+P ....", " ALT+X ....",
-                          " ALT+F ...."}) {
+                          " ALT+F ....", " SHIFT+F6 ....", " CTRL+Y ...."}) {
     int found = 0;
     for (size_t i = 123; i < all.size(); ++i) found += all[i].rfind(key, 0) == 0 && all[i][22] == '.' && all[i][24] != ' ';
     EXPECT_EQ(found, 1) << key;
@@ -62,9 +65,9 @@ TEST(HelpScroll, Limits) {
   struct Case {
     int f, event, want;
   } cases[] = {
-      {1, -72, 1},     {2, -72, 1},    {107, -80, 108}, {140, -80, 140}, {1, -81, 17},
-      {130, -81, 140}, {92, -81, 108}, {91, -81, 107},  {10, -73, 1},    {17, -73, 1},
-      {50, -73, 34},   {50, -71, 1},   {50, -79, 140},  {50, 'x', 50},   {50, 13, 50},
+      {1, -72, 1},     {2, -72, 1},    {107, -80, 108}, {148, -80, 148}, {1, -81, 17},
+      {140, -81, 148}, {92, -81, 108}, {91, -81, 107},  {10, -73, 1},    {17, -73, 1},
+      {50, -73, 34},   {50, -71, 1},   {50, -79, 148},  {50, 'x', 50},   {50, 13, 50},
   };
   for (const Case& c : cases) EXPECT_EQ(ui::HelpScroll(c.f, c.event), c.want) << c.f << " " << c.event;
 }
@@ -86,12 +89,12 @@ TEST_F(Help, WindowScrollsAndTheScreenComesBackExactly) {
           ScreenAttr(console, 4, 77, 8, 2);
   });
   console.PressKey(Pad(con::Pad::kEnd)).PressKey(Pad(con::Pad::kDown));
-  console.Call([&] { ok2 = ScreenText(console, 20, 6, ui::AllHelpLines()[154]) && ScreenText(console, 5, 6, ui::AllHelpLines()[139]); });
+  console.Call([&] { ok2 = ScreenText(console, 20, 6, ui::AllHelpLines()[162]) && ScreenText(console, 5, 6, ui::AllHelpLines()[147]); });
   // A left click in the text does nothing; one on the top edge scrolls up one line.
   console.Click(10, 30).Click(3, 40);
-  console.Call([&] { ok3 = ScreenText(console, 5, 6, ui::AllHelpLines()[138]); });
+  console.Call([&] { ok3 = ScreenText(console, 5, 6, ui::AllHelpLines()[146]); });
   console.Click(22, 10, con::kMiddleButton).Click(21, 70);  // the bottom edge and last row
-  console.Call([&] { ok4 = ScreenText(console, 5, 6, ui::AllHelpLines()[139]); });
+  console.Call([&] { ok4 = ScreenText(console, 5, 6, ui::AllHelpLines()[147]); });
   console.PressKey(Pad(con::Pad::kHome));
   // Drag: press in the text, move more than 3 rows down; each pass scrolls one line.
   console.MouseDown(8, 30, con::kLeftButton).MouseMove(12, 30).MouseMove(12, 30).MouseUp();
@@ -121,13 +124,13 @@ TEST_F(Help, LargerScreenShowsMoreLinesAndFollowsAResize) {
   });
   // END shows the last line on the window's last text row.
   console.PressKey(Pad(con::Pad::kEnd));
-  console.Call([&] { big = big && ScreenText(console, 35, 26, ui::AllHelpLines()[154]); });
+  console.Call([&] { big = big && ScreenText(console, 35, 26, ui::AllHelpLines()[162]); });
   // The check waits for the key after the resize, so it sees the window drawn again.
   console.ResizeTo(30, 100).Type("x");
   // The window is laid out again with 21 text rows from the same first line.
   console.Call([&] {
     resized = ScreenUtf8(console, 3, 15, "╔") && ScreenText(console, 26, 86, "\x1F") &&
-              ScreenText(console, 5, 16, ui::AllHelpLines()[124]) && ScreenText(console, 25, 16, ui::AllHelpLines()[144]) &&
+              ScreenText(console, 5, 16, ui::AllHelpLines()[132]) && ScreenText(console, 25, 16, ui::AllHelpLines()[152]) &&
               ScreenCells(console, 30, 1, ui::PadRight(" Press ESC To Cancel", 100), 27);
   });
   console.PressKey(Esc());

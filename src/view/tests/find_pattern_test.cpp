@@ -4,6 +4,7 @@
 // ALT+P), at 80x25 and on a larger screen.
 #include "app/main_loop.h"
 #include "view/find.h"
+#include "view/view_start.h"
 #include "view/tests/view_fixture.h"
 
 namespace {
@@ -128,6 +129,32 @@ TEST_F(FindMore, TermsBackwardFromTheEndThroughTheBlocks) {
   Command(con::KeyForChar(9), "", false);
   EXPECT_EQ(st.view.BottomLine, 12000);
   EXPECT_TRUE(Lit(2 + 22 - 11, 2, 6));
+}
+
+// The command line's +?PATTERN and +/PATTERN: the last (first) match, wherever it is
+// above the last window.
+TEST_F(FindMore, StartAtTheLastOrFirstMatch) {
+  struct Case {
+    int lines, match;
+    bool backward;
+  } cases[] = {
+      {200, 135, true},      // one block, above the last window
+      {12000, 11900, true},  // in the last block, above its window
+      {12000, 11990, true},  // in the last window
+      {12000, 6000, true},   // in an earlier block
+      {200, 135, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lines) + (c.backward ? " +?" : " +/") + std::to_string(c.match));
+    Open("s.txt", Numbered(c.lines, {{c.match, "a needle"}}, "\n"));
+    view::StartView start;
+    start.pattern = "ne+dle";
+    start.patternBackward = c.backward;
+    view::ApplyStartView(st, start);
+    const int64_t top = std::min(c.match, c.lines - 21);
+    EXPECT_EQ(view::ViewRow(st, st.view.Top), top == c.match ? "a needle" : "filler line " + std::to_string(top));
+    EXPECT_EQ(st.find.SearchLine - st.view.Top, c.match - top);
+  }
 }
 
 TEST_F(FindMore, GoToALineOrAPercentage) {

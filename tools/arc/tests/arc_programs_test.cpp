@@ -257,3 +257,55 @@ TEST_F(ArcPrograms, BadArchivesFailCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names that are not ASCII (Debian's arc stores a host name's bytes) follow each
+// listing as "<listing name> is <name>", through the code page the main program hands
+// over when they are not UTF-8 (437 when none); a rewrite keeps their stored bytes.
+TEST(ArcCodePage, ListingsNameMembersInTheHandedOverCodePage) {
+  if (!archtest::HaveProgram("arc")) GTEST_SKIP() << "Debian's arc is not installed";
+  const std::string dos = "\x81" "BER.TXT", cyr = "\x8F\xE0\xA8.TXT";  // 437 über, 866 При
+  struct Case {
+    const char* page;  // "" for none
+    std::string dosShown, cyrShown;
+  } cases[] = {
+      {"", "\xC3\xBC" "BER.TXT", "\xC3\x85\xCE\xB1\xC2\xBF.TXT"},
+      {"866", "\xD0\x91" "BER.TXT", "\xD0\x9F\xD1\x80\xD0\xB8.TXT"},
+  };
+  const std::vector<std::vector<std::string>> listings = {
+      {"arc.exe", "l"}, {"arc.exe", "v"}, {"pak.exe", "v"}, {"arce.com", "", "/T"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    const std::string d = archtest::ScratchDir(std::string("arc_codepage") + c.page);
+    WriteFile(d + "/" + dos, "dos\n");
+    WriteFile(d + "/" + cyr, "cyr\n");
+    WriteFile(d + "/plain.txt", "plain\n");
+    ASSERT_EQ(archtest::Run({"arc", "a", "cp.arc", dos, cyr, "plain.txt"}, d), 0);
+    if (*c.page) ::setenv("DROVER_NAME_CODEPAGE", c.page, 1);
+    std::vector<std::string> texts;
+    for (const std::vector<std::string>& l : listings) {
+      std::vector<std::string> argv = {archtest::Bin(l[0])};
+      if (!l[1].empty()) argv.push_back(l[1]);
+      argv.push_back("cp.arc");
+      if (l.size() > 2) argv.push_back(l[2]);
+      archtest::Run(argv, d, d + "/list.txt");
+      texts.push_back(ReadFile(d + "/list.txt"));
+    }
+    WriteFile(d + "/new.txt", "new\n");
+    EXPECT_EQ(archtest::Run({archtest::Bin("arc.exe"), "a", "cp.arc", "new.txt"}, d), 0);
+    ::unsetenv("DROVER_NAME_CODEPAGE");
+    for (size_t k = 0; k < texts.size(); ++k) {
+      SCOPED_TRACE(listings[k][0] + " " + listings[k][1]);
+      EXPECT_NE(texts[k].find(" is " + c.dosShown + "\r\n"), std::string::npos) << texts[k];
+      EXPECT_NE(texts[k].find(" is " + c.cyrShown + "\r\n"), std::string::npos) << texts[k];
+      EXPECT_EQ(texts[k].find("plain.txt is"), std::string::npos) << texts[k];
+    }
+    const std::string archive = ReadFile(d + "/cp.arc");
+    EXPECT_NE(archive.find(dos), std::string::npos);
+    EXPECT_NE(archive.find(cyr), std::string::npos);
+    EXPECT_EQ(archtest::Run({"arc", "t", "cp.arc"}, d), 0);
+  }
+}
+
+}  // namespace

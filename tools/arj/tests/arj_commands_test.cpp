@@ -460,3 +460,46 @@ TEST(ArjCommands, UnixTimesOfDebianArchives) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names that are not UTF-8 (Debian's arj stores a host name's bytes as they are) are
+// read through the code page the main program hands over, 437 when none, listed and
+// extracted as UTF-8; a rewrite keeps their own bytes.
+TEST(ArjCommands, NamesInACodePageListedAndExtractedAsUtf8) {
+  if (!HaveDebianArj()) GTEST_SKIP() << "Debian's arj is not installed";
+  const std::string dos = "\x81" "ber.txt", cyr = "\x8F\xE0\xA8.txt";  // 437 über, 866 При
+  struct Case {
+    const char* page;  // "" for none
+    std::string dosShown, cyrShown;
+  } cases[] = {
+      {"", "\xC3\xBC" "ber.txt", "\xC3\x85\xCE\xB1\xC2\xBF.txt"},
+      {"866", "\xD0\x91" "ber.txt", "\xD0\x9F\xD1\x80\xD0\xB8.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    DosWorld w(std::string("arj_codepage") + c.page);
+    WriteFile(w.data + "/" + dos, "dos\n");
+    WriteFile(w.data + "/" + cyr, "cyr\n");
+    ASSERT_EQ(DebianArj({"a", "-y", "cp.arj", dos, cyr}, w.data), 0);
+    if (*c.page) ::setenv("DROVER_NAME_CODEPAGE", c.page, 1);
+    std::string text;
+    ListNames(w, "cp.arj", &text);
+    const std::string out = w.work1 + "/out";
+    ::mkdir(out.c_str(), 0755);
+    EXPECT_EQ(archtest::Run({archtest::Bin("arj.exe"), "x", "-y", "cp.arj", out + "/"}, w.data), 0);
+    WriteFile(w.data + "/new.txt", "new\n");
+    EXPECT_EQ(archtest::Run({archtest::Bin("arj.exe"), "a", "-y", "cp.arj", "new.txt"}, w.data), 0);
+    ::unsetenv("DROVER_NAME_CODEPAGE");
+    EXPECT_NE(text.find(c.dosShown), std::string::npos) << text;
+    EXPECT_NE(text.find(c.cyrShown), std::string::npos) << text;
+    EXPECT_EQ(ReadFile(out + "/" + c.dosShown), "dos\n");
+    EXPECT_EQ(ReadFile(out + "/" + c.cyrShown), "cyr\n");
+    const std::string archive = ReadFile(w.data + "/cp.arj");
+    EXPECT_NE(archive.find(dos), std::string::npos);
+    EXPECT_NE(archive.find(cyr), std::string::npos);
+    EXPECT_EQ(DebianArj({"t", "cp.arj"}, w.data), 0);
+  }
+}
+
+}  // namespace

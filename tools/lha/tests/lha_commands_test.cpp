@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/archiver_run.h"
+#include "lha/lzh_archive.h"
 #include "lha/tests/lhasa_check.h"
 
 namespace {
@@ -172,6 +173,52 @@ TEST(LhaCommands, WildcardsNameFilesAndMembers) {
   EXPECT_EQ(ReadFile(w.work1 + "/c.dat"), "body of c.dat");
   ASSERT_EQ(archtest::Run({lha, "d", "w.lzh", "?.txt"}, w.data), 0);
   EXPECT_EQ(ListNames(w, "w.lzh"), (std::vector<std::string>{"c.dat"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A header marks no encoding: names that are not UTF-8 are read through the code page
+// the main program hands over (437 when none), listed and extracted as UTF-8, and keep
+// their own bytes when the archive is rewritten; a UTF-8 name stays as it is.
+TEST(LhaCommands, NamesInACodePageListedAndExtractedAsUtf8) {
+  const std::string dos = "\x81" "ber.txt", cyr = "\x8F\xE0\xA8.txt", utf8 = "\xC3\xA9t\xC3\xA9.txt";
+  struct Case {
+    const char* page;  // "" for none
+    std::string dosShown, cyrShown;
+  } cases[] = {
+      {"", "\xC3\xBC" "ber.txt", "\xC3\x85\xCE\xB1\xC2\xBF.txt"},
+      {"866", "\xD0\x91" "ber.txt", "\xD0\x9F\xD1\x80\xD0\xB8.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    DosWorld w(std::string("lha_codepage") + c.page);
+    std::vector<uint8_t> bytes;
+    for (const std::string* name : {&dos, &cyr, &utf8}) {
+      const std::string data = name->substr(0, 3) + "\n";
+      lzh::AppendMember(*name, 700000000, archio::Bytes(reinterpret_cast<const uint8_t*>(data.data()), data.size()),
+                        &bytes);
+    }
+    bytes.push_back(0);
+    WriteFile(w.data + "/cp.lzh", std::string(bytes.begin(), bytes.end()));
+    if (*c.page) ::setenv("DROVER_NAME_CODEPAGE", c.page, 1);
+    w.RunCl("D:\\lha.exe l cp.lzh >" + std::string(DosWorld::kWork2) + "lzhinfo", w.data);
+    const std::string out = w.work1;
+    w.RunCl("D:\\lha.exe x /n2m1a1c1 cp.lzh " + std::string(DosWorld::kWork1) + " >NUL", w.data);
+    const std::string lha = archtest::Bin("lha.exe");
+    WriteFile(w.data + "/new.txt", "new\n");
+    EXPECT_EQ(archtest::Run({lha, "a", "cp.lzh", "new.txt"}, w.data), 0);
+    ::unsetenv("DROVER_NAME_CODEPAGE");
+    const std::string text = ReadFile(w.work2 + "/lzhinfo");
+    for (const std::string& shown : {c.dosShown, c.cyrShown, utf8}) EXPECT_NE(text.find(shown), std::string::npos) << text;
+    EXPECT_EQ(ReadFile(out + "/" + c.dosShown), dos.substr(0, 3) + "\n");
+    EXPECT_EQ(ReadFile(out + "/" + c.cyrShown), cyr.substr(0, 3) + "\n");
+    EXPECT_EQ(ReadFile(out + "/" + utf8), utf8.substr(0, 3) + "\n");
+    const std::string archive = ReadFile(w.data + "/cp.lzh");
+    EXPECT_NE(archive.find(dos), std::string::npos);
+    EXPECT_NE(archive.find(cyr), std::string::npos);
+  }
 }
 
 }  // namespace
