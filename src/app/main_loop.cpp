@@ -25,12 +25,12 @@ void DrawIndicators(ProgramState& st) {
   if (view::UnpackPending(st)) return;  // row 25 shows the decompression's progress
   // Col: and the percentage keep their distance from the bar's right end.
   const int bar = ui::BarRow(), right = ui::ScreenCols();
-  // A column of more than seven digits starts further left, over the blank before it
+  // A column of more than six digits starts further left, over the blank before it
   // (and the size's end), to keep a blank before the percentage; the bar is drawn
   // again once it is short again.
   static bool colWasWide = false;
   const std::string col = "Col:" + std::to_string(st.view.HorizOffset);
-  const bool wide = col.size() > 11;
+  const bool wide = col.size() > 10;  // "Col:" and six digits end at column 74
   if (colWasWide && !wide) view::DrawStatusLine(st);
   colWasWide = wide;
   if (wide) ui::PutText(" " + col + " ", bar, right - 6 - static_cast<int>(col.size()), s.HMBarColor);

@@ -178,6 +178,23 @@ std::string BasePathOf(const std::string& name) {
   return name.substr(0, dot);
 }
 
+namespace {
+
+// The PNG and JPEG keys offer the viewed picture's own name: an existing file is
+// replaced only when the user says so (the older formats replace, as they always did).
+bool MayWrite(Viewer& v, Format f, const std::string& name) {
+  if (f != Format::kPng && f != Format::kJpeg) return true;
+  uint8_t attributes = 0;
+  if (dos::GetAttributes(name, &attributes) != 0) return true;
+  const size_t slash = name.rfind('\\');
+  const std::string shown = slash == std::string::npos ? name : name.substr(slash + 1);
+  std::string answer;
+  if (!AskPrompt(v, " Replace " + shown + " [y/N]?", 1, &answer)) return false;
+  return answer == "y" || answer == "Y";
+}
+
+}  // namespace
+
 int SaveImage(Viewer& v, int code) {
   const int index = code >= kSavePngKey ? code - kSavePngKey + 7 : code - kVkF2;
   const Format f = static_cast<Format>(index);
@@ -210,6 +227,7 @@ int SaveImage(Viewer& v, int code) {
   const bool named = AskPrompt(v, std::string(" ") + info.name + " Name:", 64, &name);
   v.req.basePath = BasePathOf(name);
   if (!named || name.empty()) return kKeepGoing;
+  if (!MayWrite(v, f, name)) return kKeepGoing;
   v.console->ShowCursor(false);
   ShowStatusMessage(v, Progress(f, option));
 

@@ -62,6 +62,30 @@ TEST_F(MainLoop, MenuOpensForMRightClickMenuCtrlSAndCtrlM) {
   EXPECT_EQ(app::CommandForEvent(st, 19, 0, 0), 7);  // CTRL+S: the Utils bar at once
 }
 
+// A column of any width keeps a blank before the percentage at column 76.
+TEST_F(MainLoop, WideColumnsKeepABlankBeforeThePercentage) {
+  st.file.HaveFile = 1;
+  st.file.FileName = "a.txt";
+  st.view.FileSize = 3145744;
+  st.view.BottomLine = 3;
+  st.view.TotalLines = 3;
+  const struct {
+    int32_t offset;
+    int column;
+    const char* text;
+  } cases[] = {
+      {999999, 65, "Col:999999 100%"},
+      {3145655, 63, " Col:3145655 100%"},
+      {123456789, 61, " Col:123456789 100%"},
+  };
+  for (const auto& c : cases) {
+    st.view.HorizOffset = c.offset;
+    console.Type("x");
+    ASSERT_TRUE(app::MainLoopPass(st));
+    EXPECT_TRUE(ScreenText(console, 25, c.column, c.text)) << c.offset;
+  }
+}
+
 TEST_F(MainLoop, IndicatorsOfTextAndDbaseViews) {
   st.file.HaveFile = 1;
   st.file.FileName = "a.txt";

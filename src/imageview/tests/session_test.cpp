@@ -444,6 +444,23 @@ TEST(Session, TodaysFormatsOpenAndSave) {
   }
 }
 
+// F9 and F10 offer names of pictures that exist: the file is replaced only after a Y to
+// " Replace NAME [y/N]?" (ENTER keeps it).
+TEST(Session, TodaysFormatsAskBeforeReplacingAFile) {
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes);
+    Rig rig;
+    WriteTga(rig, "src.tga");
+    HostCommand("convert '" + rig.drive.Host("src.tga") + "' '" + rig.drive.Host("pic.png") + "'");
+    const std::string before = rig.drive.ReadHostFile("pic.png");
+    const std::string path = rig.WriteRequest(rig.Request("pic.png", 6));
+    ASSERT_TRUE(iv::AddKeyScript(rig.console, std::string("f9 enter shift+del 'pic.png' enter ") +
+                                                  (yes ? "'y' enter esc" : "enter esc")));
+    EXPECT_EQ(rig.Run({path}), 0);
+    EXPECT_EQ(rig.drive.ReadHostFile("pic.png") == before, !yes);
+  }
+}
+
 // A damaged picture of each new format: its own message, and the viewer ends with the
 // code (as for the old formats).
 TEST(Session, DamagedTodaysFormatsShowTheirMessage) {
