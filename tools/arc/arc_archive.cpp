@@ -262,7 +262,57 @@ bool WriteAll(int fd, const uint8_t* p, size_t n) {
   return true;
 }
 
+bool CopySpilled(int fd, const NewMember& m, std::vector<uint8_t>* chunk) {
+  const size_t kChunk = 256 * 1024;
+  if (chunk->size() < kChunk) chunk->resize(kChunk);
+  uint64_t at = m.spillOffset;
+  size_t left = m.spillSize;
+  while (left > 0) {
+    size_t want = left < kChunk ? left : kChunk;
+    ssize_t got = ::pread(m.spillFd, chunk->data(), want, static_cast<off_t>(at));
+    if (got <= 0) {
+      if (got == 0) errno = EIO;
+      return false;
+    }
+    if (!WriteAll(fd, chunk->data(), static_cast<size_t>(got))) return false;
+    at += static_cast<uint64_t>(got);
+    left -= static_cast<size_t>(got);
+  }
+  return true;
+}
+
 }  // namespace
+
+SpillFile::SpillFile(const std::string& hostArchive) {
+  size_t slash = hostArchive.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : hostArchive.substr(0, slash == 0 ? 1 : slash);
+  fd_ = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+}
+
+SpillFile::~SpillFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool SpillFile::Take(NewMember* m) {
+  if (fd_ < 0 || m->source || m->Spilled()) return false;
+  // At the known end, so that a failed write (a full disk) spoils nothing set aside.
+  const uint8_t* p = m->data.data();
+  size_t left = m->data.size();
+  uint64_t at = end_;
+  while (left > 0) {
+    ssize_t w = ::pwrite(fd_, p, left, static_cast<off_t>(at));
+    if (w <= 0) return false;
+    p += w;
+    left -= static_cast<size_t>(w);
+    at += static_cast<uint64_t>(w);
+  }
+  m->spillFd = fd_;
+  m->spillOffset = end_;
+  m->spillSize = m->data.size();
+  end_ += m->data.size();
+  std::vector<uint8_t>().swap(m->data);
+  return true;
+}
 
 std::vector<uint8_t> BuildArchive(const std::vector<uint8_t>& prefix,
                                   const std::vector<NewMember>& members,
@@ -288,11 +338,13 @@ int WriteArchive(const std::string& hostPath, const uint8_t* prefix, size_t pref
   int fd = ::open(name.data(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return errno == ENOENT ? 3 : 5;
   bool ok = WriteAll(fd, prefix, prefixSize);
-  std::vector<uint8_t> head;
+  std::vector<uint8_t> head, chunk;
   for (size_t i = 0; ok && i < members.size(); ++i) {
     head.clear();
     AppendHeader(&head, members[i]);
-    ok = WriteAll(fd, head.data(), head.size()) && WriteAll(fd, members[i].Bytes(), members[i].Size());
+    ok = WriteAll(fd, head.data(), head.size()) &&
+         (members[i].Spilled() ? CopySpilled(fd, members[i], &chunk)
+                               : WriteAll(fd, members[i].Bytes(), members[i].Size()));
   }
   head.clear();
   AppendEnd(&head, comment);

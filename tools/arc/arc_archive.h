@@ -72,16 +72,41 @@ ReadResult ParseArchive(std::vector<uint8_t> bytes, Archive* out, std::string* w
 // stub's marker area), or 0 when the bytes do not start with one.
 size_t SelfExtractorLength(const uint8_t* data, size_t size);
 
-// One member of a new archive: its header and its stored bytes, held (data) or, for
-// a member copied from an archive being rewritten, pointing into that archive.
+// One member of a new archive: its header and its stored bytes, held (data), set
+// aside in a scratch file (spillFd, so that adding many files does not hold them all
+// in memory), or, for a member copied from an archive being rewritten, pointing into
+// that archive.
 struct NewMember {
   MemberHeader header;
   std::vector<uint8_t> data;
   const uint8_t* source = nullptr;
   size_t sourceSize = 0;
+  int spillFd = -1;  // not owned
+  uint64_t spillOffset = 0;
+  size_t spillSize = 0;
 
-  const uint8_t* Bytes() const { return source ? source : data.data(); }
-  size_t Size() const { return source ? sourceSize : data.size(); }
+  bool Spilled() const { return spillFd >= 0; }
+  const uint8_t* Bytes() const { return source ? source : data.data(); }  // not for spilled members
+  size_t Size() const { return Spilled() ? spillSize : source ? sourceSize : data.size(); }
+};
+
+// An unnamed scratch file beside an archive being written, for the stored bytes of
+// new members until the archive is written; it vanishes when closed, also when the
+// process is killed.
+class SpillFile {
+ public:
+  explicit SpillFile(const std::string& hostArchive);
+  ~SpillFile();
+  SpillFile(const SpillFile&) = delete;
+  SpillFile& operator=(const SpillFile&) = delete;
+
+  // Moves m's held bytes to the file. False (the bytes stay held) when there is no
+  // file or it cannot be written.
+  bool Take(NewMember* m);
+
+ private:
+  int fd_ = -1;
+  uint64_t end_ = 0;
 };
 
 // The bytes of a whole archive (prefix, members, end mark, remark record).

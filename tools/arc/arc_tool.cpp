@@ -218,6 +218,7 @@ int AddMembers(const ToolContext& ctx, const std::string& hostArchive, const std
   }
   std::vector<NewMember> members;
   for (const Member& m : old.members) members.push_back(CopyMember(old, m));
+  SpillFile spill(hostArchive);
   std::vector<std::string> added;
   for (const FileArg& fa : all) {
     const NewMember* present = nullptr;
@@ -236,6 +237,7 @@ int AddMembers(const ToolContext& ctx, const std::string& hostArchive, const std
     if (!ctx.quiet)
       std::printf("Adding file:   %-12s  %s (%s)\r\n", dos::LowerAscii(fa.memberName).c_str(),
                   MethodName(m.header.method), tools::RatioText(m.header.length, m.header.packedSize).c_str());
+    spill.Take(&m);
     PutMember(&members, std::move(m));
     added.push_back(fa.host);
   }

@@ -108,6 +108,36 @@ TEST(ArcLegacy, EarlyMethodsReadHereAndByNomarch) {
   EXPECT_EQ(Bytes(ReadFile(s.Host("data/crunch6.txt"))), runs);
 }
 
+// New members set aside in the scratch file while an archive is built are written
+// byte for byte as held ones, between held and copied members, and leave no memory held.
+TEST(ArcSpill, SetAsideMembersWriteTheSameBytesAsHeldOnes) {
+  std::string dir = archtest::ScratchDir("arcspill");
+  std::string path = dir + "/SPILL.ARC";
+  std::vector<uint8_t> big(600 * 1024);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 7 + i / 1000);
+  std::vector<uint8_t> copied = {'o', 'l', 'd'};
+  std::vector<NewMember> held = {Make("A.TXT", 2, {'a', 'b'}, {'a', 'b'}), Make("B.BIN", 2, big, big),
+                                 Make("C.TXT", 2, copied, {}), Make("D.NUL", 2, {}, {}),
+                                 Make("E.TXT", 2, {'e'}, {'e'})};
+  held[2].source = copied.data();
+  held[2].sourceSize = copied.size();
+  std::vector<uint8_t> expected = BuildArchive({'M', 'Z'}, held, "a remark");
+
+  std::vector<NewMember> spilled = held;
+  SpillFile spill(path);
+  for (size_t i = 0; i < spilled.size(); ++i) {
+    bool copy = spilled[i].source != nullptr;
+    EXPECT_EQ(spill.Take(&spilled[i]), !copy) << i;
+    EXPECT_EQ(spilled[i].Spilled(), !copy) << i;
+    if (!copy) EXPECT_EQ(spilled[i].data.capacity(), 0u) << i;
+  }
+  const uint8_t prefix[] = {'M', 'Z'};
+  ASSERT_EQ(WriteArchive(path, prefix, sizeof prefix, spilled, "a remark", 0644), 0);
+  std::string got = ReadFile(path);
+  EXPECT_TRUE(got == std::string(expected.begin(), expected.end()));
+  EXPECT_EQ(got.size(), expected.size());
+}
+
 TEST(ArcLegacy, HostileNamesStayInsideAndUnknownMethodsAreRefused) {
   if (!archtest::HaveInterpreter()) GTEST_SKIP() << "command.com not built";
   std::vector<uint8_t> hi = {'h', 'i'};
