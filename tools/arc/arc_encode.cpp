@@ -293,23 +293,31 @@ bool LooksIncompressible(const uint8_t* data, size_t size) {
 Encoded EncodeBest(const uint8_t* data, size_t size, EncodeChoice choice) {
   Encoded best;
   best.method = 2;
-  best.bytes.assign(data, data + size);
-  if (choice == EncodeChoice::kStoreOnly || size < 3 || LooksIncompressible(data, size)) return best;
+  if (choice == EncodeChoice::kStoreOnly || size < 3 || LooksIncompressible(data, size)) {
+    best.bytes.assign(data, data + size);
+    return best;
+  }
+  // The smallest form wins, the earlier method on a tie (stored, then 3, 4, 8, 9).
+  // Each loser is let go as soon as it lost, so that few forms are held at once.
+  size_t bestSize = size;
+  auto take = [&](uint8_t method, std::vector<uint8_t>* bytes) {
+    if (bytes->size() < bestSize) {
+      best.method = method;
+      best.bytes = std::move(*bytes);
+      bestSize = best.bytes.size();
+    }
+    std::vector<uint8_t>().swap(*bytes);
+  };
   std::vector<uint8_t> packed = PackRuns(data, size);
+  std::vector<uint8_t> squeezed = SqueezeHuffman(packed.data(), packed.size());
   std::vector<uint8_t> crunched = CrunchLzw(packed.data(), packed.size(), 12);
   crunched.insert(crunched.begin(), 12);
+  take(3, &packed);
+  take(4, &squeezed);
+  take(8, &crunched);
   std::vector<uint8_t> squashed = CrunchLzw(data, size, 13);
-  std::vector<uint8_t> squeezed = SqueezeHuffman(packed.data(), packed.size());
-  auto take = [&](uint8_t method, std::vector<uint8_t>& bytes) {
-    if (bytes.size() < best.bytes.size()) {
-      best.method = method;
-      best.bytes = std::move(bytes);
-    }
-  };
-  take(3, packed);
-  take(4, squeezed);
-  take(8, crunched);
-  take(9, squashed);
+  take(9, &squashed);
+  if (best.method == 2) best.bytes.assign(data, data + size);
   return best;
 }
 
