@@ -98,6 +98,23 @@ std::string LocalHeader(const Entry& e, bool zip64, const std::string& extra = {
   return h + extra;
 }
 
+// Deflates one piece of input (the last with Z_FINISH) and hands every piece of output
+// to `put`; false when `put` refuses one.
+template <typename Put>
+bool DeflatePiece(z_stream* z, uint8_t* data, size_t n, bool last, std::vector<uint8_t>& outBuf, Put&& put) {
+  z->next_in = data;
+  z->avail_in = static_cast<uInt>(n);
+  int rc;
+  do {
+    z->next_out = outBuf.data();
+    z->avail_out = static_cast<uInt>(outBuf.size());
+    rc = deflate(z, last ? Z_FINISH : Z_NO_FLUSH);
+    const size_t got = outBuf.size() - z->avail_out;
+    if (got && !put(outBuf.data(), got)) return false;
+  } while (z->avail_out == 0 || (last && rc != Z_STREAM_END));
+  return true;
+}
+
 }  // namespace
 
 ZipWriter::~ZipWriter() {
@@ -336,18 +353,13 @@ int ZipWriter::AddFile(const std::string& hostPath, const std::string& storedNam
       if (keepWhole) whole.insert(whole.end(), inBuf.begin(), inBuf.begin() + n);
     }
     if (c.e.method == kDeflated) {
-      z->next_in = inBuf.data();
-      z->avail_in = static_cast<uInt>(n);
-      int rc;
-      do {
-        z->next_out = outBuf.data();
-        z->avail_out = static_cast<uInt>(outBuf.size());
-        rc = deflate(z, last ? Z_FINISH : Z_NO_FLUSH);
-        size_t got = outBuf.size() - z->avail_out;
-        if (got && keepWhole) packed.insert(packed.end(), outBuf.begin(), outBuf.begin() + got);
-        else if (got && !Put(outBuf.data(), got)) { fail = true; *error = "write error (disk full?)"; break; }
-      } while (!fail && (z->avail_out == 0 || (last && rc != Z_STREAM_END)));
-      if (fail) break;
+      const bool put = DeflatePiece(z, inBuf.data(), static_cast<size_t>(n), last, outBuf,
+                                    [&](const uint8_t* d, size_t got) {
+                                      if (!keepWhole) return Put(d, got);
+                                      packed.insert(packed.end(), d, d + got);
+                                      return true;
+                                    });
+      if (!put) { fail = true; *error = "write error (disk full?)"; break; }
     } else if (n > 0 && !PutData(inBuf.data(), static_cast<size_t>(n))) {
       fail = true;
       *error = "write error (disk full?)";
@@ -518,17 +530,8 @@ int ZipWriter::AddEncrypted(int in, uint64_t size, const std::string& hostPath, 
     read += static_cast<uint64_t>(n);
     if (!packs) {
       if (n > 0 && !putSealed(inBuf.data(), static_cast<size_t>(n))) return Fail(error, "write error (disk full?)");
-    } else {
-      z->next_in = inBuf.data();
-      z->avail_in = static_cast<uInt>(n);
-      int rc;
-      do {
-        z->next_out = outBuf.data();
-        z->avail_out = static_cast<uInt>(outBuf.size());
-        rc = deflate(z, last ? Z_FINISH : Z_NO_FLUSH);
-        const size_t got = outBuf.size() - z->avail_out;
-        if (got && !putSealed(outBuf.data(), got)) return Fail(error, "write error (disk full?)");
-      } while (z->avail_out == 0 || (last && rc != Z_STREAM_END));
+    } else if (!DeflatePiece(z, inBuf.data(), static_cast<size_t>(n), last, outBuf, putSealed)) {
+      return Fail(error, "write error (disk full?)");
     }
     if (last) break;
   }
