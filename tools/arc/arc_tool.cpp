@@ -134,6 +134,17 @@ int ExtractOne(const ToolContext& ctx, const Archive& archive, const Member& m, 
   return 1;
 }
 
+// The stored name a file added as `memberName` (8.3, upper case) takes: its own, or
+// that of the member whose listing name it carries (a retrieved copy put back, whose
+// stored name no 8.3 name could carry).
+std::string StoredNameFor(const Archive& old, const std::vector<std::string>& listing, const std::string& memberName) {
+  for (const Member& m : old.members)
+    if (dos::UpperAscii(m.header.name) == memberName) return memberName;
+  for (size_t i = 0; i < old.members.size() && i < listing.size(); ++i)
+    if (dos::UpperAscii(listing[i]) == memberName) return old.members[i].header.name;
+  return memberName;
+}
+
 }  // namespace
 
 int ExtractMembers(const ToolContext& ctx, const Archive& archive, const std::vector<std::string>& names,
@@ -235,13 +246,15 @@ int AddMembers(const ToolContext& ctx, const std::string& hostArchive, const std
   for (const Member& m : old.members) members.push_back(CopyMember(old, m));
   SpillFile spill(hostArchive);
   std::vector<std::string> added;
+  const std::vector<std::string> oldListing = ListingNames(old);
   for (const FileArg& fa : all) {
+    const std::string stored = StoredNameFor(old, oldListing, fa.memberName);
     const NewMember* present = nullptr;
     for (const NewMember& m : members)
-      if (dos::UpperAscii(m.header.name) == fa.memberName) present = &m;
+      if (dos::UpperAscii(m.header.name) == dos::UpperAscii(stored)) present = &m;
     if (mode == AddMode::kFreshen && !present) continue;
     NewMember m;
-    std::string why = MakeMember(fa.host, fa.memberName, choice, &m);
+    std::string why = MakeMember(fa.host, stored, choice, &m);
     if (!why.empty()) {
       Fail(ctx, fa.memberName + ": " + why);
       return 1;

@@ -2,6 +2,7 @@
 // page: extracted from the archive list they land under those names as UTF-8, each kind
 // through its own archiver; a retrieve still gets the listing name it opens.
 #include "archive/archive_browser.h"
+#include "archive/update_archive.h"
 #include "archive/tests/browse_fixture.h"
 
 namespace archive_test {
@@ -52,11 +53,20 @@ TEST_F(DosCodePageNames, CtrlUPutsTheNameOnDiskAsUtf8ForEveryKind) {
   }
 }
 
-// ENTER retrieves the member under its listing name, which the view opens; back from
-// the view, and after a wrong folder was given, extraction puts the UTF-8 name on disk.
+// ENTER retrieves the member under its listing name, which the view opens; edited, the
+// copy goes back under the member's stored name (Debian's tool reads it there); back
+// from the view, and after a wrong folder was given, extraction puts the UTF-8 name on
+// disk.
 TEST_F(DosCodePageNames, RetrieveKeepsTheListingNameAndExtractionAfterItDoesNot) {
-  for (const char* archive : {"cp.arc", "cp.arj"}) {
+  struct Case {
+    const char* archive;
+    std::string storedText;  // a Debian tool's output of the member under its stored name
+  } cases[] = {{"cp.arc", "arc p cp.arc \"$(printf '\\217\\340\\250.TXT')\" | tr -d '\\f'"},  // it ends with a form feed
+               {"cp.arj", "arj e -y cp.arj chk/ >/dev/null && cat chk/*"}};
+  for (const Case& c : cases) {
+    const char* archive = c.archive;
     SCOPED_TRACE(archive);
+    ASSERT_TRUE(Host(*drive_, "rm -rf chk && mkdir chk"));
     FreshTarget();
     Open(archive);
     console_.PressKey(kDown).PressKey(kEnter);
@@ -66,6 +76,9 @@ TEST_F(DosCodePageNames, RetrieveKeepsTheListingNameAndExtractionAfterItDoesNot)
     EXPECT_EQ(retrieved.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789~."), std::string::npos) << retrieved;
     EXPECT_EQ(Read(")$(/" + retrieved), "cyr");
     EXPECT_FALSE(Exists(")$(/" + kCyrillic));
+    Write(")$(/" + retrieved, "edited");
+    arch::UpdateArchiveMember(st_);
+    EXPECT_EQ(HostOutput(*drive_, c.storedText), "edited");
     // Back from the view: CTRL+U into a folder that is not there, then into C:\HERE.
     std::string wrong, after;
     console_.PressKey(kCtrlU).PressKey(kAltC).Type("c:\\nothere").PressKey(kEnter)
@@ -75,7 +88,7 @@ TEST_F(DosCodePageNames, RetrieveKeepsTheListingNameAndExtractionAfterItDoesNot)
     arch::BrowseArchive(st_);
     EXPECT_EQ(wrong, " Path Not Found ");
     EXPECT_EQ(after, kIdle);
-    EXPECT_EQ(Read("here/" + kCyrillic), "cyr");
+    EXPECT_EQ(Read("here/" + kCyrillic), "edited");
     EXPECT_EQ(HostOutput(*drive_, "ls here"), kCyrillic + "\n");
     EXPECT_EQ(st_.archive.ArchiveLevel, -27);
   }
