@@ -55,7 +55,7 @@ std::vector<OwnName> FlatNames(const LevelState& level, const std::vector<std::s
   std::unordered_set<std::string> taken;
   for (const std::string& m : members) {
     const auto it = level.fullNames.find(m);
-    const std::string full = it == level.fullNames.end() ? m : StoredName(it->second);
+    const std::string full = it == level.fullNames.end() ? m : it->second;  // these listings write names as they are
     const size_t slash = full.find_last_of("/\\");
     const std::string own = slash == std::string::npos ? full : full.substr(slash + 1);
     const bool ascii = std::all_of(own.begin(), own.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
