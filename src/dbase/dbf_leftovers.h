@@ -2,7 +2,7 @@
 // marked (platform/leftover_marks.h).
 #pragma once
 
-#include "platform/leftover_marks.h"
+#include "platform/dos/leftover_marks.h"
 
 namespace dbase {
 

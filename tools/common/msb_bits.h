@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace tools {
+namespace common {
 
 class MsbBitReader {
  public:
@@ -56,4 +56,4 @@ class MsbBitReader {
   int count_ = 0;
 };
 
-}  // namespace tools
+}  // namespace common
