@@ -1,5 +1,5 @@
 // The dBASE tools mark their temporaries as every temporary beside a user's file is
-// marked (platform/leftover_marks.h).
+// marked (platform/dos/leftover_marks.h).
 #pragma once
 
 #include "platform/dos/leftover_marks.h"
