@@ -13,7 +13,7 @@
 #include "common/member_names.h"
 #include "common/name_codepage.h"
 #include "common/response_file.h"
-#include "platform/dos_names.h"
+#include "platform/dos/dos_names.h"
 
 namespace arc {
 
@@ -52,10 +52,10 @@ void Fail(const ToolContext& ctx, const std::string& text) {
 bool ExpandArgs(const ToolContext& ctx, const std::vector<std::string>& args, char altSign,
                 std::vector<std::string>* names) {
   for (const std::string& a : args) {
-    if (tools::IsResponseArg(a, '@') || (altSign && tools::IsResponseArg(a, altSign))) {
+    if (common::IsResponseArg(a, '@') || (altSign && common::IsResponseArg(a, altSign))) {
       std::string host;
-      tools::ResponseFile rsp;
-      if (tools::ArgToHostPath(a.substr(1), &host) != 0 || tools::ReadResponseFile(host, &rsp) != 0) {
+      common::ResponseFile rsp;
+      if (common::ArgToHostPath(a.substr(1), &host) != 0 || common::ReadResponseFile(host, &rsp) != 0) {
         Fail(ctx, "cannot read list file " + a.substr(1));
         return false;
       }
@@ -77,9 +77,9 @@ bool ArchiveHostPath(const ToolContext& ctx, const std::string& arg, const char*
   if (last.find('.') == std::string::npos) {
     std::string bare;
     struct stat st;
-    if (tools::ArgToHostPath(arg, &bare) != 0 || ::stat(bare.c_str(), &st) != 0) name += defaultExt;
+    if (common::ArgToHostPath(arg, &bare) != 0 || ::stat(bare.c_str(), &st) != 0) name += defaultExt;
   }
-  int rc = tools::ArgToHostPath(name, host);
+  int rc = common::ArgToHostPath(name, host);
   if (rc != 0) {
     Fail(ctx, "cannot reach archive " + arg + " (DOS error " + std::to_string(rc) + ")");
     return false;
@@ -113,15 +113,15 @@ int ExtractOne(const ToolContext& ctx, const Archive& archive, const Member& m, 
                const std::string& dir, bool overwrite, std::unordered_set<std::string>* taken) {
   // A plain 8.3 name whatever the stored one holds (the name the listings show, which
   // the caller looks for afterwards), but a name in a code page as its UTF-8 host name.
-  const std::string own = tools::StoredNameToUtf8(m.header.name);
+  const std::string own = common::StoredNameToUtf8(m.header.name);
   std::string renamedWhy;
-  const std::string name = tools::FlatExtractName(own, listingName, taken, &renamedWhy);
-  const std::string shown = tools::PrintableName(name);
+  const std::string name = common::FlatExtractName(own, listingName, taken, &renamedWhy);
+  const std::string shown = common::PrintableName(name);
   if (dos::IsDeviceName(name)) {
-    Fail(ctx, "refused member \"" + tools::PrintableName(m.header.name) + "\": " + name + " is a DOS device name");
+    Fail(ctx, "refused member \"" + common::PrintableName(m.header.name) + "\": " + name + " is a DOS device name");
     return 1;
   }
-  if (!renamedWhy.empty()) Fail(ctx, tools::PrintableName(own) + " extracted as " + shown + " (" + renamedWhy + ")");
+  if (!renamedWhy.empty()) Fail(ctx, common::PrintableName(own) + " extracted as " + shown + " (" + renamedWhy + ")");
   struct stat st;
   if (!overwrite && ::lstat(JoinHost(dir, name).c_str(), &st) == 0) {
     if (!ctx.quiet) std::printf("%s exists, not replaced\r\n", shown.c_str());
@@ -163,7 +163,7 @@ int ExtractMembers(const ToolContext& ctx, const Archive& archive, const std::ve
   if (!names.empty() && args.empty()) return 1;
   std::vector<int> chosen = SelectMembers(archive, &args, ctx.dashFreeNames);
   std::vector<std::string> listing = ListingNames(archive, ctx.dashFreeNames);
-  if (!toStdout) extract::RemoveStaleTemporariesOf(defaultDir.empty() ? "." : defaultDir, "arcout");
+  if (!toStdout) common::RemoveStaleTemporariesOf(defaultDir.empty() ? "." : defaultDir, "arcout");
   std::map<std::string, std::unordered_set<std::string>> taken;  // the names this run gave, per directory
   for (size_t i = 0; i < archive.members.size(); ++i) {
     if (chosen[i] < 0) continue;
@@ -264,7 +264,7 @@ int AddMembers(const ToolContext& ctx, const std::string& hostArchive, const std
       continue;
     if (!ctx.quiet)
       std::printf("Adding file:   %-12s  %s (%s)\r\n", dos::LowerAscii(fa.memberName).c_str(),
-                  MethodName(m.header.method), tools::RatioText(m.header.length, m.header.packedSize).c_str());
+                  MethodName(m.header.method), common::RatioText(m.header.length, m.header.packedSize).c_str());
     spill.Take(&m);
     PutMember(&members, std::move(m));
     added.push_back(fa.host);
@@ -277,7 +277,7 @@ int AddMembers(const ToolContext& ctx, const std::string& hostArchive, const std
   int kept = 0;
   if (mode == AddMode::kMove)
     for (const std::string& h : added) {
-      std::string why = extract::RemoveMovedFile(h);
+      std::string why = common::RemoveMovedFile(h);
       if (!why.empty()) Fail(ctx, h + ": not removed: " + why), ++kept;
     }
   return kept ? 1 : 0;

@@ -36,7 +36,7 @@ bool LoadArchive(const ToolContext& ctx, const std::string& host, Archive* archi
 
 // Extract: every selected member into its argument's directory (else `defaultDir`,
 // empty for the current one), under its listing name, or a name that is not ASCII
-// under itself as UTF-8 (tools::FlatExtractName). Existing files are replaced only
+// under itself as UTF-8 (common::FlatExtractName). Existing files are replaced only
 // with `overwrite` (never asked). toStdout: the data goes to standard output instead.
 int ExtractMembers(const ToolContext& ctx, const Archive& archive, const std::vector<std::string>& names,
                    const std::string& defaultDir, bool overwrite, bool toStdout);

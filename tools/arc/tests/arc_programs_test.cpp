@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "arc/arc_archive.h"
-#include "platform/child_process.h"
+#include "platform/proc/child_process.h"
 #include "support/archiver_run.h"
 
 namespace {
