@@ -447,4 +447,43 @@ TEST(ArcCodePage, HostileAndRepeatedNamesStayInsideTheTarget) {
   EXPECT_EQ(ReadFile(out + "/\xC3\xBC.T"), "data");
 }
 
+// Shift-JIS (932): a second byte 0x5C is part of a letter, not a path separator, and
+// the full-width solidus is a letter too; read as 437 the same bytes hold a "\", and
+// the member keeps its listing name rather than lose its folder part.
+TEST(ArcCodePage, DoubleByteNamesSplitOnlyAtRealSeparators) {
+  const std::string d = archtest::ScratchDir("arc_codepage_932");
+  std::vector<arc::NewMember> members;
+  for (const char* name : {"\x95\x5C.TXT", "A\x81\x5E" "B.T"}) {
+    arc::NewMember m;
+    m.header.name = name;
+    m.data = {'d', 'a', 't', 'a'};
+    m.header.length = m.header.packedSize = 4;
+    m.header.crc = 0x06A8;  // CRC-16 of "data"
+    m.header.date = 0x5A21;
+    members.push_back(m);
+  }
+  std::vector<uint8_t> bytes = arc::BuildArchive({}, members, "");
+  WriteFile(d + "/sjis.arc", std::string(bytes.begin(), bytes.end()));
+  struct Case {
+    const char* page;
+    std::string first, second;  // on disk; "" for the member's listing name
+  } cases[] = {{"932", "\xE8\xA1\xA8.TXT", "A\xEF\xBC\x8F" "B.T"},  // 表.TXT, A／B.T
+               {"437", "", "A\xC3\xBC^B.T"}};                            // (ò\.TXT), Aü^B.T
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    const std::string out = d + "/out" + c.page;
+    ::mkdir(out.c_str(), 0755);
+    ::setenv("DROVER_NAME_CODEPAGE", c.page, 1);
+    EXPECT_EQ(archtest::Run({archtest::Bin("arc.exe"), "x", "../sjis.arc"}, out), 0);
+    archtest::Run({archtest::Bin("arc.exe"), "l", "../sjis.arc"}, out, d + "/list.txt");
+    ::unsetenv("DROVER_NAME_CODEPAGE");
+    std::vector<std::string> expected = {c.first, c.second};
+    if (c.first.empty()) expected[0] = ListingNameOf(ReadFile(d + "/list.txt"), "\xC3\xB2\\.TXT");
+    EXPECT_FALSE(expected[0].empty()) << ReadFile(d + "/list.txt");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(NamesIn(out), expected);
+  }
+  EXPECT_EQ(NamesIn(d), (std::vector<std::string>{"list.txt", "out437", "out932", "sjis.arc"}));
+}
+
 }  // namespace
