@@ -69,8 +69,8 @@ bool StartsWithArcHeader(const std::string& host) {
   return arc::ReadArchive(host, &a, &why) == arc::ReadResult::kOk;
 }
 
-// The command letter and the archive and name words, from the words that are not
-// options; false for a line that is no command (the usage is shown).
+// Takes the command letter off the front of the words that are not options (the
+// archive and names stay); false for a line that is no command (the usage is shown).
 bool TakeCommand(std::vector<std::string>* plain, Options* o) {
   if (!plain->empty() && (*plain)[0].size() == 1 && plain->size() >= 2 &&
       std::strchr("amufexdlvtc", std::tolower(static_cast<unsigned char>((*plain)[0][0])))) {
