@@ -2,6 +2,8 @@
 
 #include <lzma.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace anyarc::sevenz {
@@ -81,6 +83,20 @@ PackSettings SettingsFor(int level, uint64_t expectedBytes, unsigned threads) {
 }
 
 bool StoresOnly(const PackSettings& s) { return s.level == 0; }
+
+unsigned ThreadsWithinMemory(const PackSettings& s, unsigned threads) {
+  uint64_t each = 2 * uint64_t{s.blockSize};
+  if (!StoresOnly(s)) {
+    lzma_options_lzma o = OptionsFor(s.level, BlockDictionary(s));
+    const lzma_filter filters[2] = {{LZMA_FILTER_LZMA2, &o}, {LZMA_VLI_UNKNOWN, nullptr}};
+    const uint64_t coder = lzma_raw_encoder_memusage(filters);
+    if (coder != UINT64_MAX) each += coder;
+  }
+  const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
+  if (pages <= 0 || pageSize <= 0) return threads;
+  const uint64_t budget = static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) / 4;
+  return static_cast<unsigned>(std::clamp<uint64_t>(budget / each, 1, std::max(1u, threads)));
+}
 
 uint32_t BlockDictionary(const PackSettings& s) {
   return static_cast<uint32_t>(std::max<uint64_t>(kMinDictionary, std::min<uint64_t>(s.dictionary, s.blockSize)));

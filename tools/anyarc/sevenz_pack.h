@@ -21,6 +21,10 @@ struct PackSettings {
 // keep every thread busy, never under 1 MiB nor over four dictionaries.
 PackSettings SettingsFor(int level, uint64_t expectedBytes, unsigned threads);
 
+// At most `threads`, fewer when that many packers (each with its block, its output
+// and its match finder) would take more than a quarter of the machine's memory.
+unsigned ThreadsWithinMemory(const PackSettings& s, unsigned threads);
+
 // The coder's 7z method id and properties.
 bool StoresOnly(const PackSettings& s);
 uint8_t Lzma2DictionaryProperty(uint32_t dictionary);

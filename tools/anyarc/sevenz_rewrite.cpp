@@ -106,10 +106,10 @@ std::string AddFile(const NewFile& f, std::vector<uint8_t>* buf, sevenz::SolidWr
 }  // namespace
 
 std::string WriteSevenz(int fd, const std::string& oldArchive, bool exists, const RewritePlan& plan) {
-  const unsigned threads = sevenz::PackThreads();
-  sevenz::PackSettings settings = sevenz::SettingsFor(plan.level, plan.expectedBytes, threads);
+  const unsigned processors = sevenz::PackThreads();
+  sevenz::PackSettings settings = sevenz::SettingsFor(plan.level, plan.expectedBytes, processors);
   if (plan.blockSize > 0) settings.blockSize = plan.blockSize;
-  sevenz::SolidWriter w(fd, settings, threads);
+  sevenz::SolidWriter w(fd, settings, sevenz::ThreadsWithinMemory(settings, processors));
   if (exists) {
     const std::string err = CopyKept(oldArchive, plan.keep, &w);
     if (!err.empty()) return err;

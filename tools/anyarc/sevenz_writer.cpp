@@ -63,6 +63,11 @@ std::string SolidWriter::WriteOldest() {
 
 std::string SolidWriter::Submit() {
   if (block_.empty()) return "";
+  // One block per thread packs at a time while the next one fills.
+  while (packing_.size() >= threads_) {
+    std::string err = WriteOldest();
+    if (!err.empty()) return err;
+  }
   std::string block;
   block.swap(block_);
   block_.reserve(settings_.blockSize);
@@ -72,8 +77,7 @@ std::string SolidWriter::Submit() {
     p.bytes = PackBlock(reinterpret_cast<const uint8_t*>(block.data()), block.size(), s, &p.error);
     return p;
   }));
-  // At most one block per thread packs while the next one fills.
-  return packing_.size() > threads_ ? WriteOldest() : "";
+  return "";
 }
 
 std::string SolidWriter::Data(const uint8_t* data, size_t size) {
