@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
+#include <system_error>
 #include <thread>
 
 namespace anyarc::sevenz {
@@ -68,15 +70,21 @@ std::string SolidWriter::Submit() {
     std::string err = WriteOldest();
     if (!err.empty()) return err;
   }
-  std::string block;
-  block.swap(block_);
+  auto block = std::make_shared<std::string>();
+  block->swap(block_);
   block_.reserve(settings_.blockSize);
-  const PackSettings s = settings_;
-  packing_.push_back(std::async(std::launch::async, [s, block = std::move(block)] {
+  auto pack = [s = settings_, block] {
     Packed p;
-    p.bytes = PackBlock(reinterpret_cast<const uint8_t*>(block.data()), block.size(), s, &p.error);
+    p.bytes = PackBlock(reinterpret_cast<const uint8_t*>(block->data()), block->size(), s, &p.error);
     return p;
-  }));
+  };
+  try {
+    packing_.push_back(std::async(std::launch::async, pack));
+  } catch (const std::system_error&) {  // no thread to be had: this one packs it
+    std::promise<Packed> done;
+    done.set_value(pack());
+    packing_.push_back(done.get_future());
+  }
   return "";
 }
 
