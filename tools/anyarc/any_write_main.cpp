@@ -21,7 +21,7 @@ namespace anyarc {
 
 namespace {
 
-std::string Shown(const std::string& s) { return tools::PrintableName(s); }
+std::string Shown(const std::string& s) { return common::PrintableName(s); }
 
 void WriteUsage() {
   std::fprintf(stderr,
@@ -107,7 +107,7 @@ int ParseArguments(int argc, char** argv, Request* req, std::vector<std::string>
     return kBadUsage;
   }
   req->archiveArg = args[0];
-  if (tools::ArgToHostPath(req->archiveArg, &req->archiveHost) != 0) {
+  if (common::ArgToHostPath(req->archiveArg, &req->archiveHost) != 0) {
     std::fprintf(stderr, "anyarc: bad archive path %s\n", Shown(req->archiveArg).c_str());
     return kUnchanged;
   }
@@ -118,13 +118,13 @@ int ParseArguments(int argc, char** argv, Request* req, std::vector<std::string>
 // The names given and those of the list files ("@list").
 int GatherNames(const std::vector<std::string>& args, Request* req) {
   for (const std::string& a : args) {
-    if (!tools::IsResponseArg(a, '@')) {
+    if (!common::IsResponseArg(a, '@')) {
       req->names.push_back(a);
       continue;
     }
     std::string rh;
-    tools::ResponseFile rf;
-    if (tools::ArgToHostPath(a.substr(1), &rh) != 0 || tools::ReadResponseFile(rh, &rf) != 0) {
+    common::ResponseFile rf;
+    if (common::ArgToHostPath(a.substr(1), &rh) != 0 || common::ReadResponseFile(rh, &rf) != 0) {
       std::fprintf(stderr, "anyarc: cannot read list file %s\n", Shown(a.substr(1)).c_str());
       return kBadList;
     }
@@ -168,7 +168,7 @@ int OpenTarget(const Request& req, Target* t) {
 
 // The member a name stands for: a listing name (the browser's) or a full name; -1 for none.
 int MemberOf(const Target& t, const std::string& n) {
-  const int k = tools::FindMemberByListingName(t.listing.fullNames, t.listing.listingNames, n);
+  const int k = common::FindMemberByListingName(t.listing.fullNames, t.listing.listingNames, n);
   if (k >= 0) return static_cast<int>(t.listing.files[static_cast<size_t>(k)]);
   for (size_t i = 0; i < t.contents.members.size(); ++i)
     if (t.contents.members[i].name == n || t.contents.members[i].name == n + "/") return static_cast<int>(i);
@@ -207,7 +207,7 @@ int PlanDelete(const Request& req, Target* t) {
 bool FilesOf(const std::string& n, Target* t, std::vector<NewFile>* files) {
   std::string host;
   struct stat st;
-  if (tools::ArgToHostPath(n, &host) != 0 || ::stat(host.c_str(), &st) != 0) {
+  if (common::ArgToHostPath(n, &host) != 0 || ::stat(host.c_str(), &st) != 0) {
     std::fprintf(stderr, "anyarc: no file %s\n", Shown(n).c_str());
     ++t->missing;
     return false;
