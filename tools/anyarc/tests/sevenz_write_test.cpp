@@ -112,6 +112,33 @@ TEST_P(SevenzWrite, ReadBackByteForByteByEveryReader) {
 INSTANTIATE_TEST_SUITE_P(Cases, SevenzWrite, testing::Range<size_t>(0, Cases().size()),
                          [](const testing::TestParamInfo<size_t>& i) { return std::string(Cases()[i.param].title); });
 
+// The readers above see both forms of the header: plain where packing would not make it
+// smaller (one small file), packed otherwise.
+TEST(SevenzWriteHeader, PlainWhenSmallPackedOtherwise) {
+  const std::string d = ScratchDir("sevenz_header_forms");
+  WriteFile(d + "/a.txt", "a\n");
+  ::mkdir((d + "/many").c_str(), 0755);
+  for (int i = 0; i < 40; ++i) WriteFile(d + "/many/file" + std::to_string(i) + ".txt", "x");
+  ASSERT_EQ(archtest::Run({Anyarc(), "a", "one.7z", "a.txt"}, d), 0);
+  ASSERT_EQ(archtest::Run({Anyarc(), "a", "many.7z", "many"}, d), 0);
+  auto firstHeaderByte = [&](const std::string& name) {
+    const std::string b = ReadFile(d + "/" + name);
+    if (b.size() < anyarc::sevenz::kSignatureHeaderSize) return -1;
+    uint64_t offset = 0;
+    for (int i = 7; i >= 0; --i) offset = offset << 8 | static_cast<uint8_t>(b[12 + static_cast<size_t>(i)]);
+    const size_t at = anyarc::sevenz::kSignatureHeaderSize + offset;
+    return at < b.size() ? static_cast<uint8_t>(b[at]) : -1;
+  };
+  constexpr int kPlainHeader = 0x01, kPackedHeader = 0x17;
+  EXPECT_EQ(firstHeaderByte("one.7z"), kPlainHeader);
+  EXPECT_EQ(firstHeaderByte("many.7z"), kPackedHeader);
+  std::map<std::string, std::string> many = TreeOf(d + "/many");
+  std::map<std::string, std::string> expected = {{"many/", ""}};
+  for (const auto& [name, data] : many) expected["many/" + name] = data;
+  ExpectReadByAll(d, "many.7z", expected);
+  ExpectReadByAll(d, "one.7z", {{"a.txt", "a\n"}});
+}
+
 // A stream cut into many small blocks, members crossing their edges: the blocks' chunks
 // join into one LZMA2 stream that every reader takes whole.
 TEST(SevenzWriteBlocks, ManyBlocksJoinIntoOneStream) {
