@@ -58,7 +58,9 @@ const Reader kReaders[] = {
 // Every reader gives back `expected` from `archive`, and `7z t` finds it sound.
 void ExpectReadByAll(const std::string& d, const std::string& archive,
                      const std::map<std::string, std::string>& expected) {
-  if (PeerOrSkip("7z")) EXPECT_EQ(archtest::Run({"7z", "t", "-bd", archive}, d), 0) << archive;
+  if (PeerOrSkip("7z")) {
+    EXPECT_EQ(archtest::Run({"7z", "t", "-bd", archive}, d), 0) << archive;
+  }
   for (const Reader& r : kReaders) {
     if (r.peer && !PeerOrSkip(r.peer)) continue;
     const std::string cmd = std::string("rm -rf out && mkdir out && cd out && A=../") + archive + " ANYARC=" +
