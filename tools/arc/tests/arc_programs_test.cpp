@@ -391,8 +391,9 @@ TEST(ArcCodePage, MembersExtractUnderTheirNamesAsUtf8) {
         std::vector<std::string> expected = r.expected;
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(NamesIn(out), expected);
-        if (std::find(r.expected.begin(), r.expected.end(), p.cyrShown) != r.expected.end())
+        if (std::find(r.expected.begin(), r.expected.end(), p.cyrShown) != r.expected.end()) {
           EXPECT_EQ(ReadFile(out + "/" + p.cyrShown), "cyr\n");
+        }
       }
     }
     ::unsetenv("DROVER_NAME_CODEPAGE");
