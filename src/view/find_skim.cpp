@@ -98,10 +98,8 @@ SkimEnd BlockSkim::Run(int* sinceCheck, bool* rowsMade) {
       *sinceCheck = 0;
       if (EscWaiting()) {
         // The search stops in this block, as it stands.
-        const int32_t top = v.Top;
         ReadBlockBytes(st_, &read_);
         SplitBlock(st_, false);
-        v.Top = top;
         *rowsMade = false;
         return SkimEnd::kStopped;
       }
