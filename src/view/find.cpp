@@ -335,21 +335,32 @@ int FindTermInRow(std::string_view row, std::string_view term, bool wholeWord, i
 namespace {
 
 #if defined(DROVER_HAVE_AVX2_DISPATCH)
-// Thirty-two candidate positions at a time where the processor has AVX2: the lanes
+// The lanes of the 32 positions from d whose first byte is f1 or f2 and whose byte
+// m - 1 further on is l1 or l2.
+__attribute__((target("avx2"))) inline __m256i FitLanes(const char* d, size_t m, __m256i f1, __m256i f2, __m256i l1,
+                                                        __m256i l2) {
+  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + m - 1));
+  return _mm256_and_si256(_mm256_or_si256(_mm256_cmpeq_epi8(a, f1), _mm256_cmpeq_epi8(a, f2)),
+                          _mm256_or_si256(_mm256_cmpeq_epi8(b, l1), _mm256_cmpeq_epi8(b, l2)));
+}
+
+// Sixty-four candidate positions a round where the processor has AVX2: the lanes
 // whose first and last bytes fit the term, each then compared in full.
 __attribute__((target("avx2"))) bool MayHoldWide(const char* d, size_t starts, std::string_view term,
-                                                 uint8_t f, uint8_t fo, uint8_t l, uint8_t lo, size_t* i) {
+                                                 uint8_t f, uint8_t fo, uint8_t l, uint8_t lo, size_t* at) {
   const size_t m = term.size();
   const __m256i f1 = _mm256_set1_epi8(static_cast<char>(f)), f2 = _mm256_set1_epi8(static_cast<char>(fo));
   const __m256i l1 = _mm256_set1_epi8(static_cast<char>(l)), l2 = _mm256_set1_epi8(static_cast<char>(lo));
-  for (; *i + 32 <= starts; *i += 32) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + *i));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + *i + m - 1));
-    const __m256i hit = _mm256_and_si256(_mm256_or_si256(_mm256_cmpeq_epi8(a, f1), _mm256_cmpeq_epi8(a, f2)),
-                                         _mm256_or_si256(_mm256_cmpeq_epi8(b, l1), _mm256_cmpeq_epi8(b, l2)));
-    for (unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(hit)); mask != 0; mask &= mask - 1)
-      if (EqualFolded(d + *i + static_cast<size_t>(__builtin_ctz(mask)), term)) return true;
+  size_t i = *at;
+  for (; i + 64 <= starts; i += 64) {
+    const __m256i h0 = FitLanes(d + i, m, f1, f2, l1, l2), h1 = FitLanes(d + i + 32, m, f1, f2, l1, l2);
+    if (_mm256_testz_si256(_mm256_or_si256(h0, h1), _mm256_or_si256(h0, h1))) continue;
+    for (size_t half = 0; half < 2; ++half)
+      for (unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(half ? h1 : h0)); mask != 0; mask &= mask - 1)
+        if (EqualFolded(d + i + 32 * half + static_cast<size_t>(__builtin_ctz(mask)), term)) return true;
   }
+  *at = i;
   return false;
 }
 

@@ -73,6 +73,50 @@ __attribute__((target("avx2"))) size_t CountByteWide(const char* data, size_t n,
   }
   return count;
 }
+
+// The bits of the 64 bytes at p that equal c.
+__attribute__((target("avx2"))) inline uint64_t EqualBits(const char* p, __m256i needle) {
+  const uint32_t lo = static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), needle)));
+  const uint32_t hi = static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), needle)));
+  return uint64_t{lo} | uint64_t{hi} << 32;
+}
+
+// NthByte and NthByteFromEnd 64 bytes a round: whole rounds are counted past, the
+// k-th is picked out of its own. *i and *k move past what was counted.
+__attribute__((target("avx2,popcnt"))) const char* NthByteWide(const char* data, size_t n, char c, size_t* k,
+                                                              size_t* i) {
+  const __m256i needle = _mm256_set1_epi8(c);
+  for (; *i + 64 <= n; *i += 64) {
+    uint64_t bits = EqualBits(data + *i, needle);
+    const size_t here = static_cast<size_t>(__builtin_popcountll(bits));
+    if (here < *k) {
+      *k -= here;
+      continue;
+    }
+    for (; *k > 1; --*k) bits &= bits - 1;
+    return data + *i + static_cast<size_t>(__builtin_ctzll(bits));
+  }
+  return nullptr;
+}
+
+__attribute__((target("avx2,popcnt"))) const char* NthByteFromEndWide(const char* data, char c, size_t* k,
+                                                                     size_t* i) {
+  const __m256i needle = _mm256_set1_epi8(c);
+  for (; *i >= 64; *i -= 64) {
+    uint64_t bits = EqualBits(data + *i - 64, needle);
+    const size_t here = static_cast<size_t>(__builtin_popcountll(bits));
+    if (here < *k) {
+      *k -= here;
+      continue;
+    }
+    // The k-th highest bit: drop the k - 1 above it.
+    for (; *k > 1; --*k) bits &= ~(uint64_t{1} << (63 - __builtin_clzll(bits)));
+    return data + *i - 64 + static_cast<size_t>(63 - __builtin_clzll(bits));
+  }
+  return nullptr;
+}
 #endif
 
 }  // namespace
@@ -109,6 +153,10 @@ size_t CountByte(const char* data, size_t n, char c) {
 const char* NthByte(const char* data, size_t n, char c, size_t k) {
   if (k == 0) return nullptr;
   size_t i = 0;
+#if defined(DROVER_HAVE_AVX2_DISPATCH)
+  if (kHasAvx2)
+    if (const char* p = NthByteWide(data, n, c, &k, &i)) return p;
+#endif
 #if defined(DROVER_HAVE_SSE2)
   // Whole 64-byte stretches are counted past; the k-th is picked out of its own.
   const __m128i needle = _mm_set1_epi8(c);
@@ -135,6 +183,10 @@ const char* NthByte(const char* data, size_t n, char c, size_t k) {
 const char* NthByteFromEnd(const char* data, size_t n, char c, size_t k) {
   if (k == 0) return nullptr;
   size_t i = n;
+#if defined(DROVER_HAVE_AVX2_DISPATCH)
+  if (kHasAvx2)
+    if (const char* p = NthByteFromEndWide(data, c, &k, &i)) return p;
+#endif
 #if defined(DROVER_HAVE_SSE2)
   const __m128i needle = _mm_set1_epi8(c);
   for (; i >= 64; i -= 64) {
