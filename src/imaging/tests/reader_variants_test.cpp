@@ -208,6 +208,19 @@ TEST(TgaReader, EveryPixelKindAndOrigin) {
   }
 }
 
+// Run-length data that ends between two packets, short of the last pixels, is refused.
+TEST(TgaReader, RunsEndingBeforeTheLastPixelAreRefused) {
+  const int w = 12, h = 11;
+  const std::vector<TgaPixel> px(w * h, TgaPixel{8, 16, 24});  // pairs: one run packet each
+  std::vector<uint8_t> b = BuildTga(10, 24, 0, px, w, h, 0, 0);
+  RgbImage img;
+  ASSERT_EQ(ReadTga(b, img), 0);
+  b.resize(b.size() - 4);  // the last packet: its head and one pixel
+  RgbImage cut;
+  EXPECT_EQ(ReadTga(b, cut), kUnreadableTga);
+  EXPECT_TRUE(cut.Empty());
+}
+
 TEST(HeaderFields, PcxTgaTif) {
   ImageRecord img = MakePicture(30, 20, 256);
   img.area = {3, 4, 25, 15};
