@@ -13,18 +13,13 @@
 
 #include "any_archive.h"
 #include "common/extract_policy.h"
+#include "platform/dos_names.h"
 
 namespace anyarc {
 
 namespace {
 
 constexpr const char* kTempTag = "anyarc";
-
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 
 bool EndsWith(const std::string& s, const char* tail) {
   const size_t n = std::strlen(tail);
@@ -156,7 +151,7 @@ std::string AddNew(const NewFile& f, archive* disk, archive* w) {
 }  // namespace
 
 WriteKind KindFromName(const std::string& name) {
-  const std::string n = Lower(name);
+  const std::string n = dos::LowerAscii(name);
   if (EndsWith(n, ".tar.gz") || EndsWith(n, ".tgz")) return WriteKind::kTarGz;
   if (EndsWith(n, ".tar.bz2") || EndsWith(n, ".tbz") || EndsWith(n, ".tb2") || EndsWith(n, ".tbz2"))
     return WriteKind::kTarBz2;
