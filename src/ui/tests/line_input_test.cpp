@@ -143,17 +143,17 @@ TEST(EditField, AButtonHeldOnAnEdgeScrollsTheField) {
     const char* name;
     int col;
     con::Key before;
-    int looksAfterAWhile;
+    int heldMs;
     std::string want;
   } cases[] = {
-      {"right edge", 24, Pad(71), 3, "abcdefgXhij"},
+      {"right edge", 24, Pad(71), 300, "abcdefgXhij"},
       {"right edge, the press too short", 24, Pad(71), 0, "abcdXefghij"},
-      {"left edge", 20, Pad(79), 3, "abXcdefghij"},
+      {"left edge", 20, Pad(79), 300, "abXcdefghij"},
   };
   for (const Case& c : cases) {
     Field f;
-    f.vc.PressKey(c.before).MouseDown(25, c.col, con::kLeftButton).WaitMs(300);
-    for (int i = 0; i < c.looksAfterAWhile; ++i) f.vc.MouseMove(25, c.col);
+    f.vc.PressKey(c.before).MouseDown(25, c.col, con::kLeftButton).WaitMs(c.heldMs);
+    for (int look = 0; look < 3; ++look) f.vc.MouseMove(25, c.col);
     f.vc.MouseUp().Type("X").PressKey({13, 28, 0});
     EXPECT_EQ(f.Edit("abcdefghij", 5, 20), c.want) << c.name;
   }
