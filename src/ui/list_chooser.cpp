@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/bios_clock.h"
-#include "platform/console.h"
+#include "platform/bios/bios_clock.h"
+#include "platform/con/console.h"
 #include "ui/input.h"
 
 namespace ui {
