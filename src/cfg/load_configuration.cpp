@@ -162,6 +162,29 @@ void CountDrives(Settings* s) {
   s->HardDriveCount = hard;
 }
 
+// The code page keys begin with the archiver keys ("ArcCodePage" with "ARC"), which
+// match by prefix: written in [DEFINE], above [PATHS], their lines would be read as
+// the archivers'. A line naming one of them is never another key's.
+std::vector<std::string> WithoutCodePageLinesOf(const std::vector<std::string>& lines, std::string_view key) {
+  static const char* const kCodePageKeys[] = {"ArcCodePage", "ArjCodePage", "LzhCodePage", "PakCodePage",
+                                              "ZipCodePage"};
+  const std::string upperKey = dos::UpperAscii(key);
+  std::vector<std::string> longer;
+  for (const char* name : kCodePageKeys) {
+    const std::string upper = dos::UpperAscii(name);
+    if (upper.size() > upperKey.size() && upper.compare(0, upperKey.size(), upperKey) == 0) longer.push_back(upper);
+  }
+  if (longer.empty()) return lines;
+  std::vector<std::string> kept;
+  for (const std::string& line : lines) {
+    const std::string name = dos::UpperAscii(std::string_view(line).substr(0, line.find('=')));
+    bool theirs = false;
+    for (const std::string& l : longer) theirs = theirs || name.compare(0, l.size(), l) == 0;
+    if (!theirs) kept.push_back(line);
+  }
+  return kept;
+}
+
 }  // namespace
 
 void DeriveMousePointerColours(Settings* s) {
@@ -177,8 +200,9 @@ void DeriveMousePointerColours(Settings* s) {
 
 void ApplyIniLines(Settings* s, const std::vector<std::string>& lines) {
   for (const KeySpec& k : KeyTable()) {
-    if (k.number) s->*k.number = GetIniNumber(lines, k.name);
-    else s->*k.text = GetIniString(lines, k.name);
+    const std::vector<std::string> seen = WithoutCodePageLinesOf(lines, k.name);
+    if (k.number) s->*k.number = GetIniNumber(seen, k.name);
+    else s->*k.text = GetIniString(seen, k.name);
   }
   if (s->TabSpaces < 1) s->TabSpaces = 8;
   DeriveMousePointerColours(s);

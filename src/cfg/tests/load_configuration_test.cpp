@@ -149,6 +149,31 @@ TEST_F(LoadTest, DerivedValuesAndLowerCase) {
   }
 }
 
+// The code page keys begin with the archiver keys ("ArcCodePage" with "ARC"); put in
+// [DEFINE], before [PATHS], they must not take the archiver's place.
+TEST_F(LoadTest, CodePageKeysAboveThePathsLeaveTheArchiversAlone) {
+  for (const char* name : {"arc.exe", "arj.exe", "lha.exe", "pak.exe", "pkzip.exe"}) drive.WriteHostFile(name, "");
+  WriteIni("[DEFINE]\r\nArcCodePage=866\r\nArjCodePage=1251\r\nLzhCodePage=932\r\nPakCodePage=850\r\n"
+           "ZipCodePage=437\r\n[PATHS]\r\nARC=ARC.EXE\r\nARJ=ARJ.EXE\r\nLZH=LHA.EXE\r\nPAK=PAK.EXE\r\n"
+           "ZIP=PKZIP.EXE\r\nARCX=NOT.EXE\r\n");
+  ASSERT_EQ(Load(), cfg::LoadResult::kContinue);
+  EXPECT_EQ(s.ARC, "arc.exe");
+  EXPECT_EQ(s.ARJ, "arj.exe");
+  EXPECT_EQ(s.LZH, "lha.exe");
+  EXPECT_EQ(s.PAK, "pak.exe");
+  EXPECT_EQ(s.ZIP, "pkzip.exe");
+  EXPECT_EQ(s.ArcCodePage, "866");
+  EXPECT_EQ(s.ArjCodePage, "1251");
+  EXPECT_EQ(s.LzhCodePage, "932");
+  EXPECT_EQ(s.PakCodePage, "850");
+  EXPECT_EQ(s.ZipCodePage, "437");
+  // Any other longer name still matches by prefix, as always: the first line wins.
+  WriteIni("ARCX=ARC.EXE\r\nARC=NONE.EXE\r\n");
+  s = cfg::Settings();
+  ASSERT_EQ(Load(), cfg::LoadResult::kContinue);
+  EXPECT_EQ(s.ARC, "arc.exe");
+}
+
 TEST_F(LoadTest, TempDirFallsBackToTheProgramDirectory) {
   drive.MakeHostDir("tmp");
   drive.WriteHostFile("afile", "x");
