@@ -40,7 +40,8 @@ class MemberFile {
   MemberFile& operator=(const MemberFile&) = delete;
 
   // Checks the name, makes the directories of `rel` and creates the temporary file.
-  // `replace`: an existing writable file may be replaced (else kExists).
+  // `replace`: an existing writable file may be replaced (else kExists); what stands
+  // at the name is then looked at when the file is committed.
   Refusal Open(const std::string& base, const std::string& rel, bool replace);
   bool Write(const uint8_t* data, size_t size);
   // Closes the file, dates it (seconds since 1970, 0 keeps the current time), makes it
@@ -48,6 +49,8 @@ class MemberFile {
   std::string Commit(int64_t mtime, bool readOnly = false);
   // Removes the temporary file now.
   void Abandon();
+  // Why the last Commit refused the name (kNone when it did not).
+  Refusal CommitRefusal() const { return refusal_; }
 
   const std::string& path() const { return path_; }
   int SystemError() const { return error_; }
@@ -57,6 +60,8 @@ class MemberFile {
   std::string path_, temp_;  // temp_ empty while the open file has no name
   int fd_ = -1;
   int error_ = 0;
+  bool replace_ = false;
+  Refusal refusal_ = Refusal::kNone;
 };
 
 // Receives a member's bytes in order; false stops the decoder (a write error).
@@ -66,7 +71,7 @@ using Decoder = std::function<std::string(const Sink& sink)>;
 
 // The whole way of one member into `dir` + `rel`: Open, decode, Commit. "" when the
 // file is in place; else the reason (nothing is left behind), with the refusal in
-// *refusal when the name was refused before decoding.
+// *refusal when the name was refused (before decoding, or when replacing, after it).
 std::string WriteMember(const std::string& dir, const std::string& rel, bool replace,
                         int64_t mtime, bool readOnly, const Decoder& decode,
                         Refusal* refusal = nullptr);
