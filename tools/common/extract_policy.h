@@ -1,10 +1,10 @@
 // How every archiver writes an extracted member: a read-only file is never written,
 // deleted or renamed over; the directories on the way are made inside the target and
-// never through a link or a file; the data goes to a hidden temporary name beside the
-// final one and is renamed into place only when it is whole and correct, so a failure
-// leaves an older file of that name as it was. Temporaries carry the writer's process
-// id, so a later run can remove those left by a killed one. Where no file has the name
-// yet, the data goes to a file without any name that is linked in when whole.
+// never through a link or a file; the data goes to a file without any name (where the
+// system has them) and, once whole and correct, is linked in where the name is free, or
+// given a hidden temporary name beside the final one and renamed into place, so a
+// failure leaves an older file of that name as it was. Temporaries carry the writer's
+// process id, so a later run can remove those left by a killed one.
 #pragma once
 
 #include <cstdint>
