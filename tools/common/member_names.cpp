@@ -128,10 +128,11 @@ using FullForms = std::unordered_set<std::string>;
 
 // The letters an alias is made of: up to five of the stem, up to three of the extension.
 struct AliasParts {
-  char stem[8], ext[3];
+  char stem[8] = {}, ext[3] = {};  // zero past the letters: whole arrays compare (every name is compared)
   size_t sn = 0, en = 0;
   bool operator==(const AliasParts& o) const {
-    return sn == o.sn && en == o.en && std::memcmp(stem, o.stem, sn) == 0 && std::memcmp(ext, o.ext, en) == 0;
+    return sn == o.sn && en == o.en && std::memcmp(stem, o.stem, sizeof stem) == 0 &&
+           std::memcmp(ext, o.ext, sizeof ext) == 0;
   }
 };
 
