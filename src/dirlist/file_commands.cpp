@@ -193,6 +193,12 @@ bool MakeFolder(const cfg::Settings& s, std::string* made) {
   // The list holds its DOS name: an alias for a long one.
   dos::ResolvedPath r;
   if (dos::Resolve(dos, &r) == 0 && dos::Qualify(".", &here) == 0) {
+    // A name with letters beyond ASCII is on disk in UTF-8: its alias comes from there.
+    std::string alias;
+    if (!r.exists) {
+      dos::KeepTypedName(&r, TypedLastName(text));
+      if (dos::FromHostPath(r.host, &alias)) r.dos = alias;
+    }
     qualified = r.dos;
     const size_t cut = qualified.find_last_of('\\');
     std::string parent = qualified.substr(0, cut);

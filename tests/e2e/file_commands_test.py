@@ -170,6 +170,24 @@ class FileCommands(unittest.TestCase):
         self.assertFalse(os.path.exists(os.path.join(self.docs, "a.txt")))
         self.quit(t)
 
+    def test_new_names_with_accented_letters_are_written_in_utf8(self):
+        # The terminal types UTF-8; the name lands in UTF-8 with its case, the folder
+        # highlighted under its alias, a copy's new name the same way.
+        write(os.path.join(self.docs, "a.txt"), b"text")
+        t = self.start()
+        self.run_command(t, "F7", " Folder Name:", "Caf\u00e9 \u00dcber")
+        t.wait_until(lambda: os.path.isdir(os.path.join(self.docs, "Caf\u00e9 \u00dcber")), "the folder in UTF-8")
+        t.wait_for(" Press ENTER To Select File", row=25)
+        t.wait_until(lambda: list_highlighted(t) and list_entries(t)[list_highlighted(t) - 1].startswith("CAF~"),
+                     "the new folder highlighted")
+        self.assertEqual(sorted(os.listdir(self.docs)), ["Caf\u00e9 \u00dcber", "a.txt"])
+        list_go_to(t, "a        txt ")
+        self.run_command(t, "F8", " Copy To:", "R\u00e9sum\u00e9.txt")
+        copied = os.path.join(self.docs, "R\u00e9sum\u00e9.txt")
+        t.wait_until(lambda: os.path.exists(copied), "the copy under its UTF-8 name")
+        self.assertEqual(read(copied), b"text")
+        self.quit(t)
+
     def test_copy_move_and_delete_a_tree(self):
         make_tree(os.path.join(self.docs, "tree"))
         want = tree(os.path.join(self.docs, "tree"))

@@ -144,6 +144,20 @@ TEST_F(FileCommands, NewNamesKeepTheCaseTheyWereTypedIn) {
   Run();
 }
 
+// A letter of the code page beyond ASCII lands on disk in UTF-8, the case kept, as the
+// other names of the folder are; never as the code page's byte.
+TEST_F(FileCommands, NewNamesWithLettersBeyondAsciiAreWrittenInUtf8) {
+  console.PressKey(kDown).PressKey(kDown).PressKey(kDown).PressKey(kF8).TypeUtf8("R\xc3\xa9sum\xc3\xa9.txt").PressKey(kEnter);
+  console.Call([&] { EXPECT_EQ(drive.ReadHostFile("R\xc3\xa9sum\xc3\xa9.txt"), "new a"); });
+  console.PressKey(kF7).TypeUtf8("Caf\xc3\xa9 \xc3\x9c" "ber").PressKey(kEnter);
+  console.Call([&] {
+    EXPECT_TRUE(drive.HostExists("Caf\xc3\xa9 \xc3\x9c" "ber"));
+    EXPECT_FALSE(drive.HostExists("caf\x82 \x9a" "ber"));
+    EXPECT_TRUE(ScreenCells(console, 4, 63, "CAF", static_cast<uint8_t>(st.cfg.LBCsrColor))) << console.Screen().Dump();
+  });
+  Run();
+}
+
 TEST_F(FileCommands, TypedLettersFindTheNextEntry) {
   drive.WriteHostFile("tea.txt", "t");
   // Root: DST, TREE, a.txt, tea.txt.

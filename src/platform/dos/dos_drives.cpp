@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <list>
 
+#include "platform/con/text_screen.h"
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_names.h"
 #include "platform/host/host_fs.h"
@@ -423,10 +424,10 @@ int Qualify(std::string_view dosPath, std::string* out) {
 
 void KeepTypedName(ResolvedPath* r, std::string_view typed) {
   if (r->exists || r->isRoot || typed.empty()) return;
-  if (std::any_of(typed.begin(), typed.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) return;
   const std::string name(typed);
   if (UpperAscii(name) != r->dos.substr(r->dos.find_last_of('\\') + 1)) return;
-  r->host = host::JoinPath(r->hostParent, name);
+  // Typed letters beyond ASCII are code page 437's: the host keeps its names in UTF-8.
+  r->host = host::JoinPath(r->hostParent, con::Cp437ToUtf8(name));
 }
 
 int Resolve(std::string_view dosPath, ResolvedPath* out) {

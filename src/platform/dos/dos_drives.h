@@ -58,8 +58,8 @@ struct ResolvedPath {
 // Errors as ToHostPath.
 int Resolve(std::string_view dosPath, ResolvedPath* out);
 // A last component that does not exist yet gets `typed` as its host name (the name in
-// the case the user typed it) when that is the component in other letters' case and
-// plain ASCII; otherwise it keeps the lower-case name.
+// the case the user typed it, letters beyond ASCII in UTF-8) when that is the
+// component in other letters' case; otherwise it keeps the lower-case name.
 void KeepTypedName(ResolvedPath* r, std::string_view typed);
 
 // The DOS names of a host directory's entries in the host's order, aliases included
