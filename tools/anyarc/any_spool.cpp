@@ -75,25 +75,23 @@ void MemberSpool::Add(const Member& m) {
 
 bool MemberSpool::Replay(const std::function<void(const Member&)>& each) {
   if (!Flush() || ::lseek(fd_, 0, SEEK_SET) != 0) return false;
-  std::string in;  // the bytes read and not yet taken, from `at`
-  size_t at = 0;
-  bool end = false;
-  // Makes `want` bytes available from `at`; false at the end of the file or on a fault.
+  // The bytes read and not yet taken are in[at, end): one block, larger only for a
+  // record that does not fit in it.
+  std::string in(kBuffer, '\0');
+  size_t at = 0, end = 0;
+  bool eof = false;
   auto need = [&](size_t want) {
-    while (in.size() - at < want && !end) {
-      in.erase(0, at), at = 0;
-      const size_t had = in.size();
-      in.resize(had + std::max(kBuffer, want));
-      const ssize_t n = ::read(fd_, in.data() + had, in.size() - had);
-      if (n < 0 && errno == EINTR) {
-        in.resize(had);
-        continue;
-      }
-      in.resize(had + static_cast<size_t>(n > 0 ? n : 0));
-      if (n <= 0) end = true;
+    while (end - at < want && !eof) {
+      std::memmove(in.data(), in.data() + at, end - at);
+      end -= at, at = 0;
+      if (in.size() < want) in.resize(want);
+      const ssize_t n = ::read(fd_, in.data() + end, in.size() - end);
+      if (n < 0 && errno == EINTR) continue;
       if (n < 0) return false;
+      if (n == 0) eof = true;
+      end += static_cast<size_t>(n);
     }
-    return in.size() - at >= want;
+    return end - at >= want;
   };
   Member m;
   while (need(kFixed)) {
@@ -108,7 +106,7 @@ bool MemberSpool::Replay(const std::function<void(const Member&)>& each) {
     at += kFixed + len;
     each(m);
   }
-  return at == in.size();
+  return at == end && eof;
 }
 
 }  // namespace anyarc
