@@ -94,6 +94,8 @@ class StringTable {
 
 }  // namespace
 
+namespace {
+
 // Packs from data[*at] on into out, until fewer than 3 bytes of room are left or the
 // input ends; returns how many bytes were made.
 size_t PackSome(const uint8_t* data, size_t size, size_t* at, uint8_t* out, size_t room) {
@@ -122,10 +124,14 @@ size_t PackSome(const uint8_t* data, size_t size, size_t* at, uint8_t* out, size
   return n;
 }
 
+}  // namespace
+
 void PackRuns(const uint8_t* data, size_t size, ByteOut* out) {
   uint8_t block[4096];
   for (size_t at = 0; at < size;) out->Append(block, PackSome(data, size, &at, block, sizeof block));
 }
+
+namespace {
 
 // The bytes an encoder reads, one at a time: held ones, or the packed form of held
 // ones made as they are read (so that it is never held itself).
@@ -144,10 +150,10 @@ class HeldBytes {
 };
 
 // Bytes written to the start of a file, read back a block at a time.
-class FileBytes {
+class SlotBytes {
  public:
   // *failed becomes true when the file cannot be read.
-  FileBytes(int fd, uint64_t size, bool* failed) : fd_(fd), size_(size), block_(new uint8_t[kBlock]), failed_(failed) {}
+  SlotBytes(int fd, uint64_t size, bool* failed) : fd_(fd), size_(size), block_(new uint8_t[kBlock]), failed_(failed) {}
   bool Next(uint8_t* b) {
     if (pos_ == len_ && !Refill()) return false;
     *b = block_[pos_++];
@@ -328,6 +334,8 @@ void CrunchFrom(Source& in, int maxBits, ByteOut* out) {
   writer.Finish();
 }
 
+}  // namespace
+
 void CrunchLzw(const uint8_t* data, size_t size, int maxBits, ByteOut* out) {
   HeldBytes in(data, size);
   CrunchFrom(in, maxBits, out);
@@ -432,7 +440,7 @@ Encoded EncodeBest(const uint8_t* data, size_t size, EncodeChoice choice, const 
     try_(3, -1, [&](ByteOut* out) { out->Append(packed.data(), packed.size()); });
   }
   // Squeezing and crunching read the packed form: held, or from its slot.
-  auto packedBytes = [&] { return FileBytes(slotFds[kPackedSlot], packedSize, &failed); };
+  auto packedBytes = [&] { return SlotBytes(slotFds[kPackedSlot], packedSize, &failed); };
   try_(4, -1, [&](ByteOut* out) {
     if (slotFds) SqueezeFrom(packedBytes, out);
     else SqueezeHuffman(packed.data(), packed.size(), out);
@@ -440,7 +448,7 @@ Encoded EncodeBest(const uint8_t* data, size_t size, EncodeChoice choice, const 
   try_(8, -1, [&](ByteOut* out) {
     out->Put(12);
     if (slotFds) {
-      FileBytes in = packedBytes();
+      SlotBytes in = packedBytes();
       CrunchFrom(in, 12, out);
     } else {
       CrunchLzw(packed.data(), packed.size(), 12, out);
