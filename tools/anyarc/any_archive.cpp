@@ -87,7 +87,7 @@ std::string ForEachMember(const std::string& hostPath, const std::function<void(
   std::string err = Open(hostPath, &a);
   if (!err.empty()) return err;
   format->clear();
-  const int codePage = tools::NameCodePage(0);
+  const int codePage = common::NameCodePage(0);
   archive_entry* e = nullptr;
   Member m;
   size_t count = 0;
@@ -100,7 +100,7 @@ std::string ForEachMember(const std::string& hostPath, const std::function<void(
     const char* name = archive_entry_pathname(e);
     m.name = name ? name : "";
     // A name that is not UTF-8 is read through the code page the user chose for it.
-    if (codePage > 0 && !tools::IsUtf8(m.name)) m.name = tools::NameToUtf8(m.name, codePage);
+    if (codePage > 0 && !common::IsUtf8(m.name)) m.name = common::NameToUtf8(m.name, codePage);
     m.directory = IsDirEntry(e);
     // ar (binutils' deterministic mode) stores the mode without its file type: a file.
     const bool arFile = archive_entry_filetype(e) == 0 &&

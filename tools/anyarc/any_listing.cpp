@@ -13,7 +13,7 @@ namespace {
 // A stored name on a listing line: control characters shown as "?", and blanks as
 // "%20" where the name could pass for a separator line.
 std::string OnLine(const std::string& name) {
-  std::string out = tools::PrintableName(name);
+  std::string out = common::PrintableName(name);
   if (out.find("  ") == std::string::npos && out.find("--") == std::string::npos) return out;
   std::string esc;
   for (char ch : out) {
@@ -33,7 +33,7 @@ Names ListingNames(const Contents& c) {
     n.files.push_back(i);
     n.fullNames.push_back(c.members[i].name);
   }
-  n.listingNames = tools::MakeListingNames(n.fullNames);
+  n.listingNames = common::MakeListingNames(n.fullNames);
   return n;
 }
 
@@ -54,14 +54,14 @@ std::string Head(const std::string& title) {
 }
 
 std::string MemberLine(const Member& m, const std::string& format, const std::string& listingName) {
-  using tools::Field;
-  using tools::RightNumber;
+  using common::Field;
+  using common::RightNumber;
   uint16_t d = 0, t = 0;
-  tools::UnixToDosTime(m.mtime, &d, &t);
+  common::UnixToDosTime(m.mtime, &d, &t);
   std::string line = RightNumber(m.size, 10);                  // 1-10
   line += "  " + Field(format, 6);                              // 13-18
   line += std::string(19, ' ');                                 // packed size, ratio
-  line += tools::DosDateText(d) + " " + tools::DosTimeText(t);  // 38-51
+  line += common::DosDateText(d) + " " + common::DosTimeText(t);  // 38-51
   if (line.size() > 51) line.resize(51);
   line += std::string(10, ' ');                                 // CRC
   line += Field(listingName, 12);                               // 62-73
@@ -75,7 +75,7 @@ std::string MemberLine(const Member& m, const std::string& format, const std::st
 
 std::string Totals(uint64_t total, size_t files) {
   return "    ------          ---------- -----                         ------------\r\n" +
-         tools::RightNumber(total, 10) + std::string(28, ' ') + std::to_string(files) +
+         common::RightNumber(total, 10) + std::string(28, ' ') + std::to_string(files) +
          (files == 1 ? " file" : " files") + "\r\n";
 }
 
@@ -125,7 +125,7 @@ std::string StreamListing(const std::string& hostPath, const std::string& title,
     std::string unused;
     return ForEachMember(hostPath, each, &unused);
   };
-  tools::ListingNamer namer(files);
+  common::ListingNamer namer(files);
   err = again([&](const Member& m) {
     if (!m.directory) namer.Scan(m.name);
   });

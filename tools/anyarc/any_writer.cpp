@@ -13,6 +13,7 @@
 
 #include "any_archive.h"
 #include "common/extract_policy.h"
+#include "sevenz_rewrite.h"
 
 namespace anyarc {
 
@@ -57,7 +58,7 @@ std::string SetUp(archive* w, WriteKind kind, int level) {
     case WriteKind::kTarBz2:
     case WriteKind::kTarXz:
     case WriteKind::kTarZst: rc = archive_write_set_format_pax_restricted(w); break;
-    case WriteKind::k7z: rc = archive_write_set_format_7zip(w); break;
+    case WriteKind::k7z: return "7z is written by our own writer";
     case WriteKind::kZip: rc = archive_write_set_format_zip(w); break;
     case WriteKind::kCpio: rc = archive_write_set_format_cpio_newc(w); break;
     case WriteKind::kNone: return "not an archive kind that can be written";
@@ -73,12 +74,11 @@ std::string SetUp(archive* w, WriteKind kind, int level) {
   if (rc != ARCHIVE_OK) return ErrorOf(w, "cannot write this compression");
   if (level >= 0) {
     const std::string l = std::to_string(level);
-    if (kind == WriteKind::k7z || kind == WriteKind::kZip)
+    if (kind == WriteKind::kZip)
       archive_write_set_format_option(w, nullptr, "compression-level", l.c_str());
     else if (kind != WriteKind::kTar && kind != WriteKind::kCpio)
       archive_write_set_filter_option(w, nullptr, "compression-level", l.c_str());
   }
-  if (kind == WriteKind::k7z) archive_write_set_format_option(w, "7zip", "compression", "lzma2");
   // As many threads as the machine has, where the compressor takes them (xz, zstd).
   const std::string threads = std::to_string(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
   if (kind == WriteKind::kTarXz || kind == WriteKind::kTarZst)
@@ -153,6 +153,27 @@ std::string AddNew(const NewFile& f, archive* disk, archive* w) {
   return "";
 }
 
+// The kinds libarchive writes, into the open temporary.
+std::string WriteThroughLibarchive(int fd, const std::string& hostPath, bool exists, const RewritePlan& plan) {
+  Writer w(archive_write_new());
+  if (!w) return "out of memory";
+  std::string err = SetUp(w.get(), plan.kind, plan.level);
+  if (!err.empty()) return err;
+  if (archive_write_open_fd(w.get(), fd) != ARCHIVE_OK) return ErrorOf(w.get(), "cannot write the archive");
+  if (exists) {
+    err = CopyOld(hostPath, plan.keep, w.get());
+    if (!err.empty()) return err;
+  }
+  std::unique_ptr<archive, DiskDeleter> disk(archive_read_disk_new());
+  archive_read_disk_set_standard_lookup(disk.get());
+  for (const NewFile& f : plan.add) {
+    err = AddNew(f, disk.get(), w.get());
+    if (!err.empty()) return err;
+  }
+  if (archive_write_close(w.get()) != ARCHIVE_OK) return ErrorOf(w.get(), "write error (disk full?)");
+  return "";
+}
+
 }  // namespace
 
 WriteKind KindFromName(const std::string& name) {
@@ -202,10 +223,10 @@ std::string Rewrite(const std::string& hostPath, const RewritePlan& plan) {
   const std::string dir = slash == std::string::npos ? "." : hostPath.substr(0, slash == 0 ? 1 : slash);
   const std::string base = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
   // Temporaries a killed run left beside this archive go first.
-  extract::RemoveStaleTemporariesOf(dir, kTempTag, base);
+  common::RemoveStaleTemporariesOf(dir, kTempTag, base);
   struct stat old;
   const bool exists = ::stat(hostPath.c_str(), &old) == 0;
-  const std::string temp = extract::TempNameBeside(hostPath, kTempTag);
+  const std::string temp = common::TempNameBeside(hostPath, kTempTag);
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return "cannot create " + temp + " (" + std::strerror(errno) + ")";
   bool done = false;
@@ -219,22 +240,9 @@ std::string Rewrite(const std::string& hostPath, const RewritePlan& plan) {
     }
   } cleanup{temp, fd, done};
 
-  Writer w(archive_write_new());
-  if (!w) return "out of memory";
-  std::string err = SetUp(w.get(), plan.kind, plan.level);
+  const std::string err = plan.kind == WriteKind::k7z ? WriteSevenz(fd, hostPath, exists, plan)
+                                                     : WriteThroughLibarchive(fd, hostPath, exists, plan);
   if (!err.empty()) return err;
-  if (archive_write_open_fd(w.get(), fd) != ARCHIVE_OK) return ErrorOf(w.get(), "cannot write the archive");
-  if (exists) {
-    err = CopyOld(hostPath, plan.keep, w.get());
-    if (!err.empty()) return err;
-  }
-  std::unique_ptr<archive, DiskDeleter> disk(archive_read_disk_new());
-  archive_read_disk_set_standard_lookup(disk.get());
-  for (const NewFile& f : plan.add) {
-    err = AddNew(f, disk.get(), w.get());
-    if (!err.empty()) return err;
-  }
-  if (archive_write_close(w.get()) != ARCHIVE_OK) return ErrorOf(w.get(), "write error (disk full?)");
   const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~[] {
     const mode_t m = ::umask(0);
     ::umask(m);

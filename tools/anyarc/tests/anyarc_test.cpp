@@ -11,7 +11,7 @@
 
 #include "any_archive.h"
 #include "any_listing.h"
-#include "platform/child_process.h"
+#include "platform/proc/child_process.h"
 #include "support/archiver_run.h"
 
 namespace {
