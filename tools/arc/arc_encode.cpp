@@ -201,12 +201,12 @@ void SqueezeFrom(const MakeSource& make, ByteOut* out) {
     for (int c = 0; c <= kEnd; ++c)
       if (count[c]) queue.push({count[c], c});
     while (queue.size() > 1) {
-      Item a = queue.top();
+      Item first = queue.top();
       queue.pop();
-      Item b = queue.top();
+      Item second = queue.top();
       queue.pop();
-      nodes.push_back({a.second, b.second});
-      queue.push({a.first + b.first, static_cast<int>(nodes.size()) - 1});
+      nodes.push_back({first.second, second.second});
+      queue.push({first.first + second.first, static_cast<int>(nodes.size()) - 1});
     }
     root = queue.top().second;
     if (root <= kEnd) {  // a lone symbol still needs one node above it
