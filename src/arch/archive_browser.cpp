@@ -349,11 +349,21 @@ void Extract(const Context& st, LevelState& level, bool ask, bool withFolders = 
     return;
   }
   if (ask && !AskExtractDir(st)) return;
+  // ESC at the password gives up the command, not the tags.
+  std::vector<size_t> tagged;
+  for (size_t i = 1; i < level.entries.size(); ++i)
+    if (EntryTagged(level.entries[i])) tagged.push_back(i);
+  const int tagCount = level.TagCount;
   const std::vector<std::string> members = TakeMembers(level);
   if (members.empty()) return;
   const std::string text = members.size() > 1 ? " Extracting Files...." : " Extracting File....";
   int renamed = 0;
   const int rc = ExtractAsking(st, level, st.archive.ExtractDir + "\\", members, text, &renamed, withFolders);
+  if (rc == kCancelled) {
+    for (size_t i : tagged) SetEntryTag(level.entries[i], true);
+    level.TagCount = tagCount;
+    return;
+  }
   if (rc < 0) ui::ShowMessage(st.cfg, rc);
   else if (rc == 0 && renamed > 0) ui::ShowMessage(st.cfg, ui::kShortNameMessage);
   level.TagCount = 0;

@@ -66,6 +66,24 @@ TEST_F(BrowseTest, EscAtThePasswordGivesUpAndTheListStays) {
   EXPECT_EQ(st_.archive.ArchiveLevel, -27);
 }
 
+// ESC at the password gives up the command only: the members tagged for it stay
+// tagged, and the next CTRL+U takes them all.
+TEST_F(BrowseTest, EscAtThePasswordKeepsTheTags) {
+  Write("one.txt", "1\n");
+  Write("two.txt", "2\n");
+  ASSERT_TRUE(Host(*drive_, "zip -q -P pw data.zip one.txt two.txt && rm one.txt two.txt"));
+  Open("data.zip");
+  std::string row;
+  console_.PressKey(kDown).PressKey(kSpace).PressKey(kDown).PressKey(kSpace)
+      .PressKey(kCtrlU).PressKey(kEnter).PressKey(kEsc)
+      .Call([&] { row = console_.TextAt(25, 1, 60); })
+      .PressKey(kCtrlU).PressKey(kEnter).Type("pw").PressKey(kEnter).PressKey(kEsc);
+  arch::BrowseArchive(st_);
+  EXPECT_EQ(row, " Enter Extract Or Delete Command (Or ESC To Exit Archive)   ");
+  EXPECT_EQ(Read("out/one.txt"), "1\n");
+  EXPECT_EQ(Read("out/two.txt"), "2\n");
+}
+
 TEST_F(BrowseTest, EncryptedMemberOfAKindThatCannotDecryptSaysSo) {
   if (!Host(*drive_, "command -v 7z")) GTEST_SKIP() << "7z is not installed";
   st_.cfg.ROARC = "d:\\anyarc.exe";
