@@ -209,13 +209,18 @@ int ListLoop(const Context& st, LevelState& level) {
   const cfg::Settings& s = st.cfg;
   std::vector<std::string> longNames, shown;
   int width = ui::kListEntryWidth;
+  // Full names to show, the short ones as well that leave the box at its width.
+  bool anyFullName = false;
   ui::ListBox box;
   // The window as the screen's size and the members' full names want it.
   auto layOut = [&] {
     longNames.assign(level.entries.size(), std::string());
+    anyFullName = false;
     if (ui::ListShowsLongNames())
-      for (size_t i = 1; i < level.entries.size(); ++i)
+      for (size_t i = 1; i < level.entries.size(); ++i) {
         longNames[i] = con::Utf8ToCp437(EntryFullName(level.fullNames, level.entries[i]));
+        anyFullName = anyFullName || !longNames[i].empty();
+      }
     width = ui::ListItemWidth(longNames);
     box = ui::ListBoxFor(width);
   };
@@ -234,8 +239,8 @@ int ListLoop(const Context& st, LevelState& level) {
                                          : " Press ENTER To Select File (Or ESC To Exit Archive)");
     int count = level.Count;
     int row = box.ItemRow(), col = box.ItemCol();
-    if (width != ui::kListEntryWidth) shown = ShownEntries(level, longNames, width);
-    const ui::ListExtras extras{width != ui::kListEntryWidth ? shown.data() : nullptr, true};
+    if (anyFullName) shown = ShownEntries(level, longNames, width);
+    const ui::ListExtras extras{anyFullName ? shown.data() : nullptr, true};
     const int code = ui::ChooseFromList(level.entries.data(), level.Current, level.Top, count, s.LBTextColor,
                                         s.LBCsrColor, box.Rows(), row, col, extras);
     switch (code) {

@@ -58,6 +58,20 @@ TEST_F(WideArchiveList, At120x40MembersShowTheirFullNamesAndEnterRetrievesTheRig
   EXPECT_EQ(Read(")$(/" + st_.file.FileName), "long member\n");
 }
 
+// A full name no longer than a listing name ("ab cd.txt") shows in its place as well.
+TEST_F(BrowseTest, WideListShowsAShortFullNameToo) {
+  Write("ab cd.txt", "x\n");
+  ASSERT_TRUE(Host(*drive_, "zip -q short.zip 'ab cd.txt' && rm 'ab cd.txt'"));
+  Open("short.zip");
+  console_.Screen().Resize(40, 120);
+  std::string screen;
+  console_.Call([&] {
+    for (int r = 4; r <= 10; ++r) screen += console_.TextAt(r, 1, 120) + "\n";
+  }).PressKey(kEsc);
+  arch::BrowseArchive(st_);
+  EXPECT_NE(screen.find("ab cd.txt"), std::string::npos) << screen;
+}
+
 // 80x25 -> 120x40 -> 80x25 with the long-named member highlighted: the wide box shows
 // it in full and highlighted, and 80x25 comes back cell for cell.
 TEST_F(WideArchiveList, ResizesLayTheListOutAgainAndKeepTheHighlight) {
