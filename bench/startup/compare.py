@@ -38,14 +38,19 @@ def main():
     drover = os.path.join(build, "bin", "drover")
     empty = data.folder(0)
     big = data.folder(100000)
-    ours = ptytime.first_screen([drover, "a4k.txt"], empty, "Menu")
+    # The status line's size: written after the rest of the first screen, and plain in
+    # the byte stream ("Menu" is not: its hot key has a colour of its own, so finding it
+    # meant stripping the escapes of all the output after every read, a cost of the
+    # measuring side that less, whose marker is plain, did not pay).
+    done = "4096 Bytes"
+    ours = ptytime.first_screen([drover, "a4k.txt"], empty, done)
     peer = ptytime.first_screen(["less", "a4k.txt"], empty, "a4k.txt")
     a, b = ptytime.compare(ours, peer, runs)
     ptytime.print_row("start-up to first screen, 4 KB file (vs less)", a, b)
     # The goal is a difference: this row's ratio is the excess over 2 ms (1 or less: met).
     sys.stdout.write("start-up, time above less (goal: 2 ms)\t%.2fms\t2.00ms\t%.2f\n"
                      % ((a - b) * 1000, (a - b) * 1000 / 2))
-    a, b = ptytime.compare(ptytime.first_screen([drover, "a4k.txt"], big, "Menu"), ours, runs)
+    a, b = ptytime.compare(ptytime.first_screen([drover, "a4k.txt"], big, done), ours, runs)
     ptytime.print_row("open 4 KB file, 100,000-entry folder (vs empty folder)", a, b)
     a, b = ptytime.compare(wakeups([drover, "a4k.txt"], empty, "Menu"),
                            wakeups(["less", "a4k.txt"], empty, "a4k.txt"), 3, 0)
