@@ -14,7 +14,7 @@
 #if __has_include(<sys/platform/x86.h>)
 #include <sys/platform/x86.h>
 #endif
-namespace simd {
+namespace host {
 // Whether the AVX2 paths may run. The C library has asked the processor already: its
 // answer costs nothing, where asking again (the compiler's check, made at every start)
 // is a dozen CPUID instructions, each a trip to the hypervisor on a virtual machine.
@@ -25,5 +25,5 @@ inline bool HasAvx2() {
   return __builtin_cpu_supports("avx2");
 #endif
 }
-}  // namespace simd
+}  // namespace host
 #endif
