@@ -339,7 +339,6 @@ void OpenViewFile(const Context& st) {
   }
 
   ui::ShowRow25Text(st.cfg, " Scanning File....");
-  con::Active().Present();
   uint8_t attributes = 0;
   st.view.ReadOnly = dos::GetAttributes(attributeFile, &attributes) == 0 && (attributes & dos::kAttrReadOnly);
   dos::Handle h = -1;
@@ -357,6 +356,9 @@ void OpenViewFile(const Context& st) {
     st.view.BlockSize = static_cast<int32_t>(size);
     st.view.SingleBlock = true;
   }
+  // The row-25 text shows while a count takes its time; a single block is counted at
+  // once, and the first screen then goes out whole, in one write.
+  if (!st.view.SingleBlock || UnpackPending(st)) con::Active().Present();
 
   // Straight into the hex view when asked, or for a binary file when the setting
   // says so: no line count is taken for it.
