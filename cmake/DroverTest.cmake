@@ -32,14 +32,23 @@ function(drover_fuzz name)
   endif()
 endfunction()
 
-# drover_library(NAME LIBS a b TEST_LIBS c d)
-# The library of one folder: every *.cpp beside this CMakeLists.txt; its tests are
-# every *.cpp under tests/ in one GoogleTest binary NAME_tests. New files are picked
-# up at the next build without touching this file. A main.cpp is left out: the
-# folder's CMakeLists.txt builds its program from it.
+# drover_library(NAME [SUBDIRS s t] LIBS a b TEST_LIBS c d)
+# The library of one folder: every *.cpp beside this CMakeLists.txt (or, with SUBDIRS,
+# in each of those subfolders); its tests are every *.cpp under tests/ in one
+# GoogleTest binary NAME_tests. New files are picked up at the next build without
+# touching this file. A main.cpp is left out: the folder's CMakeLists.txt builds its
+# program from it.
 function(drover_library name)
-  cmake_parse_arguments(L "" "" "LIBS;TEST_LIBS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(L "" "" "SUBDIRS;LIBS;TEST_LIBS" ${ARGN})
+  set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
+  if(L_SUBDIRS)
+    list(TRANSFORM L_SUBDIRS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE dirs)
+  endif()
+  set(src_globs ${dirs})
+  list(TRANSFORM src_globs APPEND /*.cpp)
+  set(test_globs ${dirs})
+  list(TRANSFORM test_globs APPEND /tests/*.cpp)
+  file(GLOB srcs CONFIGURE_DEPENDS ${src_globs})
   list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")  # a folder's program entry, if any
   if(srcs)
     add_library(${name} STATIC ${srcs})
@@ -50,7 +59,7 @@ function(drover_library name)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} INTERFACE ${L_LIBS})
   endif()
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  file(GLOB tests CONFIGURE_DEPENDS ${test_globs})
   if(tests)
     drover_test(${name}_tests SOURCES ${tests} LIBS ${name} ${L_TEST_LIBS})
   endif()

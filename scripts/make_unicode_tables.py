@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/unicode/unicode_tables.inc from Python's Unicode database: the ranges of
+"""Writes src/uni/unicode_tables.inc from Python's Unicode database: the ranges of
 wide characters (two cells), of marks joined to the character before them (no cell),
 and the simple case folding pairs."""
 import pathlib
@@ -58,7 +58,7 @@ def table(name, items, fmt):
 
 def main():
     out = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else \
-        pathlib.Path(__file__).parent.parent / "src/unicode/unicode_tables.inc"
+        pathlib.Path(__file__).parent.parent / "src/uni/unicode_tables.inc"
     rng = lambda r: f"{{0x{r[0]:05X}, 0x{r[1]:05X}}},"
     folds = [(cp, fold(cp)) for cp in range(0x110000) if fold(cp) is not None]
     text = [

@@ -12,7 +12,7 @@
 #include "dbase/dbf_print.h"
 #include "dbase/dbf_table.h"
 #include "dbase/dbf_value.h"
-#include "platform/dos_drives.h"
+#include "platform/dos/dos_drives.h"
 
 int main(int argc, char** argv) {
   if (argc < 4) {

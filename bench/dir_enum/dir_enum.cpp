@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_drives.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_files.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/dos_drives.h"
-#include "platform/dos_tree.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_tree.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -8,9 +8,9 @@
 #include <random>
 #include <string>
 
-#include "imageview/colour_reduce.h"
-#include "imageview/process_ops.h"
-#include "imageview/process_route.h"
+#include "iv/colour_reduce.h"
+#include "iv/process_ops.h"
+#include "iv/process_route.h"
 #include "imaging/imaging.h"
 
 using namespace imaging;

@@ -4,7 +4,7 @@
 #include <random>
 #include <string>
 
-#include "imageview/colour_reduce.h"
+#include "iv/colour_reduce.h"
 #include "imaging/imaging.h"
 
 namespace {

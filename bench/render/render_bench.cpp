@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal_console.h"
+#include "platform/con/terminal_console.h"
 
 namespace {
 

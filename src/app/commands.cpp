@@ -3,7 +3,7 @@
 
 #include "app/exit_sequence.h"
 #include "app/file_choice.h"
-#include "dbase_screens/dbase_screens.h"
+#include "dbscreens/dbase_screens.h"
 #include "ui/help.h"
 #include "ui/keys.h"
 #include "ui/row25.h"

@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "config/text_line_reader.h"
-#include "platform/console.h"
-#include "platform/dos_drives.h"
-#include "platform/dos_error.h"
-#include "platform/dos_files.h"
+#include "cfg/text_line_reader.h"
+#include "platform/con/console.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_files.h"
 #include "run/path_helpers.h"
 #include "ui/messages.h"
 #include "ui/row25.h"

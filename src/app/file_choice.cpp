@@ -2,10 +2,10 @@
 // directory list, the archive check and browser, the image hand-off and the view.
 #include "app/file_choice.h"
 
-#include "archive/archive_browser.h"
+#include "arch/archive_browser.h"
 #include "dirlist/directory_list.h"
-#include "image_handoff/image_handoff.h"
-#include "platform/dos_files.h"
+#include "handoff/image_handoff.h"
+#include "platform/dos/dos_files.h"
 #include "ui/row25.h"
 #include "ui/screen.h"
 #include "view/compressed_view.h"

@@ -2,9 +2,9 @@
 // the records it works on.
 #include "app/program_state.h"
 
-#include "archive/create_archive_command.h"
-#include "dbase_screens/dbase_screens.h"
-#include "image_handoff/image_handoff.h"
+#include "arch/create_archive_command.h"
+#include "dbscreens/dbase_screens.h"
+#include "handoff/image_handoff.h"
 #include "printing/printer_config.h"
 #include "run/run_external.h"
 #include "ui/messages.h"

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/startup.h"
-#include "platform/console.h"
-#include "platform/dos_drives.h"
-#include "platform/dos_files.h"
-#include "platform/terminal_console.h"
+#include "platform/con/console.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_files.h"
+#include "platform/con/terminal_console.h"
 #include "view/view_start.h"
 
 namespace {

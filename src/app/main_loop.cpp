@@ -4,7 +4,7 @@
 
 #include "app/commands.h"
 #include "app/menus.h"
-#include "platform/console.h"
+#include "platform/con/console.h"
 #include "ui/delay_sound.h"
 #include "ui/input.h"
 #include "ui/keys.h"

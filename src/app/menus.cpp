@@ -1,6 +1,6 @@
 #include "app/menus.h"
 
-#include "platform/console.h"
+#include "platform/con/console.h"
 #include "ui/input.h"
 #include "ui/keys.h"
 #include "ui/row25.h"

@@ -7,7 +7,7 @@
 
 #include "app/commands.h"
 #include "app/program_state.h"
-#include "platform/text_screen.h"
+#include "platform/con/text_screen.h"
 
 namespace app {
 

@@ -5,14 +5,14 @@
 #include <cstdint>
 #include <string>
 
-#include "archive/archive_context.h"
-#include "archive/archive_state.h"
-#include "config/chosen_file.h"
-#include "config/settings.h"
+#include "arch/archive_context.h"
+#include "arch/archive_state.h"
+#include "cfg/chosen_file.h"
+#include "cfg/settings.h"
 #include "dirlist/list_context.h"
 #include "dirlist/list_memory.h"
-#include "image_handoff/handoff_context.h"
-#include "image_handoff/image_state.h"
+#include "handoff/handoff_context.h"
+#include "handoff/image_state.h"
 #include "printing/capture_state.h"
 #include "view/view_context.h"
 #include "view/view_start.h"

@@ -1,8 +1,8 @@
 #include "dbase/dbf_code_page.h"
 
 #include "dbase/dbf_code_page_tables.h"
-#include "platform/display_code_page.h"
-#include "platform/text_screen.h"
+#include "platform/con/display_code_page.h"
+#include "platform/con/text_screen.h"
 
 namespace dbase {
 namespace {

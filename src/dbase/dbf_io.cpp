@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 #include "dbase/dbf_leftovers.h"
-#include "platform/dos_drives.h"
-#include "platform/dos_error.h"
-#include "platform/dos_names.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_names.h"
 
 namespace dbase {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dbase/dbf_leftovers.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 
 namespace dbase {
 

@@ -1,8 +1,8 @@
 // The dBASE tools mark their temporaries as every temporary beside a user's file is
-// marked (platform/leftover_marks.h).
+// marked (platform/dos/leftover_marks.h).
 #pragma once
 
-#include "platform/leftover_marks.h"
+#include "platform/dos/leftover_marks.h"
 
 namespace dbase {
 

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "dbase/dbf_io.h"
-#include "platform/dos_drives.h"
-#include "platform/dos_names.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_names.h"
 
 namespace dbase {
 namespace {

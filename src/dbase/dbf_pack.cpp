@@ -5,8 +5,8 @@
 
 #include "dbase/dbf_io.h"
 #include "dbase/dbf_table.h"
-#include "platform/dos_drives.h"
-#include "platform/dos_error.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_error.h"
 
 namespace dbase {
 

@@ -7,7 +7,7 @@
 #include "dbase/dbf_scan.h"
 #include "dbase/dbf_text.h"
 #include "dbase/dbf_value.h"
-#include "platform/dos_error.h"
+#include "platform/dos/dos_error.h"
 
 namespace dbase {
 

@@ -2,7 +2,7 @@
 
 #include "dbase/dbf_io.h"
 #include "dbase/dbf_text.h"
-#include "platform/dos_error.h"
+#include "platform/dos/dos_error.h"
 
 namespace dbase {
 

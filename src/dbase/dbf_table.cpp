@@ -7,8 +7,8 @@
 #include "dbase/dbf_code_page.h"
 #include "dbase/dbf_io.h"
 #include "dbase/dbf_memo.h"
-#include "platform/dos_error.h"
-#include "platform/dos_names.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_names.h"
 
 namespace dbase {
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/dos_names.h"
+#include "platform/dos/dos_names.h"
 #include "ui/list_sort.h"
 
 namespace dirlist {

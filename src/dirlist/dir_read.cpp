@@ -2,10 +2,10 @@
 
 #include <unordered_map>
 
-#include "platform/console.h"
-#include "platform/dos_drives.h"
-#include "platform/dos_error.h"
-#include "platform/dos_files.h"
+#include "platform/con/console.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_files.h"
 #include "ui/list_sort.h"
 #include "ui/row25.h"
 

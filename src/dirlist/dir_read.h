@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "config/settings.h"
+#include "cfg/settings.h"
 #include "dirlist/dir_entries.h"
 
 namespace dirlist {

@@ -2,14 +2,14 @@
 
 #include <chrono>
 
-#include "platform/console.h"
-#include "platform/dos_drives.h"
-#include "platform/dos_error.h"
-#include "platform/dos_files.h"
-#include "platform/dos_names.h"
-#include "platform/dos_tree.h"
-#include "platform/text_screen.h"
-#include "platform/typed_path.h"
+#include "platform/con/console.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_names.h"
+#include "platform/dos/dos_tree.h"
+#include "platform/con/text_screen.h"
+#include "platform/dos/typed_path.h"
 #include "ui/input.h"
 #include "ui/line_input.h"
 #include "ui/messages.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "config/settings.h"
+#include "cfg/settings.h"
 #include "dirlist/dir_entries.h"
 #include "ui/keys.h"
 

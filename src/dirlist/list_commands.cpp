@@ -1,9 +1,9 @@
 #include "dirlist/list_commands.h"
 
-#include "platform/console.h"
-#include "platform/dos_drives.h"
-#include "platform/dos_error.h"
-#include "platform/dos_files.h"
+#include "platform/con/console.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_files.h"
 #include "ui/input.h"
 #include "ui/messages.h"
 #include "ui/row25.h"

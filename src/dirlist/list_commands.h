@@ -2,7 +2,7 @@
 // test the archive list shares.
 #pragma once
 
-#include "config/settings.h"
+#include "cfg/settings.h"
 #include "dirlist/dir_entries.h"
 
 namespace dirlist {

@@ -1,8 +1,8 @@
 // The records the directory list works on, lent by the program's state for the call.
 #pragma once
 
-#include "config/chosen_file.h"
-#include "config/settings.h"
+#include "cfg/chosen_file.h"
+#include "cfg/settings.h"
 #include "dirlist/list_hooks.h"
 #include "dirlist/list_memory.h"
 

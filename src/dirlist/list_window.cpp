@@ -5,13 +5,13 @@
 #include <ctime>
 
 #include "dirlist/dir_entries.h"
-#include "platform/dos_drives.h"
-#include "platform/dos_files.h"
-#include "platform/dos_names.h"
-#include "platform/text_screen.h"
-#include "platform/host_fs.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_names.h"
+#include "platform/con/text_screen.h"
+#include "platform/host/host_fs.h"
 #include "ui/input.h"
-#include "unicode/utf8.h"
+#include "uni/utf8.h"
 #include "ui/screen.h"
 
 namespace dirlist {

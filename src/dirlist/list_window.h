@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
+#include "cfg/settings.h"
 #include "dirlist/dir_entries.h"
 #include "ui/list_frame.h"
 

@@ -1,7 +1,7 @@
 #include "dirlist/type_to_find.h"
 
 #include "dirlist/list_window.h"
-#include "platform/dos_names.h"
+#include "platform/dos/dos_names.h"
 
 namespace dirlist {
 

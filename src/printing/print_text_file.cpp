@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/dos_files.h"
+#include "platform/con/console.h"
+#include "platform/dos/dos_files.h"
 #include "ui/keys.h"
 #include "ui/messages.h"
 #include "ui/row25.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "config/settings.h"
+#include "cfg/settings.h"
 #include "printing/printer_config.h"
 
 namespace printing {

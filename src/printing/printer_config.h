@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "config/printer_entries.h"
-#include "config/settings.h"
+#include "cfg/printer_entries.h"
+#include "cfg/settings.h"
 
 namespace printing {
 

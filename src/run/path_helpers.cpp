@@ -3,9 +3,9 @@
 #include <cctype>
 #include <vector>
 
-#include "platform/dos_drives.h"
-#include "platform/dos_error.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_files.h"
 
 namespace run {
 

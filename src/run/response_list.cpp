@@ -1,6 +1,6 @@
 #include "run/response_list.h"
 
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 #include "ui/messages.h"
 
 namespace run {

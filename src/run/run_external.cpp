@@ -3,10 +3,10 @@
 #include <climits>
 #include <cstdlib>
 
-#include "platform/child_process.h"
-#include "platform/console.h"
-#include "platform/dos_drives.h"
-#include "platform/dos_files.h"
+#include "platform/proc/child_process.h"
+#include "platform/con/console.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_files.h"
 #include "ui/messages.h"
 #include "ui/mouse.h"
 #include "ui/screen.h"

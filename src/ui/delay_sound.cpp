@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "platform/bios_clock.h"
-#include "platform/console.h"
+#include "platform/bios/bios_clock.h"
+#include "platform/con/console.h"
 
 namespace ui {
 

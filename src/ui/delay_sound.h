@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "platform/sound.h"
+#include "platform/snd/sound.h"
 
 namespace ui {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/console.h"
+#include "platform/con/console.h"
 #include "ui/delay_sound.h"
 #include "ui/input.h"
 #include "ui/keys.h"

@@ -1,7 +1,7 @@
 #include "ui/input.h"
 #include "ui/keys.h"
 
-#include "platform/background_work.h"
+#include "platform/con/background_work.h"
 
 namespace ui {
 

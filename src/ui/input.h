@@ -1,7 +1,7 @@
 // The waits that produce the event codes of the main program (ui/keys.h).
 #pragma once
 
-#include "platform/console.h"
+#include "platform/con/console.h"
 #include "ui/keys.h"
 
 namespace ui {

@@ -3,7 +3,7 @@
 // 1000-1002 the left, right and middle mouse button, 1005 a new screen size.
 #pragma once
 
-#include "platform/console.h"
+#include "platform/con/console.h"
 
 namespace ui {
 

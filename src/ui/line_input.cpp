@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/bios_clock.h"
-#include "platform/console.h"
+#include "platform/bios/bios_clock.h"
+#include "platform/con/console.h"
 #include "ui/input.h"
 #include "ui/keys.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/bios_clock.h"
-#include "platform/console.h"
+#include "platform/bios/bios_clock.h"
+#include "platform/con/console.h"
 #include "ui/input.h"
 
 namespace ui {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/console.h"
-#include "platform/text_screen.h"
+#include "platform/con/console.h"
+#include "platform/con/text_screen.h"
 #include "ui/input.h"
 #include "ui/screen.h"
 

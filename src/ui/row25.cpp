@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/console.h"
+#include "platform/con/console.h"
 #include "ui/screen.h"
 
 namespace ui {

@@ -1,6 +1,6 @@
 #include "ui/screen.h"
 
-#include "platform/console.h"
+#include "platform/con/console.h"
 
 namespace ui {
 

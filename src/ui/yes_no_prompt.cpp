@@ -1,6 +1,6 @@
 #include "ui/yes_no_prompt.h"
 
-#include "platform/console.h"
+#include "platform/con/console.h"
 #include "ui/input.h"
 #include "ui/keys.h"
 #include "ui/row25.h"

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/dos_names.h"
-#include "platform/simd.h"
-#include "unicode/fold_search.h"
-#include "unicode/utf8.h"
+#include "platform/con/console.h"
+#include "platform/dos/dos_names.h"
+#include "platform/host/simd.h"
+#include "uni/fold_search.h"
+#include "uni/utf8.h"
 #include "ui/keys.h"
 #include "ui/line_input.h"
 #include "ui/messages.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/con/console.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
 #include "view/find.h"

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "pattern/pattern.h"
-#include "platform/console.h"
+#include "platform/con/console.h"
 #include "ui/keys.h"
 #include "ui/line_input.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
 #include "ui/screen.h"
-#include "unicode/utf8.h"
+#include "uni/utf8.h"
 #include "view/find.h"
 #include "view/find_backward.h"
 #include "view/search_match.h"

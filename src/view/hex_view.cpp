@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/console.h"
-#include "platform/dos_files.h"
+#include "platform/con/console.h"
+#include "platform/dos/dos_files.h"
 #include "ui/keys.h"
 #include "ui/line_input.h"
 #include "ui/messages.h"

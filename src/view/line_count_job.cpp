@@ -5,10 +5,10 @@
 #include <memory>
 #include <thread>
 
-#include "platform/background_work.h"
-#include "platform/console.h"
-#include "platform/dos_drives.h"
-#include "platform/host_fs.h"
+#include "platform/con/background_work.h"
+#include "platform/con/console.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/host/host_fs.h"
 #include "ui/messages.h"
 #include "ui/row25.h"
 #include "view/compressed_view.h"

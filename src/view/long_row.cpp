@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "unicode/utf8.h"
+#include "uni/utf8.h"
 #include "view/utf8_view.h"
 
 namespace view {

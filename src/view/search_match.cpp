@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/simd.h"
-#include "platform/text_screen.h"
-#include "unicode/utf8.h"
+#include "platform/host/simd.h"
+#include "platform/con/text_screen.h"
+#include "uni/utf8.h"
 #include "view/find.h"
 #include "view/utf8_view.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "pattern/pattern.h"
-#include "unicode/fold_search.h"
+#include "uni/fold_search.h"
 #include "view/view_context.h"
 
 namespace view {

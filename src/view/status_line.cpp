@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/dos_drives.h"
-#include "platform/dos_names.h"
+#include "platform/con/console.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_names.h"
 #include "ui/list_frame.h"
 #include "ui/row25.h"
 #include "ui/screen.h"

@@ -5,7 +5,7 @@
 
 #include "dbase/dbf_code_page.h"
 #include "dbase/dbf_value.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 #include "ui/screen.h"
 #include "view/utf8_view.h"
 #include "view/view_count.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/dos_names.h"
-#include "unicode/utf8.h"
+#include "platform/con/console.h"
+#include "platform/dos/dos_names.h"
+#include "uni/utf8.h"
 
 namespace view {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "unicode/fold_search.h"
+#include "uni/fold_search.h"
 
 namespace view {
 

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "archive/archive_state.h"
-#include "config/chosen_file.h"
-#include "config/settings.h"
+#include "arch/archive_state.h"
+#include "cfg/chosen_file.h"
+#include "cfg/settings.h"
 #include "printing/capture_state.h"
 #include "view/view_state.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/simd.h"
+#include "platform/host/simd.h"
 #include "view/text_block.h"
 #include "view/utf8_view.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/console.h"
-#include "platform/dos_files.h"
+#include "platform/con/console.h"
+#include "platform/dos/dos_files.h"
 #include "ui/keys.h"
 #include "ui/row25.h"
 #include "view/compressed_view.h"

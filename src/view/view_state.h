@@ -8,10 +8,7 @@
 #include <vector>
 
 #include "dbase/dbf_table.h"
-
-namespace pattern {
-class Pattern;
-}
+#include "pattern/pattern_fwd.h"
 
 namespace view {
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "dbase/dbf_code_page.h"
-#include "platform/console.h"
-#include "platform/display_code_page.h"
-#include "platform/dos_error.h"
-#include "platform/dos_files.h"
-#include "platform/dos_names.h"
+#include "platform/con/console.h"
+#include "platform/con/display_code_page.h"
+#include "platform/dos/dos_error.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_names.h"
 #include "run/path_helpers.h"
 #include "ui/keys.h"
 #include "ui/messages.h"

@@ -14,8 +14,8 @@
 #include <random>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/terminal_console.h"
+#include "platform/con/console.h"
+#include "platform/con/terminal_console.h"
 
 namespace {
 

@@ -14,7 +14,7 @@ from harness import Terminal, program  # noqa: E402
 DROVER = program("drover")
 SOURCE = os.environ.get("DROVER_SOURCE_DIR",
                         os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
-GOLDEN = os.path.join(SOURCE, "src", "config", "tests", "golden", "default_colour.ini")
+GOLDEN = os.path.join(SOURCE, "src", "cfg", "tests", "golden", "default_colour.ini")
 
 
 class Shell(unittest.TestCase):

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/child_process.h"
+#include "platform/proc/child_process.h"
 
 namespace archtest {
 

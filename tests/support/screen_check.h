@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/text_screen.h"
+#include "platform/con/console.h"
+#include "platform/con/text_screen.h"
 
 // Text as code page 437 bytes.
 ::testing::AssertionResult ScreenText(const con::TextScreen& screen, int row, int col,

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "config/load_configuration.h"
-#include "config/settings.h"
-#include "platform/sound.h"
-#include "platform/virtual_console.h"
+#include "cfg/load_configuration.h"
+#include "cfg/settings.h"
+#include "platform/snd/sound.h"
+#include "platform/con/virtual_console.h"
 #include "support/screen_check.h"
 #include "support/temp_drive.h"
 

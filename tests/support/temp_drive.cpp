@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/dos_drives.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_files.h"
 
 namespace testing_support {
 

@@ -86,7 +86,7 @@ std::string ReadContents(const std::string& hostPath, Contents* out) {
   std::string err = Open(hostPath, &a);
   if (!err.empty()) return err;
   Contents c;
-  const int codePage = tools::NameCodePage(0);
+  const int codePage = common::NameCodePage(0);
   archive_entry* e = nullptr;
   for (;;) {
     int r = archive_read_next_header(a.get(), &e);
@@ -98,7 +98,7 @@ std::string ReadContents(const std::string& hostPath, Contents* out) {
     const char* name = archive_entry_pathname(e);
     m.name = name ? name : "";
     // A name that is not UTF-8 is read through the code page the user chose for it.
-    if (codePage > 0 && !tools::IsUtf8(m.name)) m.name = tools::NameToUtf8(m.name, codePage);
+    if (codePage > 0 && !common::IsUtf8(m.name)) m.name = common::NameToUtf8(m.name, codePage);
     m.directory = IsDirEntry(e);
     // ar (binutils' deterministic mode) stores the mode without its file type: a file.
     const bool arFile = archive_entry_filetype(e) == 0 &&

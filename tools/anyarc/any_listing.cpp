@@ -10,7 +10,7 @@ namespace {
 // A stored name on a listing line: control characters shown as "?", and blanks as
 // "%20" where the name could pass for a separator line.
 std::string OnLine(const std::string& name) {
-  std::string out = tools::PrintableName(name);
+  std::string out = common::PrintableName(name);
   if (out.find("  ") == std::string::npos && out.find("--") == std::string::npos) return out;
   std::string esc;
   for (char ch : out) {
@@ -30,7 +30,7 @@ Names ListingNames(const Contents& c) {
     n.files.push_back(i);
     n.fullNames.push_back(c.members[i].name);
   }
-  n.listingNames = tools::MakeListingNames(n.fullNames);
+  n.listingNames = common::MakeListingNames(n.fullNames);
   return n;
 }
 
@@ -42,8 +42,8 @@ std::string FormatListing(const Contents& c, const Names& n, const std::string& 
 
 void FormatListing(const Contents& c, const Names& n, const std::string& title,
                    const std::function<void(std::string_view)>& emit) {
-  using tools::Field;
-  using tools::RightNumber;
+  using common::Field;
+  using common::RightNumber;
   std::string out = "Archive: " + OnLine(title) + "\r\n\r\n";
   // The name column starts at column 62. These formats keep no packed size or CRC per
   // member that can be had without unpacking: those columns stay blank.
@@ -53,11 +53,11 @@ void FormatListing(const Contents& c, const Names& n, const std::string& title,
   for (size_t k = 0; k < n.files.size(); ++k) {
     const Member& m = c.members[n.files[k]];
     uint16_t d = 0, t = 0;
-    tools::UnixToDosTime(m.mtime, &d, &t);
+    common::UnixToDosTime(m.mtime, &d, &t);
     std::string line = RightNumber(m.size, 10);                  // 1-10
     line += "  " + Field(c.format, 6);                            // 13-18
     line += std::string(19, ' ');                                 // packed size, ratio
-    line += tools::DosDateText(d) + " " + tools::DosTimeText(t);  // 38-51
+    line += common::DosDateText(d) + " " + common::DosTimeText(t);  // 38-51
     if (line.size() > 51) line.resize(51);
     line += std::string(10, ' ');                                 // CRC
     line += Field(n.listingNames[k], 12);                         // 62-73

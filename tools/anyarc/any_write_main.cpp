@@ -21,7 +21,7 @@ namespace anyarc {
 
 namespace {
 
-std::string Shown(const std::string& s) { return tools::PrintableName(s); }
+std::string Shown(const std::string& s) { return common::PrintableName(s); }
 
 void WriteUsage() {
   std::fprintf(stderr,
@@ -83,20 +83,20 @@ int WriteMain(int argc, char** argv) {
   }
   const std::string& archiveArg = args[0];
   std::string archiveHost;
-  if (tools::ArgToHostPath(archiveArg, &archiveHost) != 0) {
+  if (common::ArgToHostPath(archiveArg, &archiveHost) != 0) {
     std::fprintf(stderr, "anyarc: bad archive path %s\n", Shown(archiveArg).c_str());
     return 3;
   }
   // Names from the command line and list files.
   std::vector<std::string> names;
   for (size_t i = 1; i < args.size(); ++i) {
-    if (!tools::IsResponseArg(args[i], '@')) {
+    if (!common::IsResponseArg(args[i], '@')) {
       names.push_back(args[i]);
       continue;
     }
     std::string rh;
-    tools::ResponseFile rf;
-    if (tools::ArgToHostPath(args[i].substr(1), &rh) != 0 || tools::ReadResponseFile(rh, &rf) != 0) {
+    common::ResponseFile rf;
+    if (common::ArgToHostPath(args[i].substr(1), &rh) != 0 || common::ReadResponseFile(rh, &rf) != 0) {
       std::fprintf(stderr, "anyarc: cannot read list file %s\n", Shown(args[i].substr(1)).c_str());
       return 4;
     }
@@ -137,7 +137,7 @@ int WriteMain(int argc, char** argv) {
   plan.keep.assign(contents.members.size(), true);
   // The member a name stands for: a listing name (the browser's) or a full name.
   auto memberOf = [&](const std::string& n) -> int {
-    const int k = tools::FindMemberByListingName(listing.fullNames, listing.listingNames, n);
+    const int k = common::FindMemberByListingName(listing.fullNames, listing.listingNames, n);
     if (k >= 0) return static_cast<int>(listing.files[static_cast<size_t>(k)]);
     for (size_t i = 0; i < contents.members.size(); ++i)
       if (contents.members[i].name == n || contents.members[i].name == n + "/") return static_cast<int>(i);
@@ -177,7 +177,7 @@ int WriteMain(int argc, char** argv) {
     for (const std::string& n : names) {
       std::string host;
       struct stat st;
-      if (tools::ArgToHostPath(n, &host) != 0 || ::stat(host.c_str(), &st) != 0) {
+      if (common::ArgToHostPath(n, &host) != 0 || ::stat(host.c_str(), &st) != 0) {
         std::fprintf(stderr, "anyarc: no file %s\n", Shown(n).c_str());
         ++missing;
         continue;

@@ -202,10 +202,10 @@ std::string Rewrite(const std::string& hostPath, const RewritePlan& plan) {
   const std::string dir = slash == std::string::npos ? "." : hostPath.substr(0, slash == 0 ? 1 : slash);
   const std::string base = slash == std::string::npos ? hostPath : hostPath.substr(slash + 1);
   // Temporaries a killed run left beside this archive go first.
-  extract::RemoveStaleTemporariesOf(dir, kTempTag, base);
+  common::RemoveStaleTemporariesOf(dir, kTempTag, base);
   struct stat old;
   const bool exists = ::stat(hostPath.c_str(), &old) == 0;
-  const std::string temp = extract::TempNameBeside(hostPath, kTempTag);
+  const std::string temp = common::TempNameBeside(hostPath, kTempTag);
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return "cannot create " + temp + " (" + std::strerror(errno) + ")";
   bool done = false;

@@ -32,11 +32,11 @@ void Usage() {
                "archives; writes tar (plain, .gz, .bz2, .xz, .zst), 7z, zip and cpio.\n");
 }
 
-std::string Shown(const std::string& s) { return tools::PrintableName(s); }
+std::string Shown(const std::string& s) { return common::PrintableName(s); }
 
 // One extraction or test run over a read archive.
 struct Run {
-  const tools::ExtractorOptions& opt;
+  const common::ExtractorOptions& opt;
   const std::string& archiveArg;
   const std::string& archiveHost;
   const std::string& password;
@@ -55,7 +55,7 @@ std::vector<size_t> WantedMembers(Run& run) {
   if (run.requested.empty()) return run.names.files;
   std::vector<bool> taken(run.contents.members.size(), false);
   for (const std::string& r : run.requested) {
-    int k = tools::FindMemberByListingName(run.names.fullNames, run.names.listingNames, r);
+    int k = common::FindMemberByListingName(run.names.fullNames, run.names.listingNames, r);
     if (k < 0) {
       std::fprintf(stderr, "anyarc: no member %s in %s\n", Shown(r).c_str(), Shown(run.archiveArg).c_str());
       ++run.problems;
@@ -73,8 +73,8 @@ std::vector<size_t> WantedMembers(Run& run) {
 void MakeStoredDirectories(Run& run) {
   for (const anyarc::Member& m : run.contents.members) {
     if (!m.directory) continue;
-    tools::SafeMemberPath dir = tools::SanitizeMemberName(m.name, true);
-    if (!dir.rel.empty() && !extract::MakeDirsUnder(run.targetHost, dir.rel)) {
+    common::SafeMemberPath dir = common::SanitizeMemberName(m.name, true);
+    if (!dir.rel.empty() && !common::MakeDirsUnder(run.targetHost, dir.rel)) {
       std::fprintf(stderr, "anyarc: cannot make the directory %s\n", Shown(m.name).c_str());
       ++run.problems;
     }
@@ -88,12 +88,12 @@ std::string LandingName(Run& run, size_t i) {
   std::string rel = run.outName[i];
   if (run.opt.ownNames && !run.opt.keepPaths) {
     std::string why;
-    rel = tools::OwnExtractName(m.name, run.outName[i], &run.taken, &why);
+    rel = common::OwnExtractName(m.name, run.outName[i], &run.taken, &why);
     if (!why.empty())
       std::fprintf(stderr, "anyarc: %s extracted as %s (%s)\n", Shown(m.name).c_str(), Shown(rel).c_str(), why.c_str());
   } else if (run.opt.keepPaths) {
-    tools::SafeMemberPath safe = tools::SanitizeMemberName(m.name);
-    if (safe.fixes) std::fprintf(stderr, "anyarc: warning: %s\n", tools::SanitizeWarning(m.name, safe).c_str());
+    common::SafeMemberPath safe = common::SanitizeMemberName(m.name);
+    if (safe.fixes) std::fprintf(stderr, "anyarc: warning: %s\n", common::SanitizeWarning(m.name, safe).c_str());
     rel = safe.rel;
   }
   return rel;
@@ -120,12 +120,12 @@ void TakeMember(Run& run, size_t i, const Read& read) {
     return;
   }
   const std::string rel = LandingName(run, i);
-  extract::Refusal refusal = extract::Refusal::kNone;
-  std::string e = extract::WriteMember(
+  common::Refusal refusal = common::Refusal::kNone;
+  std::string e = common::WriteMember(
       run.targetHost, rel, run.opt.overwrite, m.mtime, false,
-      [&](const extract::Sink& sink) { return read(sink); }, &refusal);
+      [&](const common::Sink& sink) { return read(sink); }, &refusal);
   if (!e.empty()) {
-    if (refusal == extract::Refusal::kExists)
+    if (refusal == common::Refusal::kExists)
       std::fprintf(stderr, "anyarc: %s exists, not overwritten (use -o)\n", Shown(rel).c_str());
     else if (m.encrypted)
       std::fprintf(stderr, "anyarc: %s: wrong password or damaged data (%s)\n", Shown(m.name).c_str(), Shown(e).c_str());
@@ -139,14 +139,14 @@ void TakeMember(Run& run, size_t i, const Read& read) {
 
 // Extracts or tests what the command line asks for. Returns the exit code.
 int ExtractOrTest(Run& run) {
-  tools::ExtractorTargets targets;
-  if (int rc = tools::ParseExtractorTargets("anyarc", run.opt.args, &targets); rc != 0) return rc;
+  common::ExtractorTargets targets;
+  if (int rc = common::ParseExtractorTargets("anyarc", run.opt.args, &targets); rc != 0) return rc;
   run.requested = targets.names;
   run.targetHost = targets.targetHost;
   const std::vector<size_t> wanted = WantedMembers(run);
   run.outName.assign(run.contents.members.size(), std::string());
   for (size_t k = 0; k < run.names.files.size(); ++k) run.outName[run.names.files[k]] = run.names.listingNames[k];
-  if (!run.opt.test) extract::RemoveStaleTemporariesOf(run.targetHost, "arcout");
+  if (!run.opt.test) common::RemoveStaleTemporariesOf(run.targetHost, "arcout");
   if (run.opt.keepPaths && !run.opt.test && run.requested.empty()) MakeStoredDirectories(run);
   const std::string error = anyarc::VisitMembers(
       run.archiveHost, wanted, [&run](size_t i, const auto& read) { TakeMember(run, i, read); });
@@ -161,19 +161,19 @@ int ExtractOrTest(Run& run) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  tools::InitDosArgs();
+  common::InitDosArgs();
   if (argc >= 2 && (std::string(argv[1]) == "a" || std::string(argv[1]) == "d" || std::string(argv[1]) == "A" ||
                     std::string(argv[1]) == "D"))
     return anyarc::WriteMain(argc, argv);
-  tools::ExtractorOptions opt;
+  common::ExtractorOptions opt;
   char bad = 0;
-  if (!tools::ParseExtractorOptions(argc, argv, &opt, &bad)) {
+  if (!common::ParseExtractorOptions(argc, argv, &opt, &bad)) {
     std::fprintf(stderr, "anyarc: unknown option -%c\n", bad);
     Usage();
     return 2;
   }
   // -J's attribute masks change nothing: these formats carry no DOS attributes.
-  const std::string password = tools::ExtractorPassword(opt);
+  const std::string password = common::ExtractorPassword(opt);
   anyarc::SetPassphrase(password);
   if (opt.args.empty()) {
     Usage();
@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
   const std::string& archiveArg = opt.args[0];
   std::string archiveHost;
   struct stat ast;
-  if (tools::ArgToHostPath(archiveArg, &archiveHost) != 0 || ::stat(archiveHost.c_str(), &ast) != 0 ||
+  if (common::ArgToHostPath(archiveArg, &archiveHost) != 0 || ::stat(archiveHost.c_str(), &ast) != 0 ||
       !S_ISREG(ast.st_mode)) {
     std::fprintf(stderr, "anyarc: archive not found: %s\n", Shown(archiveArg).c_str());
     return 3;

@@ -114,7 +114,7 @@ size_t SelfExtractorLength(const uint8_t* data, size_t size) {
   // the marker area lies near the start of the program
   std::vector<uint8_t> bytes(data, data + (size < 65536 ? size : 65536));
   size_t b, e;
-  if (!tools::FindSfxArea(bytes, &b, &e)) return 0;
+  if (!common::FindSfxArea(bytes, &b, &e)) return 0;
   size_t tagLen = std::strlen(kSfxOffsetTag);
   if (e - b < tagLen + 20 || std::memcmp(&bytes[b], kSfxOffsetTag, tagLen) != 0) return 0;
   size_t v = 0;
@@ -331,8 +331,8 @@ int WriteArchive(const std::string& hostPath, const uint8_t* prefix, size_t pref
   size_t slash = hostPath.rfind('/');
   std::string dir = slash == std::string::npos ? "." : hostPath.substr(0, slash == 0 ? 1 : slash);
   // Temporaries a killed run left beside this archive go first: they are full size.
-  extract::RemoveStaleTemporariesOf(dir, "arctmp", hostPath.substr(slash + 1));
-  std::string tmp = extract::TempNameBeside(hostPath, "arctmp");
+  common::RemoveStaleTemporariesOf(dir, "arctmp", hostPath.substr(slash + 1));
+  std::string tmp = common::TempNameBeside(hostPath, "arctmp");
   std::vector<char> name(tmp.begin(), tmp.end());
   name.push_back(0);
   int fd = ::open(name.data(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);

@@ -12,7 +12,7 @@ namespace arc {
 
 bool ByteSink::Flush() {
   if (fill_ == 0) return !failed_;
-  crc_ = tools::Crc16(crc_, buf_, fill_);
+  crc_ = common::Crc16(crc_, buf_, fill_);
   if (!failed_ && !Consume(buf_, fill_)) failed_ = true;
   fill_ = 0;
   return !failed_;

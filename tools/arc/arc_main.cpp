@@ -35,22 +35,22 @@ void Verbose(const Archive& a) {
   bool program = a.start >= 2 && (std::memcmp(a.bytes.data(), "\x7F" "ELF", 4) == 0 ||
                                   std::memcmp(a.bytes.data(), "MZ", 2) == 0);
   if (program)
-    std::printf("%s  %s  self-extracting program\r\n", tools::Field("(program)", 17).c_str(),
-                tools::RightNumber(a.start, 8).c_str());
+    std::printf("%s  %s  self-extracting program\r\n", common::Field("(program)", 17).c_str(),
+                common::RightNumber(a.start, 8).c_str());
   uint64_t total = 0, packed = 0;
   for (size_t i = 0; i < a.members.size(); ++i) {
     const MemberHeader& h = a.members[i].header;
     total += h.length;
     packed += h.packedSize;
-    std::printf("%s  %s  %s  %s  %s  %s  %s  %s\r\n", tools::Field(names[i], 17).c_str(),
-                tools::RightNumber(h.length, 8).c_str(), tools::Field(MethodName(h.method), 8).c_str(),
-                tools::RatioText(h.length, h.packedSize).c_str(), tools::RightNumber(h.packedSize, 8).c_str(),
+    std::printf("%s  %s  %s  %s  %s  %s  %s  %s\r\n", common::Field(names[i], 17).c_str(),
+                common::RightNumber(h.length, 8).c_str(), common::Field(MethodName(h.method), 8).c_str(),
+                common::RatioText(h.length, h.packedSize).c_str(), common::RightNumber(h.packedSize, 8).c_str(),
                 ArcDateText(h.date).c_str(), ArcTimeText(h.time).c_str(), Hex4(h.crc).c_str());
   }
   std::printf("             ====  ========            ====  ========\r\n");
-  std::printf("Total%s  %s            %s  %s\r\n", tools::RightNumber(a.members.size(), 12).c_str(),
-              tools::RightNumber(total, 8).c_str(), tools::RatioText(total, packed).c_str(),
-              tools::RightNumber(packed, 8).c_str());
+  std::printf("Total%s  %s            %s  %s\r\n", common::RightNumber(a.members.size(), 12).c_str(),
+              common::RightNumber(total, 8).c_str(), common::RatioText(total, packed).c_str(),
+              common::RightNumber(packed, 8).c_str());
   std::fputs(FullNameLines(a, names).c_str(), stdout);
 }
 
@@ -61,11 +61,11 @@ void Brief(const Archive& a) {
   uint64_t total = 0;
   for (size_t i = 0; i < a.members.size(); ++i) {
     total += a.members[i].header.length;
-    std::printf("%s  %s  %s\r\n", tools::Field(names[i], 12).c_str(),
-                tools::RightNumber(a.members[i].header.length, 8).c_str(), ArcDateText(a.members[i].header.date).c_str());
+    std::printf("%s  %s  %s\r\n", common::Field(names[i], 12).c_str(),
+                common::RightNumber(a.members[i].header.length, 8).c_str(), ArcDateText(a.members[i].header.date).c_str());
   }
-  std::printf("        ====  ========\r\nTotal %s  %s\r\n", tools::RightNumber(a.members.size(), 6).c_str(),
-              tools::RightNumber(total, 8).c_str());
+  std::printf("        ====  ========\r\nTotal %s  %s\r\n", common::RightNumber(a.members.size(), 6).c_str(),
+              common::RightNumber(total, 8).c_str());
   std::fputs(FullNameLines(a, names).c_str(), stdout);
 }
 

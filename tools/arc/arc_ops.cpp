@@ -18,7 +18,7 @@
 #include "common/listing.h"
 #include "common/member_names.h"
 #include "common/name_codepage.h"
-#include "platform/dos_names.h"
+#include "platform/dos/dos_names.h"
 
 namespace arc {
 
@@ -31,13 +31,13 @@ bool HasWildcard(const std::string& s) { return s.find_first_of("*?") != std::st
 // Hands decoded bytes on to the extraction policy's sink.
 class PolicySink : public ByteSink {
  public:
-  PolicySink(uint64_t limit, const extract::Sink& out) : ByteSink(limit), out_(out) {}
+  PolicySink(uint64_t limit, const common::Sink& out) : ByteSink(limit), out_(out) {}
 
  protected:
   bool Consume(const uint8_t* data, size_t size) override { return out_(data, size); }
 
  private:
-  const extract::Sink& out_;
+  const common::Sink& out_;
 };
 
 }  // namespace
@@ -49,7 +49,7 @@ int SplitNameArg(const std::string& arg, NameArg* out) {
   out->mask = sep == std::string::npos ? arg : arg.substr(sep + 1);
   if (out->mask.empty()) out->mask = "*.*";
   if (!dir.empty()) {
-    int rc = tools::ArgToHostPath(dir, &out->hostDir);
+    int rc = common::ArgToHostPath(dir, &out->hostDir);
     if (rc != 0) return rc;
     struct stat st;
     if (::stat(out->hostDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 3;
@@ -60,7 +60,7 @@ int SplitNameArg(const std::string& arg, NameArg* out) {
 std::vector<std::string> ListingNames(const Archive& archive, bool dashFree) {
   std::vector<std::string> names;
   for (const Member& m : archive.members) names.push_back(m.header.name);
-  std::vector<std::string> listing = tools::MakeListingNames(names);
+  std::vector<std::string> listing = common::MakeListingNames(names);
   if (!dashFree) return listing;
   std::vector<std::string> taken;
   for (const std::string& n : listing) taken.push_back(dos::UpperAscii(n));
@@ -85,7 +85,7 @@ std::string FullNameLines(const Archive& archive, const std::vector<std::string>
     const std::string& stored = archive.members[i].header.name;
     if (std::all_of(stored.begin(), stored.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
       continue;
-    out += listing[i] + " is " + tools::PrintableName(tools::StoredNameToUtf8(stored)) + "\r\n";
+    out += listing[i] + " is " + common::PrintableName(common::StoredNameToUtf8(stored)) + "\r\n";
   }
   return out;
 }
@@ -133,8 +133,8 @@ std::string DecodeChecked(const Archive& archive, const Member& member, ByteSink
 std::string ExtractToFile(const Archive& archive, const Member& member, const std::string& hostDir,
                           const std::string& name) {
   if (member.header.length > FreeBytes(hostDir)) return "not enough disk space";
-  int64_t t = tools::DosToUnixTime(member.header.date, member.header.time);
-  return extract::WriteMember(hostDir, name, true, t, false, [&](const extract::Sink& out) {
+  int64_t t = common::DosToUnixTime(member.header.date, member.header.time);
+  return common::WriteMember(hostDir, name, true, t, false, [&](const common::Sink& out) {
     PolicySink sink(member.header.length, out);
     return DecodeChecked(archive, member, &sink);
   });
@@ -155,8 +155,8 @@ std::string MakeMember(const std::string& hostFile, const std::string& memberNam
   *out = NewMember();
   out->header.name = memberName;
   out->header.length = static_cast<uint32_t>(data.size());
-  out->header.crc = tools::Crc16(0, data.data(), data.size());
-  tools::UnixToDosTime(st.st_mtime, &out->header.date, &out->header.time);
+  out->header.crc = common::Crc16(0, data.data(), data.size());
+  common::UnixToDosTime(st.st_mtime, &out->header.date, &out->header.time);
   Encoded e = EncodeBest(data.data(), data.size(), choice);
   out->header.method = e.method;
   out->data = std::move(e.bytes);
@@ -180,7 +180,7 @@ int ExpandFileArg(const std::string& arg, std::vector<FileArg>* out) {
   std::string last = sep == std::string::npos ? arg : arg.substr(sep + 1);
   if (!HasWildcard(last)) {
     std::string host;
-    int rc = tools::ArgToHostPath(arg, &host);
+    int rc = common::ArgToHostPath(arg, &host);
     if (rc != 0) return rc;
     struct stat st;
     if (::stat(host.c_str(), &st) != 0) return 2;
@@ -190,7 +190,7 @@ int ExpandFileArg(const std::string& arg, std::vector<FileArg>* out) {
   }
   std::string hostDir = ".";
   if (sep != std::string::npos) {
-    int rc = tools::ArgToHostPath(arg.substr(0, sep + 1), &hostDir);
+    int rc = common::ArgToHostPath(arg.substr(0, sep + 1), &hostDir);
     if (rc != 0) return rc;
   }
   DIR* d = ::opendir(hostDir.c_str());

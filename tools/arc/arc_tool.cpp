@@ -10,7 +10,7 @@
 #include "common/listing.h"
 #include "common/member_names.h"
 #include "common/response_file.h"
-#include "platform/dos_names.h"
+#include "platform/dos/dos_names.h"
 
 namespace arc {
 
@@ -49,10 +49,10 @@ void Fail(const ToolContext& ctx, const std::string& text) {
 bool ExpandArgs(const ToolContext& ctx, const std::vector<std::string>& args, char altSign,
                 std::vector<std::string>* names) {
   for (const std::string& a : args) {
-    if (tools::IsResponseArg(a, '@') || (altSign && tools::IsResponseArg(a, altSign))) {
+    if (common::IsResponseArg(a, '@') || (altSign && common::IsResponseArg(a, altSign))) {
       std::string host;
-      tools::ResponseFile rsp;
-      if (tools::ArgToHostPath(a.substr(1), &host) != 0 || tools::ReadResponseFile(host, &rsp) != 0) {
+      common::ResponseFile rsp;
+      if (common::ArgToHostPath(a.substr(1), &host) != 0 || common::ReadResponseFile(host, &rsp) != 0) {
         Fail(ctx, "cannot read list file " + a.substr(1));
         return false;
       }
@@ -74,9 +74,9 @@ bool ArchiveHostPath(const ToolContext& ctx, const std::string& arg, const char*
   if (last.find('.') == std::string::npos) {
     std::string bare;
     struct stat st;
-    if (tools::ArgToHostPath(arg, &bare) != 0 || ::stat(bare.c_str(), &st) != 0) name += defaultExt;
+    if (common::ArgToHostPath(arg, &bare) != 0 || ::stat(bare.c_str(), &st) != 0) name += defaultExt;
   }
-  int rc = tools::ArgToHostPath(name, host);
+  int rc = common::ArgToHostPath(name, host);
   if (rc != 0) {
     Fail(ctx, "cannot reach archive " + arg + " (DOS error " + std::to_string(rc) + ")");
     return false;
@@ -119,7 +119,7 @@ int ExtractMembers(const ToolContext& ctx, const Archive& archive, const std::ve
   if (!names.empty() && args.empty()) return 1;
   std::vector<int> chosen = SelectMembers(archive, &args, ctx.dashFreeNames);
   std::vector<std::string> listing = ListingNames(archive, ctx.dashFreeNames);
-  if (!toStdout) extract::RemoveStaleTemporariesOf(defaultDir.empty() ? "." : defaultDir, "arcout");
+  if (!toStdout) common::RemoveStaleTemporariesOf(defaultDir.empty() ? "." : defaultDir, "arcout");
   for (size_t i = 0; i < archive.members.size(); ++i) {
     if (chosen[i] < 0) continue;
     const Member& m = archive.members[i];
@@ -136,7 +136,7 @@ int ExtractMembers(const ToolContext& ctx, const Archive& archive, const std::ve
     // The name the listings show, which the caller looks for afterwards: a plain 8.3
     // name whatever the stored one holds.
     if (dos::IsDeviceName(listing[i])) {
-      Fail(ctx, "refused member \"" + tools::PrintableName(m.header.name) + "\": " + listing[i] +
+      Fail(ctx, "refused member \"" + common::PrintableName(m.header.name) + "\": " + listing[i] +
                     " is a DOS device name");
       rc = 1;
       continue;
@@ -236,7 +236,7 @@ int AddMembers(const ToolContext& ctx, const std::string& hostArchive, const std
       continue;
     if (!ctx.quiet)
       std::printf("Adding file:   %-12s  %s (%s)\r\n", dos::LowerAscii(fa.memberName).c_str(),
-                  MethodName(m.header.method), tools::RatioText(m.header.length, m.header.packedSize).c_str());
+                  MethodName(m.header.method), common::RatioText(m.header.length, m.header.packedSize).c_str());
     spill.Take(&m);
     PutMember(&members, std::move(m));
     added.push_back(fa.host);
@@ -249,7 +249,7 @@ int AddMembers(const ToolContext& ctx, const std::string& hostArchive, const std
   int kept = 0;
   if (mode == AddMode::kMove)
     for (const std::string& h : added) {
-      std::string why = extract::RemoveMovedFile(h);
+      std::string why = common::RemoveMovedFile(h);
       if (!why.empty()) Fail(ctx, h + ": not removed: " + why), ++kept;
     }
   return kept ? 1 : 0;

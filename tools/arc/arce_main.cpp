@@ -28,7 +28,7 @@ bool IsTarget(const std::string& arg) {
   if (!arg.empty() && (arg.back() == '\\' || arg.back() == ':' || arg.back() == '/')) return true;
   std::string host;
   struct stat st;
-  return tools::ArgToHostPath(arg, &host) == 0 && ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return common::ArgToHostPath(arg, &host) == 0 && ::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   std::string targetDir;
   for (size_t i = 1; i < plain.size(); ++i) {
     if (i == plain.size() - 1 && i > 0 && IsTarget(plain[i]) && !test) {
-      if (tools::ArgToHostPath(plain[i], &targetDir) != 0) {
+      if (common::ArgToHostPath(plain[i], &targetDir) != 0) {
         Fail(ctx, "path not found: " + plain[i]);
         return 1;
       }

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     else names.push_back(argv[i]);
   }
   arc::Archive archive;
-  if (!arc::LoadArchive(ctx, tools::SelfExecutablePath(), &archive)) return 1;
+  if (!arc::LoadArchive(ctx, common::SelfExecutablePath(), &archive)) return 1;
   if (archive.start == 0) {
     arc::Fail(ctx, "no archive follows this program");
     return 1;

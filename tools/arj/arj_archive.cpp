@@ -34,7 +34,7 @@ struct RawHeader {
 };
 
 // Reads the header record at `pos`: "" ok, "end" for the end marker, else the fault.
-std::string ReadHeader(const archio::Bytes& b, size_t pos, RawHeader* h) {
+std::string ReadHeader(const common::Bytes& b, size_t pos, RawHeader* h) {
   if (pos + 4 > b.size()) return "truncated header";
   if (b[pos] != kId0 || b[pos + 1] != kId1) return "bad header";
   size_t size = Get16(b.data() + pos + 2);
@@ -42,7 +42,7 @@ std::string ReadHeader(const archio::Bytes& b, size_t pos, RawHeader* h) {
   if (size > kMaxBasicHeader || size < 30) return "bad header";
   if (pos + 4 + size + 4 > b.size()) return "truncated header";
   const uint8_t* basic = b.data() + pos + 4;
-  if (tools::Crc32(0, basic, size) != Get32(basic + size)) return "bad header CRC";
+  if (common::Crc32(0, basic, size) != Get32(basic + size)) return "bad header CRC";
   size_t q = pos + 4 + size + 4;
   for (int guard = 0;; guard++) {
     if (q + 2 > b.size() || guard > 64) return "truncated header";
@@ -87,12 +87,12 @@ std::vector<uint8_t> HeaderRecord(const std::vector<uint8_t>& fixed, const std::
   r.push_back(kId1);
   Put16(&r, static_cast<uint16_t>(basic.size()));
   for (uint8_t c : basic) r.push_back(c);
-  Put32(&r, tools::Crc32(0, basic.data(), basic.size()));
+  Put32(&r, common::Crc32(0, basic.data(), basic.size()));
   Put16(&r, 0);  // no extended header
   return r;
 }
 
-std::string ParseFrom(const archio::Bytes& b, size_t start, Archive* out) {
+std::string ParseFrom(const common::Bytes& b, size_t start, Archive* out) {
   RawHeader h;
   std::string err = ReadHeader(b, start, &h);
   if (!err.empty()) return err == "end" ? "bad header" : err;
@@ -123,7 +123,7 @@ std::string ParseFrom(const archio::Bytes& b, size_t start, Archive* out) {
     if (!NameAndComment(fh, h.basicSize, &m.name, &m.comment)) return "bad header";
     // Names carry no encoding mark (whatever the host byte says): UTF-8 ones stay,
     // others are in a code page. The record's own bytes stay for rewrites.
-    m.name = tools::StoredNameToUtf8(m.name);
+    m.name = common::StoredNameToUtf8(m.name);
     for (char& c : m.name)
       if (c == '\\') c = '/';
     m.headerOffset = pos;
@@ -137,7 +137,7 @@ std::string ParseFrom(const archio::Bytes& b, size_t start, Archive* out) {
 
 }  // namespace
 
-std::string ParseArchive(const archio::Bytes& bytes, bool scan, Archive* out) {
+std::string ParseArchive(const common::Bytes& bytes, bool scan, Archive* out) {
   *out = Archive{};
   if (bytes.empty()) return "no archive found";
   std::string err = ParseFrom(bytes, 0, out);
@@ -182,7 +182,7 @@ std::vector<uint8_t> BuildArchive(const Archive& a, uint32_t modifiedStamp,
 namespace {
 
 // Method 4: unary-prefixed lengths and positions, no Huffman tables.
-std::vector<uint8_t> EncodeFastest(const archio::Bytes& data) {
+std::vector<uint8_t> EncodeFastest(const common::Bytes& data) {
   std::vector<lzh::Token> tokens;
   lzh::EncodeEffort effort;
   effort.maxChain = 32;
@@ -227,13 +227,13 @@ std::vector<uint8_t> EncodeFastest(const archio::Bytes& data) {
 
 }  // namespace
 
-std::vector<uint8_t> RawMember(const archio::Bytes& bytes, const Member& m) {
+std::vector<uint8_t> RawMember(const common::Bytes& bytes, const Member& m) {
   return std::vector<uint8_t>(bytes.begin() + m.headerOffset,
                               bytes.begin() + m.dataOffset + m.packedSize);
 }
 
 std::vector<uint8_t> MakeMember(const std::string& name, uint32_t stamp, uint16_t accessMode,
-                                const archio::Bytes& data, int method) {
+                                const common::Bytes& data, int method) {
   std::vector<uint8_t> packed;
   if (method >= 1 && method <= 3 && !data.empty()) {
     lzh::EncodeEffort effort;
@@ -243,12 +243,12 @@ std::vector<uint8_t> MakeMember(const std::string& name, uint32_t stamp, uint16_
   } else if (method == 4 && !data.empty()) {
     packed = EncodeFastest(data);
   }
-  archio::Bytes body = packed;
+  common::Bytes body = packed;
   if (method < 1 || method > 4 || packed.size() >= data.size()) {
     method = 0;
     body = data;
   }
-  uint32_t crc = tools::Crc32(0, data.data(), data.size());
+  uint32_t crc = common::Crc32(0, data.data(), data.size());
   size_t slash = name.rfind('/');
   std::vector<uint8_t> fixed = {30, kVersion, kMinVersion, 0 /*DOS*/,
                                 static_cast<uint8_t>(slash != std::string::npos ? kPathSym : 0),
@@ -269,7 +269,7 @@ std::vector<uint8_t> MakeMember(const std::string& name, uint32_t stamp, uint16_
 namespace {
 
 // MSB-first bits for method 4, zeros past the end.
-using Bits = tools::MsbBitReader;
+using Bits = common::MsbBitReader;
 
 // A value of the form: up to (stop - start) one-bits, each doubling the range,
 // ended by a zero unless the limit is reached, then `width` bits.
@@ -326,11 +326,11 @@ lzh::DecodeResult DecodeFastest(const uint8_t* in, size_t inSize, uint64_t origi
 namespace {
 
 // One part of a member, checked by its own CRC.
-std::string ExtractPart(const archio::Bytes& bytes, const Member& m, const lzh::Sink& sink) {
+std::string ExtractPart(const common::Bytes& bytes, const Member& m, const lzh::Sink& sink) {
   if (m.flags & kGarbled) return "encrypted member";
   uint32_t crc = 0;
   lzh::Sink counting = [&](const uint8_t* p, size_t n) {
-    crc = tools::Crc32(crc, p, n);
+    crc = common::Crc32(crc, p, n);
     return sink(p, n);
   };
   const uint8_t* data = bytes.data() + m.dataOffset;
@@ -357,7 +357,7 @@ std::string ExtractPart(const archio::Bytes& bytes, const Member& m, const lzh::
 
 }  // namespace
 
-std::string ExtractMember(const archio::Bytes& bytes, const Member& m,
+std::string ExtractMember(const common::Bytes& bytes, const Member& m,
                           const lzh::Sink& sink) {
   if (m.flags & kExtFile) return "member continues from another volume";
   if (m.flags & kVolumeFlag) return "member continues in the next volume";
@@ -377,7 +377,7 @@ std::string VolumeName(const std::string& path, int n) {
   return stem + ext;
 }
 
-std::string ExtractAcrossVolumes(const std::string& archivePath, const archio::Bytes& bytes,
+std::string ExtractAcrossVolumes(const std::string& archivePath, const common::Bytes& bytes,
                                  const Member& m, const lzh::Sink& sink, int volume) {
   if (m.flags & kExtFile) return "member continues from another volume";
   std::string err = ExtractPart(bytes, m, sink);
@@ -386,8 +386,8 @@ std::string ExtractAcrossVolumes(const std::string& archivePath, const archio::B
   for (int n = volume + 1; err.empty() && more; n++) {
     if (n > 999) return "too many volumes";
     std::string next = VolumeName(archivePath, n);
-    const std::string shown = archio::BaseName(next);
-    archio::MappedFile file;
+    const std::string shown = common::BaseName(next);
+    common::MappedFile file;
     if (file.Open(next) != 0) return "continues in volume " + shown + ", which is missing";
     Archive vol;
     std::string bad = ParseArchive(file.bytes(), false, &vol);

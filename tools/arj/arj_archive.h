@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/host_files.h"
-#include "lha/lz_huffman.h"
+#include "lzh/lz_huffman.h"
 
 namespace arj {
 
@@ -43,30 +43,30 @@ struct Archive {
 
 // Parses the archive in `bytes`; with `scan` the main header is searched for (a
 // self-extracting program). Returns "" or the reason the archive is unusable.
-std::string ParseArchive(const archio::Bytes& bytes, bool scan, Archive* out);
+std::string ParseArchive(const common::Bytes& bytes, bool scan, Archive* out);
 
 // The whole archive: main header, the raw member records, end marker.
 std::vector<uint8_t> BuildArchive(const Archive& a, uint32_t modifiedStamp,
                                   const std::vector<std::vector<uint8_t>>& memberRecords);
 
 // Raw bytes of an existing member record.
-std::vector<uint8_t> RawMember(const archio::Bytes& bytes, const Member& m);
+std::vector<uint8_t> RawMember(const common::Bytes& bytes, const Member& m);
 
 // A new member record: `method` 0 stores, 1-3 compress (1 searching hardest), 4 is
 // the fastest method; a compressed form that is not smaller is stored instead.
 std::vector<uint8_t> MakeMember(const std::string& name, uint32_t stamp, uint16_t accessMode,
-                                const archio::Bytes& data, int method);
+                                const common::Bytes& data, int method);
 
 // Decodes a member into `sink`, checking its CRC. Returns "" or the reason; a member
 // that continues in the next volume is refused (see ExtractAcrossVolumes).
-std::string ExtractMember(const archio::Bytes& bytes, const Member& m,
+std::string ExtractMember(const common::Bytes& bytes, const Member& m,
                           const lzh::Sink& sink);
 
 // Decodes a member of volume `volume` (0: the archive itself) and, when it continues
 // in the next volumes ("x.a01", "x.a02" ... beside `archivePath`), its parts there, in
 // order. Returns "" or the reason: a volume that is missing or does not continue the
 // member refuses it.
-std::string ExtractAcrossVolumes(const std::string& archivePath, const archio::Bytes& bytes,
+std::string ExtractAcrossVolumes(const std::string& archivePath, const common::Bytes& bytes,
                                  const Member& m, const lzh::Sink& sink, int volume = 0);
 
 // The name of volume `n` (1 for the first continuation) of the archive at `path`.

@@ -26,7 +26,7 @@ constexpr size_t kMaxComment = 2048;
 
 constexpr char kProgram[] = "arj";
 
-struct Options : memberarc::CommandLine {
+struct Options : common::CommandLine {
   bool noPaths = false;
   int method = 1;
   bool sfx = false;
@@ -62,17 +62,17 @@ void ApplySwitch(const std::string& a, Options* o) {
   }
 }
 
-int Fail(const char* what, const std::string& name) { return memberarc::Fail(kProgram, what, name); }
+int Fail(const char* what, const std::string& name) { return common::Fail(kProgram, what, name); }
 
 uint32_t NowStamp() {
   uint16_t d, t;
-  tools::UnixToDosTime(static_cast<int64_t>(std::time(nullptr)), &d, &t);
+  common::UnixToDosTime(static_cast<int64_t>(std::time(nullptr)), &d, &t);
   return (uint32_t(d) << 16) | t;
 }
 
 uint32_t StampOf(int64_t mtime) {
   uint16_t d, t;
-  tools::UnixToDosTime(mtime, &d, &t);
+  common::UnixToDosTime(mtime, &d, &t);
   return (uint32_t(d) << 16) | t;
 }
 
@@ -82,7 +82,7 @@ constexpr uint8_t kUnixHost = 2;
 // date and time.
 int64_t UnixOf(const Member& m) {
   if (m.hostOs == kUnixHost) return static_cast<int64_t>(m.stamp);
-  return tools::DosToUnixTime(static_cast<uint16_t>(m.stamp >> 16), static_cast<uint16_t>(m.stamp));
+  return common::DosToUnixTime(static_cast<uint16_t>(m.stamp >> 16), static_cast<uint16_t>(m.stamp));
 }
 
 uint32_t DosStampOf(const Member& m) { return m.hostOs == kUnixHost ? StampOf(UnixOf(m)) : m.stamp; }
@@ -96,17 +96,17 @@ std::vector<size_t> FileMembers(const Archive& a) {
   return idx;
 }
 
-int LoadArchive(const Options& o, archio::MappedFile* file, archio::Bytes* bytes, Archive* a) {
-  return memberarc::LoadArchive(kProgram, o, file, bytes, a,
-                                [](const archio::Bytes& b, Archive* out) { return ParseArchive(b, true, out); });
+int LoadArchive(const Options& o, common::MappedFile* file, common::Bytes* bytes, Archive* a) {
+  return common::LoadArchive(kProgram, o, file, bytes, a,
+                                [](const common::Bytes& b, Archive* out) { return ParseArchive(b, true, out); });
 }
 
 // A line of outside text for the listing: printable, and never mistaken for a separator.
-std::string SafeLine(const std::string& s) { return memberarc::ListingText(s, "------------ ----------"); }
+std::string SafeLine(const std::string& s) { return common::ListingText(s, "------------ ----------"); }
 
 // A volume of a multi-volume archive and its members.
 struct Volume {
-  archio::MappedFile file;
+  common::MappedFile file;
   Archive archive;
 };
 
@@ -115,7 +115,7 @@ struct Volume {
 // the archive itself cannot be read.
 int LoadVolumes(const Options& o, std::vector<std::unique_ptr<Volume>>* volumes) {
   volumes->push_back(std::make_unique<Volume>());
-  archio::Bytes bytes;
+  common::Bytes bytes;
   if (int e = LoadArchive(o, &volumes->front()->file, &bytes, &volumes->front()->archive)) return e;
   for (int n = 1; volumes->back()->archive.continues && n < 1000; n++) {
     auto v = std::make_unique<Volume>();
@@ -123,7 +123,7 @@ int LoadVolumes(const Options& o, std::vector<std::unique_ptr<Volume>>* volumes)
     std::string bad = v->file.Open(name) != 0 ? "missing" : ParseArchive(v->file.bytes(), false, &v->archive);
     if (!bad.empty()) {
       std::fprintf(stderr, "arj: volume %s: %s; the members in it and after it stay\n",
-                   tools::PrintableName(archio::BaseName(name)).c_str(), bad.c_str());
+                   common::PrintableName(common::BaseName(name)).c_str(), bad.c_str());
       return 1;
     }
     volumes->push_back(std::move(v));
@@ -153,7 +153,7 @@ std::vector<Whole> WholeMembers(const std::vector<std::unique_ptr<Volume>>& volu
           if (out[k].member->name == m.name && out[k].original == m.volumeOffset) {
             out[k].original += m.originalSize;
             out[k].packed += m.packedSize;
-            out[k].crc = tools::Crc32Combine(out[k].crc, m.crc, m.originalSize);
+            out[k].crc = common::Crc32Combine(out[k].crc, m.crc, m.originalSize);
             if (m.flags & kVolumeFlag) next.push_back(k);
             break;
           }
@@ -175,8 +175,8 @@ int List(const Options& o) {
   std::vector<Whole> members = WholeMembers(volumes);
   std::vector<std::string> names;
   for (const Whole& w : members) names.push_back(w.member->name);
-  std::vector<std::string> shown = tools::MakeListingNames(names);
-  std::printf("Processing archive: %s\r\n", tools::PrintableName(o.archiveArg).c_str());
+  std::vector<std::string> shown = common::MakeListingNames(names);
+  std::printf("Processing archive: %s\r\n", common::PrintableName(o.archiveArg).c_str());
   std::string comment = a.comment;
   while (!comment.empty() && (comment.back() == '\n' || comment.back() == '\r')) comment.pop_back();
   if (!comment.empty()) {
@@ -211,15 +211,15 @@ int List(const Options& o) {
     std::string attr = std::string(m.accessMode & 0x20 ? "A" : "-") +
                        (m.accessMode & 0x02 ? "H" : "-") + (m.accessMode & 0x04 ? "S" : "-") +
                        (m.accessMode & 0x01 ? "R" : "W");
-    std::string line = tools::Field(shown[k], 12) + " " + tools::RightNumber(members[k].original, 10) +
-                       " " + tools::RightNumber(members[k].packed, 10) + " " +
+    std::string line = common::Field(shown[k], 12) + " " + common::RightNumber(members[k].original, 10) +
+                       " " + common::RightNumber(members[k].packed, 10) + " " +
                        ratio(members[k].original, members[k].packed) + " " + stamp + " " + crc + " " + attr;
     if (m.name != shown[k]) line += "  " + SafeLine(m.name);
     std::printf("%s\r\n", line.c_str());
   }
   std::printf("%s\r\n", kSeparator);
-  std::printf("%s %s %s %s\r\n", tools::RightNumber(members.size(), 6).append(" files").c_str(),
-              tools::RightNumber(orig, 10).c_str(), tools::RightNumber(packed, 10).c_str(),
+  std::printf("%s %s %s %s\r\n", common::RightNumber(members.size(), 6).append(" files").c_str(),
+              common::RightNumber(orig, 10).c_str(), common::RightNumber(packed, 10).c_str(),
               ratio(orig, packed).c_str());
   return rc;
 }
@@ -232,8 +232,8 @@ int Extract(const Options& o, bool testOnly) {
   // need being missing is no failure of theirs.
   if (!o.names.empty()) rc = 0;
   std::vector<Whole> sources = WholeMembers(volumes);
-  std::vector<memberarc::FileMember> files;
-  memberarc::Extraction x;
+  std::vector<common::FileMember> files;
+  common::Extraction x;
   for (const auto& v : volumes)
     for (const Member& m : v->archive.members)
       if (m.fileType == kDirectory) x.directories.push_back(m.name);
@@ -241,7 +241,7 @@ int Extract(const Options& o, bool testOnly) {
   x.program = kProgram;
   x.test = testOnly;
   x.keepPaths = o.command == 'x' && !o.noPaths;
-  return rc | memberarc::ExtractMembers(
+  return rc | common::ExtractMembers(
       o, x, files,
       [&](size_t k, const lzh::Sink& sink) {
         const Whole& s = sources[k];
@@ -254,35 +254,35 @@ int Extract(const Options& o, bool testOnly) {
 }
 
 // Replaces the archive file; a self-extracting program keeps the program in front.
-int Rewrite(const Options& o, const archio::Bytes& old, const Archive& a, std::vector<uint8_t> archive) {
+int Rewrite(const Options& o, const common::Bytes& old, const Archive& a, std::vector<uint8_t> archive) {
   if (!old.empty() && a.start > 0) archive.insert(archive.begin(), old.begin(), old.begin() + a.start);
-  if (archio::ReplaceFile(o.archive, archive) != 0) return Fail("cannot write", o.archiveArg);
+  if (common::ReplaceFile(o.archive, archive) != 0) return Fail("cannot write", o.archiveArg);
   return 0;
 }
 
 // Rewrites the archive from kept members and new records; removes it when none is left.
-int WriteArchive(const Options& o, const archio::Bytes& bytes, const Archive& a,
+int WriteArchive(const Options& o, const common::Bytes& bytes, const Archive& a,
                  const std::vector<bool>& keep, const std::vector<std::vector<uint8_t>>& added) {
   std::vector<std::vector<uint8_t>> records;
   for (size_t i = 0; i < a.members.size(); i++)
     if (keep[i]) records.push_back(RawMember(bytes, a.members[i]));
   records.insert(records.end(), added.begin(), added.end());
   if (records.empty())
-    return archio::RemoveFile(o.archive) == 0 ? 0 : Fail("cannot remove", o.archiveArg);
+    return common::RemoveFile(o.archive) == 0 ? 0 : Fail("cannot remove", o.archiveArg);
   Archive head = a;
-  if (head.name.empty()) head.name = archio::BaseName(o.archive);
+  if (head.name.empty()) head.name = common::BaseName(o.archive);
   return Rewrite(o, bytes, a, BuildArchive(head, NowStamp(), records));
 }
 
-int OpenForChange(const Options& o, archio::MappedFile* file, archio::Bytes* bytes, Archive* a) {
+int OpenForChange(const Options& o, common::MappedFile* file, common::Bytes* bytes, Archive* a) {
   if (int e = LoadArchive(o, file, bytes, a)) return e;
-  if (archio::IsReadOnly(o.archive)) return Fail("access denied", o.archiveArg);
+  if (common::IsReadOnly(o.archive)) return Fail("access denied", o.archiveArg);
   return 0;
 }
 
 int Delete(const Options& o) {
-  archio::MappedFile file;
-  archio::Bytes bytes;
+  common::MappedFile file;
+  common::Bytes bytes;
   Archive a;
   if (int e = OpenForChange(o, &file, &bytes, &a)) return e;
   if (o.names.empty()) return Fail("no members named", o.archiveArg);
@@ -290,7 +290,7 @@ int Delete(const Options& o) {
   std::vector<std::string> names;
   for (size_t i : idx) names.push_back(a.members[i].name);
   std::vector<bool> drop;
-  if (int e = memberarc::ChooseDeletions(kProgram, names, o.names, &drop)) return e;
+  if (int e = common::ChooseDeletions(kProgram, names, o.names, &drop)) return e;
   std::vector<bool> keep(a.members.size(), true);
   for (size_t k = 0; k < idx.size(); k++)
     if (drop[k]) keep[idx[k]] = false;
@@ -301,22 +301,22 @@ int Delete(const Options& o) {
 }
 
 std::string StoredName(const Options& o, const std::string& arg, const std::string& host) {
-  std::string base = archio::BaseName(host);
+  std::string base = common::BaseName(host);
   if (o.noPaths) return base;
-  std::string rel = tools::NormalizeMemberName(arg);
+  std::string rel = common::NormalizeMemberName(arg);
   if (rel.size() >= 2 && rel[1] == ':') rel.erase(0, 2);
   while (!rel.empty() && rel[0] == '/') rel.erase(0, 1);
   size_t slash = rel.rfind('/');
   std::string dir = slash == std::string::npos ? "" : rel.substr(0, slash + 1);
-  if (!dir.empty() && !tools::IsSafeMemberName(dir + base)) dir.clear();
+  if (!dir.empty() && !common::IsSafeMemberName(dir + base)) dir.clear();
   return dir + base;
 }
 
 int Add(const Options& o) {
-  archio::MappedFile file;
-  archio::Bytes bytes;
+  common::MappedFile file;
+  common::Bytes bytes;
   Archive a;
-  bool exists = archio::FileExists(o.archive);
+  bool exists = common::FileExists(o.archive);
   if (exists) {
     if (int e = OpenForChange(o, &file, &bytes, &a)) return e;
   } else if (o.command == 'f') {
@@ -329,25 +329,25 @@ int Add(const Options& o) {
   for (size_t i : fileIdx) fileNames.push_back(a.members[i].name);
   std::vector<std::vector<uint8_t>> added;
   std::vector<std::string> moved;
-  int rc = memberarc::AddFiles(
-      kProgram, o, fileNames, [&](const archio::FileArg& f) { return StoredName(o, f.arg, f.host); },
-      [&](const archio::FileArg& f, const std::string& stored, int old, const archio::Bytes& data) {
+  int rc = common::AddFiles(
+      kProgram, o, fileNames, [&](const common::FileArg& f) { return StoredName(o, f.arg, f.host); },
+      [&](const common::FileArg& f, const std::string& stored, int old, const common::Bytes& data) {
         if (o.command == 'f' && old < 0) return false;
         if (old >= 0) keep[fileIdx[static_cast<size_t>(old)]] = false;
-        uint16_t mode = archio::IsReadOnly(f.host) ? 0x21 : 0x20;
-        added.push_back(MakeMember(stored, StampOf(archio::FileMTime(f.host)), mode, data, o.method));
+        uint16_t mode = common::IsReadOnly(f.host) ? 0x21 : 0x20;
+        added.push_back(MakeMember(stored, StampOf(common::FileMTime(f.host)), mode, data, o.method));
         return true;
       },
       &moved);
   if (added.empty()) return exists && o.command == 'f' ? 0 : Fail("nothing added to", o.archiveArg);
   if (int e = WriteArchive(o, bytes, a, keep, added)) return e;
-  if (o.command == 'm') rc |= memberarc::RemoveMovedFiles(kProgram, moved);
+  if (o.command == 'm') rc |= common::RemoveMovedFiles(kProgram, moved);
   return rc;
 }
 
 int Comment(const Options& o) {
-  archio::MappedFile file;
-  archio::Bytes bytes;
+  common::MappedFile file;
+  common::Bytes bytes;
   Archive a;
   if (int e = OpenForChange(o, &file, &bytes, &a)) return e;
   if (o.commentArg.empty()) return Fail("no comment file given (-z)", o.archiveArg);
@@ -355,7 +355,7 @@ int Comment(const Options& o) {
   if (strcasecmp(o.commentArg.c_str(), "NUL") != 0) {
     std::string host;
     std::vector<uint8_t> data;
-    if (tools::ArgToHostPath(o.commentArg, &host) != 0 || archio::ReadWholeFile(host, &data) != 0)
+    if (common::ArgToHostPath(o.commentArg, &host) != 0 || common::ReadWholeFile(host, &data) != 0)
       return Fail("cannot read comment file", o.commentArg);
     for (uint8_t c : data)
       if (c != 0 && c != 0x1A) text.push_back(static_cast<char>(c));
@@ -370,19 +370,19 @@ int Comment(const Options& o) {
 }
 
 int Copy(const Options& o) {
-  archio::MappedFile file;
-  archio::Bytes bytes;
+  common::MappedFile file;
+  common::Bytes bytes;
   Archive a;
   if (int e = LoadArchive(o, &file, &bytes, &a)) return e;
   if (!o.sfx) return 0;  // nothing else of a copy changes an archive here
   std::vector<uint8_t> stub;
-  if (int e = memberarc::LoadMarkedStub(kProgram, kSfxStubName, kSfxMarker, &stub)) return e;
+  if (int e = common::LoadMarkedStub(kProgram, kSfxStubName, kSfxMarker, &stub)) return e;
   std::string out = o.archive;
   size_t slash = out.rfind('/'), dot = out.rfind('.');
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash + 1)) out.erase(dot);
   out += ".exe";
   std::vector<uint8_t> archive(bytes.begin() + a.start, bytes.end());
-  if (tools::WriteSfxProgram(out, stub, archive) != 0) return Fail("cannot write", out);
+  if (common::WriteSfxProgram(out, stub, archive) != 0) return Fail("cannot write", out);
   return 0;
 }
 
@@ -406,7 +406,7 @@ int ArjMain(const std::vector<std::string>& args) {
     else if (switches && a.size() > 1 && a[0] == '-') ApplySwitch(a, &o);
     else rest.push_back(a);
   }
-  return memberarc::RunCommand(kProgram, rest, '!', ".arj", &o, Usage, [&](char command) {
+  return common::RunCommand(kProgram, rest, '!', ".arj", &o, Usage, [&](char command) {
     switch (command) {
       case 'l': case 'v': return List(o);
       case 'e': case 'x': return Extract(o, false);

@@ -1,6 +1,6 @@
 #include "common/crc16.h"
 
-namespace tools {
+namespace common {
 
 namespace {
 
@@ -28,4 +28,4 @@ uint16_t Crc16(uint16_t crc, const uint8_t* data, size_t size) {
   return crc;
 }
 
-}  // namespace tools
+}  // namespace common

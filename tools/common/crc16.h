@@ -5,9 +5,9 @@
 #include <stddef.h>
 #include <stdint.h>
 
-namespace tools {
+namespace common {
 
 // Continues a CRC: start with crc = 0; feed the previous result for the next block.
 uint16_t Crc16(uint16_t crc, const uint8_t* data, size_t size);
 
-}  // namespace tools
+}  // namespace common

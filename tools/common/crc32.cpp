@@ -2,7 +2,7 @@
 
 #include <zlib.h>
 
-namespace tools {
+namespace common {
 
 uint32_t Crc32(uint32_t crc, const void* data, size_t size) {
   const auto* p = static_cast<const Bytef*>(data);
@@ -20,4 +20,4 @@ uint32_t Crc32Combine(uint32_t first, uint32_t second, uint64_t secondSize) {
   return static_cast<uint32_t>(crc32_combine64(first, second, static_cast<z_off64_t>(secondSize)));
 }
 
-}  // namespace tools
+}  // namespace common

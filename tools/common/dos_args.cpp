@@ -5,9 +5,9 @@
 
 #include <cctype>
 
-#include "platform/dos_drives.h"
+#include "platform/dos/dos_drives.h"
 
-namespace tools {
+namespace common {
 
 void InitDosArgs() {
   static bool done = false;
@@ -56,4 +56,4 @@ std::string ProgramHostDir() {
   return slash == std::string::npos ? "./" : p.substr(0, slash + 1);
 }
 
-}  // namespace tools
+}  // namespace common

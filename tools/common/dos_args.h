@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace tools {
+namespace common {
 
 // Sets the drive map up once (DROVER_DRIVES, host working directory).
 void InitDosArgs();
@@ -25,4 +25,4 @@ bool IsDriveText(std::string_view text);
 // Directory of the running program on the host, ending with "/".
 std::string ProgramHostDir();
 
-}  // namespace tools
+}  // namespace common

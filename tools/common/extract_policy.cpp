@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace extract {
+namespace common {
 
 namespace {
 
@@ -256,4 +256,4 @@ void RemoveStaleTemporariesOf(const std::string& dir, const char* tag, const std
   RemoveStaleTemporaries(dir, std::string(".") + tag + "-", "-" + name, name.empty());
 }
 
-}  // namespace extract
+}  // namespace common

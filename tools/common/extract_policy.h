@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-namespace extract {
+namespace common {
 
 enum class Refusal {
   kNone,
@@ -30,7 +30,7 @@ std::string ReasonText(Refusal r, int systemError = 0);
 // or cannot be made (errno says why).
 bool MakeDirsUnder(const std::string& base, const std::string& relDir);
 
-// The file of one member at `base` + `rel` (rel from tools::SanitizeMemberName or a
+// The file of one member at `base` + `rel` (rel from common::SanitizeMemberName or a
 // listing name).
 class MemberFile {
  public:
@@ -89,4 +89,4 @@ void RemoveStaleTemporaries(const std::string& dir, const std::string& head,
 void RemoveStaleTemporariesOf(const std::string& dir, const char* tag,
                               const std::string& name = "");
 
-}  // namespace extract
+}  // namespace common

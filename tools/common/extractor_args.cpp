@@ -9,7 +9,7 @@
 #include "common/member_names.h"
 #include "common/response_file.h"
 
-namespace tools {
+namespace common {
 
 namespace {
 
@@ -105,4 +105,4 @@ int ParseExtractorTargets(const char* program, const std::vector<std::string>& a
   return 0;
 }
 
-}  // namespace tools
+}  // namespace common

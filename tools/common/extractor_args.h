@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace tools {
+namespace common {
 
 // The environment variable through which the main program hands an archiver the
 // password of encrypted members (never on a command line, where other users could
@@ -39,4 +39,4 @@ struct ExtractorTargets {
 // skipped lines are reported and the rest taken.
 int ParseExtractorTargets(const char* program, const std::vector<std::string>& args, ExtractorTargets* out);
 
-}  // namespace tools
+}  // namespace common

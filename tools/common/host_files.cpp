@@ -11,7 +11,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
-namespace archio {
+namespace common {
 
 namespace {
 
@@ -123,8 +123,8 @@ bool SameFile(const std::string& a, const std::string& b) {
 int ReplaceFile(const std::string& path, const std::vector<uint8_t>& data, int mode) {
   struct stat old;
   if (mode < 0) mode = ::stat(path.c_str(), &old) == 0 ? static_cast<int>(old.st_mode & 07777) : 0644;
-  extract::RemoveStaleTemporariesOf(DirName(path), "arctmp", BaseName(path));
-  std::string tmp = extract::TempNameBeside(path, "arctmp");
+  common::RemoveStaleTemporariesOf(DirName(path), "arctmp", BaseName(path));
+  std::string tmp = common::TempNameBeside(path, "arctmp");
   int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
   if (fd < 0) return ErrnoToDos(errno);
   ::fchmod(fd, static_cast<mode_t>(mode));  // the umask must not take an executable bit
@@ -162,4 +162,4 @@ std::string DirName(const std::string& path) {
   return s == std::string::npos ? std::string("./") : path.substr(0, s + 1);
 }
 
-}  // namespace archio
+}  // namespace common

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace archio {
+namespace common {
 
 // A read-only view of bytes: a vector's or a mapped file's.
 class Bytes {
@@ -68,4 +68,4 @@ uint64_t FreeBytes(const std::string& dir);
 std::string BaseName(const std::string& path);
 std::string DirName(const std::string& path);  // with trailing "/", "./" when none
 
-}  // namespace archio
+}  // namespace common

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
-namespace tools {
+namespace common {
 
 std::string Field(std::string_view text, size_t width) {
   std::string s(text.substr(0, width));
@@ -62,4 +62,4 @@ std::string RatioText(uint64_t original, uint64_t packed) {
   return RightNumber(static_cast<uint64_t>(pct), 3) + "%";
 }
 
-}  // namespace tools
+}  // namespace common

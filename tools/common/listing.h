@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tools {
+namespace common {
 
 // `text` cut or padded with blanks to exactly `width` characters.
 std::string Field(std::string_view text, size_t width);
@@ -20,4 +20,4 @@ int64_t DosToUnixTime(uint16_t dosDate, uint16_t dosTime);
 // Percentage saved, "  0%" style, as archivers print it (4 columns).
 std::string RatioText(uint64_t original, uint64_t packed);
 
-}  // namespace tools
+}  // namespace common

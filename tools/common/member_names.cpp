@@ -10,7 +10,7 @@
 
 #include "common/safe_path.h"
 
-namespace tools {
+namespace common {
 
 namespace {
 
@@ -231,7 +231,7 @@ bool IsSafeMemberName(std::string_view name) {
     if (part == "..") return false;
     for (size_t k = 0; k < part.size();) {
       int control = 0;
-      const size_t n = safepath::CharAt(part.data(), part.size(), k, &control);
+      const size_t n = common::CharAt(part.data(), part.size(), k, &control);
       if (control || part[k] == ':') return false;
       k += n;
     }
@@ -253,8 +253,8 @@ bool JoinUnderTarget(const std::string& hostTargetDir, std::string_view memberNa
 
 SafeMemberPath SanitizeMemberName(std::string_view stored, bool directory) {
   SafeMemberPath p;
-  std::string buf(stored.size() + sizeof safepath::kStandIn + 2, '\0');
-  long n = safepath::Sanitize(stored.data(), stored.size(), directory, buf.data(), buf.size(),
+  std::string buf(stored.size() + sizeof common::kStandIn + 2, '\0');
+  long n = common::Sanitize(stored.data(), stored.size(), directory, buf.data(), buf.size(),
                               &p.fixes);
   p.rel.assign(buf.data(), n < 0 ? 0 : static_cast<size_t>(n));
   return p;
@@ -262,11 +262,11 @@ SafeMemberPath SanitizeMemberName(std::string_view stored, bool directory) {
 
 std::string SanitizeWarning(std::string_view stored, const SafeMemberPath& path) {
   static const struct { unsigned bit; const char* text; } kWhat[] = {
-      {safepath::kRootRemoved, "leading root removed"},
-      {safepath::kDriveRemoved, "drive letter removed"},
-      {safepath::kDotDotRemoved, "\"..\" parts removed"},
-      {safepath::kCharsReplaced, "\":\" and control characters replaced"},
-      {safepath::kEmptyReplaced, "empty name replaced"},
+      {common::kRootRemoved, "leading root removed"},
+      {common::kDriveRemoved, "drive letter removed"},
+      {common::kDotDotRemoved, "\"..\" parts removed"},
+      {common::kCharsReplaced, "\":\" and control characters replaced"},
+      {common::kEmptyReplaced, "empty name replaced"},
   };
   std::string why;
   for (const auto& w : kWhat)
@@ -279,7 +279,7 @@ std::string PrintableName(std::string_view name) {
   s.reserve(name.size());
   for (size_t i = 0; i < name.size();) {
     int control = 0;
-    const size_t n = safepath::CharAt(name.data(), name.size(), i, &control);
+    const size_t n = common::CharAt(name.data(), name.size(), i, &control);
     if (control) s += '?';
     else s.append(name.data() + i, n);
     i += n;
@@ -533,4 +533,4 @@ std::string ListingNamer::Next(std::string_view n) {
   return Alias(n, first ? 0 : static_cast<uint32_t>(i), &x.taken, &x.fullForms);
 }
 
-}  // namespace tools
+}  // namespace common

@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-namespace tools {
+namespace common {
 
 // A member name with "\" turned into "/" and "./" parts dropped.
 std::string NormalizeMemberName(std::string_view name);
@@ -111,4 +111,4 @@ class ListingNamer {
   Impl* impl_;
 };
 
-}  // namespace tools
+}  // namespace common

@@ -7,7 +7,7 @@
 #include "common/member_select.h"
 #include "common/sfx_stub.h"
 
-namespace memberarc {
+namespace common {
 
 int Fail(const char* program, const std::string& what, const std::string& name) {
   std::fprintf(stderr, "%s: %s: %s\n", program, what.c_str(), name.c_str());
@@ -23,7 +23,7 @@ int ParseCommandLine(const char* program, const std::vector<std::string>& rest, 
     std::string base = c->archiveArg.substr(c->archiveArg.find_last_of("\\/:") + 1);
     if (base.find('.') == std::string::npos) c->archiveArg += defaultExtension;
   }
-  if (tools::ArgToHostPath(c->archiveArg, &c->archive) != 0)
+  if (common::ArgToHostPath(c->archiveArg, &c->archive) != 0)
     return Fail(program, "archive path not found", c->archiveArg);
   size_t first = 2;
   if ((c->command == 'e' || c->command == 'x') && rest.size() > 2 &&
@@ -33,7 +33,7 @@ int ParseCommandLine(const char* program, const std::vector<std::string>& rest, 
   }
   std::vector<std::string> raw(rest.begin() + static_cast<std::ptrdiff_t>(first), rest.end());
   std::string bad;
-  if (archio::ExpandNames(raw, listSign, &c->names, &bad) != 0)
+  if (common::ExpandNames(raw, listSign, &c->names, &bad) != 0)
     return Fail(program, "cannot read list file", bad);
   return 0;
 }
@@ -51,24 +51,24 @@ int RunCommand(const char* program, const std::vector<std::string>& rest, char l
   return rc;
 }
 
-int MapArchive(const char* program, const CommandLine& c, archio::MappedFile* file) {
-  if (!archio::FileExists(c.archive)) return Fail(program, "archive not found", c.archiveArg);
+int MapArchive(const char* program, const CommandLine& c, common::MappedFile* file) {
+  if (!common::FileExists(c.archive)) return Fail(program, "archive not found", c.archiveArg);
   if (file->Open(c.archive) != 0) return Fail(program, "cannot read", c.archiveArg);
   return 0;
 }
 
 int LoadMarkedStub(const char* program, const char* stubName, std::string_view marker,
                    std::vector<uint8_t>* stub) {
-  if (tools::LoadStub(tools::ProgramHostDir() + stubName, stub) != 0)
+  if (common::LoadStub(common::ProgramHostDir() + stubName, stub) != 0)
     return Fail(program, "self-extracting stub missing", stubName);
   size_t begin = 0, end = 0;
-  if (!tools::FindSfxArea(*stub, &begin, &end) || !tools::PlaceMarker(stub, marker, begin + 32))
+  if (!common::FindSfxArea(*stub, &begin, &end) || !common::PlaceMarker(stub, marker, begin + 32))
     return Fail(program, "self-extracting stub has no marker area", stubName);
   return 0;
 }
 
 std::string ListingText(std::string_view text, std::string_view separatorStart) {
-  std::string t = tools::PrintableName(text);
+  std::string t = common::PrintableName(text);
   if (t.find(separatorStart) != std::string::npos)
     for (char& c : t)
       if (c == '-') c = '=';
@@ -79,7 +79,7 @@ int ExtractMembers(const CommandLine& c, const Extraction& x, const std::vector<
                    const MemberDecoder& decode, const MemberDone& done) {
   std::string target = "./";
   if (!x.test && !c.targetArg.empty()) {
-    if (tools::ArgToHostPath(c.targetArg, &target) != 0 || !archio::IsDirectory(target))
+    if (common::ArgToHostPath(c.targetArg, &target) != 0 || !common::IsDirectory(target))
       return Fail(x.program, "target directory not found", c.targetArg);
     if (target.back() != '/') target.push_back('/');
   }
@@ -88,32 +88,32 @@ int ExtractMembers(const CommandLine& c, const Extraction& x, const std::vector<
   for (const FileMember& f : files) names.emplace_back(f.name);
   std::vector<bool> picked;
   std::vector<std::string> missing;
-  archio::SelectMembers(names, c.names, &picked, &missing);
+  common::SelectMembers(names, c.names, &picked, &missing);
   // Without paths a member lands under its listing name, the name the caller saw and
   // will look for.
-  std::vector<std::string> shown = tools::MakeListingNames(names);
+  std::vector<std::string> shown = common::MakeListingNames(names);
   int rc = 0;
   for (const std::string& m : missing) {
     std::fprintf(stderr, "%s: no such member: %s\n", x.program, m.c_str());
     rc = 1;
   }
-  if (!x.test) extract::RemoveStaleTemporariesOf(target, "arcout");
+  if (!x.test) common::RemoveStaleTemporariesOf(target, "arcout");
   // With paths and no names, stored directories are made too (empty ones included).
   if (x.keepPaths && !x.test && c.names.empty())
     for (const std::string& d : x.directories) {
-      tools::SafeMemberPath dir = tools::SanitizeMemberName(d, true);
-      if (!dir.rel.empty()) extract::MakeDirsUnder(target, dir.rel);
+      common::SafeMemberPath dir = common::SanitizeMemberName(d, true);
+      if (!dir.rel.empty()) common::MakeDirsUnder(target, dir.rel);
     }
-  uint64_t room = x.test ? UINT64_MAX : archio::FreeBytes(target);
+  uint64_t room = x.test ? UINT64_MAX : common::FreeBytes(target);
   for (size_t k = 0; k < files.size(); k++) {
     if (!picked[k]) continue;
     const FileMember& m = files[k];
-    const std::string shownName = tools::PrintableName(m.name);
+    const std::string shownName = common::PrintableName(m.name);
     std::string rel = shown[k];
     if (x.keepPaths) {
-      tools::SafeMemberPath safe = tools::SanitizeMemberName(m.name);
+      common::SafeMemberPath safe = common::SanitizeMemberName(m.name);
       if (safe.fixes && !x.test)
-        std::fprintf(stderr, "%s: warning: %s\n", x.program, tools::SanitizeWarning(m.name, safe).c_str());
+        std::fprintf(stderr, "%s: warning: %s\n", x.program, common::SanitizeWarning(m.name, safe).c_str());
       rel = safe.rel;
     }
     if (m.size > room) {
@@ -121,9 +121,9 @@ int ExtractMembers(const CommandLine& c, const Extraction& x, const std::vector<
       rc = 1;
       continue;
     }
-    auto one = [&](const extract::Sink& sink) { return decode(k, sink); };
+    auto one = [&](const common::Sink& sink) { return decode(k, sink); };
     std::string err = x.test ? one([](const uint8_t*, size_t) { return true; })
-                             : extract::WriteMember(target, rel, true, m.mtime, false, one);
+                             : common::WriteMember(target, rel, true, m.mtime, false, one);
     if (!err.empty()) {
       std::fprintf(stderr, "%s: %s: %s\n", x.program, shownName.c_str(), err.c_str());
       rc = 1;
@@ -138,7 +138,7 @@ int ExtractMembers(const CommandLine& c, const Extraction& x, const std::vector<
 int ChooseDeletions(const char* program, const std::vector<std::string>& fileNames,
                     const std::vector<std::string>& requests, std::vector<bool>* drop) {
   std::vector<std::string> missing;
-  archio::SelectMembers(fileNames, requests, drop, &missing);
+  common::SelectMembers(fileNames, requests, drop, &missing);
   for (const std::string& m : missing) std::fprintf(stderr, "%s: no such member: %s\n", program, m.c_str());
   return missing.empty() ? 0 : 2;
 }
@@ -147,18 +147,18 @@ int AddFiles(const char* program, const CommandLine& c, const std::vector<std::s
              const StoredName& storedName, const StoreFile& store, std::vector<std::string>* moved) {
   std::vector<std::string> addedNames;
   int rc = 0;
-  for (const archio::FileArg& f : archio::ResolveFileArgs(c.names)) {
-    archio::MappedFile input;
-    const archio::FileToAdd opened = archio::OpenFileToAdd(f, c.archive, program, &input);
-    if (opened == archio::FileToAdd::kSkip) continue;
-    if (opened == archio::FileToAdd::kFailed) {
+  for (const common::FileArg& f : common::ResolveFileArgs(c.names)) {
+    common::MappedFile input;
+    const common::FileToAdd opened = common::OpenFileToAdd(f, c.archive, program, &input);
+    if (opened == common::FileToAdd::kSkip) continue;
+    if (opened == common::FileToAdd::kFailed) {
       rc = 1;
       continue;
     }
     std::string stored = storedName(f);
-    int old = archio::FindReplacedMember(fileNames, stored);
+    int old = common::FindReplacedMember(fileNames, stored);
     if (old >= 0) stored = fileNames[static_cast<size_t>(old)];
-    if (archio::NameTaken(addedNames, stored)) continue;
+    if (common::NameTaken(addedNames, stored)) continue;
     if (!store(f, stored, old, input.bytes())) continue;
     addedNames.push_back(stored);
     moved->push_back(f.host);
@@ -169,7 +169,7 @@ int AddFiles(const char* program, const CommandLine& c, const std::vector<std::s
 int RemoveMovedFiles(const char* program, const std::vector<std::string>& hostFiles) {
   int rc = 0;
   for (const std::string& h : hostFiles) {
-    std::string why = extract::RemoveMovedFile(h);
+    std::string why = common::RemoveMovedFile(h);
     if (!why.empty()) {
       std::fprintf(stderr, "%s: %s: not removed: %s\n", program, h.c_str(), why.c_str());
       rc = 1;
@@ -178,4 +178,4 @@ int RemoveMovedFiles(const char* program, const std::vector<std::string>& hostFi
   return rc;
 }
 
-}  // namespace memberarc
+}  // namespace common

@@ -15,7 +15,7 @@
 #include "common/host_files.h"
 #include "common/member_select.h"
 
-namespace memberarc {
+namespace common {
 
 // "<program>: <what>: <name>" on standard error; returns 2.
 int Fail(const char* program, const std::string& what, const std::string& name);
@@ -41,12 +41,12 @@ int RunCommand(const char* program, const std::vector<std::string>& rest, char l
                const std::function<void()>& usage, const std::function<int(char)>& run);
 
 // Maps the archive file for reading. Returns 0, or 2 after a message.
-int MapArchive(const char* program, const CommandLine& c, archio::MappedFile* file);
+int MapArchive(const char* program, const CommandLine& c, common::MappedFile* file);
 
 // Maps the archive and reads its members with `parse` (bytes, archive -> "" or what
 // is wrong). *bytes views the mapping. Returns 0, or 2 after a message.
 template <class Archive, class Parse>
-int LoadArchive(const char* program, const CommandLine& c, archio::MappedFile* file, archio::Bytes* bytes,
+int LoadArchive(const char* program, const CommandLine& c, common::MappedFile* file, common::Bytes* bytes,
                 Archive* a, Parse parse) {
   if (int e = MapArchive(program, c, file)) return e;
   *bytes = file->bytes();
@@ -80,7 +80,7 @@ struct Extraction {
 };
 
 // Decodes file member `index` into `sink`: "" or what is wrong with it.
-using MemberDecoder = std::function<std::string(size_t index, const extract::Sink& sink)>;
+using MemberDecoder = std::function<std::string(size_t index, const common::Sink& sink)>;
 // Called for each member extracted or tested whole, with its name as shown.
 using MemberDone = std::function<void(size_t index, const std::string& shownName)>;
 
@@ -96,11 +96,11 @@ int ChooseDeletions(const char* program, const std::vector<std::string>& fileNam
                     const std::vector<std::string>& requests, std::vector<bool>* drop);
 
 // The member name a file to add is stored under.
-using StoredName = std::function<std::string(const archio::FileArg& file)>;
+using StoredName = std::function<std::string(const common::FileArg& file)>;
 // Stores one file (`replaced`: the index in fileNames of the member it replaces, or
 // -1); false when it is not to be added after all.
-using StoreFile = std::function<bool(const archio::FileArg& file, const std::string& stored,
-                                     int replaced, const archio::Bytes& data)>;
+using StoreFile = std::function<bool(const common::FileArg& file, const std::string& stored,
+                                     int replaced, const common::Bytes& data)>;
 
 // Walks the files `c.names` names for adding: each is opened (the archive itself is
 // never added into itself), named, matched with the member it replaces (whose stored
@@ -113,4 +113,4 @@ int AddFiles(const char* program, const CommandLine& c, const std::vector<std::s
 // Returns 0, or 1 when one stayed.
 int RemoveMovedFiles(const char* program, const std::vector<std::string>& hostFiles);
 
-}  // namespace memberarc
+}  // namespace common

@@ -15,7 +15,7 @@
 #include "common/response_file.h"
 #include "common/host_files.h"
 
-namespace archio {
+namespace common {
 
 bool WildMatch(std::string_view t, std::string_view m) {
   size_t ti = 0, mi = 0, star = std::string_view::npos, back = 0;
@@ -45,7 +45,7 @@ void SelectMembers(const std::vector<std::string>& memberNames,
                    std::vector<std::string>* missing) {
   picked->assign(memberNames.size(), requests.empty());
   if (requests.empty()) return;
-  std::vector<std::string> listing = tools::MakeListingNames(memberNames);
+  std::vector<std::string> listing = common::MakeListingNames(memberNames);
   for (const std::string& raw : requests) {
     std::string req = raw;
     for (char& c : req)
@@ -55,19 +55,19 @@ void SelectMembers(const std::vector<std::string>& memberNames,
     if (req.find_first_of("*?") != std::string::npos) {
       for (size_t i = 0; i < memberNames.size(); i++) {
         if (WildMatch(listing[i], req) || WildMatch(memberNames[i], req) ||
-            WildMatch(tools::MemberBaseName(memberNames[i]), req)) {
+            WildMatch(common::MemberBaseName(memberNames[i]), req)) {
           (*picked)[i] = true;
           any = true;
         }
       }
     } else {
-      int i = tools::FindMemberByListingName(memberNames, listing, req);
+      int i = common::FindMemberByListingName(memberNames, listing, req);
       if (i < 0) {
         // A bare name of a member stored with its directory.
         for (size_t k = 0; k < memberNames.size(); k++) {
           if (WildMatch(memberNames[k], req) ||
               (req.find('/') == std::string::npos &&
-               WildMatch(tools::MemberBaseName(memberNames[k]), req))) {
+               WildMatch(common::MemberBaseName(memberNames[k]), req))) {
             i = static_cast<int>(k);
             break;
           }
@@ -86,7 +86,7 @@ int FindReplacedMember(const std::vector<std::string>& memberNames, const std::s
   for (size_t i = 0; i < memberNames.size(); i++)
     if (strcasecmp(memberNames[i].c_str(), stored.c_str()) == 0) return static_cast<int>(i);
   if (stored.find('/') != std::string::npos) return -1;
-  std::vector<std::string> listing = tools::MakeListingNames(memberNames);
+  std::vector<std::string> listing = common::MakeListingNames(memberNames);
   for (size_t i = 0; i < listing.size(); i++)
     if (strcasecmp(listing[i].c_str(), stored.c_str()) == 0) return static_cast<int>(i);
   return -1;
@@ -95,14 +95,14 @@ int FindReplacedMember(const std::vector<std::string>& memberNames, const std::s
 int ExpandNames(const std::vector<std::string>& args, char sign, std::vector<std::string>* names,
                 std::string* bad) {
   for (const std::string& a : args) {
-    if (!tools::IsResponseArg(a, sign)) {
+    if (!common::IsResponseArg(a, sign)) {
       names->push_back(a);
       continue;
     }
     std::string host;
-    int e = tools::ArgToHostPath(a.substr(1), &host);
-    tools::ResponseFile rf;
-    if (e == 0) e = tools::ReadResponseFile(host, &rf);
+    int e = common::ArgToHostPath(a.substr(1), &host);
+    common::ResponseFile rf;
+    if (e == 0) e = common::ReadResponseFile(host, &rf);
     if (e != 0) {
       *bad = a.substr(1);
       return e;
@@ -120,13 +120,13 @@ std::vector<FileArg> ResolveFileArgs(const std::vector<std::string>& names) {
     std::string last = cut == std::string::npos ? n : n.substr(cut + 1);
     if (last.find_first_of("*?") == std::string::npos) {
       FileArg f{n, "", 0};
-      f.error = tools::ArgToHostPath(n, &f.host);
+      f.error = common::ArgToHostPath(n, &f.host);
       out.push_back(f);
       continue;
     }
     std::string dirArg = cut == std::string::npos ? "" : n.substr(0, cut + 1);
     std::string dirHost;
-    int e = tools::ArgToHostPath(dirArg.empty() ? "." : dirArg, &dirHost);
+    int e = common::ArgToHostPath(dirArg.empty() ? "." : dirArg, &dirHost);
     DIR* d = e == 0 ? ::opendir(dirHost.c_str()) : nullptr;
     if (!d) {
       out.push_back({n, "", e ? e : 3});
@@ -150,7 +150,7 @@ std::vector<FileArg> ResolveFileArgs(const std::vector<std::string>& names) {
   return out;
 }
 
-std::string Printable(std::string_view name) { return tools::PrintableName(name); }
+std::string Printable(std::string_view name) { return common::PrintableName(name); }
 
 size_t StubEnd(const std::vector<uint8_t>& b) {
   if (b.size() < 64 || std::memcmp(b.data(), "\x7f" "ELF", 4) != 0 || b[4] != 2 || b[5] != 1)
@@ -200,4 +200,4 @@ bool NameTaken(const std::vector<std::string>& names, const std::string& name) {
   return false;
 }
 
-}  // namespace archio
+}  // namespace common

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace archio {
+namespace common {
 
 // Case-insensitive "*" / "?" match over the whole text.
 bool WildMatch(std::string_view text, std::string_view mask);
@@ -49,4 +49,4 @@ bool NameTaken(const std::vector<std::string>& names, const std::string& name);
 // `bytes`; 0 when the bytes do not start with one.
 size_t StubEnd(const std::vector<uint8_t>& bytes);
 
-}  // namespace archio
+}  // namespace common

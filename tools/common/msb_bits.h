@@ -1,13 +1,13 @@
 // Bits of a compressed stream in memory, most significant bit of each byte first: the
 // reader of LZH -lh1- to -lh7-, -lh2-/-lh3- and ARJ methods 1 to 4. (Streams read low
-// bit first are the ZIP reader's, zip/zip_bit_reader.h; the LZH self-extracting stub
+// bit first are the ZIP reader's, zipfmt/zip_bit_reader.h; the LZH self-extracting stub
 // keeps its own small copy, as it links the C library alone.)
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-namespace tools {
+namespace common {
 
 class MsbBitReader {
  public:
@@ -56,4 +56,4 @@ class MsbBitReader {
   int count_ = 0;
 };
 
-}  // namespace tools
+}  // namespace common

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace tools {
+namespace common {
 
 int NameCodePage(int fallback) {
   const char* v = std::getenv(kNameCodePageVariable);
@@ -54,4 +54,4 @@ std::string StoredNameToUtf8(std::string_view stored) {
   return NameToUtf8(stored, page);
 }
 
-}  // namespace tools
+}  // namespace common

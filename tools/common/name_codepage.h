@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace tools {
+namespace common {
 
 // The variable the code page comes through: "437", "850", "866", "1251", "932" ...;
 // "0" (or "utf-8") leaves names as their stored bytes.
@@ -26,4 +26,4 @@ std::string NameToUtf8(std::string_view bytes, int codePage);
 // is valid UTF-8, else read through the run's code page (437, the DOS one, when none).
 std::string StoredNameToUtf8(std::string_view stored);
 
-}  // namespace tools
+}  // namespace common

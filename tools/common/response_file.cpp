@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "platform/dos_error.h"
+#include "platform/dos/dos_error.h"
 
-namespace tools {
+namespace common {
 
 namespace {
 std::string Trim(const std::string& s) {
@@ -66,4 +66,4 @@ bool IsResponseArg(std::string_view arg, char sign) {
   return arg.size() > 1 && arg[0] == sign;
 }
 
-}  // namespace tools
+}  // namespace common

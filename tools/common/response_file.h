@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tools {
+namespace common {
 
 // Longest line taken as a name; longer lines are reported and skipped, never cut.
 constexpr size_t kMaxResponseLine = 1024;
@@ -24,4 +24,4 @@ int ReadResponseFile(const std::string& hostPath, ResponseFile* out);
 // the sign followed by at least one character.
 bool IsResponseArg(std::string_view arg, char sign);
 
-}  // namespace tools
+}  // namespace common

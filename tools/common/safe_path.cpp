@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-namespace safepath {
+namespace common {
 
 namespace {
 
@@ -86,4 +86,4 @@ long Sanitize(const char* name, size_t size, bool allowEmpty, char* out, size_t 
   return static_cast<long>(used);
 }
 
-}  // namespace safepath
+}  // namespace common

@@ -7,7 +7,7 @@
 
 #include <stddef.h>
 
-namespace safepath {
+namespace common {
 
 // What had to change in a name (bits of the result's `fixes`).
 enum Fix : unsigned {
@@ -35,4 +35,4 @@ size_t CharAt(const char* name, size_t size, size_t i, int* control);
 long Sanitize(const char* name, size_t size, bool allowEmpty, char* out, size_t cap,
               unsigned* fixes);
 
-}  // namespace safepath
+}  // namespace common

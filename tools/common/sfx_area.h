@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace tools {
+namespace common {
 
 constexpr char kSfxAreaTag[16] = "DROVER-SFX-AREA";  // 15 letters and NUL
 constexpr uint32_t kSfxAreaSize = 7680;               // bytes after the tag
@@ -18,10 +18,10 @@ struct SfxArea {
   unsigned char bytes[kSfxAreaSize];
 };
 
-}  // namespace tools
+}  // namespace common
 
 // Put this once at namespace scope in the stub's source.
 #define DROVER_SFX_AREA()                                                              \
   __attribute__((section(".note.drover.sfx"), used, aligned(4)))                        \
-  const ::tools::SfxArea drover_sfx_area = {16, ::tools::kSfxAreaSize, 0x5346,         \
+  const ::common::SfxArea drover_sfx_area = {16, ::common::kSfxAreaSize, 0x5346,         \
                                             "DROVER-SFX-AREA", {0}}

@@ -9,7 +9,7 @@
 
 #include "sfx_area.h"
 
-namespace tools {
+namespace common {
 
 int LoadStub(const std::string& hostPath, std::vector<uint8_t>* stub) {
   FILE* f = std::fopen(hostPath.c_str(), "rb");
@@ -75,4 +75,4 @@ std::string SelfExecutablePath() {
   return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string("/proc/self/exe");
 }
 
-}  // namespace tools
+}  // namespace common

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tools {
+namespace common {
 
 // Loads a stub program file. Returns 0 or a DOS error code.
 int LoadStub(const std::string& hostPath, std::vector<uint8_t>* stub);
@@ -30,4 +30,4 @@ int WriteSfxProgram(const std::string& hostOut, const std::vector<uint8_t>& stub
 // For the stub itself: the host path of the running program (/proc/self/exe).
 std::string SelfExecutablePath();
 
-}  // namespace tools
+}  // namespace common

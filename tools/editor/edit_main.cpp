@@ -4,8 +4,8 @@
 #include <cstdlib>
 
 #include "editor/editor_launcher.h"
-#include "platform/child_process.h"
-#include "platform/dos_drives.h"
+#include "platform/proc/child_process.h"
+#include "platform/dos/dos_drives.h"
 
 int main(int argc, char** argv) {
   dos::InitDrives();

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/child_process.h"
-#include "platform/dos_drives.h"
+#include "platform/proc/child_process.h"
+#include "platform/dos/dos_drives.h"
 
 namespace editor {
 

@@ -38,7 +38,7 @@ std::string ReadCommentInput(std::string* comment) {
     std::string name = in.substr(1);
     while (!name.empty() && (name.back() == ' ' || name.back() == '\r')) name.pop_back();
     FILE* f = nullptr;
-    if (tools::ArgToHostPath(name, &host) == 0) f = std::fopen(host.c_str(), "rb");
+    if (common::ArgToHostPath(name, &host) == 0) f = std::fopen(host.c_str(), "rb");
     if (!f) return "comment file " + name + " not found";
     std::string text;
     bool ok = ReadAll(f, &text);

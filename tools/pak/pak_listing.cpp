@@ -10,7 +10,7 @@ std::string NameColumns(const std::string& name83) {
   size_t dot = name83.find('.');
   std::string base = dot == std::string::npos ? name83 : name83.substr(0, dot);
   std::string ext = dot == std::string::npos ? "" : name83.substr(dot + 1);
-  return tools::Field(base, 8) + " " + tools::Field(ext, 3);
+  return common::Field(base, 8) + " " + common::Field(ext, 3);
 }
 
 std::string FormatListing(const std::string& title, const std::string& comment,
@@ -36,13 +36,13 @@ std::string FormatListing(const std::string& title, const std::string& comment,
     packed += l.packed;
     char crc[16];
     std::snprintf(crc, sizeof crc, l.crcDigits == 8 ? "%08x" : "%04x", l.crc);
-    out += NameColumns(l.name) + "  " + tools::RightNumber(l.length, 8) + "  " + tools::Field(l.method, 8) +
-           "  " + tools::RatioText(l.length, l.packed) + "  " + tools::RightNumber(l.packed, 8) + "  " +
-           tools::DosDateText(l.date) + "  " + tools::DosTimeText(l.time) + "  " + crc + "\r\n";
+    out += NameColumns(l.name) + "  " + common::RightNumber(l.length, 8) + "  " + common::Field(l.method, 8) +
+           "  " + common::RatioText(l.length, l.packed) + "  " + common::RightNumber(l.packed, 8) + "  " +
+           common::DosDateText(l.date) + "  " + common::DosTimeText(l.time) + "  " + crc + "\r\n";
   }
   out += "        ====  ========            ====  ========\r\n";
-  out += "Total " + tools::RightNumber(lines.size(), 6) + "  " + tools::RightNumber(total, 8) + "            " +
-         tools::RatioText(total, packed) + "  " + tools::RightNumber(packed, 8) + "\r\n";
+  out += "Total " + common::RightNumber(lines.size(), 6) + "  " + common::RightNumber(total, 8) + "            " +
+         common::RatioText(total, packed) + "  " + common::RightNumber(packed, 8) + "\r\n";
   return out;
 }
 

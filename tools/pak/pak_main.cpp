@@ -48,7 +48,7 @@ bool ParseOptions(const std::string& arg, Options* o) {
     else if (piece == "z") t.zipFormat = true;
     else if (piece == "exe") t.exe = true;
     else if (piece == "h") t.comment = true;
-    else if (piece.size() == 4 && piece.compare(0, 2, "t=") == 0 && tools::IsDriveText(piece.substr(2))) {
+    else if (piece.size() == 4 && piece.compare(0, 2, "t=") == 0 && common::IsDriveText(piece.substr(2))) {
     } else return false;
     if (next == std::string::npos) break;
     pos = next + 1;

@@ -13,7 +13,7 @@
 #include "common/listing.h"
 #include "common/member_names.h"
 #include "pak/pak_listing.h"
-#include "platform/dos_names.h"
+#include "platform/dos/dos_names.h"
 #include "zip_archive.h"
 #include "zip_extract.h"
 #include "zip_members.h"
@@ -81,7 +81,7 @@ bool CopyOver(const arc::ToolContext& ctx, const std::string& host, const zipfmt
     zipfmt::AddResult r;
     ok = w.AddFile(add[i].first, add[i].second, storeOnly ? 0 : -1, &r, &error) == 0;
     if (ok && !ctx.quiet)
-      std::printf("Adding file:   %-12s  (%s)\r\n", add[i].second.c_str(), tools::RatioText(r.size, r.compressedSize).c_str());
+      std::printf("Adding file:   %-12s  (%s)\r\n", add[i].second.c_str(), common::RatioText(r.size, r.compressedSize).c_str());
   }
   if (ok) ok = w.Finish(comment, &error) == 0;
   if (fd >= 0) ::close(fd);
@@ -122,7 +122,7 @@ int ZipList(const arc::ToolContext& ctx, const std::string& host, const std::str
   std::fwrite(text.data(), 1, text.size(), stdout);
   for (size_t k = 0; k < view.files.size(); ++k)
     if (view.fullNames[k] != view.listingNames[k])
-      std::printf("%s is %s\r\n", view.listingNames[k].c_str(), tools::PrintableName(view.fullNames[k]).c_str());
+      std::printf("%s is %s\r\n", view.listingNames[k].c_str(), common::PrintableName(view.fullNames[k]).c_str());
   return 0;
 }
 
@@ -167,7 +167,7 @@ int ZipExtract(const arc::ToolContext& ctx, const std::string& host, const std::
     if (!ctx.quiet) std::printf("Extracting file: %s\r\n", name.c_str());
     // The listing name: what the caller saw and looks for, and always safe.
     if (zipfmt::ExtractToFile(fd, e, dir, name, overwrite, false, &error) != 0) {
-      arc::Fail(ctx, name + ": " + tools::PrintableName(error));
+      arc::Fail(ctx, name + ": " + common::PrintableName(error));
       ++problems;
     }
   }
@@ -244,7 +244,7 @@ int ZipAdd(const arc::ToolContext& ctx, const std::string& host, const std::vect
       if (idx >= 0 && (mode == arc::AddMode::kUpdate || mode == arc::AddMode::kFreshen)) {
         const zipfmt::Entry& e = a.entries[static_cast<size_t>(idx)];
         uint16_t d = 0, t = 0;
-        if (::stat(fa.host.c_str(), &st) == 0) tools::UnixToDosTime(st.st_mtime, &d, &t);
+        if (::stat(fa.host.c_str(), &st) == 0) common::UnixToDosTime(st.st_mtime, &d, &t);
         if ((static_cast<uint32_t>(d) << 16 | t) <= (static_cast<uint32_t>(e.dosDate) << 16 | e.dosTime)) continue;
       }
       if (idx >= 0) replaced.insert(static_cast<size_t>(idx));
@@ -259,7 +259,7 @@ int ZipAdd(const arc::ToolContext& ctx, const std::string& host, const std::vect
   int kept = 0;
   if (mode == arc::AddMode::kMove)
     for (const std::string& h : moved) {
-      std::string why = extract::RemoveMovedFile(h);
+      std::string why = common::RemoveMovedFile(h);
       if (!why.empty()) arc::Fail(ctx, h + ": not removed: " + why), ++kept;
     }
   return kept ? 1 : 0;

@@ -6,7 +6,7 @@
 #include "app/commands.h"
 #include "app/startup.h"
 #include "app/tests/shell_fixture.h"
-#include "platform/dos_drives.h"
+#include "platform/dos/dos_drives.h"
 #include "ui/input.h"
 #include "ui/screen.h"
 

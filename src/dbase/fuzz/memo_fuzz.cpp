@@ -11,7 +11,7 @@
 
 #include "dbase/dbf_memo.h"
 #include "dbase/dbf_table.h"
-#include "platform/dos_drives.h"
+#include "platform/dos/dos_drives.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dbf_fixture.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 #include "support/temp_drive.h"
 
 using namespace dbase;

@@ -8,9 +8,9 @@
 #include "dbase/dbf_code_page.h"
 #include "dbase/dbf_table.h"
 #include "dbase/dbf_value.h"
-#include "platform/display_code_page.h"
-#include "platform/dos_drives.h"
-#include "platform/text_screen.h"
+#include "platform/con/display_code_page.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/con/text_screen.h"
 
 namespace {
 

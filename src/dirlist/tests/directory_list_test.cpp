@@ -2,14 +2,14 @@
 
 #include <sys/stat.h>
 
-#include "config/default_file.h"
-#include "config/load_configuration.h"
-#include "config/settings.h"
+#include "cfg/default_file.h"
+#include "cfg/load_configuration.h"
+#include "cfg/settings.h"
 #include "dirlist/directory_list.h"
 #include "dirlist/tests/list_records.h"
-#include "platform/dos_drives.h"
-#include "platform/sound.h"
-#include "platform/virtual_console.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/snd/sound.h"
+#include "platform/con/virtual_console.h"
 #include "support/screen_check.h"
 #include "support/temp_drive.h"
 

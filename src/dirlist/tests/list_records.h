@@ -1,8 +1,8 @@
 // The records a directory list test lends the list, without hooked commands.
 #pragma once
 
-#include "config/chosen_file.h"
-#include "config/settings.h"
+#include "cfg/chosen_file.h"
+#include "cfg/settings.h"
 #include "dirlist/list_context.h"
 
 namespace dirlist_test {

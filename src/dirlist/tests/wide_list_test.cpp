@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <ctime>
 
-#include "config/load_configuration.h"
-#include "config/settings.h"
+#include "cfg/load_configuration.h"
+#include "cfg/settings.h"
 #include "dirlist/directory_list.h"
 #include "dirlist/list_window.h"
 #include "dirlist/tests/list_records.h"
-#include "platform/dos_drives.h"
-#include "platform/virtual_console.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/con/virtual_console.h"
 #include "support/screen_check.h"
 #include "support/temp_drive.h"
 

@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "config/default_file.h"
-#include "config/load_configuration.h"
-#include "config/text_line_reader.h"
-#include "platform/dos_drives.h"
-#include "platform/dos_names.h"
-#include "platform/virtual_console.h"
+#include "cfg/default_file.h"
+#include "cfg/load_configuration.h"
+#include "cfg/text_line_reader.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_names.h"
+#include "platform/con/virtual_console.h"
 #include "printing/printer_config.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <string>
 
-#include "config/default_file.h"
-#include "config/load_configuration.h"
-#include "platform/leftover_marks.h"
-#include "platform/sound.h"
-#include "platform/virtual_console.h"
+#include "cfg/default_file.h"
+#include "cfg/load_configuration.h"
+#include "platform/dos/leftover_marks.h"
+#include "platform/snd/sound.h"
+#include "platform/con/virtual_console.h"
 #include "ui/input.h"
 #include "printing/print_text_file.h"
 #include "support/screen_check.h"

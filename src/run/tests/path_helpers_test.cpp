@@ -1,7 +1,7 @@
 #include "run/path_helpers.h"
 
-#include "platform/dos_drives.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_files.h"
 #include "support/screen_fixture.h"
 
 namespace {

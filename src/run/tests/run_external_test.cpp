@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
-#include "platform/console.h"
-#include "platform/dos_drives.h"
-#include "platform/virtual_console.h"
+#include "platform/con/console.h"
+#include "platform/dos/dos_drives.h"
+#include "platform/con/virtual_console.h"
 #include "run/response_list.h"
 #include "run/run_external.h"
 #include "support/temp_drive.h"

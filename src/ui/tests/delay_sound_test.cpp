@@ -1,6 +1,6 @@
 #include "ui/delay_sound.h"
 
-#include "platform/bios_clock.h"
+#include "platform/bios/bios_clock.h"
 #include "support/screen_fixture.h"
 #include "ui/mouse.h"
 

@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "platform/virtual_console.h"
+#include "platform/con/virtual_console.h"
 #include "ui/input.h"
 #include "support/screen_check.h"
 

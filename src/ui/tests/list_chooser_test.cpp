@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/bios_clock.h"
-#include "platform/virtual_console.h"
+#include "platform/bios/bios_clock.h"
+#include "platform/con/virtual_console.h"
 #include "support/screen_check.h"
 #include "ui/input.h"
 

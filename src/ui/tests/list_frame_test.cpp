@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/virtual_console.h"
+#include "platform/con/virtual_console.h"
 #include "support/screen_check.h"
 #include "ui/input.h"
 #include "ui/list_chooser.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/virtual_console.h"
-#include "unicode/utf8.h"
+#include "platform/con/virtual_console.h"
+#include "uni/utf8.h"
 #include "view/utf8_view.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -13,9 +13,9 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/leftover_marks.h"
+#include "platform/dos/leftover_marks.h"
 
-#include "decompress/tests/memory_io.h"
+#include "unz/tests/memory_io.h"
 
 #include "view/line_count_job.h"
 #include "view/tests/view_fixture.h"

@@ -2,7 +2,7 @@
 // it moves along them, and Find looks through all of them and on after them.
 #include "view/find.h"
 #include "view/find_backward.h"
-#include "unicode/utf8.h"
+#include "uni/utf8.h"
 #include "view/long_row.h"
 #include "view/view_commands.h"
 #include "view/utf8_view.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "app/main_loop.h"
-#include "platform/display_code_page.h"
+#include "platform/con/display_code_page.h"
 #include "view/tests/view_fixture.h"
 
 namespace {

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::vector<size_t> wanted;
   for (size_t i = 0; i < c.members.size(); ++i) {
-    const tools::SafeMemberPath p = tools::SanitizeMemberName(c.members[i].name, c.members[i].directory);
+    const common::SafeMemberPath p = common::SanitizeMemberName(c.members[i].name, c.members[i].directory);
     if (!p.rel.empty() && p.rel[0] == '/') std::abort();
     for (size_t at = 0; at <= p.rel.size();) {
       size_t slash = p.rel.find('/', at);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/child_process.h"
+#include "platform/proc/child_process.h"
 #include "support/archiver_run.h"
 
 namespace {

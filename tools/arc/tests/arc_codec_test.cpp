@@ -37,7 +37,7 @@ std::vector<uint8_t> Sample(int kind, size_t size) {
 
 TEST(ArcCodec, CrcOfKnownText) {
   const char* s = "123456789";
-  EXPECT_EQ(tools::Crc16(0, reinterpret_cast<const uint8_t*>(s), 9), 0xBB3D);
+  EXPECT_EQ(common::Crc16(0, reinterpret_cast<const uint8_t*>(s), 9), 0xBB3D);
 }
 
 // Every writable method decodes back to the input, across table resets and all sizes

@@ -54,7 +54,7 @@ NewMember Make(const std::string& name, uint8_t method, const std::vector<uint8_
   m.header.name = name;
   m.header.method = method;
   m.header.length = static_cast<uint32_t>(plain.size());
-  m.header.crc = tools::Crc16(0, plain.data(), plain.size());
+  m.header.crc = common::Crc16(0, plain.data(), plain.size());
   m.header.date = (5 << 9) | (6 << 5) | 15;  // 1985-06-15
   m.header.time = (13 << 11) | (30 << 5);
   m.data = std::move(stored);

@@ -5,7 +5,7 @@
 #include "arj/arj_archive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  archio::Bytes bytes(data, size);
+  common::Bytes bytes(data, size);
   arj::Archive a;
   if (!arj::ParseArchive(bytes, true, &a).empty()) return 0;
   for (const arj::Member& m : a.members) {

@@ -15,11 +15,11 @@ DROVER_SFX_AREA();
 
 int main() {
   std::vector<uint8_t> self;
-  if (archio::ReadWholeFile(tools::SelfExecutablePath(), &self) != 0) {
+  if (common::ReadWholeFile(common::SelfExecutablePath(), &self) != 0) {
     std::fprintf(stderr, "cannot read this program's file\n");
     return 2;
   }
-  std::vector<uint8_t> bytes(self.begin() + archio::StubEnd(self), self.end());
+  std::vector<uint8_t> bytes(self.begin() + common::StubEnd(self), self.end());
   arj::Archive a;
   std::string err = arj::ParseArchive(bytes, true, &a);
   if (!err.empty()) {
@@ -29,20 +29,20 @@ int main() {
   int rc = 0;
   for (const arj::Member& m : a.members) {
     if (m.fileType != arj::kBinary && m.fileType != arj::kText) continue;
-    tools::SafeMemberPath safe = tools::SanitizeMemberName(m.name);
-    if (safe.fixes) std::fprintf(stderr, "warning: %s\n", tools::SanitizeWarning(m.name, safe).c_str());
+    common::SafeMemberPath safe = common::SanitizeMemberName(m.name);
+    if (safe.fixes) std::fprintf(stderr, "warning: %s\n", common::SanitizeWarning(m.name, safe).c_str());
     const std::string& rel = safe.rel;
-    int64_t mtime = tools::DosToUnixTime(static_cast<uint16_t>(m.stamp >> 16),
+    int64_t mtime = common::DosToUnixTime(static_cast<uint16_t>(m.stamp >> 16),
                                          static_cast<uint16_t>(m.stamp));
-    err = extract::WriteMember("./", rel, true, mtime, false, [&](const extract::Sink& sink) {
+    err = common::WriteMember("./", rel, true, mtime, false, [&](const common::Sink& sink) {
       return arj::ExtractMember(bytes, m, sink);
     });
     if (!err.empty()) {
-      std::fprintf(stderr, "%s: %s\n", tools::PrintableName(m.name).c_str(), err.c_str());
+      std::fprintf(stderr, "%s: %s\n", common::PrintableName(m.name).c_str(), err.c_str());
       rc = 1;
       continue;
     }
-    std::printf("Extracting %s\n", tools::PrintableName(rel).c_str());
+    std::printf("Extracting %s\n", common::PrintableName(rel).c_str());
   }
   return rc;
 }

@@ -153,7 +153,7 @@ TEST(ArjCommands, ReadsDebianArchivesByteForByte) {
 std::vector<uint8_t> Patched(std::vector<uint8_t> rec, size_t field, uint32_t value) {
   size_t size = rec[2] | (rec[3] << 8);
   for (int i = 0; i < 4; i++) rec[4 + field + i] = static_cast<uint8_t>(value >> (8 * i));
-  uint32_t crc = tools::Crc32(0, rec.data() + 4, size);
+  uint32_t crc = common::Crc32(0, rec.data() + 4, size);
   for (int i = 0; i < 4; i++) rec[4 + size + i] = static_cast<uint8_t>(crc >> (8 * i));
   return rec;
 }
@@ -361,7 +361,7 @@ int BeginsIn(const std::string& dir, const std::string& name) {
   for (int n = 0; n < 10; n++) {
     std::string path = dir + (n ? "/vol.a0" + std::to_string(n) : "/vol.arj");
     std::string bytes = ReadFile(path);
-    archio::Bytes view(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    common::Bytes view(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     arj::Archive a;
     if (!Exists(path) || !arj::ParseArchive(view, false, &a).empty()) return -1;
     for (const arj::Member& m : a.members)
@@ -407,7 +407,7 @@ TEST(ArjCommands, ListingAndNamedExtractionReachEveryVolume) {
   // The CRC column holds the CRC-32 of each whole file, also of one split across volumes.
   for (const auto& [name, data] : files) {
     char crc[16];
-    std::snprintf(crc, sizeof crc, " %08X ", tools::Crc32(0, data.data(), data.size()));
+    std::snprintf(crc, sizeof crc, " %08X ", common::Crc32(0, data.data(), data.size()));
     const size_t line = text.find("\n" + name + " ");
     ASSERT_NE(line, std::string::npos) << name << text;
     EXPECT_EQ(text.substr(line + 1, text.find('\n', line + 1) - line - 1).find(crc), 58u) << name << text;

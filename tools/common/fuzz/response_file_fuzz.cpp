@@ -33,17 +33,17 @@ bool Blank(char c) { return c == ' ' || c == '\t'; }
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = Folder() + "/rsp";
   Spill(path, reinterpret_cast<const char*>(data), size);
-  tools::ResponseFile r;
-  if (tools::ReadResponseFile(path, &r) != 0) std::abort();
+  common::ResponseFile r;
+  if (common::ReadResponseFile(path, &r) != 0) std::abort();
   std::string again;
   for (const std::string& name : r.names) {
-    if (name.empty() || name.size() > tools::kMaxResponseLine) std::abort();
+    if (name.empty() || name.size() > common::kMaxResponseLine) std::abort();
     if (name.find_first_of(std::string("\n\0", 2)) != std::string::npos) std::abort();
     if (Blank(name.front()) || Blank(name.back()) || name.back() == '\r') std::abort();
     again += name + "\r\n";
   }
   Spill(path, again.data(), again.size());
-  tools::ResponseFile back;
-  if (tools::ReadResponseFile(path, &back) != 0 || back.names != r.names || !back.problems.empty()) std::abort();
+  common::ResponseFile back;
+  if (common::ReadResponseFile(path, &back) != 0 || back.names != r.names || !back.problems.empty()) std::abort();
   return 0;
 }

@@ -11,7 +11,7 @@
 #include "common/response_file.h"
 #include "common/sfx_stub.h"
 
-namespace tools {
+namespace common {
 namespace {
 
 TEST(MemberNames, SafetyTable) {
@@ -122,7 +122,7 @@ TEST(MemberNames, ListingTextNeverLooksLikeTheSeparator) {
       {"a\x01" "b-" + sep, "a?b=============" " =========="},
       {"------------ ---------", "------------ ---------"},  // one dash short
   };
-  for (const auto& c : cases) EXPECT_EQ(memberarc::ListingText(c.text, sep), c.want) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(common::ListingText(c.text, sep), c.want) << c.text;
 }
 
 TEST(Common, Crc32AndColumns) {
@@ -187,4 +187,4 @@ TEST(MemberNames, ListingNameIndexAgreesWithAllNames) {
 }
 
 }  // namespace
-}  // namespace tools
+}  // namespace common

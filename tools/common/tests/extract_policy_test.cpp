@@ -39,14 +39,14 @@ bool Exists(const std::string& p) {
   return ::lstat(p.c_str(), &st) == 0;
 }
 
-extract::Decoder Text(const std::string& s) {
-  return [s](const extract::Sink& sink) {
+common::Decoder Text(const std::string& s) {
+  return [s](const common::Sink& sink) {
     return sink(reinterpret_cast<const uint8_t*>(s.data()), s.size()) ? "" : "write failed";
   };
 }
 
 TEST(SafePath, StoredNamesBecomePathsInsideTheTarget) {
-  using namespace safepath;
+  using namespace common;
   struct Case {
     const char* stored;
     const char* rel;
@@ -77,21 +77,21 @@ TEST(SafePath, StoredNamesBecomePathsInsideTheTarget) {
       {"../..", kStandIn, kDotDotRemoved | kEmptyReplaced},
   };
   for (const Case& c : cases) {
-    tools::SafeMemberPath p = tools::SanitizeMemberName(c.stored);
+    common::SafeMemberPath p = common::SanitizeMemberName(c.stored);
     EXPECT_EQ(p.rel, c.rel) << c.stored;
     EXPECT_EQ(p.fixes, c.fixes) << c.stored;
   }
   // A directory entry may name the target itself.
-  EXPECT_EQ(tools::SanitizeMemberName("/", true).rel, "");
+  EXPECT_EQ(common::SanitizeMemberName("/", true).rel, "");
   // The warning says what happened, with the name printable.
-  std::string w = tools::SanitizeWarning("/a/../b\x01", tools::SanitizeMemberName("/a/../b\x01"));
+  std::string w = common::SanitizeWarning("/a/../b\x01", common::SanitizeMemberName("/a/../b\x01"));
   EXPECT_EQ(w, "/a/../b? extracted as a/b_ (leading root removed, \"..\" parts removed, "
                "\":\" and control characters replaced)");
   // Names printed by the archivers lose C0, DEL and C1 controls alike.
-  EXPECT_EQ(tools::PrintableName("a\x1b[2J\xc2\x9b" "2J\x9d\x7f\xc3\xa9.txt"), "a?[2J?2J??\xc3\xa9.txt");
-  EXPECT_FALSE(tools::IsSafeMemberName("a\xc2\x9b.txt"));
-  EXPECT_FALSE(tools::IsSafeMemberName("a\x9d.txt"));
-  EXPECT_TRUE(tools::IsSafeMemberName("caf\xc3\xa9.txt"));
+  EXPECT_EQ(common::PrintableName("a\x1b[2J\xc2\x9b" "2J\x9d\x7f\xc3\xa9.txt"), "a?[2J?2J??\xc3\xa9.txt");
+  EXPECT_FALSE(common::IsSafeMemberName("a\xc2\x9b.txt"));
+  EXPECT_FALSE(common::IsSafeMemberName("a\x9d.txt"));
+  EXPECT_TRUE(common::IsSafeMemberName("caf\xc3\xa9.txt"));
   // Too small an output is refused, never cut.
   char small[4];
   unsigned fixes = 0;
@@ -104,28 +104,28 @@ TEST(ExtractPolicy, ReadOnlyFilesAndDirectoriesStayAndNothingIsLeftBehind) {
   ::chmod((d + "/ro.txt").c_str(), 0444);
   Write(d + "/rw.txt", "old");
   ::mkdir((d + "/dir").c_str(), 0755);
-  extract::Refusal r;
-  EXPECT_EQ(extract::WriteMember(d, "ro.txt", true, 0, false, Text("new"), &r),
+  common::Refusal r;
+  EXPECT_EQ(common::WriteMember(d, "ro.txt", true, 0, false, Text("new"), &r),
             "access denied (read-only file)");
-  EXPECT_EQ(r, extract::Refusal::kReadOnly);
+  EXPECT_EQ(r, common::Refusal::kReadOnly);
   EXPECT_EQ(Read(d + "/ro.txt"), "OLD");
   struct stat st;
   ASSERT_EQ(::stat((d + "/ro.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0444u);
-  EXPECT_NE(extract::WriteMember(d, "dir", true, 0, false, Text("new"), &r), "");
-  EXPECT_EQ(r, extract::Refusal::kDirectory);
-  EXPECT_NE(extract::WriteMember(d, "rw.txt", false, 0, false, Text("new"), &r), "");
-  EXPECT_EQ(r, extract::Refusal::kExists);
+  EXPECT_NE(common::WriteMember(d, "dir", true, 0, false, Text("new"), &r), "");
+  EXPECT_EQ(r, common::Refusal::kDirectory);
+  EXPECT_NE(common::WriteMember(d, "rw.txt", false, 0, false, Text("new"), &r), "");
+  EXPECT_EQ(r, common::Refusal::kExists);
   EXPECT_EQ(Read(d + "/rw.txt"), "old");
   // A member that fails while decoding leaves the older file as it was.
-  EXPECT_EQ(extract::WriteMember(d, "rw.txt", true, 0, false,
-                                 [](const extract::Sink& s) {
+  EXPECT_EQ(common::WriteMember(d, "rw.txt", true, 0, false,
+                                 [](const common::Sink& s) {
                                    s(reinterpret_cast<const uint8_t*>("par"), 3);
                                    return std::string("CRC error");
                                  }),
             "CRC error");
   EXPECT_EQ(Read(d + "/rw.txt"), "old");
-  EXPECT_EQ(extract::WriteMember(d, "rw.txt", true, 1000000000, true, Text("new")), "");
+  EXPECT_EQ(common::WriteMember(d, "rw.txt", true, 1000000000, true, Text("new")), "");
   EXPECT_EQ(Read(d + "/rw.txt"), "new");
   ASSERT_EQ(::stat((d + "/rw.txt").c_str(), &st), 0);
   EXPECT_EQ(st.st_mtime, 1000000000);
@@ -138,17 +138,17 @@ TEST(ExtractPolicy, NeverFollowsALinkOutOfTheTarget) {
   ASSERT_EQ(::symlink(outside.c_str(), (d + "/up").c_str()), 0);
   Write(outside + "/victim.txt", "keep");
   ASSERT_EQ(::symlink((outside + "/victim.txt").c_str(), (d + "/v.txt").c_str()), 0);
-  extract::Refusal r;
-  EXPECT_EQ(extract::WriteMember(d, "up/x.txt", true, 0, false, Text("x"), &r),
+  common::Refusal r;
+  EXPECT_EQ(common::WriteMember(d, "up/x.txt", true, 0, false, Text("x"), &r),
             "a file or link stands in its path");
-  EXPECT_EQ(r, extract::Refusal::kPathBlocked);
+  EXPECT_EQ(r, common::Refusal::kPathBlocked);
   EXPECT_FALSE(Exists(outside + "/x.txt"));
   // A link at the name itself is replaced, not written through.
-  EXPECT_EQ(extract::WriteMember(d, "v.txt", true, 0, false, Text("new")), "");
+  EXPECT_EQ(common::WriteMember(d, "v.txt", true, 0, false, Text("new")), "");
   EXPECT_EQ(Read(outside + "/victim.txt"), "keep");
   EXPECT_EQ(Read(d + "/v.txt"), "new");
   // Directories on the way are made.
-  EXPECT_EQ(extract::WriteMember(d, "a/b/c.txt", true, 0, false, Text("c")), "");
+  EXPECT_EQ(common::WriteMember(d, "a/b/c.txt", true, 0, false, Text("c")), "");
   EXPECT_EQ(Read(d + "/a/b/c.txt"), "c");
 }
 
@@ -165,9 +165,9 @@ TEST(ExtractPolicy, StaleTemporariesOfEndedRunsAreRemoved) {
                               "/x.zip.new~" + alive, "/.arctmp-" + dead, "/x.zip.new~" + dead + "x"};
   for (const std::string& n : gone) Write(d + n, "big");
   for (const std::string& n : kept) Write(d + n, "big");
-  extract::RemoveStaleTemporariesOf(d, "arctmp", "x.lzh");
-  extract::RemoveStaleTemporaries(d, "x.zip.new~", "");
-  extract::RemoveStaleTemporariesOf(d, "arcout");
+  common::RemoveStaleTemporariesOf(d, "arctmp", "x.lzh");
+  common::RemoveStaleTemporaries(d, "x.zip.new~", "");
+  common::RemoveStaleTemporariesOf(d, "arcout");
   for (const std::string& n : gone) EXPECT_FALSE(Exists(d + n)) << n;
   for (const std::string& n : kept) EXPECT_TRUE(Exists(d + n)) << n;
 }
@@ -189,8 +189,8 @@ TEST(ExtractPolicy, AKilledRunLeavesNoFileBehind) {
   std::string d = Scratch("killed");
   pid_t child = ::fork();
   if (child == 0) {
-    extract::MemberFile f;
-    if (f.Open(d, "half.txt", false) != extract::Refusal::kNone) _exit(2);
+    common::MemberFile f;
+    if (f.Open(d, "half.txt", false) != common::Refusal::kNone) _exit(2);
     f.Write(reinterpret_cast<const uint8_t*>("half"), 4);
     _exit(0);  // as if killed: no destructor, no commit
   }
@@ -213,8 +213,8 @@ TEST(ExtractPolicy, AFileThatCameToTheNameMeanwhileIsTreatedAsBefore) {
       {"ro.txt", 0444, "access denied (read-only file)", "old"},
   };
   for (const Case& c : cases) {
-    extract::MemberFile f;
-    ASSERT_EQ(f.Open(d, c.name, true), extract::Refusal::kNone);
+    common::MemberFile f;
+    ASSERT_EQ(f.Open(d, c.name, true), common::Refusal::kNone);
     ASSERT_TRUE(f.Write(reinterpret_cast<const uint8_t*>("new"), 3));
     Write(d + "/" + c.name, "old");
     ::chmod((d + "/" + c.name).c_str(), c.mode);

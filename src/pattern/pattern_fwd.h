@@ -1,0 +1,6 @@
+// The compiled pattern by name only, for records that hold one without searching.
+#pragma once
+
+namespace pattern {
+class Pattern;
+}
