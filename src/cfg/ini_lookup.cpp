@@ -1,6 +1,5 @@
 #include "cfg/ini_lookup.h"
 
-
 namespace cfg {
 
 namespace {
