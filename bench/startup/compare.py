@@ -2,6 +2,8 @@
 """Start-up and opening a file, as the user meets them: from starting the program in
 an 80x25 pseudo-terminal until its first screen is there.
 - a 4 KB text file: drover against less;
+- the programs the archive browser starts for every member: command.com running one
+  command against sh, pkunzip.exe listing a one-member ZIP against unzip;
 - the same file in a folder of 100,000 entries that all need aliases, against the
   same file in a folder of its own;
 - wake-ups per second of the idle view and the idle directory list, against less
@@ -9,6 +11,7 @@ an 80x25 pseudo-terminal until its first screen is there.
 import os
 import sys
 import time
+import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
 import cli  # noqa: E402
@@ -50,6 +53,18 @@ def main():
     # The goal is a difference: this row's ratio is the excess over 2 ms (1 or less: met).
     sys.stdout.write("start-up, time above less (goal: 2 ms)\t%.2fms\t2.00ms\t%.2f\n"
                      % ((a - b) * 1000, (a - b) * 1000 / 2))
+    bindir = os.path.join(build, "bin")
+    a, b = ptytime.compare(lambda: ptytime.run_plain([os.path.join(bindir, "command.com"), "/c", "rem"], empty),
+                           lambda: ptytime.run_plain(["sh", "-c", ":"], empty), runs)
+    ptytime.print_row("command.com /c rem (vs sh -c :)", a, b)
+    tiny = os.path.join(data.CACHE, "one.zip")
+    if not os.path.exists(tiny):
+        with zipfile.ZipFile(tiny + ".part", "w", zipfile.ZIP_DEFLATED) as z:
+            z.writestr("a4k.txt", data.small_text())
+        os.replace(tiny + ".part", tiny)
+    a, b = ptytime.compare(lambda: ptytime.run_plain([os.path.join(bindir, "pkunzip.exe"), "-v", tiny], empty),
+                           lambda: ptytime.run_plain(["unzip", "-v", tiny], empty), runs)
+    ptytime.print_row("pkunzip.exe -v of a one-member ZIP (vs unzip -v)", a, b)
     a, b = ptytime.compare(ptytime.first_screen([drover, "a4k.txt"], big, done), ours, runs)
     ptytime.print_row("open 4 KB file, 100,000-entry folder (vs empty folder)", a, b)
     a, b = ptytime.compare(wakeups([drover, "a4k.txt"], empty, "Menu"),
