@@ -1,8 +1,10 @@
 #include "platform/terminfo/terminfo.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -93,7 +95,12 @@ bool ReadColourCaps(std::string_view term, ColourCaps* out) {
       const std::string path = dir + "/" + sub + "/" + std::string(term);
       const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
       if (fd < 0) continue;
-      std::string bytes(kMaxEntryBytes, '\0');
+      // As much room as the entry takes: zeroing the largest size costs more than the read.
+      struct stat info;
+      size_t room = kMaxEntryBytes;
+      if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        room = std::min(room, static_cast<size_t>(info.st_size));
+      std::string bytes(room, '\0');
       size_t got = 0;
       for (ssize_t n; got < bytes.size() && (n = read(fd, bytes.data() + got, bytes.size() - got)) != 0;) {
         if (n < 0) {
