@@ -36,6 +36,21 @@ def wakeups(argv, cwd, marker, seconds=2.0):
     return run
 
 
+def alone(argv, cwd, marker):
+    """A timer of drover as the only copy running: drive C is the bench's data folder,
+    so that the work directories (TempDir c:\\tmp) are the bench's own. In /tmp they
+    would be held by any other copy running on the machine (tests, other users), and
+    each start would then make a private set of three directories of its own."""
+    env = dict(os.environ)
+    env["DROVER_DRIVES"] = "C=%s,D=/" % data.CACHE
+    os.makedirs(os.path.join(data.CACHE, "tmp"), exist_ok=True)
+
+    def run():
+        with ptytime.Pty(argv, cwd=cwd, env=env) as p:
+            return p.wait_text(marker)
+    return run
+
+
 def main():
     build, runs = cli.build_and_runs(11)
     drover = os.path.join(build, "bin", "drover")
@@ -46,7 +61,7 @@ def main():
     # meant stripping the escapes of all the output after every read, a cost of the
     # measuring side that less, whose marker is plain, did not pay).
     done = "4096 Bytes"
-    ours = ptytime.first_screen([drover, "a4k.txt"], empty, done)
+    ours = alone([drover, "a4k.txt"], empty, done)
     peer = ptytime.first_screen(["less", "a4k.txt"], empty, "a4k.txt")
     a, b = ptytime.compare(ours, peer, runs)
     ptytime.print_row("start-up to first screen, 4 KB file (vs less)", a, b)
@@ -65,7 +80,7 @@ def main():
     a, b = ptytime.compare(lambda: ptytime.run_plain([os.path.join(bindir, "pkunzip.exe"), "-v", tiny], empty),
                            lambda: ptytime.run_plain(["unzip", "-v", tiny], empty), runs)
     ptytime.print_row("pkunzip.exe -v of a one-member ZIP (vs unzip -v)", a, b)
-    a, b = ptytime.compare(ptytime.first_screen([drover, "a4k.txt"], big, done), ours, runs)
+    a, b = ptytime.compare(alone([drover, "a4k.txt"], big, done), ours, runs)
     ptytime.print_row("open 4 KB file, 100,000-entry folder (vs empty folder)", a, b)
     a, b = ptytime.compare(wakeups([drover, "a4k.txt"], empty, "Menu"),
                            wakeups(["less", "a4k.txt"], empty, "a4k.txt"), 3, 0)
