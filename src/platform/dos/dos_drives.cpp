@@ -218,6 +218,14 @@ bool FindComponent(const std::string& hostDir, const std::string& component,
       *dosName = component;
       return true;
     }
+    // With no lower-case twin the all-capitals name keeps the plain name (it comes
+    // first in byte order of all its case twins): a DOS-style name such as the
+    // program's own "DROVER.INI" is found without reading its folder.
+    if (component != lower && host::Exists(host::JoinPath(hostDir, component), realDir)) {
+      *hostName = component;
+      *dosName = component;
+      return true;
+    }
     if (!AnyCaseVariantMayExist(hostDir, lower)) return false;
   }
   // An alias of a large directory: its index, when one is kept, knows the entry.

@@ -177,6 +177,32 @@ TEST(DosDrives, CaseTwinsEachGetTheirOwnName) {
   EXPECT_EQ(DosNameOf("Readme.txt"), mixed);
 }
 
+// A name is reached through the entry that shows under it, whichever case twins are
+// there and whether the name is looked up directly or its folder is listed.
+TEST(DosDrives, APlainNameReachesTheEntryThatShowsUnderIt) {
+  const std::vector<std::vector<std::string>> twinSets = {
+      {"README.TXT"},
+      {"Readme.txt"},
+      {"README.TXT", "Readme.txt"},
+      {"ReadMe.txt", "README.TXT", "rEADME.TXT"},
+      {"readme.txt", "README.TXT"},
+      {"README.TXT", "readme.txt", "Readme.txt"},
+  };
+  for (const auto& names : twinSets) {
+    TempDrive c('C');
+    for (const std::string& n : names) c.WriteHostFile(n, n);
+    std::string shown;
+    for (const std::string& n : names)
+      if (DosNameOf(n) == "README.TXT") shown = n;
+    ASSERT_FALSE(shown.empty()) << names[0];
+    for (const char* typed : {"README.TXT", "readme.txt", "C:\\Readme.Txt"}) {
+      std::string host;
+      ASSERT_EQ(dos::ToHostPath(typed, &host), 0) << typed;
+      EXPECT_EQ(host, c.Host(shown)) << typed << " among " << names.size() << " twins";
+    }
+  }
+}
+
 TEST(DosDrives, FromHostPathOutsideEveryDrive) {
   TempDrive c('C');
   std::string dos;
