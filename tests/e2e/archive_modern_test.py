@@ -63,14 +63,57 @@ class ModernArchives(unittest.TestCase):
         t.send_text("y")
         t.wait_until(lambda: "beta     txt " not in list_entries(t) and "alpha    txt " in list_entries(t),
                      "the list without beta")
-        t.send_keys("Escape")
-        t.wait_for(" DOS ", row=3)
+        # The list shows before the program waits for keys again (and empties the buffer).
+        t.send_until("Escape", lambda: " DOS " in t.lines()[2], "the DOS list again")
         t.send_keys("C-q")
         t.wait_exit()
         self.assertEqual(self.listing("pack.tgz").split(), ["alpha.txt"])
         alpha = subprocess.run(["tar", "-xOzf", "pack.tgz", "alpha.txt"], cwd=self.dir,
                                capture_output=True, timeout=60).stdout
         self.assertEqual(alpha, FILES["alpha.txt"])
+        self.assertFalse([n for n in os.listdir(self.dir) if "anyarc" in n])
+
+    def test_7z_created_viewed_and_rewritten(self):
+        """Our own 7z writer behind SHIFT+F6 and DELETE: 7z reads what lands on disk."""
+        if not have("7z"):
+            self.skipTest("7z is not installed")
+        t = Terminal([DROVER], cwd=self.dir)
+        self.addCleanup(t.close)
+        t.wait_for(" Press ENTER To Select File", row=25)
+        t.send_bytes(CTRL_SPACE)
+        t.wait_for(" Enter Archive, Delete, Or Slide-Show Command", row=25)
+        t.send_keys("S-F6")
+        t.wait_for(" TAR/TGZ/TBZ/TXZ/TZS/7Z/ZIP/CPI Name:", row=25)
+        t.send_text("pack.7z")
+        t.send_keys("Enter")
+        t.wait_until(lambda: "pack     7z  " in list_entries(t), "the new archive listed")
+        test = subprocess.run(["7z", "t", "-bd", "pack.7z"], cwd=self.dir, capture_output=True, timeout=60)
+        self.assertEqual(test.returncode, 0, test.stdout.decode())
+        # Viewed in the browser, then a member deleted by a rewrite.
+        list_go_to(t, "pack     7z  ")
+        t.send_keys("Enter")
+        t.wait_for(" ARCHIVE ", row=3)
+        list_go_to(t, "alpha    txt ")
+        t.send_keys("Enter")
+        t.wait_for("first member text", row=2)
+        t.send_keys("Escape")
+        t.wait_for(" ARCHIVE ", row=3)
+        list_go_to(t, "beta     txt ")
+        t.send_keys("Delete")
+        t.wait_for(" Delete [Y/n]?", row=25)
+        t.send_text("y")
+        t.wait_until(lambda: "beta     txt " not in list_entries(t) and "alpha    txt " in list_entries(t),
+                     "the list without beta")
+        # The list shows before the program waits for keys again (and empties the buffer).
+        t.send_until("Escape", lambda: " DOS " in t.lines()[2], "the DOS list again")
+        t.send_keys("C-q")
+        t.wait_exit()
+        alpha = subprocess.run(["7z", "x", "-so", "pack.7z", "alpha.txt"], cwd=self.dir,
+                               capture_output=True, timeout=60)
+        self.assertEqual(alpha.stdout, FILES["alpha.txt"])
+        listed = subprocess.run(["7z", "l", "-ba", "pack.7z"], cwd=self.dir, capture_output=True,
+                                timeout=60).stdout.decode()
+        self.assertNotIn("beta.txt", listed)
         self.assertFalse([n for n in os.listdir(self.dir) if "anyarc" in n])
 
     def test_password_asked_said_wrong_and_remembered(self):

@@ -13,18 +13,14 @@
 
 #include "any_archive.h"
 #include "common/extract_policy.h"
+#include "platform/dos/dos_names.h"
+#include "sevenz_rewrite.h"
 
 namespace anyarc {
 
 namespace {
 
 constexpr const char* kTempTag = "anyarc";
-
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 
 bool EndsWith(const std::string& s, const char* tail) {
   const size_t n = std::strlen(tail);
@@ -57,7 +53,7 @@ std::string SetUp(archive* w, WriteKind kind, int level) {
     case WriteKind::kTarBz2:
     case WriteKind::kTarXz:
     case WriteKind::kTarZst: rc = archive_write_set_format_pax_restricted(w); break;
-    case WriteKind::k7z: rc = archive_write_set_format_7zip(w); break;
+    case WriteKind::k7z: return "7z is written by our own writer";
     case WriteKind::kZip: rc = archive_write_set_format_zip(w); break;
     case WriteKind::kCpio: rc = archive_write_set_format_cpio_newc(w); break;
     case WriteKind::kNone: return "not an archive kind that can be written";
@@ -73,12 +69,11 @@ std::string SetUp(archive* w, WriteKind kind, int level) {
   if (rc != ARCHIVE_OK) return ErrorOf(w, "cannot write this compression");
   if (level >= 0) {
     const std::string l = std::to_string(level);
-    if (kind == WriteKind::k7z || kind == WriteKind::kZip)
+    if (kind == WriteKind::kZip)
       archive_write_set_format_option(w, nullptr, "compression-level", l.c_str());
     else if (kind != WriteKind::kTar && kind != WriteKind::kCpio)
       archive_write_set_filter_option(w, nullptr, "compression-level", l.c_str());
   }
-  if (kind == WriteKind::k7z) archive_write_set_format_option(w, "7zip", "compression", "lzma2");
   // As many threads as the machine has, where the compressor takes them (xz, zstd).
   const std::string threads = std::to_string(std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN)));
   if (kind == WriteKind::kTarXz || kind == WriteKind::kTarZst)
@@ -153,10 +148,31 @@ std::string AddNew(const NewFile& f, archive* disk, archive* w) {
   return "";
 }
 
+// The kinds libarchive writes, into the open temporary.
+std::string WriteThroughLibarchive(int fd, const std::string& hostPath, bool exists, const RewritePlan& plan) {
+  Writer w(archive_write_new());
+  if (!w) return "out of memory";
+  std::string err = SetUp(w.get(), plan.kind, plan.level);
+  if (!err.empty()) return err;
+  if (archive_write_open_fd(w.get(), fd) != ARCHIVE_OK) return ErrorOf(w.get(), "cannot write the archive");
+  if (exists) {
+    err = CopyOld(hostPath, plan.keep, w.get());
+    if (!err.empty()) return err;
+  }
+  std::unique_ptr<archive, DiskDeleter> disk(archive_read_disk_new());
+  archive_read_disk_set_standard_lookup(disk.get());
+  for (const NewFile& f : plan.add) {
+    err = AddNew(f, disk.get(), w.get());
+    if (!err.empty()) return err;
+  }
+  if (archive_write_close(w.get()) != ARCHIVE_OK) return ErrorOf(w.get(), "write error (disk full?)");
+  return "";
+}
+
 }  // namespace
 
 WriteKind KindFromName(const std::string& name) {
-  const std::string n = Lower(name);
+  const std::string n = dos::LowerAscii(name);
   if (EndsWith(n, ".tar.gz") || EndsWith(n, ".tgz")) return WriteKind::kTarGz;
   if (EndsWith(n, ".tar.bz2") || EndsWith(n, ".tbz") || EndsWith(n, ".tb2") || EndsWith(n, ".tbz2"))
     return WriteKind::kTarBz2;
@@ -219,22 +235,9 @@ std::string Rewrite(const std::string& hostPath, const RewritePlan& plan) {
     }
   } cleanup{temp, fd, done};
 
-  Writer w(archive_write_new());
-  if (!w) return "out of memory";
-  std::string err = SetUp(w.get(), plan.kind, plan.level);
+  const std::string err = plan.kind == WriteKind::k7z ? WriteSevenz(fd, hostPath, exists, plan)
+                                                     : WriteThroughLibarchive(fd, hostPath, exists, plan);
   if (!err.empty()) return err;
-  if (archive_write_open_fd(w.get(), fd) != ARCHIVE_OK) return ErrorOf(w.get(), "cannot write the archive");
-  if (exists) {
-    err = CopyOld(hostPath, plan.keep, w.get());
-    if (!err.empty()) return err;
-  }
-  std::unique_ptr<archive, DiskDeleter> disk(archive_read_disk_new());
-  archive_read_disk_set_standard_lookup(disk.get());
-  for (const NewFile& f : plan.add) {
-    err = AddNew(f, disk.get(), w.get());
-    if (!err.empty()) return err;
-  }
-  if (archive_write_close(w.get()) != ARCHIVE_OK) return ErrorOf(w.get(), "write error (disk full?)");
   const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~[] {
     const mode_t m = ::umask(0);
     ::umask(m);

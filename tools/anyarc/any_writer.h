@@ -1,5 +1,5 @@
-// Writing the modern archive kinds through libarchive's writers: tar (plain, gzip,
-// bzip2, xz, zstd), 7z, zip and cpio. An archive is never changed in place: the new one
+// Writing the modern archive kinds: tar (plain, gzip, bzip2, xz, zstd), zip and cpio
+// through libarchive's writers, 7z through our own (packed on several threads). An archive is never changed in place: the new one
 // is written to a temporary beside it and renamed over it only when complete, so a
 // failure or a kill at any moment leaves the old archive or the whole new one.
 #pragma once
@@ -24,6 +24,7 @@ const char* KindExtensions();
 struct NewFile {
   std::string host;    // the file on the host
   std::string stored;  // its name in the archive ("/" separated)
+  uint64_t size = 0;   // its size when listed (a hint for the packing)
 };
 
 struct RewritePlan {
@@ -31,6 +32,8 @@ struct RewritePlan {
   int level = -1;                 // compression level, -1 for the writer's default
   std::vector<bool> keep;         // per old member (ReadContents' order): copied or not
   std::vector<NewFile> add;       // written after the kept members, in order
+  uint64_t expectedBytes = 0;     // about how many bytes the members hold (7z block sizes)
+  size_t blockSize = 0;           // 7z: bytes per packed block; 0 chooses by size and threads
 };
 
 // Writes `hostPath` anew: the old archive's kept members copied (when it exists), then

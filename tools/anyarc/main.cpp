@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <string>
 #include <unordered_set>
@@ -162,6 +163,9 @@ int ExtractOrTest(Run& run) {
 
 int main(int argc, char** argv) {
   common::InitDosArgs();
+  // libarchive turns names kept as UTF-16 (7z) into the locale's characters: with the
+  // C locale a name outside ASCII would come out empty; UTF-8 keeps every name.
+  if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "");
   if (argc >= 2 && (std::string(argv[1]) == "a" || std::string(argv[1]) == "d" || std::string(argv[1]) == "A" ||
                     std::string(argv[1]) == "D"))
     return anyarc::WriteMain(argc, argv);

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "common/name_codepage.h"
 #include "common/safe_path.h"
+#include "platform/dos/dos_names.h"
 
 namespace common {
 
@@ -17,12 +20,6 @@ namespace {
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 bool IsSlash(char c) { return c == '/' || c == '\\'; }
-
-std::string LowerText(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = Lower(c);
-  return r;
-}
 
 // ASCII only: the main program lower-cases names as ASCII, and code page bytes of a
 // host name would mean something else there.
@@ -305,6 +302,19 @@ std::string OwnExtractName(std::string_view stored, const std::string& listingNa
   return name;
 }
 
+std::string FlatExtractName(std::string_view utf8Name, const std::string& listingName,
+                            std::unordered_set<std::string>* taken, std::string* why) {
+  why->clear();
+  const std::string base = MemberBaseName(NormalizeMemberName(utf8Name));
+  const bool ascii = std::all_of(base.begin(), base.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const char* asked = std::getenv(kListingNamesVariable);
+  if (ascii || !IsUtf8(utf8Name) || (asked && *asked && std::strcmp(asked, "0") != 0)) {
+    taken->insert(listingName);
+    return listingName;
+  }
+  return OwnExtractName(utf8Name, listingName, taken, why);
+}
+
 std::vector<std::string> MakeListingNames(const std::vector<std::string>& memberNames) {
   std::vector<std::string_view> views(memberNames.begin(), memberNames.end());
   return MakeListingNames(views);
@@ -322,7 +332,7 @@ std::vector<std::string> MakeListingNamesUntil(const std::vector<std::string_vie
   for (size_t i = 0; i < memberNames.size(); ++i) {
     std::string_view n = memberNames[i];
     if (n.size() <= 12 && n.find_first_of("/\\") == std::string::npos && Valid83(n)) {
-      std::string lower = LowerText(n);
+      std::string lower = dos::LowerAscii(n);
       if (taken.Insert(Pack(lower.data(), lower.size()))) {
         out[i] = lower;
         if (done && done(i, out[i])) finished = true;
@@ -356,13 +366,13 @@ int FindMemberByListingName(const std::vector<std::string>& memberNames,
 int FindMemberByListingName(const std::vector<std::string_view>& memberNames,
                             const std::vector<std::string>& listingNames,
                             std::string_view requested) {
-  std::string want = LowerText(requested);
+  std::string want = dos::LowerAscii(requested);
   for (size_t i = 0; i < listingNames.size(); ++i)
     if (listingNames[i] == want) return static_cast<int>(i);
   for (size_t i = 0; i < memberNames.size(); ++i)
     if (memberNames[i] == requested) return static_cast<int>(i);
   for (size_t i = 0; i < memberNames.size(); ++i)
-    if (LowerText(memberNames[i]) == want) return static_cast<int>(i);
+    if (dos::LowerAscii(memberNames[i]) == want) return static_cast<int>(i);
   return -1;
 }
 
@@ -433,7 +443,7 @@ ListingNameIndex::ListingNameIndex(const std::vector<std::string>& wanted) : imp
   for (const std::string& w : wanted) {
     Impl::Wanted x;
     x.asked = w;
-    x.lower = LowerText(w);
+    x.lower = dos::LowerAscii(w);
     x.digits = AliasDigits(x.lower, &x.alias);
     x.own = PartsOf(w);
     impl_->wanted.push_back(std::move(x));
@@ -478,7 +488,7 @@ int ListingNameIndex::Find(size_t which, std::string* listingName) {
   for (const Impl::Kept& k : m.kept)
     if (!hit && k.name == w.asked) hit = &k;
   for (const Impl::Kept& k : m.kept)
-    if (!hit && k.name.size() == w.lower.size() && LowerText(k.name) == w.lower) hit = &k;
+    if (!hit && k.name.size() == w.lower.size() && dos::LowerAscii(k.name) == w.lower) hit = &k;
   if (!hit) return -1;
   if (const ShortName* p = m.PlainOf(hit->index)) {
     char buf[16];
@@ -529,7 +539,7 @@ std::string ListingNamer::Next(std::string_view n) {
   uint64_t h = 14695981039346656037ull;
   for (char ch : n) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
   bool first = x.seenFull.Insert(ShortName{h, n.size()});
-  if (i < x.owner.size() && x.owner[i]) return LowerText(n);
+  if (i < x.owner.size() && x.owner[i]) return dos::LowerAscii(n);
   return Alias(n, first ? 0 : static_cast<uint32_t>(i), &x.taken, &x.fullForms);
 }
 

@@ -136,13 +136,16 @@ TEST(AnyArcWrite, RefusesWhatItCannotWriteAndLeavesTheArchive) {
 
 // kill -9 during rewrites, at many moments: the archive is always the old one or the
 // whole new one (its listing one of the two), never anything between.
-TEST(AnyArcWrite, AKillAtAnyMomentLeavesTheOldOrTheNewArchive) {
-  const std::string d = ScratchDir("anyarc_write_kill");
+class KillDuringRewrite : public testing::TestWithParam<const char*> {};
+
+TEST_P(KillDuringRewrite, AKillAtAnyMomentLeavesTheOldOrTheNewArchive) {
+  const std::string archive = GetParam();  // xz packs on threads, 7z on our own ones
+  const std::string d = ScratchDir("anyarc_write_kill_" + archive);
   ::mkdir((d + "/tree").c_str(), 0755);
   for (int i = 0; i < 24; ++i) WriteFile(d + "/tree/f" + std::to_string(i) + ".bin", Sample(i, 120000, i % 2 == 0));
   WriteFile(d + "/extra.txt", "extra\n");
-  ASSERT_EQ(archtest::Run({Anyarc(), "a", "k.txz", "tree"}, d), 0);
-  const std::vector<std::string> oldMembers = Members(d, "k.txz");
+  ASSERT_EQ(archtest::Run({Anyarc(), "a", archive, "tree"}, d), 0);
+  const std::vector<std::string> oldMembers = Members(d, archive);
   std::vector<std::string> newMembers = oldMembers;
   newMembers.push_back("extra.txt");
   int cutShort = 0;  // rounds killed before the new archive was in place
@@ -150,24 +153,27 @@ TEST(AnyArcWrite, AKillAtAnyMomentLeavesTheOldOrTheNewArchive) {
     const pid_t pid = ::fork();
     if (pid == 0) {
       ::chdir(d.c_str());
-      ::execl(Anyarc().c_str(), "anyarc.exe", "a", "k.txz", "extra.txt", static_cast<char*>(nullptr));
+      ::execl(Anyarc().c_str(), "anyarc.exe", "a", archive.c_str(), "extra.txt", static_cast<char*>(nullptr));
       ::_exit(127);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    const std::vector<std::string> now = Members(d, "k.txz");
+    const std::vector<std::string> now = Members(d, archive);
     ASSERT_TRUE(now == oldMembers || now == newMembers) << "after " << delayMs << " ms: " << now.size();
     cutShort += now == oldMembers;
     if (now == newMembers) {  // back to the old contents for the next round
-      ASSERT_EQ(archtest::Run({Anyarc(), "d", "k.txz", "extra.txt"}, d), 0);
+      ASSERT_EQ(archtest::Run({Anyarc(), "d", archive, "extra.txt"}, d), 0);
     }
   }
   EXPECT_GT(cutShort, 0);
   // The next run clears what killed ones left.
-  ASSERT_EQ(archtest::Run({Anyarc(), "a", "k.txz", "extra.txt"}, d), 0);
+  ASSERT_EQ(archtest::Run({Anyarc(), "a", archive, "extra.txt"}, d), 0);
   EXPECT_EQ(archtest::Run({"sh", "-c", "! ls -A | grep -q anyarc"}, d), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, KillDuringRewrite, testing::Values("k.txz", "k.7z"),
+                         [](const testing::TestParamInfo<const char*>& i) { return std::string(i.param).substr(2); });
 
 }  // namespace
