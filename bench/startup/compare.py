@@ -8,6 +8,7 @@ an 80x25 pseudo-terminal until its first screen is there.
   same file in a folder of its own;
 - wake-ups per second of the idle view and the idle directory list, against less
   waiting on its first screen."""
+import fcntl
 import os
 import sys
 import time
@@ -36,19 +37,23 @@ def wakeups(argv, cwd, marker, seconds=2.0):
     return run
 
 
-def alone(argv, cwd, marker):
-    """A timer of drover as the only copy running: drive C is the bench's data folder,
-    so that the work directories (TempDir c:\\tmp) are the bench's own. In /tmp they
-    would be held by any other copy running on the machine (tests, other users), and
-    each start would then make a private set of three directories of its own."""
-    env = dict(os.environ)
-    env["DROVER_DRIVES"] = "C=%s,D=/" % data.CACHE
-    os.makedirs(os.path.join(data.CACHE, "tmp"), exist_ok=True)
-
-    def run():
-        with ptytime.Pty(argv, cwd=cwd, env=env) as p:
-            return p.wait_text(marker)
-    return run
+def work_dir_held():
+    """Whether another copy of drover holds the shared first work directory in /tmp (the
+    shipped TempDir): each start then makes a private set of three directories, a
+    cost that shows in these figures."""
+    path = "/tmp/)$("
+    try:
+        fd = os.open(path, os.O_RDONLY | os.O_DIRECTORY)
+    except OSError:
+        return False
+    try:
+        fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        fcntl.flock(fd, fcntl.LOCK_UN)
+        return False
+    except OSError:
+        return True
+    finally:
+        os.close(fd)
 
 
 def main():
@@ -61,8 +66,10 @@ def main():
     # meant stripping the escapes of all the output after every read, a cost of the
     # measuring side that less, whose marker is plain, did not pay).
     done = "4096 Bytes"
-    ours = alone([drover, "a4k.txt"], empty, done)
+    ours = ptytime.first_screen([drover, "a4k.txt"], empty, done)
     peer = ptytime.first_screen(["less", "a4k.txt"], empty, "a4k.txt")
+    if work_dir_held():
+        sys.stderr.write("note: another drover holds /tmp/)$(: each start makes its own work directories\n")
     a, b = ptytime.compare(ours, peer, runs)
     ptytime.print_row("start-up to first screen, 4 KB file (vs less)", a, b)
     # The goal is a difference: this row's ratio is the excess over 2 ms (1 or less: met).
@@ -80,7 +87,7 @@ def main():
     a, b = ptytime.compare(lambda: ptytime.run_plain([os.path.join(bindir, "pkunzip.exe"), "-v", tiny], empty),
                            lambda: ptytime.run_plain(["unzip", "-v", tiny], empty), runs)
     ptytime.print_row("pkunzip.exe -v of a one-member ZIP (vs unzip -v)", a, b)
-    a, b = ptytime.compare(alone([drover, "a4k.txt"], big, done), ours, runs)
+    a, b = ptytime.compare(ptytime.first_screen([drover, "a4k.txt"], big, done), ours, runs)
     ptytime.print_row("open 4 KB file, 100,000-entry folder (vs empty folder)", a, b)
     a, b = ptytime.compare(wakeups([drover, "a4k.txt"], empty, "Menu"),
                            wakeups(["less", "a4k.txt"], empty, "a4k.txt"), 3, 0)
