@@ -266,7 +266,9 @@ TEST(EditFieldUnicode, RandomEditsKeepCharactersWhole) {
         const con::Cell cell = screen.Get(25, c);
         const bool tail = cell.uc[0] == con::kWideTail;
         EXPECT_EQ(cell.wide, c + 1 < 20 + width && screen.Get(25, c + 1).uc[0] == con::kWideTail) << trail;
-        if (tail) EXPECT_TRUE(c > 20 && screen.Get(25, c - 1).wide) << trail;
+        if (tail) {
+          EXPECT_TRUE(c > 20 && screen.Get(25, c - 1).wide) << trail;
+        }
       }
       const int cursor = f.vc.CursorCol();
       EXPECT_TRUE(cursor >= 20 && cursor < 20 + width) << trail;
@@ -286,7 +288,9 @@ TEST(EditFieldUnicode, RandomEditsKeepCharactersWhole) {
     int cells = 0;
     for (char32_t c : text) cells += TestWidth(c);
     EXPECT_LE(cells, maxLength) << trail;
-    if (!text.empty()) EXPECT_NE(TestWidth(text[0]), 0) << trail;
+    if (!text.empty()) {
+      EXPECT_NE(TestWidth(text[0]), 0) << trail;
+    }
   }
 }
 
