@@ -6,9 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
+#include <cstdarg>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -35,6 +39,13 @@ void Usage() {
 
 std::string Shown(const std::string& s) { return common::PrintableName(s); }
 
+// A member's message kept back to be printed in member order.
+struct Held {
+  size_t index;
+  FILE* to;
+  std::string text;
+};
+
 // One extraction or test run over a read archive.
 struct Run {
   const common::ExtractorOptions& opt;
@@ -48,7 +59,33 @@ struct Run {
   std::vector<std::string> outName;      // where each member lands: its listing name
   std::unordered_set<std::string> taken;  // own names given in this run (-h)
   int problems = 0;
+  std::vector<Held>* held = nullptr;  // where members' messages wait, when they do
 };
+
+// A message about member i: printed at once, or held when run.held is set.
+__attribute__((format(printf, 4, 5))) void Say(Run& run, size_t i, FILE* to, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  if (!run.held) {
+    std::vfprintf(to, format, args);
+  } else {
+    char small[512];
+    va_list again;
+    va_copy(again, args);
+    int n = std::vsnprintf(small, sizeof small, format, args);
+    std::string text;
+    if (n >= 0 && static_cast<size_t>(n) < sizeof small) {
+      text.assign(small, static_cast<size_t>(n));
+    } else if (n >= 0) {
+      text.resize(static_cast<size_t>(n) + 1);
+      std::vsnprintf(text.data(), text.size(), format, again);
+      text.pop_back();
+    }
+    va_end(again);
+    run.held->push_back({i, to, std::move(text)});
+  }
+  va_end(args);
+}
 
 // The members asked for (all files without names), as indexes into contents.members,
 // ascending; a name that matches nothing is reported.
@@ -91,10 +128,10 @@ std::string LandingName(Run& run, size_t i) {
     std::string why;
     rel = common::OwnExtractName(m.name, run.outName[i], &run.taken, &why);
     if (!why.empty())
-      std::fprintf(stderr, "anyarc: %s extracted as %s (%s)\n", Shown(m.name).c_str(), Shown(rel).c_str(), why.c_str());
+      Say(run, i, stderr, "anyarc: %s extracted as %s (%s)\n", Shown(m.name).c_str(), Shown(rel).c_str(), why.c_str());
   } else if (run.opt.keepPaths) {
     common::SafeMemberPath safe = common::SanitizeMemberName(m.name);
-    if (safe.fixes) std::fprintf(stderr, "anyarc: warning: %s\n", common::SanitizeWarning(m.name, safe).c_str());
+    if (safe.fixes) Say(run, i, stderr, "anyarc: warning: %s\n", common::SanitizeWarning(m.name, safe).c_str());
     rel = safe.rel;
   }
   return rel;
@@ -107,7 +144,7 @@ void TakeMember(Run& run, size_t i, const Read& read) {
   const bool canDecrypt = anyarc::CanDecrypt(run.contents.format);
   const bool decrypts = m.encrypted && canDecrypt && !run.password.empty();
   if ((m.encrypted && !decrypts) || !m.regular) {
-    std::fprintf(stderr, "anyarc: %s: %s, skipped\n", Shown(m.name).c_str(),
+    Say(run, i, stderr, "anyarc: %s: %s, skipped\n", Shown(m.name).c_str(),
                  !m.encrypted ? "not a plain file (link or device)"
                  : canDecrypt ? "encrypted, give the password with -s<password>"
                               : "encrypted, and this archive kind cannot be decrypted here");
@@ -116,8 +153,8 @@ void TakeMember(Run& run, size_t i, const Read& read) {
   }
   if (run.opt.test) {
     std::string e = read([](const uint8_t*, size_t) { return true; });
-    std::printf("  Testing: %s  %s\r\n", Shown(run.outName[i]).c_str(), e.empty() ? "OK" : "FAILED");
-    if (!e.empty()) std::fprintf(stderr, "anyarc: %s: %s\n", Shown(m.name).c_str(), Shown(e).c_str()), ++run.problems;
+    Say(run, i, stdout, "  Testing: %s  %s\r\n", Shown(run.outName[i]).c_str(), e.empty() ? "OK" : "FAILED");
+    if (!e.empty()) Say(run, i, stderr, "anyarc: %s: %s\n", Shown(m.name).c_str(), Shown(e).c_str()), ++run.problems;
     return;
   }
   const std::string rel = LandingName(run, i);
@@ -127,15 +164,15 @@ void TakeMember(Run& run, size_t i, const Read& read) {
       [&](const common::Sink& sink) { return read(sink); }, &refusal);
   if (!e.empty()) {
     if (refusal == common::Refusal::kExists)
-      std::fprintf(stderr, "anyarc: %s exists, not overwritten (use -o)\n", Shown(rel).c_str());
+      Say(run, i, stderr, "anyarc: %s exists, not overwritten (use -o)\n", Shown(rel).c_str());
     else if (m.encrypted)
-      std::fprintf(stderr, "anyarc: %s: wrong password or damaged data (%s)\n", Shown(m.name).c_str(), Shown(e).c_str());
+      Say(run, i, stderr, "anyarc: %s: wrong password or damaged data (%s)\n", Shown(m.name).c_str(), Shown(e).c_str());
     else
-      std::fprintf(stderr, "anyarc: %s: %s\n", Shown(rel).c_str(), Shown(e).c_str());
+      Say(run, i, stderr, "anyarc: %s: %s\n", Shown(rel).c_str(), Shown(e).c_str());
     ++run.problems;
     return;
   }
-  std::printf("  Extracting: %s\r\n", Shown(rel).c_str());
+  Say(run, i, stdout, "  Extracting: %s\r\n", Shown(rel).c_str());
 }
 
 // Extracts or tests what the command line asks for. Returns the exit code.
@@ -156,6 +193,101 @@ int ExtractOrTest(Run& run) {
     ++run.problems;
   }
   if (run.opt.test) std::printf(run.problems ? "Errors found.\r\n" : "No errors.\r\n");
+  return run.problems ? 1 : 0;
+}
+
+// The names and target of a command line when reading them prints nothing: no list
+// files (their skipped lines are reported) and a target that exists.
+bool QuietTargets(const std::vector<std::string>& args, common::ExtractorTargets* out) {
+  for (size_t i = 1; i < args.size(); ++i)
+    if (!args[i].empty() && args[i][0] == '@') return false;
+  const std::string& last = args.back();
+  if (args.size() > 1 && !last.empty() && (last.back() == '\\' || last.back() == '/' || last.back() == ':')) {
+    std::string host;
+    struct stat st;
+    if (common::ArgToHostPath(last, &host) != 0 || ::stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+      return false;
+  }
+  return common::ParseExtractorTargets("anyarc", args, out) == 0;
+}
+
+// No listing name (8.3, at most 12 characters, no folder) can be this name, so only a
+// member's own name can match it, and that shows as the member's header is read.
+bool OnlyOwnNameMatches(const std::string& requested) {
+  return requested.size() > 12 || requested.find('/') != std::string::npos;
+}
+
+void PrintHeld(std::vector<Held>* held) {
+  std::stable_sort(held->begin(), held->end(), [](const Held& a, const Held& b) { return a.index < b.index; });
+  for (const Held& h : *held) std::fwrite(h.text.data(), 1, h.text.size(), h.to);
+}
+
+// Extracting named members of a 7z with -d in one pass: the names are matched against the
+// members' own names as the headers are read, and reading stops after the last one, so
+// the archive's header (most of the work beside the data) is read once. The output is
+// that of the two passes: the members' messages are held until every name has found its
+// member or the archive has ended, and a name that matched no own name exactly is looked
+// up as ExtractOrTest does. Nothing (no exit code) when this does not apply and nothing
+// was read: then the two passes run.
+std::optional<int> ExtractInOnePass(const common::ExtractorOptions& opt, const std::string& archiveArg,
+                                    const std::string& archiveHost, const std::string& password) {
+  if (opt.list || opt.test || !opt.keepPaths || opt.args.size() < 2) return std::nullopt;
+  common::ExtractorTargets targets;
+  if (!QuietTargets(opt.args, &targets) || targets.names.empty()) return std::nullopt;
+  std::unordered_map<std::string, bool> found;
+  for (const std::string& r : targets.names) {
+    if (!OnlyOwnNameMatches(r)) return std::nullopt;
+    found.emplace(r, false);
+  }
+  size_t missing = found.size();
+  anyarc::Contents contents;
+  const anyarc::Names noNames;
+  std::vector<Held> held;
+  Run run{opt, archiveArg, archiveHost, password, contents, noNames};
+  run.requested = targets.names;
+  run.targetHost = targets.targetHost;
+  run.held = &held;
+  std::vector<size_t> taken;
+  bool complete = false;
+  const std::string error = anyarc::ListAndVisit(
+      archiveHost, &contents, &complete,
+      [&](size_t i) {
+        // Other kinds may find damage past the last wanted member that the listing pass
+        // reports first; a 7z's header is read whole before its first member.
+        if (contents.format != "7z") return anyarc::Pick::kGiveUp;
+        const anyarc::Member& m = contents.members[i];
+        run.outName.resize(i + 1);
+        auto it = m.directory ? found.end() : found.find(m.name);
+        if (it == found.end() || it->second) return anyarc::Pick::kSkip;
+        it->second = true;
+        if (taken.empty()) common::RemoveStaleTemporariesOf(run.targetHost, "arcout");
+        taken.push_back(i);
+        return --missing == 0 ? anyarc::Pick::kTakeLast : anyarc::Pick::kTake;
+      },
+      [&run](size_t i, const auto& read) { TakeMember(run, i, read); });
+  if (taken.empty()) return std::nullopt;
+  std::string lateError = error;
+  if (complete && missing > 0) {
+    // Some name matched no own name exactly: it may match one in another case, or none.
+    const anyarc::Names names = anyarc::ListingNames(contents);
+    Run whole{opt, archiveArg, archiveHost, password, contents, names};
+    whole.requested = targets.names;
+    whole.targetHost = targets.targetHost;
+    whole.held = &held;
+    std::vector<size_t> rest;
+    for (size_t i : WantedMembers(whole))
+      if (!std::binary_search(taken.begin(), taken.end(), i)) rest.push_back(i);
+    whole.outName.assign(contents.members.size(), std::string());
+    whole.problems += run.problems;
+    if (!rest.empty() && lateError.empty())
+      lateError = anyarc::VisitMembers(archiveHost, rest, [&whole](size_t i, const auto& read) { TakeMember(whole, i, read); });
+    run.problems = whole.problems;
+  }
+  PrintHeld(&held);
+  if (!lateError.empty()) {
+    std::fprintf(stderr, "anyarc: %s: %s\n", Shown(archiveArg).c_str(), Shown(lateError).c_str());
+    ++run.problems;
+  }
   return run.problems ? 1 : 0;
 }
 
@@ -191,6 +323,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "anyarc: archive not found: %s\n", Shown(archiveArg).c_str());
     return 3;
   }
+  if (std::optional<int> rc = ExtractInOnePass(opt, archiveArg, archiveHost, password)) return *rc;
   anyarc::Contents contents;
   const std::string error = anyarc::ReadContents(archiveHost, &contents);
   if (!error.empty()) {
