@@ -247,5 +247,63 @@ TEST(AnyArc, EncryptedMembersTakeThePasswordOrSayWhyNot) {
   EXPECT_EQ(Read(d + "/none/src/readme.txt"), "hello from the tree\n");
 }
 
+// Named members of a 7z taken with -d are matched as the headers are read, in one pass;
+// what the user meets (messages on both streams in their order, exit code, files) is
+// that of the two passes a tar of the same members in the same order gets.
+TEST(AnyArc, OnePassByStoredNamesSaysAndMakesWhatTwoPassesDo) {
+  if (!Have("7z") || !Have("tar")) GTEST_SKIP() << "7z or tar is not installed";
+  std::string d = Scratch("onepass");
+  MakeTree(d);
+  Write(d + "/src/Case.txt", "in two cases\n");
+  Write(d + "/src/z.txt", "last\n");
+  ASSERT_EQ(proc::RunAndWait({"sh", "-c",
+                              "7z a -bd -y x.7z src >/dev/null && 7z l -slt x.7z | sed -n 's/^Path = //p' | "
+                              "tail -n +2 > order && tar cf x.tar --no-recursion -T order"},
+                             {}, d),
+            0);
+  struct Case {
+    const char* names;  // for sh
+    bool overwrite;
+    int rc;
+  } cases[] = {
+      {"src/z.txt src/readme.txt", true, 0},                   // asked out of order
+      {"src/z.txt src/case.txt src/nosuch.txt", true, 1},      // one only in another case, one none
+      {"src/readme.txt src/readme.txt 'src/deep/a long name.data'", true, 0},  // asked twice
+      {"src/deep", true, 1},                                   // a folder is no member
+      {"src/readme.txt src/z.txt", false, 1},                  // one already there
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.names);
+    std::string said[2], made[2];
+    int rc[2];
+    const char* kinds[2] = {"7z", "tar"};
+    for (int j = 0; j < 2; ++j) {
+      const std::string target = "o" + std::to_string(k) + kinds[j];
+      ::mkdir((d + "/" + target).c_str(), 0755);
+      ::mkdir((d + "/" + target + "/src").c_str(), 0755);
+      Write(d + "/" + target + "/src/z.txt", "there before\n");
+      // Both streams into one file, as a terminal shows them.
+      std::string code;
+      RunTool({"sh", "-c",
+               Bin() + (c.overwrite ? " -o" : "") + " -d x." + kinds[j] + " " + c.names + " " + target +
+                   "/ >said 2>&1; echo $?"},
+              d, &code);
+      rc[j] = std::stoi(code);
+      said[j] = Read(d + "/said");
+      const std::string name = std::string("x.") + kinds[j];
+      for (size_t at; (at = said[j].find(name)) != std::string::npos;) said[j].replace(at, name.size(), "ARCHIVE");
+      RunTool({"sh", "-c", "cd " + target + " && find . -type f | LC_ALL=C sort | while read -r f; do echo \"$f\"; cat \"$f\"; done"},
+              d, &made[j]);
+    }
+    EXPECT_EQ(rc[0], c.rc) << said[0];
+    EXPECT_EQ(rc[1], c.rc) << said[1];
+    EXPECT_EQ(said[0], said[1]);
+    EXPECT_EQ(made[0], made[1]);
+    EXPECT_NE(said[0], "");
+    ++k;
+  }
+}
+
 }  // namespace
 
