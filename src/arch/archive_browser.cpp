@@ -562,22 +562,35 @@ int ExtractMembers(const cfg::Settings& s, const LevelState& level, const std::s
   if (plan.usesResponse && run::WriteResponseFile(rsp, plan.responsePrefix, members) != 0) return ui::kMsgExtractError;
   {
     const CodePageForChildren names(s, level.kind, level.type);
+    const ListingNamesForChildren retrieve(renamed == nullptr);
     for (const std::string& c : plan.commands) run::RunExternal(s, c, run::kRunModeQuiet, "");
   }
+  // Host names: the DOS view of the folder shows long ones under aliases.
+  std::string hostDir;
+  const auto hostFileFilled = [&](const std::string& name) {
+    struct stat st;
+    return ::stat((hostDir + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 1;
+  };
+  const bool flatOwn = renamed != nullptr && !ownNames && FlatOwnNamesKind(level.kind, level.type);
+  if ((ownNames || flatOwn) && dos::ToHostPath(target.substr(0, target.size() - 1), &hostDir) != 0)
+    return ui::kMsgExtractError;
+  if (renamed != nullptr) *renamed = 0;
   if (ownNames) {
-    // Host names: the DOS view of the folder shows long ones under aliases.
-    std::string hostDir;
-    if (dos::ToHostPath(target.substr(0, target.size() - 1), &hostDir) != 0) return ui::kMsgExtractError;
-    *renamed = 0;
     for (const OwnName& n : withFolders ? StoredPaths(level, members) : OwnNames(level, members)) {
       if (n.name.empty()) continue;  // a path the archiver makes safe: where it lands is its own
-      struct stat st;
-      if (::stat((hostDir + "/" + n.name).c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 1) return ui::kMsgExtractError;
+      if (!hostFileFilled(n.name)) return ui::kMsgExtractError;
       *renamed += n.renamed ? 1 : 0;
     }
     return 0;
   }
-  for (const std::string& m : members) {
+  const std::vector<OwnName> flat = flatOwn ? FlatNames(level, members) : std::vector<OwnName>();
+  for (size_t k = 0; k < members.size(); ++k) {
+    const std::string& m = members[k];
+    if (flatOwn) *renamed += flat[k].renamed ? 1 : 0;
+    if (flatOwn && flat[k].name != m) {
+      if (!flat[k].name.empty() && !hostFileFilled(flat[k].name)) return ui::kMsgExtractError;
+      continue;
+    }
     int64_t size = 0;
     const std::string copy = CopyName(target, m);
     if (copy.empty() || !FileInfo(target + copy, &size) || size < 1) return ui::kMsgExtractError;

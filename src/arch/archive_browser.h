@@ -34,7 +34,9 @@ std::vector<std::string> TakeMembers(LevelState& level);
 // Extracts members into `target` (a directory ending in a backslash) and checks that
 // each arrived with at least one byte: 0 or -123. Given `renamed`, the members land
 // under their own names where the kind's archiver can do that, and *renamed counts
-// those that took their listing names instead (a name taken, or impossible).
+// those that took their listing names instead (a name taken, or impossible); for the
+// kinds of 8.3 listings that is the members whose own names are not ASCII, as UTF-8.
+// Without `renamed` (a retrieve) every member lands under its listing name.
 // With `withFolders` (and `renamed`) they land under their stored paths, folders made.
 int ExtractMembers(const cfg::Settings& s, const LevelState& level, const std::string& target,
                    const std::vector<std::string>& members, int* renamed = nullptr, bool withFolders = false);

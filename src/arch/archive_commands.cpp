@@ -165,6 +165,17 @@ ExtractPlan ExtractCommands(const cfg::Settings& s, ArchiverKind kind, std::stri
 
 bool OwnNamesKind(ArchiverKind kind) { return kind == ArchiverKind::kPkzip || kind == ArchiverKind::kAny; }
 
+bool FlatOwnNamesKind(ArchiverKind kind, std::string_view type) {
+  switch (kind) {
+    case ArchiverKind::kArc:
+    case ArchiverKind::kArce:
+    case ArchiverKind::kArj:
+    case ArchiverKind::kLha: return true;
+    case ArchiverKind::kPak: return dos::LowerAscii(type) != "zip";
+    default: return false;
+  }
+}
+
 std::string DeleteCommand(const cfg::Settings& s, ArchiverKind kind, std::string_view type,
                           const std::string& archive, const std::string& responseFile, int* error) {
   *error = 0;

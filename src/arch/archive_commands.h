@@ -57,6 +57,10 @@ ExtractPlan ExtractCommands(const cfg::Settings& s, ArchiverKind kind, std::stri
                             ExtractNames names = ExtractNames::kListing);
 // True for the kinds whose archivers extract under the members' own names on request.
 bool OwnNamesKind(ArchiverKind kind);
+// True for the kinds whose archivers, extracting flat under listing names of 8.3, put a
+// member whose own name is not ASCII under that name as UTF-8 instead (ARC, ARCE, ARJ,
+// LHA, and PAK but on ZIP archives); a retrieve asks them for listing names throughout.
+bool FlatOwnNamesKind(ArchiverKind kind, std::string_view type);
 
 // Delete: the command (response file of bare names), or "" with *error -121 for ARCE
 // (0 and "" when a name could not be passed).

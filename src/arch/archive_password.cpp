@@ -82,4 +82,16 @@ CodePageForChildren::~CodePageForChildren() {
   if (set_) ::unsetenv(kCodePageVariable);
 }
 
+namespace {
+constexpr const char* kListingNamesVariable = "DROVER_LISTING_NAMES";  // as the archivers read it
+}  // namespace
+
+ListingNamesForChildren::ListingNamesForChildren(bool asked) {
+  if (asked) set_ = ::setenv(kListingNamesVariable, "1", 1) == 0;
+}
+
+ListingNamesForChildren::~ListingNamesForChildren() {
+  if (set_) ::unsetenv(kListingNamesVariable);
+}
+
 }  // namespace arch

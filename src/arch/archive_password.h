@@ -1,6 +1,7 @@
 // Encrypted members: which ones are, asking for the password on row 25 (shown as
 // stars), and handing it to the archiver through its environment, never on a command
-// line or in the batch file; the code page of member names goes the same way.
+// line or in the batch file; the code page of member names, and a retrieve's wish for
+// listing names, go the same way.
 #pragma once
 
 #include <string>
@@ -43,6 +44,19 @@ class CodePageForChildren {
   ~CodePageForChildren();
   CodePageForChildren(const CodePageForChildren&) = delete;
   CodePageForChildren& operator=(const CodePageForChildren&) = delete;
+
+ private:
+  bool set_ = false;
+};
+
+// While alive (and `asked`), the archivers started put every member they extract flat
+// under its listing name: a retrieve opens its copy by that name.
+class ListingNamesForChildren {
+ public:
+  explicit ListingNamesForChildren(bool asked);
+  ~ListingNamesForChildren();
+  ListingNamesForChildren(const ListingNamesForChildren&) = delete;
+  ListingNamesForChildren& operator=(const ListingNamesForChildren&) = delete;
 
  private:
   bool set_ = false;

@@ -1,7 +1,10 @@
 #include "arch/own_names.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_set>
+
+#include "uni/utf8.h"
 
 namespace arch {
 
@@ -43,6 +46,28 @@ std::vector<OwnName> OwnNames(const LevelState& level, const std::vector<std::st
       n = OwnName{m, true};
     taken.insert(n.name);
     out.push_back(n);
+  }
+  return out;
+}
+
+std::vector<OwnName> FlatNames(const LevelState& level, const std::vector<std::string>& members) {
+  std::vector<OwnName> out;
+  std::unordered_set<std::string> taken;
+  for (const std::string& m : members) {
+    const auto it = level.fullNames.find(m);
+    const std::string full = it == level.fullNames.end() ? m : it->second;  // these listings write names as they are
+    const size_t slash = full.find_last_of("/\\");
+    const std::string own = slash == std::string::npos ? full : full.substr(slash + 1);
+    const bool ascii = std::all_of(own.begin(), own.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii || !uni::LooksLikeUtf8(full, true)) {  // no code page could read it: the listing name
+      out.push_back(OwnName{m, false});
+    } else if (own.find_first_of("?:") != std::string::npos) {
+      out.push_back(OwnName{std::string(), false});
+    } else if (own == "." || own == ".." || own.size() > kMaxFileName) {
+      out.push_back(OwnName{m, true});
+    } else {
+      out.push_back(OwnName{own, !taken.insert(own).second});
+    }
   }
   return out;
 }

@@ -13,6 +13,7 @@
 #include "ui/messages.h"
 #include "ui/row25.h"
 #include "ui/screen.h"
+#include "view/find_skim.h"
 #include "view/status_line.h"
 #include "view/long_row.h"
 #include "view/text_block.h"
@@ -32,9 +33,6 @@ namespace {
 
 // The Find command (CTRL+F): prompts; the two find-next codes search again.
 constexpr int kFindCmd = ui::kKeyCtrlF;
-// The keyboard is looked at after this many rows, not after every row: a search
-// through a large file spends its time on the bytes, not on the keyboard.
-constexpr int kKeyCheckRows = 2048;
 
 inline uint8_t Fold(uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<uint8_t>(c - 32) : c; }
 
@@ -164,8 +162,133 @@ void ShowMatch(const Context& st, int64_t r, int p, int len) {
   DrawStatusLine(st);
 }
 
-void SearchForward(const Context& st, const RowMatcher& matcher) {
+namespace {
+
+// One forward search as it goes: its matcher, the column its rows start at, whether
+// the block's rows were made and the rows since the keyboard was last looked at.
+struct Walk {
+  const Context& st;
+  const RowMatcher& matcher;
+  const int firstColumn;
+  bool rowsMade = true;  // false while a passed-through block has no rows made
+  int sinceCheck = 0;
+  ReadAhead ahead;
+  BlockSkim skim;
+  Walk(const Context& s, const RowMatcher& m)
+      : st(s), matcher(m), firstColumn(s.view.DbaseMode ? kRecordValueColumn : 1), skim(s, m) {}
+};
+
+enum class RowsEnd { kPassed, kFound, kStopped };
+
+// The block's last row searched before it moves on: the window's top row once the
+// window shows its last row. A block of fewer rows than the window (long lines)
+// still has its start row searched, so that the block moves on and the search ends.
+int64_t LastSearchRow(const Context& st, int64_t startRow) {
+  if (st.view.DbaseMode) return st.view.FieldCount;
+  if (BlockHoldsEnd(st)) return st.view.LinesInBlock;
+  return std::max<int64_t>(st.view.LinesInBlock - (ViewRows() - 1), startRow);
+}
+
+// Row r's terms from the search column on: true when one is found (and shown).
+bool SearchRow(Walk& w, int64_t r) {
+  const Context& st = w.st;
+  const int count = w.matcher.Count();
+  const std::string& row = ViewRow(st, r);
+  for (int t = st.find.CurrentTerm; t <= count; ++t) {
+    const RowHit hit = FirstInLine(st, w.matcher, t - 1, r, row, st.find.SearchColumn);
+    if (hit.col > 0) {
+      st.find.CurrentTerm = static_cast<int16_t>(t);
+      ShowMatch(st, r, hit.col, hit.len);
+      return true;
+    }
+    st.find.SearchColumn = w.firstColumn;
+  }
+  return false;
+}
+
+// The block's rows from startRow, the window moving down with them; ESC is looked
+// for each kKeyCheckRows rows.
+RowsEnd SearchRows(Walk& w, int64_t startRow) {
+  const Context& st = w.st;
+  const int64_t endRow = LastSearchRow(st, startRow);
+  for (int64_t r = startRow; r <= endRow; ++r) {
+    if (!w.rowsMade && r < endRow) {
+      // The rows of a passed-through block are counted, not visited: the view
+      // follows at once to its last row or the next look at the keyboard.
+      const int64_t n = std::min<int64_t>(endRow - r, kKeyCheckRows - 1 - w.sinceCheck);
+      r = endRow;
+      st.view.BottomLine = static_cast<int32_t>(st.view.BottomLine + n);
+      st.view.Top = static_cast<int32_t>(st.view.Top + n);
+      w.sinceCheck += static_cast<int>(n);
+    }
+    st.find.SearchLine = static_cast<int32_t>(r);
+    if (w.rowsMade && SearchRow(w, r)) return RowsEnd::kFound;
+    st.find.SearchColumn = w.firstColumn;
+    ++st.view.BottomLine;
+    ++st.view.Top;
+    st.find.CurrentTerm = 1;
+    if (++w.sinceCheck >= kKeyCheckRows) {
+      w.sinceCheck = 0;
+      if (EscWaiting()) return RowsEnd::kStopped;
+    }
+  }
+  return RowsEnd::kPassed;
+}
+
+// ESC stopped the search: the view stays where it was.
+void StopSearch(const Walk& w) {
+  const Context& st = w.st;
+  if (!w.rowsMade) SplitBlock(st, true);
+  if (st.view.DbaseMode) {
+    st.view.Top = 1;
+    st.view.BottomLine = ViewRows();
+    st.find.SearchColumn = kRecordValueColumn;
+  }
+  DrawStatusLine(st);
+}
+
+// No match up to the end: the message, and the view on the last record or the
+// file's last window.
+void NotFound(const Walk& w) {
+  const Context& st = w.st;
   const int R = ViewRows();
+  ui::ShowMessage(st.cfg, ui::kMsgMatchNotFound);
+  if (st.view.DbaseMode) {
+    st.find.SearchColumn = kRecordValueColumn;
+    st.find.SearchLine = 1;
+    st.view.Top = 1;
+    st.view.BottomLine = R;
+  } else {
+    if (!st.view.SingleBlock) LoadLastBlock(st);
+    else if (!w.rowsMade) SplitBlock(st, true);
+    st.view.Top = std::max(st.view.LinesInBlock - (R - 1), 1);
+    st.view.BottomLine = st.view.TotalLines;
+    st.find.SearchLine = st.view.Top;
+  }
+  DrawStatusLine(st);
+}
+
+// dBASE: on to the next record, the window on its first field; false after the last.
+bool NextRecord(const Context& st) {
+  if (st.view.RecordNo >= st.view.RecordCount) return false;
+  ++st.view.RecordNo;
+  LoadBlock(st);
+  st.view.Top = 1;
+  st.view.BottomLine = ViewRows();
+  return true;
+}
+
+// On to the next block, skimming past those no term can occur in; false on ESC.
+bool NextBlock(Walk& w) {
+  if (!w.rowsMade && w.skim.CanSkim()) return w.skim.Run(&w.sinceCheck, &w.rowsMade) == SkimEnd::kLoaded;
+  AdvanceBlock(w.st);
+  w.rowsMade = LoadSearchBlock(w.st, w.matcher, &w.ahead);
+  return true;
+}
+
+}  // namespace
+
+void SearchForward(const Context& st, const RowMatcher& matcher) {
   const int count = matcher.Count();
   if (count <= 0) return;
   st.find.CurrentTerm = static_cast<int16_t>(std::clamp<int>(st.find.CurrentTerm, 1, count));
@@ -176,94 +299,14 @@ void SearchForward(const Context& st, const RowMatcher& matcher) {
       st.view.BottomLine == st.view.TotalLines && st.view.Top <= st.find.SearchLine ? st.find.SearchLine : st.view.Top;
   ui::ShowRow25Text(st.cfg, " Searching....");
   con::Active().Present();
-  const int firstColumn = st.view.DbaseMode ? 13 : 1;
-  bool rowsMade = true;  // false while a passed-through block has no rows made
-  ReadAhead ahead;
-  int sinceCheck = 0;
+  Walk w(st, matcher);
   for (;;) {
-    // A block of fewer rows than the window (long lines) still has its start row
-    // searched, so that the block moves on and the search ends.
-    const int64_t endRow = st.view.DbaseMode ? st.view.FieldCount
-                           : BlockHoldsEnd(st) ? st.view.LinesInBlock
-                                               : std::max<int64_t>(st.view.LinesInBlock - (R - 1), startRow);
-    for (int64_t r = startRow; r <= endRow; ++r) {
-      if (!rowsMade && r < endRow) {
-        // The rows of a passed-through block are counted, not visited: the view
-        // follows at once to its last row or the next look at the keyboard.
-        const int64_t n = std::min<int64_t>(endRow - r, kKeyCheckRows - 1 - sinceCheck);
-        r = endRow;
-        st.view.BottomLine = static_cast<int32_t>(st.view.BottomLine + n);
-        st.view.Top = static_cast<int32_t>(st.view.Top + n);
-        sinceCheck += static_cast<int>(n);
-      }
-      st.find.SearchLine = static_cast<int32_t>(r);
-      if (rowsMade) {
-        const std::string& row = ViewRow(st, r);
-        for (int t = st.find.CurrentTerm; t <= count; ++t) {
-          const RowHit hit = FirstInLine(st, matcher, t - 1, r, row, st.find.SearchColumn);
-          if (hit.col > 0) {
-            st.find.CurrentTerm = static_cast<int16_t>(t);
-            ShowMatch(st, r, hit.col, hit.len);
-            return;
-          }
-          st.find.SearchColumn = firstColumn;
-        }
-      }
-      st.find.SearchColumn = firstColumn;
-      ++st.view.BottomLine;
-      ++st.view.Top;
-      st.find.CurrentTerm = 1;
-      if (++sinceCheck >= kKeyCheckRows) {
-        sinceCheck = 0;
-        if (EscWaiting()) {
-          if (!rowsMade) SplitBlock(st, true);
-          if (st.view.DbaseMode) {
-            st.view.Top = 1;
-            st.view.BottomLine = R;
-            st.find.SearchColumn = kRecordValueColumn;
-          }
-          DrawStatusLine(st);
-          return;
-        }
-      }
-    }
-    if (st.view.DbaseMode) {
-      if (st.view.RecordNo < st.view.RecordCount) {
-        ++st.view.RecordNo;
-        LoadBlock(st);
-        startRow = 1;
-        st.view.Top = 1;
-        st.view.BottomLine = R;
-        continue;
-      }
-      ui::ShowMessage(st.cfg, ui::kMsgMatchNotFound);
-      st.find.SearchColumn = kRecordValueColumn;
-      st.find.SearchLine = 1;
-      st.view.Top = 1;
-      st.view.BottomLine = R;
-      DrawStatusLine(st);
-      return;
-    }
-    if (BlockHoldsEnd(st)) {
-      ui::ShowMessage(st.cfg, ui::kMsgMatchNotFound);
-      if (!st.view.SingleBlock) LoadLastBlock(st);
-      else if (!rowsMade) SplitBlock(st, true);
-      st.view.Top = std::max(st.view.LinesInBlock - (R - 1), 1);
-      st.view.BottomLine = st.view.TotalLines;
-      st.find.SearchLine = st.view.Top;
-      DrawStatusLine(st);
-      return;
-    }
-    AdvanceBlock(st);
-    ReadBlockBytes(st, &ahead);
-    // Blocks no term can occur in are passed without making their rows.
-    rowsMade = st.view.WordWrap || !st.view.BlockCuts.empty() ||
-               matcher.MayHold(std::string_view(st.view.Block.data(), static_cast<size_t>(st.view.BlockBytes)));
-    SplitBlock(st, rowsMade);
-    // Rows above a word-wrap top were searched in the block before.
-    st.view.Top = 1 + st.view.PendingTopShift;
-    st.view.PendingTopShift = 0;
-    startRow = st.view.Top;
+    const RowsEnd end = SearchRows(w, startRow);
+    if (end == RowsEnd::kFound) return;
+    if (end == RowsEnd::kStopped) return StopSearch(w);
+    if (st.view.DbaseMode ? !NextRecord(st) : BlockHoldsEnd(st)) return NotFound(w);
+    if (!st.view.DbaseMode && !NextBlock(w)) return StopSearch(w);
+    startRow = st.view.DbaseMode ? 1 : st.view.Top;
   }
 }
 
@@ -292,21 +335,32 @@ int FindTermInRow(std::string_view row, std::string_view term, bool wholeWord, i
 namespace {
 
 #if defined(DROVER_HAVE_AVX2_DISPATCH)
-// Thirty-two candidate positions at a time where the processor has AVX2: the lanes
+// The lanes of the 32 positions from d whose first byte is f1 or f2 and whose byte
+// m - 1 further on is l1 or l2.
+__attribute__((target("avx2"))) inline __m256i FitLanes(const char* d, size_t m, __m256i f1, __m256i f2, __m256i l1,
+                                                        __m256i l2) {
+  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + m - 1));
+  return _mm256_and_si256(_mm256_or_si256(_mm256_cmpeq_epi8(a, f1), _mm256_cmpeq_epi8(a, f2)),
+                          _mm256_or_si256(_mm256_cmpeq_epi8(b, l1), _mm256_cmpeq_epi8(b, l2)));
+}
+
+// Sixty-four candidate positions a round where the processor has AVX2: the lanes
 // whose first and last bytes fit the term, each then compared in full.
 __attribute__((target("avx2"))) bool MayHoldWide(const char* d, size_t starts, std::string_view term,
-                                                 uint8_t f, uint8_t fo, uint8_t l, uint8_t lo, size_t* i) {
+                                                 uint8_t f, uint8_t fo, uint8_t l, uint8_t lo, size_t* at) {
   const size_t m = term.size();
   const __m256i f1 = _mm256_set1_epi8(static_cast<char>(f)), f2 = _mm256_set1_epi8(static_cast<char>(fo));
   const __m256i l1 = _mm256_set1_epi8(static_cast<char>(l)), l2 = _mm256_set1_epi8(static_cast<char>(lo));
-  for (; *i + 32 <= starts; *i += 32) {
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + *i));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + *i + m - 1));
-    const __m256i hit = _mm256_and_si256(_mm256_or_si256(_mm256_cmpeq_epi8(a, f1), _mm256_cmpeq_epi8(a, f2)),
-                                         _mm256_or_si256(_mm256_cmpeq_epi8(b, l1), _mm256_cmpeq_epi8(b, l2)));
-    for (unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(hit)); mask != 0; mask &= mask - 1)
-      if (EqualFolded(d + *i + static_cast<size_t>(__builtin_ctz(mask)), term)) return true;
+  size_t i = *at;
+  for (; i + 64 <= starts; i += 64) {
+    const __m256i h0 = FitLanes(d + i, m, f1, f2, l1, l2), h1 = FitLanes(d + i + 32, m, f1, f2, l1, l2);
+    if (_mm256_testz_si256(_mm256_or_si256(h0, h1), _mm256_or_si256(h0, h1))) continue;
+    for (size_t half = 0; half < 2; ++half)
+      for (unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(half ? h1 : h0)); mask != 0; mask &= mask - 1)
+        if (EqualFolded(d + i + 32 * half + static_cast<size_t>(__builtin_ctz(mask)), term)) return true;
   }
+  *at = i;
   return false;
 }
 

@@ -92,6 +92,8 @@ class Terms : public RowMatcher {
     }
     return false;
   }
+  // A term (or a TAB that may hold its blank) lies within the bytes it is found in.
+  bool MayHoldLooksWithin() const override { return true; }
 
  private:
   bool utf8View_;

@@ -30,6 +30,9 @@ class RowMatcher {
   virtual RowHit First(int alt, const std::string& row, int from) const = 0;
   // False only when no row made from these bytes can hold a hit of any alternative.
   virtual bool MayHold(std::string_view bytes) const = 0;
+  // MayHold looks only within the bytes it is given: true of some bytes, it is true
+  // of any bytes that hold them (so one answer serves all the blocks of a read).
+  virtual bool MayHoldLooksWithin() const { return false; }
   // The last hit of any alternative that begins before column `before`.
   RowHit Last(const std::string& row, int before) const;
 

@@ -11,6 +11,9 @@
 #if defined(DROVER_HAVE_SSE2)
 #include <emmintrin.h>
 #endif
+#if defined(DROVER_HAVE_AVX2_DISPATCH)
+#include <immintrin.h>
+#endif
 
 namespace view {
 
@@ -44,10 +47,85 @@ ReadAtFn HandleReader(dos::Handle h) {
   };
 }
 
+#if defined(DROVER_HAVE_AVX2_DISPATCH)
+const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+
+// CountByte 128 bytes a round where the processor has AVX2; *i moves past what it counted.
+__attribute__((target("avx2"))) size_t CountByteWide(const char* data, size_t n, char c, size_t* i) {
+  const __m256i needle = _mm256_set1_epi8(c);
+  const __m256i zero = _mm256_setzero_si256();
+  size_t count = 0;
+  while (n - *i >= 128) {
+    // Byte lanes count up to 255 hits before they are summed.
+    const size_t rounds = std::min<size_t>((n - *i) / 128, 255);
+    __m256i a0 = zero, a1 = zero, a2 = zero, a3 = zero;
+    for (size_t r = 0; r < rounds; ++r, *i += 128) {
+      const __m256i* p = reinterpret_cast<const __m256i*>(data + *i);
+      a0 = _mm256_sub_epi8(a0, _mm256_cmpeq_epi8(_mm256_loadu_si256(p), needle));
+      a1 = _mm256_sub_epi8(a1, _mm256_cmpeq_epi8(_mm256_loadu_si256(p + 1), needle));
+      a2 = _mm256_sub_epi8(a2, _mm256_cmpeq_epi8(_mm256_loadu_si256(p + 2), needle));
+      a3 = _mm256_sub_epi8(a3, _mm256_cmpeq_epi8(_mm256_loadu_si256(p + 3), needle));
+    }
+    const __m256i s = _mm256_add_epi64(_mm256_add_epi64(_mm256_sad_epu8(a0, zero), _mm256_sad_epu8(a1, zero)),
+                                       _mm256_add_epi64(_mm256_sad_epu8(a2, zero), _mm256_sad_epu8(a3, zero)));
+    const __m128i h = _mm_add_epi64(_mm256_castsi256_si128(s), _mm256_extracti128_si256(s, 1));
+    count += static_cast<size_t>(_mm_cvtsi128_si64(h)) + static_cast<size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(h, h)));
+  }
+  return count;
+}
+
+// The bits of the 64 bytes at p that equal c.
+__attribute__((target("avx2"))) inline uint64_t EqualBits(const char* p, __m256i needle) {
+  const uint32_t lo = static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), needle)));
+  const uint32_t hi = static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), needle)));
+  return uint64_t{lo} | uint64_t{hi} << 32;
+}
+
+// NthByte and NthByteFromEnd 64 bytes a round: whole rounds are counted past, the
+// k-th is picked out of its own. *i and *k move past what was counted.
+__attribute__((target("avx2,popcnt"))) const char* NthByteWide(const char* data, size_t n, char c, size_t* k,
+                                                              size_t* i) {
+  const __m256i needle = _mm256_set1_epi8(c);
+  for (; *i + 64 <= n; *i += 64) {
+    uint64_t bits = EqualBits(data + *i, needle);
+    const size_t here = static_cast<size_t>(__builtin_popcountll(bits));
+    if (here < *k) {
+      *k -= here;
+      continue;
+    }
+    for (; *k > 1; --*k) bits &= bits - 1;
+    return data + *i + static_cast<size_t>(__builtin_ctzll(bits));
+  }
+  return nullptr;
+}
+
+__attribute__((target("avx2,popcnt"))) const char* NthByteFromEndWide(const char* data, char c, size_t* k,
+                                                                     size_t* i) {
+  const __m256i needle = _mm256_set1_epi8(c);
+  for (; *i >= 64; *i -= 64) {
+    uint64_t bits = EqualBits(data + *i - 64, needle);
+    const size_t here = static_cast<size_t>(__builtin_popcountll(bits));
+    if (here < *k) {
+      *k -= here;
+      continue;
+    }
+    // The k-th highest bit: drop the k - 1 above it.
+    for (; *k > 1; --*k) bits &= ~(uint64_t{1} << (63 - __builtin_clzll(bits)));
+    return data + *i - 64 + static_cast<size_t>(63 - __builtin_clzll(bits));
+  }
+  return nullptr;
+}
+#endif
+
 }  // namespace
 
 size_t CountByte(const char* data, size_t n, char c) {
   size_t count = 0, i = 0;
+#if defined(DROVER_HAVE_AVX2_DISPATCH)
+  if (kHasAvx2) count = CountByteWide(data, n, c, &i);
+#endif
 #if defined(DROVER_HAVE_SSE2)
   const __m128i needle = _mm_set1_epi8(c);
   const __m128i zero = _mm_setzero_si128();
@@ -70,6 +148,66 @@ size_t CountByte(const char* data, size_t n, char c) {
 #endif
   for (; i < n; ++i) count += data[i] == c;
   return count;
+}
+
+const char* NthByte(const char* data, size_t n, char c, size_t k) {
+  if (k == 0) return nullptr;
+  size_t i = 0;
+#if defined(DROVER_HAVE_AVX2_DISPATCH)
+  if (kHasAvx2)
+    if (const char* p = NthByteWide(data, n, c, &k, &i)) return p;
+#endif
+#if defined(DROVER_HAVE_SSE2)
+  // Whole 64-byte stretches are counted past; the k-th is picked out of its own.
+  const __m128i needle = _mm_set1_epi8(c);
+  for (; i + 64 <= n; i += 64) {
+    uint64_t bits = 0;
+    for (int q = 0; q < 4; ++q) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16 * q));
+      bits |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, needle)))) << (16 * q);
+    }
+    const size_t here = static_cast<size_t>(__builtin_popcountll(bits));
+    if (here < k) {
+      k -= here;
+      continue;
+    }
+    for (; k > 1; --k) bits &= bits - 1;
+    return data + i + static_cast<size_t>(__builtin_ctzll(bits));
+  }
+#endif
+  for (; i < n; ++i)
+    if (data[i] == c && --k == 0) return data + i;
+  return nullptr;
+}
+
+const char* NthByteFromEnd(const char* data, size_t n, char c, size_t k) {
+  if (k == 0) return nullptr;
+  size_t i = n;
+#if defined(DROVER_HAVE_AVX2_DISPATCH)
+  if (kHasAvx2)
+    if (const char* p = NthByteFromEndWide(data, c, &k, &i)) return p;
+#endif
+#if defined(DROVER_HAVE_SSE2)
+  const __m128i needle = _mm_set1_epi8(c);
+  for (; i >= 64; i -= 64) {
+    uint64_t bits = 0;
+    for (int q = 0; q < 4; ++q) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i - 64 + 16 * q));
+      bits |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, needle)))) << (16 * q);
+    }
+    const size_t here = static_cast<size_t>(__builtin_popcountll(bits));
+    if (here < k) {
+      k -= here;
+      continue;
+    }
+    // The k-th highest bit: drop the k - 1 above it.
+    for (; k > 1; --k) bits &= ~(uint64_t{1} << (63 - __builtin_clzll(bits)));
+    return data + i - 64 + static_cast<size_t>(63 - __builtin_clzll(bits));
+  }
+#endif
+  while (i-- > 0)
+    if (data[i] == c && --k == 0) return data + i;
+  return nullptr;
 }
 
 int64_t FastCrCount(dos::Handle h) { return FastCrCountFrom(HandleReader(h), {}); }

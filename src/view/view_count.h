@@ -24,6 +24,10 @@ constexpr int64_t kCountStopped = -2;
 
 // How many bytes of data[0, n) equal c.
 size_t CountByte(const char* data, size_t n, char c);
+// The k-th (1-based) byte of data[0, n) that equals c, counted from the front or from
+// the back; nullptr when fewer than k do (or k is 0).
+const char* NthByte(const char* data, size_t n, char c, size_t k);
+const char* NthByteFromEnd(const char* data, size_t n, char c, size_t k);
 
 // Lines of a CR-terminated file read through its open handle: the CR bytes, plus one
 // for a last line without an end (trailing LF bytes do not make one); an empty file

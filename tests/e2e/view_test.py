@@ -122,6 +122,34 @@ class View(unittest.TestCase):
         t.wait_for("Menu", row=25)
         t.wait_for("tail", row=23)
 
+    def test_find_far_into_a_large_file_and_again_from_the_top(self):
+        # 1.4 MB: the search reads the file in several large reads between the matches.
+        marks = {40000: b"line 40000 the NEEDLE one", 90000: b"line 90000 a needle two"}
+        text = b"".join(marks.get(i, b"line %d" % i) + b"\r\n" for i in range(1, 100001))
+        t = self.start("far.txt", text)
+        self.expect_bottom(t, 22)
+        t.send_keys("PageDown")
+        self.expect_bottom(t, 44)
+        t.send_keys("C-f")
+        t.wait_for(" Find:", row=25)
+        t.send_text("needle")
+        t.send_keys("Enter")
+        t.wait_for("line 40000 the NEEDLE one", row=2)
+        t.wait_for("Menu", row=25)
+        self.assertEqual(self.window(t)[1].rstrip(), "line 40001")
+        self.assertEqual(self.highlighted(t, 2), [17, 18, 19, 20, 21, 22])
+        t.send_keys("Tab")
+        t.wait_for("line 90000 a needle two", row=2)
+        t.wait_until(lambda: self.highlighted(t, 2) == [15, 16, 17, 18, 19, 20], "needle two highlighted")
+        t.send_keys("Tab")  # no more: the message, then the file's last window
+        t.wait_for(" Match Not Found", row=25)
+        t.send_keys("Escape")
+        self.expect_bottom(t, 100000)
+        t.send_keys("Home")  # from the top again, after the message
+        self.expect_bottom(t, 22)
+        t.send_keys("Tab")
+        t.wait_for("line 40000 the NEEDLE one", row=2)
+
     def test_dbase_table_one_record_per_screen(self):
         table = dbf([("NAME", "C", 10), ("CITY", "C", 8)],
                      [b" Alice     Paris   ", b"*Bob       Oslo    ", b" Carol     Rome    "])

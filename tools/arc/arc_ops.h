@@ -43,7 +43,7 @@ std::vector<int> SelectMembers(const Archive& archive, std::vector<NameArg>* arg
 // Returns an empty text or what is wrong.
 std::string DecodeChecked(const Archive& archive, const Member& member, ByteSink* sink);
 
-// Writes the member as `name` (a listing name) into host directory `hostDir` by the
+// Writes the member as `name` (one safe file name) into host directory `hostDir` by the
 // extraction policy of every archiver here (common/extract_policy.h); a failure leaves
 // no file behind and an older file of the name as it was. Sets the file time from the
 // member. Returns "" or what went wrong.

@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <map>
+#include <unordered_set>
 
 #include "common/dos_args.h"
 #include "common/extract_policy.h"
 #include "common/listing.h"
 #include "common/member_names.h"
+#include "common/name_codepage.h"
 #include "common/response_file.h"
 #include "platform/dos/dos_names.h"
 
@@ -103,6 +106,47 @@ int WritableMode(const ToolContext& ctx, const std::string& host) {
   return static_cast<int>(st.st_mode & 07777);
 }
 
+namespace {
+
+// One member into `dir` (empty: the current one); 0, or 1 after a message.
+int ExtractOne(const ToolContext& ctx, const Archive& archive, const Member& m, const std::string& listingName,
+               const std::string& dir, bool overwrite, std::unordered_set<std::string>* taken) {
+  // A plain 8.3 name whatever the stored one holds (the name the listings show, which
+  // the caller looks for afterwards), but a name in a code page as its UTF-8 host name.
+  const std::string own = common::StoredNameToUtf8(m.header.name);
+  std::string renamedWhy;
+  const std::string name = common::FlatExtractName(own, listingName, taken, &renamedWhy);
+  const std::string shown = common::PrintableName(name);
+  if (dos::IsDeviceName(name)) {
+    Fail(ctx, "refused member \"" + common::PrintableName(m.header.name) + "\": " + name + " is a DOS device name");
+    return 1;
+  }
+  if (!renamedWhy.empty()) Fail(ctx, common::PrintableName(own) + " extracted as " + shown + " (" + renamedWhy + ")");
+  struct stat st;
+  if (!overwrite && ::lstat(JoinHost(dir, name).c_str(), &st) == 0) {
+    if (!ctx.quiet) std::printf("%s exists, not replaced\r\n", shown.c_str());
+    return 0;
+  }
+  if (!ctx.quiet) std::printf("Extracting file: %s\r\n", shown.c_str());
+  std::string why = ExtractToFile(archive, m, dir.empty() ? "." : dir, name);
+  if (why.empty()) return 0;
+  Fail(ctx, shown + ": " + why);
+  return 1;
+}
+
+// The stored name a file added as `memberName` (8.3, upper case) takes: its own, or
+// that of the member whose listing name it carries (a retrieved copy put back, whose
+// stored name no 8.3 name could carry).
+std::string StoredNameFor(const Archive& old, const std::vector<std::string>& listing, const std::string& memberName) {
+  for (const Member& m : old.members)
+    if (dos::UpperAscii(m.header.name) == memberName) return memberName;
+  for (size_t i = 0; i < old.members.size() && i < listing.size(); ++i)
+    if (dos::UpperAscii(listing[i]) == memberName) return old.members[i].header.name;
+  return memberName;
+}
+
+}  // namespace
+
 int ExtractMembers(const ToolContext& ctx, const Archive& archive, const std::vector<std::string>& names,
                    const std::string& defaultDir, bool overwrite, bool toStdout) {
   int rc = 0;
@@ -120,6 +164,7 @@ int ExtractMembers(const ToolContext& ctx, const Archive& archive, const std::ve
   std::vector<int> chosen = SelectMembers(archive, &args, ctx.dashFreeNames);
   std::vector<std::string> listing = ListingNames(archive, ctx.dashFreeNames);
   if (!toStdout) common::RemoveStaleTemporariesOf(defaultDir.empty() ? "." : defaultDir, "arcout");
+  std::map<std::string, std::unordered_set<std::string>> taken;  // the names this run gave, per directory
   for (size_t i = 0; i < archive.members.size(); ++i) {
     if (chosen[i] < 0) continue;
     const Member& m = archive.members[i];
@@ -133,27 +178,8 @@ int ExtractMembers(const ToolContext& ctx, const Archive& archive, const std::ve
       }
       continue;
     }
-    // The name the listings show, which the caller looks for afterwards: a plain 8.3
-    // name whatever the stored one holds.
-    if (dos::IsDeviceName(listing[i])) {
-      Fail(ctx, "refused member \"" + common::PrintableName(m.header.name) + "\": " + listing[i] +
-                    " is a DOS device name");
-      rc = 1;
-      continue;
-    }
-    std::string dir = args.empty() || args[chosen[i]].hostDir.empty() ? defaultDir : args[chosen[i]].hostDir;
-    std::string out = JoinHost(dir, listing[i]);
-    struct stat st;
-    if (!overwrite && ::lstat(out.c_str(), &st) == 0) {
-      if (!ctx.quiet) std::printf("%s exists, not replaced\r\n", listing[i].c_str());
-      continue;
-    }
-    if (!ctx.quiet) std::printf("Extracting file: %s\r\n", listing[i].c_str());
-    std::string why = ExtractToFile(archive, m, dir.empty() ? "." : dir, listing[i]);
-    if (!why.empty()) {
-      Fail(ctx, listing[i] + ": " + why);
-      rc = 1;
-    }
+    const std::string& dir = args.empty() || args[chosen[i]].hostDir.empty() ? defaultDir : args[chosen[i]].hostDir;
+    rc |= ExtractOne(ctx, archive, m, listing[i], dir, overwrite, &taken[dir]);
   }
   for (size_t a = 0; a < args.size(); ++a)
     if (!args[a].used) {
@@ -220,13 +246,15 @@ int AddMembers(const ToolContext& ctx, const std::string& hostArchive, const std
   for (const Member& m : old.members) members.push_back(CopyMember(old, m));
   SpillFile spill(hostArchive);
   std::vector<std::string> added;
+  const std::vector<std::string> oldListing = ListingNames(old);
   for (const FileArg& fa : all) {
+    const std::string stored = StoredNameFor(old, oldListing, fa.memberName);
     const NewMember* present = nullptr;
     for (const NewMember& m : members)
-      if (dos::UpperAscii(m.header.name) == fa.memberName) present = &m;
+      if (dos::UpperAscii(m.header.name) == dos::UpperAscii(stored)) present = &m;
     if (mode == AddMode::kFreshen && !present) continue;
     NewMember m;
-    std::string why = MakeMember(fa.host, fa.memberName, choice, &m);
+    std::string why = MakeMember(fa.host, stored, choice, &m);
     if (!why.empty()) {
       Fail(ctx, fa.memberName + ": " + why);
       return 1;

@@ -35,8 +35,9 @@ bool ArchiveHostPath(const ToolContext& ctx, const std::string& arg, const char*
 bool LoadArchive(const ToolContext& ctx, const std::string& host, Archive* archive);
 
 // Extract: every selected member into its argument's directory (else `defaultDir`,
-// empty for the current one). Existing files are replaced only with `overwrite`
-// (never asked). toStdout: the data goes to standard output instead.
+// empty for the current one), under its listing name, or a name that is not ASCII
+// under itself as UTF-8 (common::FlatExtractName). Existing files are replaced only
+// with `overwrite` (never asked). toStdout: the data goes to standard output instead.
 int ExtractMembers(const ToolContext& ctx, const Archive& archive, const std::vector<std::string>& names,
                    const std::string& defaultDir, bool overwrite, bool toStdout);
 
@@ -48,7 +49,8 @@ int TestMembers(const ToolContext& ctx, const Archive& archive, const std::vecto
 enum class AddMode { kAdd, kMove, kUpdate, kFreshen };
 
 // Add, move, update or freshen the named files. A missing archive is created (not for
-// freshen). Fails without writing when a named file is missing.
+// freshen). Fails without writing when a named file is missing. A file carrying a
+// member's listing name replaces that member, which keeps its stored name.
 int AddMembers(const ToolContext& ctx, const std::string& hostArchive, const std::vector<std::string>& files,
                AddMode mode, EncodeChoice choice);
 

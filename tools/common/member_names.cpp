@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
+#include "common/name_codepage.h"
 #include "common/safe_path.h"
 
 namespace common {
@@ -303,6 +305,19 @@ std::string OwnExtractName(std::string_view stored, const std::string& listingNa
   const std::string& name = why->empty() ? own : listingName;
   taken->insert(name);
   return name;
+}
+
+std::string FlatExtractName(std::string_view utf8Name, const std::string& listingName,
+                            std::unordered_set<std::string>* taken, std::string* why) {
+  why->clear();
+  const std::string base = MemberBaseName(NormalizeMemberName(utf8Name));
+  const bool ascii = std::all_of(base.begin(), base.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const char* asked = std::getenv(kListingNamesVariable);
+  if (ascii || !IsUtf8(utf8Name) || (asked && *asked && std::strcmp(asked, "0") != 0)) {
+    taken->insert(listingName);
+    return listingName;
+  }
+  return OwnExtractName(utf8Name, listingName, taken, why);
 }
 
 std::vector<std::string> MakeListingNames(const std::vector<std::string>& memberNames) {

@@ -46,6 +46,19 @@ std::string MemberBaseName(std::string_view name);
 std::string OwnExtractName(std::string_view stored, const std::string& listingName,
                            std::unordered_set<std::string>* taken, std::string* why);
 
+// Set (to "1") by the main program while it retrieves a member that it then opens by
+// the name its listing shows: flat extraction lands every member under that name.
+constexpr const char* kListingNamesVariable = "DROVER_LISTING_NAMES";
+
+// The name a member lands under when extracted flat (without its folders), for kinds
+// whose listings show 8.3 names: a member whose own file name (the last part of its
+// name as UTF-8, `utf8Name`) is not plain ASCII comes out under it, as OwnExtractName
+// gives it; a plain ASCII one, one whose name is no valid UTF-8 (no code page could read
+// it), and every member while the main program asks for listing names, under
+// `listingName`.
+std::string FlatExtractName(std::string_view utf8Name, const std::string& listingName,
+                            std::unordered_set<std::string>* taken, std::string* why);
+
 // The names a listing shows in its 12-column name field, one per member, in order:
 // a member whose whole name is a valid 8.3 name without a directory keeps it in lower
 // case (its first occurrence, case-insensitively); every other member (directories,

@@ -1,6 +1,7 @@
 #include "common/member_program.h"
 
 #include <cstdio>
+#include <unordered_set>
 
 #include "common/dos_args.h"
 #include "common/member_names.h"
@@ -90,8 +91,9 @@ int ExtractMembers(const CommandLine& c, const Extraction& x, const std::vector<
   std::vector<std::string> missing;
   common::SelectMembers(names, c.names, &picked, &missing);
   // Without paths a member lands under its listing name, the name the caller saw and
-  // will look for.
+  // will look for, but one whose own name is not ASCII under that name (as UTF-8).
   std::vector<std::string> shown = common::MakeListingNames(names);
+  std::unordered_set<std::string> taken;
   int rc = 0;
   for (const std::string& m : missing) {
     std::fprintf(stderr, "%s: no such member: %s\n", x.program, m.c_str());
@@ -110,7 +112,13 @@ int ExtractMembers(const CommandLine& c, const Extraction& x, const std::vector<
     const FileMember& m = files[k];
     const std::string shownName = common::PrintableName(m.name);
     std::string rel = shown[k];
-    if (x.keepPaths) {
+    if (!x.keepPaths && !x.test) {
+      std::string why;
+      rel = common::FlatExtractName(m.name, shown[k], &taken, &why);
+      if (!why.empty())
+        std::fprintf(stderr, "%s: %s extracted as %s (%s)\n", x.program, shownName.c_str(),
+                     common::PrintableName(rel).c_str(), why.c_str());
+    } else if (x.keepPaths) {
       common::SafeMemberPath safe = common::SanitizeMemberName(m.name);
       if (safe.fixes && !x.test)
         std::fprintf(stderr, "%s: warning: %s\n", x.program, common::SanitizeWarning(m.name, safe).c_str());

@@ -69,6 +69,102 @@ bool StartsWithArcHeader(const std::string& host) {
   return arc::ReadArchive(host, &a, &why) == arc::ReadResult::kOk;
 }
 
+// Takes the command letter off the front of the words that are not options (the
+// archive and names stay); false for a line that is no command (the usage is shown).
+bool TakeCommand(std::vector<std::string>* plain, Options* o) {
+  if (!plain->empty() && (*plain)[0].size() == 1 && plain->size() >= 2 &&
+      std::strchr("amufexdlvtc", std::tolower(static_cast<unsigned char>((*plain)[0][0])))) {
+    o->command = static_cast<char>(std::tolower(static_cast<unsigned char>((*plain)[0][0])));
+    plain->erase(plain->begin());
+  }
+  return !plain->empty() && (o->command != 0 || o->comment);
+}
+
+// An existing archive is ZIP by its contents; a new one by /z or its extension.
+bool IsZip(const std::string& host, bool exists, const Options& o) {
+  if (exists) return !StartsWithArcHeader(host) && pak::IsZipArchive(host);
+  std::string lower = host;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return o.zipFormat || (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".zip") == 0);
+}
+
+// The archive and the names of one run.
+struct Job {
+  std::string archiveArg, host;
+  std::vector<std::string> names;
+  bool zip = false;
+};
+
+int AddOrChange(const arc::ToolContext& ctx, const Job& j, char command) {
+  arc::AddMode mode = arc::AddMode::kAdd;
+  if (command == 'm') mode = arc::AddMode::kMove;
+  else if (command == 'u') mode = arc::AddMode::kUpdate;
+  else if (command == 'f') mode = arc::AddMode::kFreshen;
+  return j.zip ? pak::ZipAdd(ctx, j.host, j.names, mode, false)
+               : arc::AddMembers(ctx, j.host, j.names, mode, arc::EncodeChoice::kBest);
+}
+
+// l, v, t, c, e and x on a ZIP archive.
+int ReadZip(const arc::ToolContext& ctx, const Job& j, const Options& o) {
+  if (o.command == 'l' || o.command == 'v') return pak::ZipList(ctx, j.host, j.archiveArg);
+  if (o.command == 't') return pak::ZipTest(ctx, j.host, j.names);
+  if (o.command == 'c') {
+    arc::Fail(ctx, "self-extracting programs are made from PAK and ARC archives only");
+    return 1;
+  }
+  return pak::ZipExtract(ctx, j.host, j.names, o.overwrite);
+}
+
+// l, v, t, c, e and x on a PAK or ARC archive.
+int ReadArc(const arc::ToolContext& ctx, const Job& j, const Options& o) {
+  arc::Archive archive;
+  if (!arc::LoadArchive(ctx, j.host, &archive)) return 1;
+  if (o.command == 'l' || o.command == 'v') return pak::ArcList(ctx, archive, j.archiveArg);
+  if (o.command == 't')
+    return arc::TestMembers(ctx, archive, j.names, [](const std::string& n, const std::string& p) {
+      std::printf("Testing file: %-12s  %s\r\n", n.c_str(), p.empty() ? "okay" : p.c_str());
+    });
+  if (o.command == 'c') {
+    if (o.exe) return pak::MakeSelfExtracting(ctx, j.host, archive);
+    arc::Fail(ctx, "the c command makes a self-extracting program: give /exe");
+    return 2;
+  }
+  return arc::ExtractMembers(ctx, archive, j.names, "", o.overwrite, false);
+}
+
+int RunCommand(const arc::ToolContext& ctx, const Job& j, const Options& o) {
+  switch (o.command) {
+    case 'a':
+    case 'm':
+    case 'u':
+    case 'f': return AddOrChange(ctx, j, o.command);
+    case 'd': return j.zip ? pak::ZipDelete(ctx, j.host, j.names) : arc::DeleteMembers(ctx, j.host, j.names);
+    case 'e':
+    case 'x':
+    case 'l':
+    case 'v':
+    case 't':
+    case 'c': return j.zip ? ReadZip(ctx, j, o) : ReadArc(ctx, j, o);
+    default: return 0;
+  }
+}
+
+// /h: the comment from standard input onto the archive.
+int SetCommentFromInput(const arc::ToolContext& ctx, const Job& j) {
+  std::string comment;
+  std::string why = pak::ReadCommentInput(&comment);
+  if (!why.empty()) {
+    arc::Fail(ctx, why + "; comment not changed");
+    return 1;
+  }
+  struct stat st;
+  if (::stat(j.host.c_str(), &st) != 0) {
+    arc::Fail(ctx, j.archiveArg + ": archive not found");
+    return 1;
+  }
+  return j.zip ? pak::ZipComment(ctx, j.host, comment) : arc::SetComment(ctx, j.host, comment);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,103 +174,24 @@ int main(int argc, char** argv) {
   std::vector<std::string> plain;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (ParseOptions(a, &o)) continue;
-    plain.push_back(a);
+    if (!ParseOptions(a, &o)) plain.push_back(a);
   }
-  if (!plain.empty() && plain[0].size() == 1 && plain.size() >= 2 &&
-      std::strchr("amufexdlvtc", std::tolower(static_cast<unsigned char>(plain[0][0])))) {
-    o.command = static_cast<char>(std::tolower(static_cast<unsigned char>(plain[0][0])));
-    plain.erase(plain.begin());
-  }
-  if (plain.empty() || (o.command == 0 && !o.comment)) {
+  if (!TakeCommand(&plain, &o)) {
     Usage();
     return 2;
   }
+  Job j;
+  j.archiveArg = plain[0];
   const char* ext = o.zipFormat ? ".zip" : o.arcFormat ? ".arc" : ".pak";
-  std::string host;
-  if (!arc::ArchiveHostPath(ctx, plain[0], ext, &host)) return 1;
-  std::vector<std::string> names;
-  if (!arc::ExpandArgs(ctx, std::vector<std::string>(plain.begin() + 1, plain.end()), 0, &names)) return 1;
-
+  if (!arc::ArchiveHostPath(ctx, j.archiveArg, ext, &j.host)) return 1;
+  if (!arc::ExpandArgs(ctx, std::vector<std::string>(plain.begin() + 1, plain.end()), 0, &j.names)) return 1;
   struct stat st;
-  bool exists = ::stat(host.c_str(), &st) == 0;
-  bool zip;
-  if (exists) {
-    zip = !StartsWithArcHeader(host) && pak::IsZipArchive(host);
-  } else {
-    std::string lower = host;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    zip = o.zipFormat || (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".zip") == 0);
-  }
+  const bool exists = ::stat(j.host.c_str(), &st) == 0;
+  j.zip = IsZip(j.host, exists, o);
   if (!exists && o.command != 'a' && o.command != 'm' && o.command != 'u') {
-    arc::Fail(ctx, plain[0] + ": archive not found");
+    arc::Fail(ctx, j.archiveArg + ": archive not found");
     return 1;
   }
-
-  int rc = 0;
-  arc::AddMode mode = arc::AddMode::kAdd;
-  switch (o.command) {
-    case 'm': mode = arc::AddMode::kMove; [[fallthrough]];
-    case 'u':
-      if (o.command == 'u') mode = arc::AddMode::kUpdate;
-      [[fallthrough]];
-    case 'f':
-      if (o.command == 'f') mode = arc::AddMode::kFreshen;
-      [[fallthrough]];
-    case 'a':
-      rc = zip ? pak::ZipAdd(ctx, host, names, mode, false)
-               : arc::AddMembers(ctx, host, names, mode, arc::EncodeChoice::kBest);
-      break;
-    case 'd': rc = zip ? pak::ZipDelete(ctx, host, names) : arc::DeleteMembers(ctx, host, names); break;
-    case 'e':
-    case 'x':
-    case 'l':
-    case 'v':
-    case 't':
-    case 'c': {
-      if (zip) {
-        if (o.command == 'l' || o.command == 'v') rc = pak::ZipList(ctx, host, plain[0]);
-        else if (o.command == 't') rc = pak::ZipTest(ctx, host, names);
-        else if (o.command == 'c') {
-          arc::Fail(ctx, "self-extracting programs are made from PAK and ARC archives only");
-          rc = 1;
-        } else rc = pak::ZipExtract(ctx, host, names, o.overwrite);
-        break;
-      }
-      arc::Archive archive;
-      if (!arc::LoadArchive(ctx, host, &archive)) return 1;
-      if (o.command == 'l' || o.command == 'v') {
-        rc = pak::ArcList(ctx, archive, plain[0]);
-      } else if (o.command == 't') {
-        rc = arc::TestMembers(ctx, archive, names, [](const std::string& n, const std::string& p) {
-          std::printf("Testing file: %-12s  %s\r\n", n.c_str(), p.empty() ? "okay" : p.c_str());
-        });
-      } else if (o.command == 'c') {
-        if (!o.exe) {
-          arc::Fail(ctx, "the c command makes a self-extracting program: give /exe");
-          rc = 2;
-        } else {
-          rc = pak::MakeSelfExtracting(ctx, host, archive);
-        }
-      } else {
-        rc = arc::ExtractMembers(ctx, archive, names, "", o.overwrite, false);
-      }
-      break;
-    }
-    default: break;
-  }
-  if (rc == 0 && o.comment) {
-    std::string comment;
-    std::string why = pak::ReadCommentInput(&comment);
-    if (!why.empty()) {
-      arc::Fail(ctx, why + "; comment not changed");
-      return 1;
-    }
-    if (::stat(host.c_str(), &st) != 0) {
-      arc::Fail(ctx, plain[0] + ": archive not found");
-      return 1;
-    }
-    rc = zip ? pak::ZipComment(ctx, host, comment) : arc::SetComment(ctx, host, comment);
-  }
-  return rc;
+  const int rc = RunCommand(ctx, j, o);
+  return rc == 0 && o.comment ? SetCommentFromInput(ctx, j) : rc;
 }

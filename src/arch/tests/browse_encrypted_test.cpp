@@ -109,17 +109,17 @@ TEST_F(BrowseTest, MemberNamesGoThroughTheKindsCodePage) {
 }
 
 // An ARC member's name that is not ASCII is shown on the path line through the kind's
-// code page, 437 when none is set (the cells of 80x25 hold code page 437); the list
-// hands the archiver its listing name.
+// code page, 437 when none is set (the cells of 80x25 hold code page 437), and lands on
+// disk under that name as UTF-8; the list hands the archiver its listing name.
 TEST_F(BrowseTest, ArcMemberNamesGoThroughTheKindsCodePage) {
   if (!Host(*drive_, "command -v arc")) GTEST_SKIP() << "Debian's arc is not installed";
   ASSERT_TRUE(Host(*drive_, "python3 -c \"open(bytes([0x8f,0xe0,0xa8])+b'.TXT','wb').write(b'cyr')\" && "
                             "arc a cp.arc \"$(printf '\\217\\340\\250.TXT')\" >/dev/null"));
   struct Case {
     const char* page;
-    std::string shown;
-  } cases[] = {{"866", "???.TXT"},  // При, which the 80x25 screen's code page 437 cannot show
-               {"", "\x8F\xE0\xA8.TXT"}};  // Åα¿ in those cells
+    std::string shown, landed;
+  } cases[] = {{"866", "???.TXT", "\xD0\x9F\xD1\x80\xD0\xB8.TXT"},  // При, which the 80x25 screen's code page 437 cannot show
+               {"", "\x8F\xE0\xA8.TXT", "\xC3\x85\xCE\xB1\xC2\xBF.TXT"}};  // Åα¿ in those cells
   for (const Case& c : cases) {
     SCOPED_TRACE(c.page);
     st_.cfg.ArcCodePage = c.page;
@@ -128,7 +128,8 @@ TEST_F(BrowseTest, ArcMemberNamesGoThroughTheKindsCodePage) {
     console_.PressKey(kDown).Call([&] { row24 = console_.TextAt(24, 1, 80); }).PressKey(kCtrlEnter).PressKey(kEsc);
     arch::BrowseArchive(st_);
     EXPECT_NE(row24.find(c.shown), std::string::npos) << row24;
-    EXPECT_EQ(Read("out/x~8b.txt"), "cyr");  // the listing name the archiver writes
+    EXPECT_EQ(Read("out/" + c.landed), "cyr");
+    EXPECT_FALSE(Exists("out/x~8b.txt"));  // the listing name
   }
 }
 

@@ -129,7 +129,9 @@ TEST(ArcSpill, SetAsideMembersWriteTheSameBytesAsHeldOnes) {
     bool copy = spilled[i].source != nullptr;
     EXPECT_EQ(spill.Take(&spilled[i]), !copy) << i;
     EXPECT_EQ(spilled[i].Spilled(), !copy) << i;
-    if (!copy) EXPECT_EQ(spilled[i].data.capacity(), 0u) << i;
+    if (!copy) {
+      EXPECT_EQ(spilled[i].data.capacity(), 0u) << i;
+    }
   }
   const uint8_t prefix[] = {'M', 'Z'};
   ASSERT_EQ(WriteArchive(path, prefix, sizeof prefix, spilled, "a remark", 0644), 0);

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "arc/arc_archive.h"
+#include "platform/proc/child_process.h"
 #include "support/archiver_run.h"
 
 namespace {
@@ -306,6 +307,184 @@ TEST(ArcCodePage, ListingsNameMembersInTheHandedOverCodePage) {
     EXPECT_NE(archive.find(cyr), std::string::npos);
     EXPECT_EQ(archtest::Run({"arc", "t", "cp.arc"}, d), 0);
   }
+}
+
+// The files of a directory, sorted.
+std::vector<std::string> NamesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (dirent* e = ::readdir(d))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+    ::closedir(d);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// The listing name a listing gives the (last) member shown as `full` ("<listing name>
+// is <full>").
+std::string ListingNameOf(const std::string& listing, const std::string& full) {
+  const size_t at = listing.rfind(" is " + full + "\r\n");
+  if (at == std::string::npos) return "";
+  const size_t start = listing.rfind('\n', at);
+  return listing.substr(start == std::string::npos ? 0 : start + 1, at - (start == std::string::npos ? 0 : start + 1));
+}
+
+// Extracted, such names land under them as UTF-8 (arc.exe, arce.com and pak.exe, on ARC
+// and PAK archives, with names or without); ASCII names keep their listing names; a
+// retrieve of the main program asks for listing names throughout.
+TEST(ArcCodePage, MembersExtractUnderTheirNamesAsUtf8) {
+  if (!archtest::HaveProgram("arc")) GTEST_SKIP() << "Debian's arc is not installed";
+  const std::string dos = "\x81" "BER.TXT", cyr = "\x8F\xE0\xA8.TXT";  // 437 über, 866 При
+  struct Page {
+    const char* page;  // "" for none
+    std::string dosShown, cyrShown;
+  } pages[] = {
+      {"", "\xC3\xBC" "BER.TXT", "\xC3\x85\xCE\xB1\xC2\xBF.TXT"},
+      {"866", "\xD0\x91" "BER.TXT", "\xD0\x9F\xD1\x80\xD0\xB8.TXT"},
+  };
+  const std::string d = archtest::ScratchDir("arc_extract_codepage");
+  WriteFile(d + "/" + dos, "dos\n");
+  WriteFile(d + "/" + cyr, "cyr\n");
+  WriteFile(d + "/plain.txt", "plain\n");
+  ASSERT_EQ(archtest::Run({"arc", "a", "cp.arc", dos, cyr, "plain.txt"}, d), 0);
+  ASSERT_EQ(std::system(("cp '" + d + "/cp.arc' '" + d + "/cp.pak'").c_str()), 0);
+  for (const Page& p : pages) {
+    SCOPED_TRACE(p.page);
+    if (*p.page) ::setenv("DROVER_NAME_CODEPAGE", p.page, 1);
+    archtest::Run({archtest::Bin("arc.exe"), "l", "cp.arc"}, d, d + "/list.txt");
+    const std::string listing = ReadFile(d + "/list.txt");
+    const std::string cyrListed = ListingNameOf(listing, p.cyrShown), dosListed = ListingNameOf(listing, p.dosShown);
+    ASSERT_FALSE(cyrListed.empty()) << listing;
+    ASSERT_FALSE(dosListed.empty()) << listing;
+    const std::vector<std::string> own = {"plain.txt", p.cyrShown, p.dosShown};
+    const std::vector<std::string> listed = {dosListed, "plain.txt", cyrListed};
+    struct Run {
+      std::vector<std::string> argv;  // "A" the archive as a host path, "O" the target
+      bool listingNames;
+      std::vector<std::string> expected;
+    } runs[] = {
+        {{"arc.exe", "x", "A"}, false, own},
+        {{"arc.exe", "eo", "A", cyrListed, dosListed, "plain.txt"}, false, own},
+        {{"arc.exe", "x", "A"}, true, listed},
+        {{"arce.com", "A", "O"}, false, own},
+        {{"arce.com", "A", cyrListed, "O"}, false, {p.cyrShown}},
+        {{"arce.com", "A", cyrListed, "O"}, true, {cyrListed}},
+        {{"pak.exe", "e", "A"}, false, own},
+        {{"pak.exe", "x", "A", cyrListed}, false, {p.cyrShown}},
+        {{"pak.exe", "e", "/wa", "A", "*.*"}, true, listed},
+    };
+    for (const char* archive : {"cp.arc", "cp.pak"}) {
+      for (const Run& r : runs) {
+        std::string line;
+        const std::string out = d + "/out";
+        ASSERT_EQ(std::system(("rm -rf '" + out + "' && mkdir '" + out + "'").c_str()), 0);
+        std::vector<std::string> argv = {archtest::Bin(r.argv[0])};
+        for (size_t k = 1; k < r.argv.size(); ++k) {
+          argv.push_back(r.argv[k] == "A" ? d + "/" + archive : r.argv[k] == "O" ? out + "/" : r.argv[k]);
+          line += " " + r.argv[k];
+        }
+        SCOPED_TRACE(std::string(archive) + ": " + r.argv[0] + line + (r.listingNames ? " (listing names)" : ""));
+        if (r.listingNames) ::setenv("DROVER_LISTING_NAMES", "1", 1);
+        EXPECT_EQ(archtest::Run(argv, out), 0);
+        ::unsetenv("DROVER_LISTING_NAMES");
+        std::vector<std::string> expected = r.expected;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(NamesIn(out), expected);
+        if (std::find(r.expected.begin(), r.expected.end(), p.cyrShown) != r.expected.end()) {
+          EXPECT_EQ(ReadFile(out + "/" + p.cyrShown), "cyr\n");
+        }
+      }
+    }
+    ::unsetenv("DROVER_NAME_CODEPAGE");
+  }
+}
+
+// Stored names are outside input: decoded, they never lead out of the target, a ":"
+// becomes "_" (a control byte makes the archive unreadable), and a member whose name an earlier one took keeps its
+// listing name (said on standard error); an existing file stays unless replacing is asked.
+TEST(ArcCodePage, HostileAndRepeatedNamesStayInsideTheTarget) {
+  const std::string d = archtest::ScratchDir("arc_hostile_codepage");
+  std::vector<arc::NewMember> members;
+  for (const char* name : {"..\\\x8F.TXT", "\x8F\xE0\xA8.TXT", "\x8F\xE0\xA8.TXT", "A/\x81.T", "\x81:.T", "/\x81"}) {
+    arc::NewMember m;
+    m.header.name = name;
+    m.header.method = 2;
+    m.data = {'d', 'a', 't', 'a'};
+    m.header.length = 4;
+    m.header.packedSize = 4;
+    m.header.crc = 0x06A8;  // CRC-16 of "data"
+    m.header.date = 0x5A21;  // 2025-01-01
+    members.push_back(m);
+  }
+  std::vector<uint8_t> bytes = arc::BuildArchive({}, members, "");
+  WriteFile(d + "/hostile.arc", std::string(bytes.begin(), bytes.end()));
+  ::mkdir((d + "/in").c_str(), 0755);
+  ::mkdir((d + "/in/out").c_str(), 0755);
+  const std::string out = d + "/in/out";
+  EXPECT_EQ(archtest::Run({archtest::Bin("arc.exe"), "t", "../../hostile.arc"}, out), 0);
+  archtest::Run({archtest::Bin("arc.exe"), "l", "../../hostile.arc"}, out, d + "/list.txt");
+  const std::string listing = ReadFile(d + "/list.txt");
+  const std::string second = ListingNameOf(listing, "\xC3\x85\xCE\xB1\xC2\xBF.TXT");  // the later twin's line
+  proc::Redirect r;
+  r.stdinPath = "/dev/null";
+  r.stdoutPath = "/dev/null";
+  r.stderrPath = d + "/err.txt";
+  EXPECT_EQ(proc::RunAndWait({archtest::Bin("arc.exe"), "x", "../../hostile.arc"}, r, out), 0);
+  std::vector<std::string> expected = {"\xC3\x85.TXT", "\xC3\x85\xCE\xB1\xC2\xBF.TXT", "\xC3\xBC.T", "\xC3\xBC_.T",
+                                       "\xC3\xBC", second};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(NamesIn(out), expected) << listing;
+  EXPECT_EQ(NamesIn(d + "/in"), std::vector<std::string>{"out"});
+  EXPECT_EQ(NamesIn(d), (std::vector<std::string>{"err.txt", "hostile.arc", "in", "list.txt"}));
+  EXPECT_EQ(ReadFile(out + "/" + second), "data");
+  EXPECT_NE(ReadFile(d + "/err.txt").find("extracted as " + second + " (another member took its name)"), std::string::npos)
+      << ReadFile(d + "/err.txt");
+  // Again: every file is there already and stays, unless "o" replaces them.
+  WriteFile(out + "/\xC3\xBC.T", "mine");
+  EXPECT_EQ(archtest::Run({archtest::Bin("arc.exe"), "x", "../../hostile.arc"}, out), 0);
+  EXPECT_EQ(ReadFile(out + "/\xC3\xBC.T"), "mine");
+  EXPECT_EQ(archtest::Run({archtest::Bin("arc.exe"), "xo", "../../hostile.arc"}, out), 0);
+  EXPECT_EQ(ReadFile(out + "/\xC3\xBC.T"), "data");
+}
+
+// Shift-JIS (932): a second byte 0x5C is part of a letter, not a path separator, and
+// the full-width solidus is a letter too; read as 437 the same bytes hold a "\", and
+// the member keeps its listing name rather than lose its folder part.
+TEST(ArcCodePage, DoubleByteNamesSplitOnlyAtRealSeparators) {
+  const std::string d = archtest::ScratchDir("arc_codepage_932");
+  std::vector<arc::NewMember> members;
+  for (const char* name : {"\x95\x5C.TXT", "A\x81\x5E" "B.T"}) {
+    arc::NewMember m;
+    m.header.name = name;
+    m.data = {'d', 'a', 't', 'a'};
+    m.header.length = m.header.packedSize = 4;
+    m.header.crc = 0x06A8;  // CRC-16 of "data"
+    m.header.date = 0x5A21;
+    members.push_back(m);
+  }
+  std::vector<uint8_t> bytes = arc::BuildArchive({}, members, "");
+  WriteFile(d + "/sjis.arc", std::string(bytes.begin(), bytes.end()));
+  struct Case {
+    const char* page;
+    std::string first, second;  // on disk; "" for the member's listing name
+  } cases[] = {{"932", "\xE8\xA1\xA8.TXT", "A\xEF\xBC\x8F" "B.T"},  // 表.TXT, A／B.T
+               {"437", "", "A\xC3\xBC^B.T"}};                            // (ò\.TXT), Aü^B.T
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    const std::string out = d + "/out" + c.page;
+    ::mkdir(out.c_str(), 0755);
+    ::setenv("DROVER_NAME_CODEPAGE", c.page, 1);
+    EXPECT_EQ(archtest::Run({archtest::Bin("arc.exe"), "x", "../sjis.arc"}, out), 0);
+    archtest::Run({archtest::Bin("arc.exe"), "l", "../sjis.arc"}, out, d + "/list.txt");
+    ::unsetenv("DROVER_NAME_CODEPAGE");
+    std::vector<std::string> expected = {c.first, c.second};
+    if (c.first.empty()) expected[0] = ListingNameOf(ReadFile(d + "/list.txt"), "\xC3\xB2\\.TXT");
+    EXPECT_FALSE(expected[0].empty()) << ReadFile(d + "/list.txt");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(NamesIn(out), expected);
+  }
+  EXPECT_EQ(NamesIn(d), (std::vector<std::string>{"list.txt", "out437", "out932", "sjis.arc"}));
 }
 
 }  // namespace

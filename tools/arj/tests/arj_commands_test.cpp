@@ -465,7 +465,9 @@ namespace {
 
 // Names that are not UTF-8 (Debian's arj stores a host name's bytes as they are) are
 // read through the code page the main program hands over, 437 when none, listed and
-// extracted as UTF-8; a rewrite keeps their own bytes.
+// extracted as UTF-8, with their paths or flat (by the main program's command line too,
+// which names them by their listing names; a retrieve asks for those names on disk);
+// a rewrite keeps their own bytes.
 TEST(ArjCommands, NamesInACodePageListedAndExtractedAsUtf8) {
   if (!HaveDebianArj()) GTEST_SKIP() << "Debian's arj is not installed";
   const std::string dos = "\x81" "ber.txt", cyr = "\x8F\xE0\xA8.txt";  // 437 über, 866 При
@@ -482,12 +484,24 @@ TEST(ArjCommands, NamesInACodePageListedAndExtractedAsUtf8) {
     WriteFile(w.data + "/" + dos, "dos\n");
     WriteFile(w.data + "/" + cyr, "cyr\n");
     ASSERT_EQ(DebianArj({"a", "-y", "cp.arj", dos, cyr}, w.data), 0);
+    WriteFile(w.data + "/plain.txt", "plain\n");
+    ASSERT_EQ(DebianArj({"a", "-y", "-e", "cp.arj", "plain.txt"}, w.data), 0);
     if (*c.page) ::setenv("DROVER_NAME_CODEPAGE", c.page, 1);
     std::string text;
-    ListNames(w, "cp.arj", &text);
+    const std::vector<std::string> listed = ListNames(w, "cp.arj", &text);
+    ASSERT_EQ(listed.size(), 3u) << text;
     const std::string out = w.work1 + "/out";
     ::mkdir(out.c_str(), 0755);
     EXPECT_EQ(archtest::Run({archtest::Bin("arj.exe"), "x", "-y", "cp.arj", out + "/"}, w.data), 0);
+    const std::string flat = w.work1 + "/flat", retrieved = w.work1 + "/retrieved";
+    ::mkdir(flat.c_str(), 0755);
+    ::mkdir(retrieved.c_str(), 0755);
+    w.WriteRsp(listed);
+    const std::string rsp = std::string(DosWorld::kWork2) + "rsp";
+    w.RunCl("D:\\arj.exe e -ay cp.arj " + std::string(DosWorld::kWork1) + "flat\\ !" + rsp + " >NUL", w.data);
+    ::setenv("DROVER_LISTING_NAMES", "1", 1);
+    w.RunCl("D:\\arj.exe e -ay cp.arj " + std::string(DosWorld::kWork1) + "retrieved\\ !" + rsp + " >NUL", w.data);
+    ::unsetenv("DROVER_LISTING_NAMES");
     WriteFile(w.data + "/new.txt", "new\n");
     EXPECT_EQ(archtest::Run({archtest::Bin("arj.exe"), "a", "-y", "cp.arj", "new.txt"}, w.data), 0);
     ::unsetenv("DROVER_NAME_CODEPAGE");
@@ -495,6 +509,11 @@ TEST(ArjCommands, NamesInACodePageListedAndExtractedAsUtf8) {
     EXPECT_NE(text.find(c.cyrShown), std::string::npos) << text;
     EXPECT_EQ(ReadFile(out + "/" + c.dosShown), "dos\n");
     EXPECT_EQ(ReadFile(out + "/" + c.cyrShown), "cyr\n");
+    EXPECT_EQ(ReadFile(flat + "/" + c.dosShown), "dos\n");
+    EXPECT_EQ(ReadFile(flat + "/" + c.cyrShown), "cyr\n");
+    EXPECT_EQ(ReadFile(flat + "/plain.txt"), "plain\n");
+    for (const std::string& name : listed) EXPECT_TRUE(Exists(retrieved + "/" + name)) << name;
+    EXPECT_EQ(ReadFile(retrieved + "/" + listed[1]), "cyr\n");
     const std::string archive = ReadFile(w.data + "/cp.arj");
     EXPECT_NE(archive.find(dos), std::string::npos);
     EXPECT_NE(archive.find(cyr), std::string::npos);

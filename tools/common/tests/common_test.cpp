@@ -3,6 +3,7 @@
 #include <fstream>
 #include <random>
 #include <set>
+#include <unordered_set>
 
 #include "common/crc32.h"
 #include "common/listing.h"
@@ -50,6 +51,46 @@ TEST(MemberNames, ListingNamesAreUnique83AndFindable) {
   EXPECT_EQ(MakeListingNames(members), names);
   EXPECT_EQ(FindMemberByListingName(members, names, "docs/readme.txt"), 2);
   EXPECT_EQ(FindMemberByListingName(members, names, "nothere.txt"), -1);
+}
+
+// Flat extraction of the 8.3-listing kinds: a member whose own name is not ASCII lands
+// under it as UTF-8, made safe; the listing name stands in where that cannot be, for
+// ASCII names, for bytes no code page read, and whenever the main program asks.
+TEST(MemberNames, FlatExtractNames) {
+  const std::string cyr = "\xD0\x9F\xD1\x80\xD0\xB8.TXT";  // При.TXT
+  struct Case {
+    std::string name, expected;
+    bool renamed;  // a reason given
+  } cases[] = {
+      {"PLAIN.TXT", "alias", false},                      // ASCII: the listing name, byte for byte
+      {"docs/long name.text", "alias", false},
+      {cyr, cyr, false},
+      {"docs\\" + cyr, cyr, false},                        // flat: the last part only
+      {"\xD0\x9F/readme.txt", "alias", false},             // whose last part is ASCII
+      {"..\\..\\" + cyr, cyr, false},                      // never a way out of the target
+      {"C:" + cyr, cyr, false},
+      {"\xD0\x9F\x01:x", "\xD0\x9F__x", false},           // control byte and ":" replaced
+      {"\xC2\x85" "x", "_x", false},                        // a C1 control in UTF-8
+      {"\x8F\xE0\xA8.TXT", "alias", false},                // no valid UTF-8: unread bytes
+      {std::string(300, 'a') + "\xC3\xA9", "alias", true},  // longer than a folder entry holds
+  };
+  for (const Case& c : cases) {
+    std::unordered_set<std::string> taken;
+    std::string why;
+    EXPECT_EQ(FlatExtractName(c.name, "alias", &taken, &why), c.expected) << c.name;
+    EXPECT_EQ(!why.empty(), c.renamed) << c.name << ": " << why;
+  }
+  // Two members of one name: the second takes its listing name.
+  std::unordered_set<std::string> taken;
+  std::string why;
+  EXPECT_EQ(FlatExtractName(cyr, "x~8b.txt", &taken, &why), cyr);
+  EXPECT_EQ(FlatExtractName("dir/" + cyr, "x~8c.txt", &taken, &why), "x~8c.txt");
+  EXPECT_EQ(why, "another member took its name");
+  // A retrieve asks for listing names throughout.
+  ::setenv(kListingNamesVariable, "1", 1);
+  EXPECT_EQ(FlatExtractName(cyr, "x~8b.txt", &taken, &why), "x~8b.txt");
+  EXPECT_TRUE(why.empty());
+  ::unsetenv(kListingNamesVariable);
 }
 
 TEST(MemberNames, ManyMembersWithOneStemStayUnique) {

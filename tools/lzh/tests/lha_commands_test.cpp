@@ -180,8 +180,10 @@ TEST(LhaCommands, WildcardsNameFilesAndMembers) {
 namespace {
 
 // A header marks no encoding: names that are not UTF-8 are read through the code page
-// the main program hands over (437 when none), listed and extracted as UTF-8, and keep
-// their own bytes when the archive is rewritten; a UTF-8 name stays as it is.
+// the main program hands over (437 when none), listed and extracted as UTF-8 (with
+// paths, and flat by the main program's command line, which names the members by their
+// listing names; a retrieve asks for those names on disk), and keep their own bytes
+// when the archive is rewritten; a UTF-8 name stays as it is. lhasa reads the archive.
 TEST(LhaCommands, NamesInACodePageListedAndExtractedAsUtf8) {
   const std::string dos = "\x81" "ber.txt", cyr = "\x8F\xE0\xA8.txt", utf8 = "\xC3\xA9t\xC3\xA9.txt";
   struct Case {
@@ -206,6 +208,18 @@ TEST(LhaCommands, NamesInACodePageListedAndExtractedAsUtf8) {
     w.RunCl("D:\\lha.exe l cp.lzh >" + std::string(DosWorld::kWork2) + "lzhinfo", w.data);
     const std::string out = w.work1;
     w.RunCl("D:\\lha.exe x /n2m1a1c1 cp.lzh " + std::string(DosWorld::kWork1) + " >NUL", w.data);
+    const std::vector<std::string> listed = ListNames(w, "cp.lzh");
+    ASSERT_EQ(listed.size(), 3u);
+    const std::string flat = w.work1 + "/flat", retrieved = w.work1 + "/retrieved";
+    ::mkdir(flat.c_str(), 0755);
+    ::mkdir(retrieved.c_str(), 0755);
+    w.WriteRsp(listed);
+    const std::string rsp = std::string(DosWorld::kWork2) + "rsp";
+    w.RunCl("D:\\lha.exe e /n2m1a1c1 cp.lzh " + std::string(DosWorld::kWork1) + "flat\\ @" + rsp + " >NUL", w.data);
+    ::setenv("DROVER_LISTING_NAMES", "1", 1);
+    w.RunCl("D:\\lha.exe e /n2m1a1c1 cp.lzh " + std::string(DosWorld::kWork1) + "retrieved\\ @" + rsp + " >NUL",
+            w.data);
+    ::unsetenv("DROVER_LISTING_NAMES");
     const std::string lha = archtest::Bin("lha.exe");
     WriteFile(w.data + "/new.txt", "new\n");
     EXPECT_EQ(archtest::Run({lha, "a", "cp.lzh", "new.txt"}, w.data), 0);
@@ -215,6 +229,12 @@ TEST(LhaCommands, NamesInACodePageListedAndExtractedAsUtf8) {
     EXPECT_EQ(ReadFile(out + "/" + c.dosShown), dos.substr(0, 3) + "\n");
     EXPECT_EQ(ReadFile(out + "/" + c.cyrShown), cyr.substr(0, 3) + "\n");
     EXPECT_EQ(ReadFile(out + "/" + utf8), utf8.substr(0, 3) + "\n");
+    EXPECT_EQ(ReadFile(flat + "/" + c.dosShown), dos.substr(0, 3) + "\n");
+    EXPECT_EQ(ReadFile(flat + "/" + c.cyrShown), cyr.substr(0, 3) + "\n");
+    EXPECT_EQ(ReadFile(flat + "/" + utf8), utf8.substr(0, 3) + "\n");
+    for (const std::string& name : listed) EXPECT_TRUE(Exists(retrieved + "/" + name)) << name;
+    EXPECT_EQ(ReadFile(retrieved + "/" + listed[1]), cyr.substr(0, 3) + "\n");
+    EXPECT_EQ(archtest::Run({"lha", "t", w.data + "/cp.lzh"}, "/"), 0);
     const std::string archive = ReadFile(w.data + "/cp.lzh");
     EXPECT_NE(archive.find(dos), std::string::npos);
     EXPECT_NE(archive.find(cyr), std::string::npos);
