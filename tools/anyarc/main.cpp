@@ -217,29 +217,47 @@ bool OnlyOwnNameMatches(const std::string& requested) {
   return requested.size() > 12 || requested.find('/') != std::string::npos;
 }
 
+// ASCII only, as the listing names are lower-cased.
+std::string AsciiLower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+// A name that is its own listing name when a member bears it (a plain 8.3 name, no
+// alias): it matches the first member of that name in any case, as that member's
+// listing name is the name in lower case.
+bool PlainListingName(const std::string& requested) {
+  return requested.find('~') == std::string::npos &&
+         common::MakeListingNames(std::vector<std::string>{requested})[0] == AsciiLower(requested);
+}
+
 void PrintHeld(std::vector<Held>* held) {
   std::stable_sort(held->begin(), held->end(), [](const Held& a, const Held& b) { return a.index < b.index; });
   for (const Held& h : *held) std::fwrite(h.text.data(), 1, h.text.size(), h.to);
 }
 
-// Extracting named members of a 7z with -d in one pass: the names are matched against the
-// members' own names as the headers are read, and reading stops after the last one, so
-// the archive's header (most of the work beside the data) is read once. The output is
-// that of the two passes: the members' messages are held until every name has found its
-// member or the archive has ended, and a name that matched no own name exactly is looked
-// up as ExtractOrTest does. Nothing (no exit code) when this does not apply and nothing
-// was read: then the two passes run.
+// Extracting or testing named members of a 7z in one pass: the names are matched as the
+// headers are read, and reading stops after the last one, so the archive's header (most
+// of the work beside the data) is read once. It applies to plain 8.3 names (their member
+// is the first that bears them, in any case) and, with -d, to names only a member's own
+// name can match (their landing name is then the stored path, needing no alias). The
+// output is that of the two passes: the members' messages are held until every name has
+// found its member or the archive has ended, and a name that matched nothing as it was
+// read is looked up as ExtractOrTest does. Nothing (no exit code) when this does not
+// apply and nothing was read: then the two passes run.
 std::optional<int> ExtractInOnePass(const common::ExtractorOptions& opt, const std::string& archiveArg,
                                     const std::string& archiveHost, const std::string& password) {
-  if (opt.list || opt.test || !opt.keepPaths || opt.args.size() < 2) return std::nullopt;
+  if (opt.list || opt.args.size() < 2) return std::nullopt;
   common::ExtractorTargets targets;
   if (!QuietTargets(opt.args, &targets) || targets.names.empty()) return std::nullopt;
-  std::unordered_map<std::string, bool> found;
+  std::unordered_map<std::string, bool> own, plain;  // found yet; plain ones in lower case
   for (const std::string& r : targets.names) {
-    if (!OnlyOwnNameMatches(r)) return std::nullopt;
-    found.emplace(r, false);
+    if (OnlyOwnNameMatches(r) && opt.keepPaths && !opt.test) own.emplace(r, false);
+    else if (PlainListingName(r)) plain.emplace(AsciiLower(r), false);
+    else return std::nullopt;
   }
-  size_t missing = found.size();
+  size_t missing = own.size() + plain.size();
   anyarc::Contents contents;
   const anyarc::Names noNames;
   std::vector<Held> held;
@@ -257,10 +275,14 @@ std::optional<int> ExtractInOnePass(const common::ExtractorOptions& opt, const s
         if (contents.format != "7z") return anyarc::Pick::kGiveUp;
         const anyarc::Member& m = contents.members[i];
         run.outName.resize(i + 1);
-        auto it = m.directory ? found.end() : found.find(m.name);
-        if (it == found.end() || it->second) return anyarc::Pick::kSkip;
+        if (m.directory) return anyarc::Pick::kSkip;
+        const bool short83 = m.name.size() <= 12 && m.name.find('/') == std::string::npos;
+        auto& names = short83 ? plain : own;
+        auto it = names.find(short83 ? AsciiLower(m.name) : m.name);
+        if (it == names.end() || it->second) return anyarc::Pick::kSkip;
         it->second = true;
-        if (taken.empty()) common::RemoveStaleTemporariesOf(run.targetHost, "arcout");
+        if (short83) run.outName[i] = it->first;
+        if (taken.empty() && !opt.test) common::RemoveStaleTemporariesOf(run.targetHost, "arcout");
         taken.push_back(i);
         return --missing == 0 ? anyarc::Pick::kTakeLast : anyarc::Pick::kTake;
       },
@@ -278,6 +300,7 @@ std::optional<int> ExtractInOnePass(const common::ExtractorOptions& opt, const s
     for (size_t i : WantedMembers(whole))
       if (!std::binary_search(taken.begin(), taken.end(), i)) rest.push_back(i);
     whole.outName.assign(contents.members.size(), std::string());
+    for (size_t k = 0; k < names.files.size(); ++k) whole.outName[names.files[k]] = names.listingNames[k];
     whole.problems += run.problems;
     if (!rest.empty() && lateError.empty())
       lateError = anyarc::VisitMembers(archiveHost, rest, [&whole](size_t i, const auto& read) { TakeMember(whole, i, read); });
@@ -288,6 +311,7 @@ std::optional<int> ExtractInOnePass(const common::ExtractorOptions& opt, const s
     std::fprintf(stderr, "anyarc: %s: %s\n", Shown(archiveArg).c_str(), Shown(lateError).c_str());
     ++run.problems;
   }
+  if (opt.test) std::printf(run.problems ? "Errors found.\r\n" : "No errors.\r\n");
   return run.problems ? 1 : 0;
 }
 

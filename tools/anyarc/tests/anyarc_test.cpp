@@ -247,30 +247,36 @@ TEST(AnyArc, EncryptedMembersTakeThePasswordOrSayWhyNot) {
   EXPECT_EQ(Read(d + "/none/src/readme.txt"), "hello from the tree\n");
 }
 
-// Named members of a 7z taken with -d are matched as the headers are read, in one pass;
-// what the user meets (messages on both streams in their order, exit code, files) is
+// Named members of a 7z (plain 8.3 names; stored paths with -d) are matched as the
+// headers are read, in one pass; what the user meets (messages on both streams in their order, exit code, files) is
 // that of the two passes a tar of the same members in the same order gets.
-TEST(AnyArc, OnePassByStoredNamesSaysAndMakesWhatTwoPassesDo) {
+TEST(AnyArc, OnePassByNamesSaysAndMakesWhatTwoPassesDo) {
   if (!Have("7z") || !Have("tar")) GTEST_SKIP() << "7z or tar is not installed";
   std::string d = Scratch("onepass");
   MakeTree(d);
   Write(d + "/src/Case.txt", "in two cases\n");
   Write(d + "/src/z.txt", "last\n");
+  Write(d + "/Top.txt", "first of two\n");
+  Write(d + "/top.TXT", "second of two\n");
   ASSERT_EQ(proc::RunAndWait({"sh", "-c",
-                              "7z a -bd -y x.7z src >/dev/null && 7z l -slt x.7z | sed -n 's/^Path = //p' | "
+                              "7z a -bd -y x.7z src Top.txt top.TXT >/dev/null && 7z l -slt x.7z | sed -n 's/^Path = //p' | "
                               "tail -n +2 > order && tar cf x.tar --no-recursion -T order"},
                              {}, d),
             0);
   struct Case {
+    const char* options;
     const char* names;  // for sh
-    bool overwrite;
     int rc;
   } cases[] = {
-      {"src/z.txt src/readme.txt", true, 0},                   // asked out of order
-      {"src/z.txt src/case.txt src/nosuch.txt", true, 1},      // one only in another case, one none
-      {"src/readme.txt src/readme.txt 'src/deep/a long name.data'", true, 0},  // asked twice
-      {"src/deep", true, 1},                                   // a folder is no member
-      {"src/readme.txt src/z.txt", false, 1},                  // one already there
+      {"-o -d", "src/z.txt src/readme.txt", 0},                 // asked out of order
+      {"-o -d", "src/z.txt src/case.txt src/nosuch.txt", 1},    // one only in another case, one none
+      {"-o -d", "src/readme.txt src/readme.txt 'src/deep/a long name.data'", 0},  // asked twice
+      {"-o -d", "src/deep", 1},                                 // a folder is no member
+      {"-d", "src/readme.txt src/z.txt", 1},                    // one already there
+      {"-o", "TOP.TXT", 0},                                     // the first of two in any case
+      {"-o -h", "top.txt", 0},
+      {"-t", "top.txt nosuch.txt", 1},
+      {"-o -d", "top.txt src/z.txt", 0},
   };
   int k = 0;
   for (const Case& c : cases) {
@@ -286,7 +292,7 @@ TEST(AnyArc, OnePassByStoredNamesSaysAndMakesWhatTwoPassesDo) {
       // Both streams into one file, as a terminal shows them.
       std::string code;
       RunTool({"sh", "-c",
-               Bin() + (c.overwrite ? " -o" : "") + " -d x." + kinds[j] + " " + c.names + " " + target +
+               Bin() + " " + c.options + " x." + kinds[j] + " " + c.names + " " + target +
                    "/ >said 2>&1; echo $?"},
               d, &code);
       rc[j] = std::stoi(code);
