@@ -23,6 +23,7 @@
 #include "common/extractor_args.h"
 #include "common/extract_policy.h"
 #include "common/member_names.h"
+#include "common/response_file.h"
 
 namespace {
 
@@ -196,11 +197,17 @@ int ExtractOrTest(Run& run) {
   return run.problems ? 1 : 0;
 }
 
-// The names and target of a command line when reading them prints nothing: no list
-// files (their skipped lines are reported) and a target that exists.
+// The names and target of a command line when reading them prints nothing: list files
+// that read without a skipped line, and a target that exists.
 bool QuietTargets(const std::vector<std::string>& args, common::ExtractorTargets* out) {
-  for (size_t i = 1; i < args.size(); ++i)
-    if (!args[i].empty() && args[i][0] == '@') return false;
+  for (size_t i = 1; i < args.size(); ++i) {
+    if (!common::IsResponseArg(args[i], '@')) continue;
+    std::string host;
+    common::ResponseFile rf;
+    if (common::ArgToHostPath(args[i].substr(1), &host) != 0 || common::ReadResponseFile(host, &rf) != 0 ||
+        !rf.problems.empty())
+      return false;
+  }
   const std::string& last = args.back();
   if (args.size() > 1 && !last.empty() && (last.back() == '\\' || last.back() == '/' || last.back() == ':')) {
     std::string host;

@@ -263,6 +263,8 @@ TEST(AnyArc, OnePassByNamesSaysAndMakesWhatTwoPassesDo) {
                               "tail -n +2 > order && tar cf x.tar --no-recursion -T order"},
                              {}, d),
             0);
+  Write(d + "/names.lst", "src/z.txt\r\nTOP.txt\r\n");
+  Write(d + "/bad.lst", std::string("top.txt\r\nsrc/\0z.txt\r\nmissing.txt\r\n", 34));
   struct Case {
     const char* options;
     const char* names;  // for sh
@@ -277,6 +279,8 @@ TEST(AnyArc, OnePassByNamesSaysAndMakesWhatTwoPassesDo) {
       {"-o -h", "top.txt", 0},
       {"-t", "top.txt nosuch.txt", 1},
       {"-o -d", "top.txt src/z.txt", 0},
+      {"-o -d", "@names.lst", 0},  // as the main program hands names over
+      {"-o", "@bad.lst", 1},       // a line skipped: said once
   };
   int k = 0;
   for (const Case& c : cases) {
