@@ -1,6 +1,5 @@
 // drover: the main program. Linux-style --help and --version first; any other
 // argument is the file to view, as a host path or a DOS path.
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -12,6 +11,7 @@
 #include "platform/con/console.h"
 #include "platform/dos/dos_drives.h"
 #include "platform/dos/dos_files.h"
+#include "platform/dos/dos_names.h"
 #include "platform/con/terminal_console.h"
 #include "view/view_start.h"
 
@@ -49,8 +49,7 @@ void PrintUsage() {
 // A host path that names an existing entry becomes its DOS path, so that long or
 // mixed-case host names reach the file; anything else stays as written.
 std::string ToDosArgument(const std::string& arg) {
-  std::string lower = arg;
-  for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  const std::string lower = dos::LowerAscii(arg);
   if (lower == "/i" || lower == "/bw") return arg;
   std::error_code ec;
   if (!std::filesystem::exists(std::filesystem::symlink_status(arg, ec))) return arg;

@@ -8,6 +8,7 @@
 #include "arch/archive_listing.h"
 #include "arch/archive_password.h"
 #include "arch/extract_failure.h"
+#include "arch/kept_full_names.h"
 #include "arch/own_names.h"
 #include "arch/read_only_kinds.h"
 #include "cfg/write_test.h"
@@ -124,6 +125,7 @@ void ForgetPasswords(const Context& st) {
 // Closes the browser from any level: the directory list comes back.
 void CloseBrowser(const Context& st) {
   ForgetPasswords(st);
+  DropKeptFullNames(st.archive);
   if (st.archive.ArchiveLevel > 1 && !st.archive.ReturnDir.empty()) run::ChangeToDir(st.archive.ReturnDir);
   st.archive.ArchiveLevel = kArchiveLeft;
   st.archive.ArchivePathTail.clear();
@@ -147,6 +149,7 @@ void OpenLevel(const Context& st, const ArchiveCheck& check, const std::string& 
 
 // ESC: back one level. False when the browser closes (level 1 left).
 bool LeaveLevel(const Context& st, LevelState* level) {
+  DropKeptFullNames(st.archive);
   RemoveLastTailPart(st.archive.ArchivePathTail);
   if (st.archive.ArchiveLevel <= 1) {
     ForgetPasswords(st);
@@ -480,7 +483,11 @@ void RunBrowser(const Context& st, LevelState& level, bool needListing) {
       }
       default: {  // ENTER (a line feed without CTRL too), double click
         const After a = Retrieve(st, level);
-        if (a == After::kShow) return;
+        if (a == After::kShow) {
+          KeepFullNames(st.archive, st.archive.ArchiveLevel, ListingFile(st.cfg, level.type),
+                        std::move(level.fullNames));
+          return;
+        }
         if (a == After::kNewLevel) needListing = true;
         break;
       }
@@ -619,7 +626,9 @@ void BrowseArchive(const Context& st) {
     arch::CloseBrowser(st);
     return;
   }
-  arch::RereadFullNames(st.cfg, &level);
+  if (!arch::TakeKeptFullNames(st.archive, st.archive.ArchiveLevel, arch::ListingFile(st.cfg, level.type),
+                               &level.fullNames))
+    arch::RereadFullNames(st.cfg, &level);
   arch::RunBrowser(st, level, false);
 }
 

@@ -2,21 +2,17 @@
 // 13-character entries (header first) the list window shows.
 #pragma once
 
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "arch/archive_check.h"
+#include "arch/archive_state.h"
 
 namespace arch {
 
 constexpr int kEntryWidth = 13;
 constexpr char kTagMark = 17;
-
-// The full stored names some listings give beside a member's listing name, keyed by
-// the member name as EntryMemberName gives it back.
-using FullNames = std::map<std::string, std::string>;
 
 // The member names (lower case, blank-trimmed) of listing lines, by the kind's
 // separators and columns. `selfExtracting` skips the extra line of an ARC program.

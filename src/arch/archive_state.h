@@ -2,10 +2,26 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace arch {
+
+// The full stored names some listings give beside a member's listing name, keyed by
+// the member name as EntryMemberName gives it back.
+using FullNames = std::map<std::string, std::string>;
+
+// A level's full names while one of its members is viewed, with the listing file they
+// came from as it was then: coming back takes them again instead of reading the listing
+// once more, and leaving for the view does not spend its time freeing them.
+struct KeptFullNames {
+  int level = 0;           // 0: nothing kept
+  std::string listing;     // the listing file's host path
+  uint64_t device = 0, inode = 0, size = 0;
+  int64_t modifiedNs = 0, changedNs = 0;
+  FullNames names;
+};
 
 // ArchiveLevel after the user left the archive browser at its top level.
 constexpr int16_t kArchiveLeft = -27;
@@ -26,6 +42,7 @@ struct ArchiveState {
   bool RetrievedEncrypted = false;
   // The saved levels: element L-1 is the column of level L while a deeper one is open.
   std::vector<std::vector<std::string>> ArchiveLevels;
+  KeptFullNames KeptNames;
 };
 
 }  // namespace arch

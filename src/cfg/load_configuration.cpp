@@ -55,6 +55,113 @@ bool UsableTempDir(std::string* temp) {
   return true;
 }
 
+// 1. DOS version and the program directory.
+LoadResult FindProgramDir(Settings* s, std::string_view programPath) {
+  int major = 0, minor = 0;
+  dos::Version(&major, &minor);
+  if (major * 100 + minor < 300) return Fail("DeskROVER Requires MS-DOS 3.00 Or Higher");
+  // The program lies outside every mapped drive (DROVER_DRIVES without it): there is
+  // no DOS place for DROVER.INI and the work directories.
+  if (programPath.empty()) return Fail("DeskROVER's Program Directory Is On No DOS Drive");
+  std::string path(programPath);
+  if (path.find(':') == std::string::npos) path = std::string(1, dos::CurrentDrive()) + ":" + path;
+  s->ProgramDir = path.substr(0, path.rfind('\\') + 1);
+  return LoadResult::kContinue;
+}
+
+// 3. The file, written with defaults when missing; 4. at most 70 lines of it.
+LoadResult ReadIniFile(Settings* s, std::string_view fileName, std::string_view commandLine) {
+  s->ConfigPath = s->ProgramDir + std::string(fileName);
+  if (!Exists(s->ConfigPath, dos::kAttrReadOnly | dos::kAttrHidden | dos::kAttrSystem)) {
+    if (WriteDefaultConfiguration(s->ConfigPath, commandLine) != 0) {
+      con::Active().Teletype("DeskROVER Cannot Write " + s->ConfigPath + "\r\n");
+      return Fail(nullptr);
+    }
+    if (dos::LowerAscii(commandLine).find("/i") != std::string::npos) return LoadResult::kEndOk;
+  }
+  // A file that is there but cannot be opened would read as all settings 0 (black on
+  // black): say so and end instead.
+  dos::Handle probe;
+  if (dos::Open(s->ConfigPath, dos::kRead, &probe) != 0) {
+    con::Active().Teletype("DeskROVER Cannot Read " + s->ConfigPath + "\r\n");
+    return Fail(nullptr);
+  }
+  dos::Close(probe);
+  s->IniLines.clear();
+  bool end = false;
+  while (!end && s->IniLines.size() < kMaxIniLines) s->IniLines.push_back(ReadTextLine(s->ConfigPath, &end));
+  CloseTextLine(&end);
+  return LoadResult::kContinue;
+}
+
+// 7. Temporary directory: TempDir when it can be written and a private work
+// directory can be made there, else the program directory; 8. disk room on its drive.
+LoadResult ChooseTempDir(Settings* s) {
+  std::string temp = s->TempDir;
+  // "/tmp/" and "C:\TMP\\" name the same directory as "C:\TMP".
+  while (temp.size() > 1 && (temp.back() == '/' || temp.back() == '\\') && temp[temp.size() - 2] != ':')
+    temp.pop_back();
+  AddTrailingBackslash(&temp);
+  std::string qualified;
+  if (!temp.empty() && dos::Qualify(temp, &qualified) == 0) {
+    temp = qualified;
+    AddTrailingBackslash(&temp);
+  }
+  if (temp.empty() || !UsableTempDir(&temp)) {
+    temp = s->ProgramDir;
+    if (!UsableTempDir(&temp)) {
+      con::Active().Teletype("DeskROVER Cannot Make A Private Work Directory In " + temp + "\r\n");
+      return Fail(nullptr);
+    }
+  }
+  s->TempDirPath = temp;
+  uint64_t freeBytes = 0;
+  if (dos::FreeSpace(temp[0], &freeBytes) == 0 && freeBytes < kMinFreeBytes)
+    return Fail("Not Enough Disk Room To Run DeskROVER");
+  return LoadResult::kContinue;
+}
+
+// 9. Work directories (a failure, such as the directory being there already, is no
+// error; the first one was made private in step 7).
+void MakeWorkDirs(Settings* s) {
+  const std::string& temp = s->TempDirPath;
+  s->WorkDir1 = temp + ")$(\\";
+  s->WorkDir2 = s->WorkDir1 + ")$(\\";
+  dos::MakePrivateDir(s->WorkDir1.substr(0, s->WorkDir1.size() - 1));
+  // Another copy of the program running with the same TempDir uses these directories
+  // and would empty them under us when it ends: then this run gets its own beside them.
+  if (!dos::ClaimDirectory(s->WorkDir1.substr(0, s->WorkDir1.size() - 1))) {
+    char name[16];
+    std::snprintf(name, sizeof name, "DR%06X", static_cast<unsigned>(getpid()) & 0xFFFFFFu);
+    const std::string own = temp + name;
+    if (dos::MakePrivateDir(own) == 0 && dos::ClaimDirectory(own)) {
+      s->InstanceDir = own + "\\";
+      s->WorkDir1 = s->InstanceDir + ")$(\\";
+      s->WorkDir2 = s->WorkDir1 + ")$(\\";
+      dos::MakePrivateDir(s->WorkDir1.substr(0, s->WorkDir1.size() - 1));
+    }
+  }
+  dos::MakePrivateDir(s->WorkDir2.substr(0, s->WorkDir2.size() - 1));
+  // A run killed before it cleaned up left its log of marked temporaries in the work
+  // directory this run now holds: what it left beside the user's files goes first.
+  const std::string log = s->WorkDir1 + kLeftoverLogName;
+  dos::SweepLeftoverLog(log);
+  dos::SetLeftoverLog(log);
+}
+
+// 10. Drive counts: hard drives are the letters from C up that can be selected.
+void CountDrives(Settings* s) {
+  s->FloppyDriveCount = dos::FloppyDriveCount();
+  const char previous = dos::CurrentDrive();
+  int hard = 0;
+  for (char letter = 'C'; letter <= 'Z'; ++letter) {
+    if (dos::SetCurrentDrive(letter) != 0 || dos::CurrentDrive() != letter) break;
+    ++hard;
+  }
+  dos::SetCurrentDrive(previous);
+  s->HardDriveCount = hard;
+}
+
 }  // namespace
 
 void DeriveMousePointerColours(Settings* s) {
@@ -107,112 +214,16 @@ LoadResult LoadConfiguration(Settings* s, std::string_view fileName, std::string
 
 LoadResult LoadConfigurationFor(Settings* s, std::string_view fileName,
                                 std::string_view commandLine, std::string_view programPath) {
-  // 1. DOS version and the program directory.
-  int major = 0, minor = 0;
-  dos::Version(&major, &minor);
-  if (major * 100 + minor < 300) return Fail("DeskROVER Requires MS-DOS 3.00 Or Higher");
-  // The program lies outside every mapped drive (DROVER_DRIVES without it): there is
-  // no DOS place for DROVER.INI and the work directories.
-  if (programPath.empty()) return Fail("DeskROVER's Program Directory Is On No DOS Drive");
-  std::string path(programPath);
-  if (path.find(':') == std::string::npos) path = std::string(1, dos::CurrentDrive()) + ":" + path;
-  s->ProgramDir = path.substr(0, path.rfind('\\') + 1);
-
+  if (const LoadResult r = FindProgramDir(s, programPath); r != LoadResult::kContinue) return r;
   // 2. Start-up directory.
   s->StartupDir = std::string(1, dos::CurrentDrive()) + ":" + dos::CurrentDir();
-
-  // 3. The file, written with defaults when missing.
-  s->ConfigPath = s->ProgramDir + std::string(fileName);
-  if (!Exists(s->ConfigPath, dos::kAttrReadOnly | dos::kAttrHidden | dos::kAttrSystem)) {
-    if (WriteDefaultConfiguration(s->ConfigPath, commandLine) != 0) {
-      con::Active().Teletype("DeskROVER Cannot Write " + s->ConfigPath + "\r\n");
-      return Fail(nullptr);
-    }
-    if (dos::LowerAscii(commandLine).find("/i") != std::string::npos) return LoadResult::kEndOk;
-  }
-
-  // 4. At most 70 lines. A file that is there but cannot be opened would read as all
-  // settings 0 (black on black): say so and end instead.
-  dos::Handle probe;
-  if (dos::Open(s->ConfigPath, dos::kRead, &probe) != 0) {
-    con::Active().Teletype("DeskROVER Cannot Read " + s->ConfigPath + "\r\n");
-    return Fail(nullptr);
-  }
-  dos::Close(probe);
-  s->IniLines.clear();
-  bool end = false;
-  while (!end && s->IniLines.size() < kMaxIniLines)
-    s->IniLines.push_back(ReadTextLine(s->ConfigPath, &end));
-  CloseTextLine(&end);
-
-  // 5. Delay calibration.
+  if (const LoadResult r = ReadIniFile(s, fileName, commandLine); r != LoadResult::kContinue) return r;
+  // 5. Delay calibration; 6. settings.
   s->DelayCalibration = MeasureDelayCalibration();
-
-  // 6. Settings.
   ApplyIniLines(s, s->IniLines);
-
-  // 7. Temporary directory: TempDir when it can be written and a private work
-  // directory can be made there, else the program directory.
-  std::string temp = s->TempDir;
-  // "/tmp/" and "C:\TMP\\" name the same directory as "C:\TMP".
-  while (temp.size() > 1 && (temp.back() == '/' || temp.back() == '\\') && temp[temp.size() - 2] != ':')
-    temp.pop_back();
-  AddTrailingBackslash(&temp);
-  std::string qualified;
-  if (!temp.empty() && dos::Qualify(temp, &qualified) == 0) {
-    temp = qualified;
-    AddTrailingBackslash(&temp);
-  }
-  if (temp.empty() || !UsableTempDir(&temp)) {
-    temp = s->ProgramDir;
-    if (!UsableTempDir(&temp)) {
-      con::Active().Teletype("DeskROVER Cannot Make A Private Work Directory In " + temp + "\r\n");
-      return Fail(nullptr);
-    }
-  }
-  s->TempDirPath = temp;
-
-  // 8. Disk room on the temporary directory's drive.
-  uint64_t freeBytes = 0;
-  if (dos::FreeSpace(temp[0], &freeBytes) == 0 && freeBytes < kMinFreeBytes)
-    return Fail("Not Enough Disk Room To Run DeskROVER");
-
-  // 9. Work directories (a failure, such as the directory being there already, is
-  // no error; the first one was made private in step 7).
-  s->WorkDir1 = temp + ")$(\\";
-  s->WorkDir2 = s->WorkDir1 + ")$(\\";
-  dos::MakePrivateDir(s->WorkDir1.substr(0, s->WorkDir1.size() - 1));
-  // Another copy of the program running with the same TempDir uses these directories
-  // and would empty them under us when it ends: then this run gets its own beside them.
-  if (!dos::ClaimDirectory(s->WorkDir1.substr(0, s->WorkDir1.size() - 1))) {
-    char name[16];
-    std::snprintf(name, sizeof name, "DR%06X", static_cast<unsigned>(getpid()) & 0xFFFFFFu);
-    const std::string own = temp + name;
-    if (dos::MakePrivateDir(own) == 0 && dos::ClaimDirectory(own)) {
-      s->InstanceDir = own + "\\";
-      s->WorkDir1 = s->InstanceDir + ")$(\\";
-      s->WorkDir2 = s->WorkDir1 + ")$(\\";
-      dos::MakePrivateDir(s->WorkDir1.substr(0, s->WorkDir1.size() - 1));
-    }
-  }
-  dos::MakePrivateDir(s->WorkDir2.substr(0, s->WorkDir2.size() - 1));
-  // A run killed before it cleaned up left its log of marked temporaries in the work
-  // directory this run now holds: what it left beside the user's files goes first.
-  const std::string log = s->WorkDir1 + kLeftoverLogName;
-  dos::SweepLeftoverLog(log);
-  dos::SetLeftoverLog(log);
-
-  // 10. Drive counts: hard drives are the letters from C up that can be selected.
-  s->FloppyDriveCount = dos::FloppyDriveCount();
-  const char previous = dos::CurrentDrive();
-  int hard = 0;
-  for (char letter = 'C'; letter <= 'Z'; ++letter) {
-    if (dos::SetCurrentDrive(letter) != 0 || dos::CurrentDrive() != letter) break;
-    ++hard;
-  }
-  dos::SetCurrentDrive(previous);
-  s->HardDriveCount = hard;
-
+  if (const LoadResult r = ChooseTempDir(s); r != LoadResult::kContinue) return r;
+  MakeWorkDirs(s);
+  CountDrives(s);
   // 11. View window size.
   s->ViewCols = 78;
   s->ViewRows = 22;

@@ -71,6 +71,120 @@ class Backup {
   bool made_ = false, linked_ = false, kept_ = false;
 };
 
+// The run-time error of a full disk (" Disk Full"): also a backup that could not be made.
+constexpr int kDiskFullNumber = 61;
+
+// The table opened for the pack; 0, or why it cannot be packed (then it is closed).
+int OpenForPack(std::string_view tablePath, DbfTable& t) {
+  if (const int err = OpenDbf(tablePath, &t); err != 0) return err;
+  int refusal = 0;
+  if (t.readOnly) refusal = dos::RuntimeErrorNumber(dos::kAccessDenied);
+  else if (!IsWritableFormat(t)) refusal = kDbfReadOnlyFormat;
+  if (refusal != 0) CloseDbf(&t);
+  return refusal;
+}
+
+// A table named *.bak would be its own backup: creating that would empty it.
+bool IsItsOwnBackup(std::string_view tablePath, const std::string& backupPath) {
+  std::string q1, q2;
+  return dos::Qualify(tablePath, &q1) != 0 || dos::Qualify(backupPath, &q2) != 0 || q1 == q2;
+}
+
+// One pack from reading the old table to the packed one's header.
+class PackPass {
+ public:
+  PackPass(DbfTable& t, Backup& backup, int packBackup, const DbfProgress& progress)
+      : t_(t), backup_(backup), packBackup_(packBackup), progress_(progress), rs_(t.recordSize),
+        buffer_(std::max(kChunkBytes / rs_, size_t(1)) * rs_, '\0') {}
+  // The backup must hold the whole file: when it fails with DBFPackBackup 1 nothing
+  // is packed.
+  bool BackupLost() const { return packBackup_ == 1 && !backup_.Made(); }
+  // Writes the packed table to `out` and closes the old one; 0 or the error.
+  int Run(dos::Handle out) {
+    int err = CopyHeader(out);
+    if (err == 0) err = PackRecords(out);
+    if (err == 0) err = CopyTail();
+    CloseDbf(&t_);
+    if (err == 0 && BackupLost()) err = kDiskFullNumber;
+    if (err == 0) err = WriteAll(out, "\x1A", 1);
+    if (err == 0) err = DateAndCount(out);
+    return err;
+  }
+
+ private:
+  int CopyHeader(dos::Handle out) {
+    std::string header(t_.headerSize, '\0');
+    size_t got = 0;
+    int err = SeekTo(t_.handle, 0);
+    if (err == 0) err = ReadSome(t_.handle, header.data(), header.size(), &got);
+    if (err == 0 && got != header.size()) err = kDbfTruncatedRecord;
+    if (err != 0) return err;
+    backup_.Put(header.data(), header.size());
+    return WriteAll(out, header.data(), header.size());
+  }
+
+  int PackRecords(dos::Handle out) {
+    uint32_t done = 0;
+    while (done < t_.recordCount && !BackupLost()) {
+      const size_t want = std::min<size_t>(buffer_.size() / rs_, t_.recordCount - done) * rs_;
+      size_t got = 0;
+      int err = ReadSome(t_.handle, buffer_.data(), want, &got);
+      if (err == 0 && got != want) err = kDbfTruncatedRecord;  // the file shrank meanwhile
+      if (err != 0) return err;
+      backup_.Put(buffer_.data(), got);
+      // Live records move down inside the buffer; the deleted ones are overwritten.
+      size_t kept = 0;
+      for (size_t at = 0; at < got; at += rs_) {
+        if (buffer_[at] != '*') {
+          if (kept != at) std::memmove(&buffer_[kept], &buffer_[at], rs_);
+          kept += rs_;
+          ++kept_;
+        }
+        ShowPercent(++done);
+      }
+      if (const int werr = WriteAll(out, buffer_.data(), kept); werr != 0) return werr;
+    }
+    return 0;
+  }
+
+  void ShowPercent(uint32_t done) {
+    const int percent = int(uint64_t(done) * 100 / t_.recordCount);
+    if (percent == shownPercent_) return;
+    shownPercent_ = percent;
+    progress_.Percent(kPackPercentColumn, std::to_string(percent) + " %");
+  }
+
+  // Whatever followed the records belongs in the backup too.
+  int CopyTail() {
+    while (backup_.Copying()) {
+      size_t got = 0;
+      const int err = ReadSome(t_.handle, buffer_.data(), buffer_.size(), &got);
+      if (err != 0 || got == 0) return err;
+      backup_.Put(buffer_.data(), got);
+    }
+    return 0;
+  }
+
+  // The packed table's date of last update and record count.
+  int DateAndCount(dos::Handle out) const {
+    int y, m, d;
+    TodayDateBytes(&y, &m, &d);
+    const uint8_t b[7] = {uint8_t(y),         uint8_t(m),          uint8_t(d),         uint8_t(kept_),
+                          uint8_t(kept_ >> 8), uint8_t(kept_ >> 16), uint8_t(kept_ >> 24)};
+    const int err = SeekTo(out, 1);
+    return err != 0 ? err : WriteAll(out, b, sizeof b);
+  }
+
+  DbfTable& t_;
+  Backup& backup_;
+  const int packBackup_;
+  const DbfProgress& progress_;
+  const size_t rs_;
+  std::string buffer_;
+  uint32_t kept_ = 0;  // live records written
+  int shownPercent_ = -1;
+};
+
 }  // namespace
 
 std::string BackupPath(std::string_view tablePath) {
@@ -86,95 +200,26 @@ int PackTable(std::string_view tablePath, int packBackup, const DbfProgress& pro
   RemoveDeadRunLeftovers(tablePath);
   if (packBackup > 0) progress.Status(kCreatingBackupText);
   DbfTable t;
-  int err = OpenDbf(tablePath, &t);
-  if (err != 0) return err;
-  if (t.readOnly) {
-    CloseDbf(&t);
-    return dos::RuntimeErrorNumber(dos::kAccessDenied);
-  }
-  if (!IsWritableFormat(t)) {
-    CloseDbf(&t);
-    return kDbfReadOnlyFormat;
-  }
-  std::string backupPath = BackupPath(tablePath);
-  // A table named *.bak would be its own backup: creating that would empty it.
-  std::string q1, q2;
-  bool selfBackup = dos::Qualify(tablePath, &q1) != 0 || dos::Qualify(backupPath, &q2) != 0 ||
-                    q1 == q2;
+  if (const int err = OpenForPack(tablePath, t); err != 0) return err;
+  const std::string backupPath = BackupPath(tablePath);
   Backup backup;
-  if (packBackup > 0 && !selfBackup) backup.Start(tablePath, backupPath, progress);
-  // The backup must hold the whole file; when it fails with DBFPackBackup 1 nothing
-  // is packed.
-  auto backupLost = [&] { return packBackup == 1 && !backup.Made(); };
-  if (packBackup > 0 && backupLost()) {
+  if (packBackup > 0 && !IsItsOwnBackup(tablePath, backupPath)) backup.Start(tablePath, backupPath, progress);
+  PackPass pass(t, backup, packBackup, progress);
+  if (packBackup > 0 && pass.BackupLost()) {
     CloseDbf(&t);
-    return backup.KeptOther() ? kDbfBackupNameKept : 61;
+    return backup.KeptOther() ? kDbfBackupNameKept : kDiskFullNumber;
   }
 
   progress.Status(kPackingText);
   ReplacementFile packed;
-  err = packed.Begin(tablePath);
+  int err = packed.Begin(tablePath);
   if (err != 0) {
     CloseDbf(&t);
     return err;
   }
-
-  const size_t rs = t.recordSize;
-  std::string buffer(std::max(kChunkBytes / rs, size_t(1)) * rs, '\0');
-  std::string header(t.headerSize, '\0');
-  size_t got = 0;
-  err = SeekTo(t.handle, 0);
-  if (err == 0) err = ReadSome(t.handle, header.data(), header.size(), &got);
-  if (err == 0 && got != header.size()) err = kDbfTruncatedRecord;
-  if (err == 0) {
-    backup.Put(header.data(), header.size());
-    err = WriteAll(packed.Handle(), header.data(), header.size());
-  }
-
-  uint32_t kept = 0, done = 0;
-  int shownPercent = -1;
-  while (err == 0 && done < t.recordCount && !backupLost()) {
-    size_t want = std::min<size_t>(buffer.size() / rs, t.recordCount - done) * rs;
-    err = ReadSome(t.handle, buffer.data(), want, &got);
-    if (err == 0 && got != want) err = kDbfTruncatedRecord;  // the file shrank meanwhile
-    if (err != 0) break;
-    backup.Put(buffer.data(), got);
-    // Live records move down inside the buffer; the deleted ones are overwritten.
-    size_t out = 0;
-    for (size_t at = 0; at < got; at += rs) {
-      if (buffer[at] != '*') {
-        if (out != at) std::memmove(&buffer[out], &buffer[at], rs);
-        out += rs;
-        ++kept;
-      }
-      ++done;
-      int percent = int(uint64_t(done) * 100 / t.recordCount);
-      if (percent != shownPercent) {
-        shownPercent = percent;
-        progress.Percent(kPackPercentColumn, std::to_string(percent) + " %");
-      }
-    }
-    err = WriteAll(packed.Handle(), buffer.data(), out);
-  }
-  // Whatever followed the records belongs in the backup too.
-  while (err == 0 && backup.Copying()) {
-    err = ReadSome(t.handle, buffer.data(), buffer.size(), &got);
-    if (err != 0 || got == 0) break;
-    backup.Put(buffer.data(), got);
-  }
-  CloseDbf(&t);
-  if (err == 0 && backupLost()) err = 61;
-  if (err == 0) err = WriteAll(packed.Handle(), "\x1A", 1);
-  if (err == 0) {
-    int y, m, d;
-    TodayDateBytes(&y, &m, &d);
-    uint8_t b[7] = {uint8_t(y), uint8_t(m), uint8_t(d), uint8_t(kept), uint8_t(kept >> 8),
-                    uint8_t(kept >> 16), uint8_t(kept >> 24)};
-    err = SeekTo(packed.Handle(), 1);
-    if (err == 0) err = WriteAll(packed.Handle(), b, sizeof b);
-  }
-  bool backupMade = backup.Finish();
-  if (err == 0 && packBackup == 1 && !backupMade) err = 61;
+  err = pass.Run(packed.Handle());
+  const bool backupMade = backup.Finish();
+  if (err == 0 && packBackup == 1 && !backupMade) err = kDiskFullNumber;
   HeldFile old;
   if (err == 0) {
     old = HoldFile(tablePath);

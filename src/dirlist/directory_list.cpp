@@ -33,6 +33,7 @@ namespace {
 
 using dirlist::DirListState;
 using dirlist::EntryKind;
+using dirlist::AfterCommand;
 
 constexpr std::string_view kFileCommandKeys = "F7=Folder  F8=Copy  F9=Move  ";
 
@@ -146,186 +147,260 @@ class ListWindow {
   ui::ListBox box_;
 };
 
-}  // namespace
+// What the list loop does after a key.
+enum class Next {
+  kNextKey,        // the next key, after the pause that paces mouse scrolling
+  kNextKeyAtOnce,  // the next key without the pause
+  kRedraw,         // the window drawn again
+  kReread,         // the directory read again, then the window drawn
+  kLeave,          // the list ends without a file
+  kFileChosen,     // the list ends with the chosen file in the records
+};
 
-void RunDirectoryList(const Context& st) {
-  const cfg::Settings& s = st.cfg;
-  DirListState list = dirlist::LoadRecord(st.list.SavedDirList);
-  std::string commentFile;
-  TypeToFind typing;
-  if (list.Top == 0) ReadListedDirectory(st, list);
+// What a hooked command's answer asks of the list.
+Next AfterHooked(AfterCommand after) {
+  switch (after) {
+    case AfterCommand::kReread:
+      return Next::kReread;
+    case AfterCommand::kRedraw:
+      return Next::kRedraw;
+    case AfterCommand::kNothing:
+      break;
+  }
+  return Next::kNextKey;
+}
+
+// For commands that change no listed file: any answer but "nothing" only redraws.
+Next RedrawUnlessNothing(AfterCommand after) {
+  return after == AfterCommand::kNothing ? Next::kNextKey : Next::kRedraw;
+}
+
+Next RereadIf(bool changed) { return changed ? Next::kReread : Next::kNextKey; }
+
+// ENTER on a directory or "..".
+Next EnterDirectory(const cfg::Settings& s, std::string dir) {
+  dir.erase(dir.find_last_not_of(' ') + 1);
+  const int rc = dos::ChangeDir(dir);
+  if (rc != 0) ui::ShowMessage(s, dos::RuntimeErrorNumber(rc));
+  return Next::kReread;
+}
+
+// One run of the directory list: its state and the handlers of its keys.
+class ListLoop {
+ public:
+  explicit ListLoop(const Context& st)
+      : st_(st), s_(st.cfg), list_(dirlist::LoadRecord(st.list.SavedDirList)), window_(s_, st.file.CurrentDosPath) {}
+  void Run();
+
+ private:
+  void ShowHostName(const std::string* first, int current) const;
+  void ShowBars() const;
+  int Choose(int& row, int& col);
+  Next OnKey(int code, int row, int col);
+  Next OnOtherKey(int code);
+  Next OnEntryKey(int code);
+  Next OpenHighlighted();
+  Next ChooseFile(const std::string& entry);
+  void Reread();
+  void Redraw();
+
+  const Context& st_;
+  const cfg::Settings& s_;
+  DirListState list_;
+  ListWindow window_;
+  TypeToFind typing_;
+  std::string commentFile_;  // lives while the list is open
+  std::string madeFolder_;   // the folder the last key made, to highlight
+};
+
+void ListLoop::Run() {
+  if (list_.Top == 0) ReadListedDirectory(st_, list_);
   bool hostOrder = ui::ListShowsLongNames();  // the order the list was read in
-  ListWindow window(s, st.file.CurrentDosPath);
-  window.Draw(list);
-  // The highlighted entry's host name joins the path line when its name is an alias.
-  const ui::ListHighlightHook showHostName([&](const std::string* first, int current) {
-    if (first != list.entries.data() || current < 1 || current > static_cast<int>(list.entries.size())) return;
-    const std::string host = dirlist::AliasedHostName(st.file.CurrentDosPath, list.entries[static_cast<size_t>(current) - 1]);
-    ui::PutText(dirlist::PathLine(st.file.CurrentDosPath, host, ui::ScreenCols()), ui::ScreenRows() - 1, 1,
-                s.LBCsrColor);
-  });
-
+  window_.Draw(list_);
+  const ui::ListHighlightHook showHostName(
+      [this](const std::string* first, int current) { ShowHostName(first, current); });
   for (;;) {
     // A resize here or in a window opened from here changed what the list shows.
     if (ui::ListShowsLongNames() != hostOrder) {
-      ReadAgainKeepingPlace(st, list);
-      window.Draw(list);
-      ui::KeepInView(list.Current, list.Top, list.Count, window.Box().Rows());
+      ReadAgainKeepingPlace(st_, list_);
+      Redraw();
     }
     hostOrder = ui::ListShowsLongNames();
-    ui::ShowRow25Text(s, dirlist::ListPrompt(s, list.TagCount));
-    // Where the bar has room beyond the PC's 80 columns, the file commands' keys.
-    if (ui::ScreenCols() >= 80 + static_cast<int>(kFileCommandKeys.size()))
-      ui::PutText(kFileCommandKeys, ui::BarRow(), ui::ScreenCols() - static_cast<int>(kFileCommandKeys.size()) + 1,
-                  s.HMBarColor);
-    int count = list.Count;
-    const ui::ListBox& box = window.Box();
-    int row = box.ItemRow(), col = box.ItemCol();
-    const std::string* shown = window.Shown(list);
-    const int code = ui::ChooseFromList(list.entries.data(), list.Current, list.Top, count, s.LBTextColor,
-                                        s.LBCsrColor, box.Rows(), row, col, {shown, true, window.Unicode()});
-
-    bool reread = false;
-    bool redraw = false;
-    bool leave = false;
-    std::string madeFolder;
-    switch (code) {
-      case ui::kListLeftClick:
-        ui::ScrollByClick(box, row, col, code, list.Current, list.Top, list.Count);
-        break;
-      case ui::kListResize:
-        ui::ClearForListFrame(s);
-        redraw = true;
-        break;
-      case ui::kKeyF1:
-        ui::ShowHelp(s);
-        break;
-      case ui::kKeyCtrlQ:
-      case ui::kListMiddleClick:
-        st.file.HaveFile = cfg::kNoFile;
-        return;  // the caller ends the program
-      case ui::kKeyEsc:
-        if (s.ExitOnEsc != 0) leave = true;
-        break;
-      case ui::kListRightClick:
-        leave = true;
-        break;
-      case ui::kKeySpace:
-        if (ui::CtrlHeld()) dirlist::ToggleAllTags(list);
-        else dirlist::ToggleTag(list);
-        break;
-      case ui::kKeyCtrlD:
-        redraw = st.hooks.dosShell() != dirlist::AfterCommand::kNothing;
-        break;
-      case ui::kKeyCtrlG:
-      case ui::kKeyCtrlT: {
-        const auto after = st.hooks.printerConfiguration(code == ui::kKeyCtrlG ? 1 : 2);
-        redraw = after != dirlist::AfterCommand::kNothing;
-        break;
-      }
-      case ui::kKeyCtrlB: {
-        const auto after = st.hooks.createDbfStructure();
-        reread = after == dirlist::AfterCommand::kReread;
-        redraw = after == dirlist::AfterCommand::kRedraw;
-        break;
-      }
-      case kKeyMakeFolder:
-        if (dirlist::MakeFolder(s, &madeFolder)) reread = true;
-        break;
-      case kKeyCopy:
-      case kKeyMove:
-        reread = dirlist::CopyOrMove(s, list, code == kKeyMove, code == kKeyMove ? st.list.MoveTarget : st.list.CopyTarget);
-        break;
-      default:
-        if (TypesAName(code) && !ui::CtrlHeld()) {
-          const int p = typing.Type(static_cast<char>(code), bios::Microseconds(), list, window.LongNamesShown());
-          if (p != 0) {
-            list.Current = p;
-            ui::KeepInView(list.Current, list.Top, list.Count, box.Rows());
-          }
-          break;
-        }
-        if (ui::IsF2ToF6(code) || ui::IsCtrlF2ToF6(code) || code == ui::kKeyShiftF6) {
-          const auto after = st.hooks.createArchive(list, code, commentFile);
-          reread = after == dirlist::AfterCommand::kReread;
-          redraw = after == dirlist::AfterCommand::kRedraw;
-        }
-        break;
-    }
-    if (leave) {
-      st.file.HaveFile = cfg::kNoFile;
-      return;
-    }
-
-    if (code == ui::kKeyEnter || code == ui::kListDoubleClick || code == ui::kKeyCtrlR || code == ui::kKeyCtrlW ||
-        code == ui::kKeyDel) {
-      if (code == ui::kListDoubleClick && ui::CtrlHeld()) {
-        dirlist::ToggleTag(list);
-        continue;
-      }
-      if (!dirlist::DrivesAnswer(s)) {
-        ui::ShowMessage(s, dos::kCriticalErrorNumber);
-        continue;
-      }
-      if (code == ui::kKeyCtrlR) {
-        ui::ShowRow25Text(s, " Refreshing DOS Directory....");
-        reread = true;
-      } else if (code == ui::kKeyDel) {
-        if (list.TagCount == 0 && dirlist::KindAt(list, list.Current) == EntryKind::kDirectory)
-          reread = dirlist::DeleteFolder(s, list);
-        else
-          reread = dirlist::DeleteFiles(s, list);
-      } else if (code == ui::kKeyCtrlW) {
-        const auto after = st.hooks.slideShow(list);
-        reread = after == dirlist::AfterCommand::kReread;
-        redraw = after == dirlist::AfterCommand::kRedraw;
-      } else {
-        const std::string& entry = list.entries[static_cast<size_t>(list.Current - 1)];
-        switch (dirlist::KindAt(list, list.Current)) {
-          case EntryKind::kDrive:
-            ChooseDrive(st, entry[2]);
-            reread = true;
-            break;
-          case EntryKind::kParent:
-          case EntryKind::kDirectory: {
-            std::string dir = entry;
-            dir.erase(dir.find_last_not_of(' ') + 1);
-            const int rc = dos::ChangeDir(dir);
-            if (rc != 0) ui::ShowMessage(s, dos::RuntimeErrorNumber(rc));
-            reread = true;
-            break;
-          }
-          case EntryKind::kFile: {
-            const std::string name = dirlist::EntryFileName(entry);
-            dos::FindData fd;
-            const int rc = dos::FindFirst(name, dos::kAnyFileMask, &fd);
-            dos::FindClose(&fd);
-            std::string qualified;
-            if (rc != 0 || dos::Qualify(name, &qualified) != 0) {
-              ui::ShowMessage(s, ui::kMsgFileNotFound);
-              break;
-            }
-            st.file.FileName = name;
-            st.file.ChosenPath = qualified;
-            st.file.HaveFile = cfg::kFileOpen;
-            st.list.SavedDirList = dirlist::SaveRecord(list);
-            return;
-          }
-        }
-      }
-    }
-
-    if (reread) {
-      ReadListedDirectory(st, list);
-      if (!madeFolder.empty()) HighlightFolder(list, madeFolder);
-      redraw = true;
-    }
-    if (redraw) {
-      window.Draw(list);
-      ui::KeepInView(list.Current, list.Top, list.Count, window.Box().Rows());
-    }
-    ui::Delay(s.MouseLBSS);
+    ShowBars();
+    int row = 0, col = 0;
+    const int code = Choose(row, col);
+    madeFolder_.clear();
+    const Next next = OnKey(code, row, col);
+    if (next == Next::kLeave) st_.file.HaveFile = cfg::kNoFile;
+    if (next == Next::kLeave || next == Next::kFileChosen) return;
+    if (next == Next::kNextKeyAtOnce) continue;
+    if (next == Next::kReread) Reread();
+    if (next == Next::kReread || next == Next::kRedraw) Redraw();
+    ui::Delay(s_.MouseLBSS);
   }
 }
+
+// The highlighted entry's host name joins the path line when its name is an alias.
+void ListLoop::ShowHostName(const std::string* first, int current) const {
+  if (first != list_.entries.data() || current < 1 || current > static_cast<int>(list_.entries.size())) return;
+  const std::string& path = st_.file.CurrentDosPath;
+  const std::string host = dirlist::AliasedHostName(path, list_.entries[static_cast<size_t>(current) - 1]);
+  ui::PutText(dirlist::PathLine(path, host, ui::ScreenCols()), ui::ScreenRows() - 1, 1, s_.LBCsrColor);
+}
+
+void ListLoop::ShowBars() const {
+  ui::ShowRow25Text(s_, dirlist::ListPrompt(s_, list_.TagCount));
+  // Where the bar has room beyond the PC's 80 columns, the file commands' keys.
+  const int keys = static_cast<int>(kFileCommandKeys.size());
+  if (ui::ScreenCols() >= 80 + keys) ui::PutText(kFileCommandKeys, ui::BarRow(), ui::ScreenCols() - keys + 1, s_.HMBarColor);
+}
+
+// The key or click that ended the choice; `row` and `col` where a click was.
+int ListLoop::Choose(int& row, int& col) {
+  int count = list_.Count;
+  const ui::ListBox& box = window_.Box();
+  row = box.ItemRow();
+  col = box.ItemCol();
+  const std::string* shown = window_.Shown(list_);
+  return ui::ChooseFromList(list_.entries.data(), list_.Current, list_.Top, count, s_.LBTextColor, s_.LBCsrColor,
+                            box.Rows(), row, col, {shown, true, window_.Unicode()});
+}
+
+Next ListLoop::OnKey(int code, int row, int col) {
+  switch (code) {
+    case ui::kListLeftClick:
+      ui::ScrollByClick(window_.Box(), row, col, code, list_.Current, list_.Top, list_.Count);
+      return Next::kNextKey;
+    case ui::kListResize:
+      ui::ClearForListFrame(s_);
+      return Next::kRedraw;
+    case ui::kKeyF1:
+      ui::ShowHelp(s_);
+      return Next::kNextKey;
+    case ui::kKeyCtrlQ:
+    case ui::kListMiddleClick:  // the caller ends the program
+    case ui::kListRightClick:
+      return Next::kLeave;
+    case ui::kKeyEsc:
+      return s_.ExitOnEsc != 0 ? Next::kLeave : Next::kNextKey;
+    case ui::kKeySpace:
+      if (ui::CtrlHeld()) dirlist::ToggleAllTags(list_);
+      else dirlist::ToggleTag(list_);
+      return Next::kNextKey;
+    case ui::kKeyCtrlD:
+      return RedrawUnlessNothing(st_.hooks.dosShell());
+    case ui::kKeyCtrlG:
+    case ui::kKeyCtrlT:
+      return RedrawUnlessNothing(st_.hooks.printerConfiguration(code == ui::kKeyCtrlG ? 1 : 2));
+    case ui::kKeyCtrlB:
+      return AfterHooked(st_.hooks.createDbfStructure());
+    case kKeyMakeFolder:
+      return RereadIf(dirlist::MakeFolder(s_, &madeFolder_));
+    case kKeyCopy:
+    case kKeyMove: {
+      const bool move = code == kKeyMove;
+      return RereadIf(dirlist::CopyOrMove(s_, list_, move, move ? st_.list.MoveTarget : st_.list.CopyTarget));
+    }
+    case ui::kKeyEnter:
+    case ui::kListDoubleClick:
+    case ui::kKeyCtrlR:
+    case ui::kKeyCtrlW:
+    case ui::kKeyDel:
+      return OnEntryKey(code);
+    default:
+      return OnOtherKey(code);
+  }
+}
+
+// A typed character finds the next entry it starts; F2-F6, CTRL+F2-F6 and SHIFT+F6
+// make archives.
+Next ListLoop::OnOtherKey(int code) {
+  if (TypesAName(code) && !ui::CtrlHeld()) {
+    const int p = typing_.Type(static_cast<char>(code), bios::Microseconds(), list_, window_.LongNamesShown());
+    if (p != 0) {
+      list_.Current = p;
+      ui::KeepInView(list_.Current, list_.Top, list_.Count, window_.Box().Rows());
+    }
+    return Next::kNextKey;
+  }
+  if (ui::IsF2ToF6(code) || ui::IsCtrlF2ToF6(code) || code == ui::kKeyShiftF6)
+    return AfterHooked(st_.hooks.createArchive(list_, code, commentFile_));
+  return Next::kNextKey;
+}
+
+// The keys that act on the highlighted entry or the tagged ones: only while the
+// drive answers.
+Next ListLoop::OnEntryKey(int code) {
+  if (code == ui::kListDoubleClick && ui::CtrlHeld()) {
+    dirlist::ToggleTag(list_);
+    return Next::kNextKeyAtOnce;
+  }
+  if (!dirlist::DrivesAnswer(s_)) {
+    ui::ShowMessage(s_, dos::kCriticalErrorNumber);
+    return Next::kNextKeyAtOnce;
+  }
+  switch (code) {
+    case ui::kKeyCtrlR:
+      ui::ShowRow25Text(s_, " Refreshing DOS Directory....");
+      return Next::kReread;
+    case ui::kKeyDel:
+      if (list_.TagCount == 0 && dirlist::KindAt(list_, list_.Current) == EntryKind::kDirectory)
+        return RereadIf(dirlist::DeleteFolder(s_, list_));
+      return RereadIf(dirlist::DeleteFiles(s_, list_));
+    case ui::kKeyCtrlW:
+      return AfterHooked(st_.hooks.slideShow(list_));
+    default:
+      return OpenHighlighted();
+  }
+}
+
+// ENTER or a double click on the highlighted entry.
+Next ListLoop::OpenHighlighted() {
+  const std::string& entry = list_.entries[static_cast<size_t>(list_.Current - 1)];
+  switch (dirlist::KindAt(list_, list_.Current)) {
+    case EntryKind::kDrive:
+      ChooseDrive(st_, entry[2]);
+      return Next::kReread;
+    case EntryKind::kParent:
+    case EntryKind::kDirectory:
+      return EnterDirectory(s_, entry);
+    case EntryKind::kFile:
+      return ChooseFile(entry);
+  }
+  return Next::kNextKey;
+}
+
+// ENTER on a file: the file is chosen when it is still there; the list is kept for
+// the next time.
+Next ListLoop::ChooseFile(const std::string& entry) {
+  const std::string name = dirlist::EntryFileName(entry);
+  dos::FindData fd;
+  const int rc = dos::FindFirst(name, dos::kAnyFileMask, &fd);
+  dos::FindClose(&fd);
+  std::string qualified;
+  if (rc != 0 || dos::Qualify(name, &qualified) != 0) {
+    ui::ShowMessage(s_, ui::kMsgFileNotFound);
+    return Next::kNextKey;
+  }
+  st_.file.FileName = name;
+  st_.file.ChosenPath = qualified;
+  st_.file.HaveFile = cfg::kFileOpen;
+  st_.list.SavedDirList = dirlist::SaveRecord(list_);
+  return Next::kFileChosen;
+}
+
+void ListLoop::Reread() {
+  ReadListedDirectory(st_, list_);
+  if (!madeFolder_.empty()) HighlightFolder(list_, madeFolder_);
+}
+
+void ListLoop::Redraw() {
+  window_.Draw(list_);
+  ui::KeepInView(list_.Current, list_.Top, list_.Count, window_.Box().Rows());
+}
+
+}  // namespace
+
+void RunDirectoryList(const Context& st) { ListLoop(st).Run(); }
 
 }  // namespace dirlist

@@ -24,82 +24,80 @@ int ReadPcxHeader(std::span<const uint8_t> b, PcxHeader& h) {
   return kImageOk;
 }
 
-int ReadPcx(std::span<const uint8_t> b, ImageRecord& image, RgbImage& rgb, PcxHeader* headerOut) {
-  PcxHeader h;
-  int rc = ReadPcxHeader(b, h);
-  if (headerOut) *headerOut = h;
-  if (rc != kImageOk) return rc;
-  // 8 bits in one plane (palette) or three or four (red, green, blue, alpha left
-  // out); 1 bit in one to four planes, the planes giving the bits of a colour index.
-  const bool truecolour = h.bitsPerPixel == 8 && (h.planes == 3 || h.planes == 4);
+namespace {
+
+// 8 bits in one plane (palette) or three or four (red, green, blue, alpha left out);
+// 1 bit in one to four planes, the planes giving the bits of a colour index.
+bool IsTrueColour(const PcxHeader& h) { return h.bitsPerPixel == 8 && (h.planes == 3 || h.planes == 4); }
+
+bool TakesForm(const PcxHeader& h) {
   const bool bitPlanes = h.bitsPerPixel == 1 && h.planes >= 1 && h.planes <= 4;
-  if (!(h.bitsPerPixel == 8 && h.planes == 1) && !truecolour && !bitPlanes) return kUnreadablePcx;
-  if (h.encoding > 1) return kUnreadablePcx;
+  if (!(h.bitsPerPixel == 8 && h.planes == 1) && !IsTrueColour(h) && !bitPlanes) return false;
+  if (h.encoding > 1) return false;
   const int width = h.Width(), height = h.Height();
-  if (width < 1 || height < 1 || h.bytesPerLine < (width * h.bitsPerPixel + 7) / 8)
-    return kUnreadablePcx;
+  return width >= 1 && height >= 1 && h.bytesPerLine >= (width * h.bitsPerPixel + 7) / 8;
+}
 
-  const size_t planeBytes = static_cast<size_t>(h.bytesPerLine);
-  const size_t lineBytes = planeBytes * h.planes;
-  const size_t total = lineBytes * height;
-  const size_t data = b.size() - 128;
-  // A run byte pair gives at most 63 bytes: refuse pictures the file cannot hold.
-  if (h.encoding == 1 ? total / 63 > data / 2 + 1 : total > data) return kUnreadablePcx;
-
-  rc = truecolour ? AllocateRgbImage(rgb, width, height) : AllocateImage(image, width, height);
-  if (rc != kImageOk) return rc;
-  std::vector<uint8_t> line(lineBytes);
-  size_t pos = 128;
-  size_t carry = 0;  // the rest of a run that crossed into the next line
-  uint8_t carryValue = 0;
-  for (int y = 0; y < height; ++y) {
+// The picture's lines one after the other, stored or run-length coded.
+class LineReader {
+ public:
+  LineReader(std::span<const uint8_t> b, bool runs, size_t lineBytes) : b_(b), runs_(runs), line_(lineBytes) {}
+  // The next line, or null when the data ends first.
+  const uint8_t* Next() {
+    if (!runs_) {
+      std::memcpy(line_.data(), &b_[pos_], line_.size());
+      pos_ += line_.size();
+      return line_.data();
+    }
     size_t got = 0;
-    if (h.encoding == 0) {
-      std::memcpy(line.data(), &b[pos], lineBytes);
-      pos += lineBytes;
-      got = lineBytes;
-    } else {
-      while (got < lineBytes) {
-        if (carry) {
-          size_t n = std::min(carry, lineBytes - got);
-          std::memset(&line[got], carryValue, n);
-          got += n;
-          carry -= n;
-          continue;
-        }
-        if (pos >= b.size()) break;
-        uint8_t v = b[pos++];
-        if ((v & 0xC0) == 0xC0) {
-          if (pos >= b.size()) break;
-          carry = v & 0x3F;
-          carryValue = b[pos++];
-        } else {
-          line[got++] = v;
-        }
+    while (got < line_.size()) {
+      if (carry_) {
+        const size_t n = std::min(carry_, line_.size() - got);
+        std::memset(&line_[got], carryValue_, n);
+        got += n;
+        carry_ -= n;
+        continue;
       }
-    }
-    if (got < lineBytes) {
-      FreeImage(image);
-      FreeRgbImage(rgb);
-      return kUnreadablePcx;
-    }
-    if (truecolour) {
-      for (int c = 0; c < 3; ++c) std::memcpy(rgb.Plane(c).Row(y), &line[c * planeBytes], width);
-      continue;
-    }
-    uint8_t* row = image.Row(y);
-    if (h.bitsPerPixel == 8) {
-      std::memcpy(row, line.data(), width);
-    } else {
-      for (int x = 0; x < width; ++x) {
-        int v = 0;
-        for (int p = 0; p < h.planes; ++p) v |= ((line[p * planeBytes + (x >> 3)] >> (7 - (x & 7))) & 1) << p;
-        row[x] = static_cast<uint8_t>(v);
+      if (pos_ >= b_.size()) return nullptr;
+      const uint8_t v = b_[pos_++];
+      if ((v & 0xC0) != 0xC0) {
+        line_[got++] = v;
+        continue;
       }
+      if (pos_ >= b_.size()) return nullptr;
+      carry_ = v & 0x3F;
+      carryValue_ = b_[pos_++];
     }
+    return line_.data();
   }
 
-  if (truecolour) return kImageOk;
+ private:
+  std::span<const uint8_t> b_;
+  const bool runs_;
+  std::vector<uint8_t> line_;
+  size_t pos_ = 128;
+  size_t carry_ = 0;  // the rest of a run that crossed into the next line
+  uint8_t carryValue_ = 0;
+};
+
+// One decoded line into the picture: colour indexes from a byte or from bit planes.
+void StoreIndexLine(const PcxHeader& h, const uint8_t* line, uint8_t* row) {
+  const int width = h.Width();
+  const size_t planeBytes = static_cast<size_t>(h.bytesPerLine);
+  if (h.bitsPerPixel == 8) {
+    std::memcpy(row, line, width);
+    return;
+  }
+  for (int x = 0; x < width; ++x) {
+    int v = 0;
+    for (int p = 0; p < h.planes; ++p) v |= ((line[p * planeBytes + (x >> 3)] >> (7 - (x & 7))) & 1) << p;
+    row[x] = static_cast<uint8_t>(v);
+  }
+}
+
+// The palette of an indexed picture: the file's 256-colour tail, the header's 16 or 2
+// colours, or none (grey levels).
+void ReadPalette(std::span<const uint8_t> b, const PcxHeader& h, ImageRecord& image) {
   if (h.bitsPerPixel == 8) {
     if (b.size() >= 128 + 769 && b[b.size() - 769] == 12) {
       std::memcpy(image.palette.data(), &b[b.size() - 768], 768);
@@ -122,6 +120,40 @@ int ReadPcx(std::span<const uint8_t> b, ImageRecord& image, RgbImage& rgb, PcxHe
     }
     image.paletteLength = 6;
   }
+}
+
+}  // namespace
+
+int ReadPcx(std::span<const uint8_t> b, ImageRecord& image, RgbImage& rgb, PcxHeader* headerOut) {
+  PcxHeader h;
+  int rc = ReadPcxHeader(b, h);
+  if (headerOut) *headerOut = h;
+  if (rc != kImageOk) return rc;
+  if (!TakesForm(h)) return kUnreadablePcx;
+  const bool truecolour = IsTrueColour(h);
+  const int width = h.Width(), height = h.Height();
+  const size_t planeBytes = static_cast<size_t>(h.bytesPerLine);
+  const size_t lineBytes = planeBytes * h.planes;
+  const size_t total = lineBytes * height;
+  const size_t data = b.size() - 128;
+  // A run byte pair gives at most 63 bytes: refuse pictures the file cannot hold.
+  if (h.encoding == 1 ? total / 63 > data / 2 + 1 : total > data) return kUnreadablePcx;
+
+  rc = truecolour ? AllocateRgbImage(rgb, width, height) : AllocateImage(image, width, height);
+  if (rc != kImageOk) return rc;
+  LineReader lines(b, h.encoding == 1, lineBytes);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* line = lines.Next();
+    if (line == nullptr) {
+      FreeImage(image);
+      FreeRgbImage(rgb);
+      return kUnreadablePcx;
+    }
+    if (!truecolour) StoreIndexLine(h, line, image.Row(y));
+    else
+      for (int c = 0; c < 3; ++c) std::memcpy(rgb.Plane(c).Row(y), &line[c * planeBytes], width);
+  }
+  if (!truecolour) ReadPalette(b, h, image);
   return kImageOk;
 }
 

@@ -31,6 +31,135 @@ Rgb DecodeColour(const uint8_t* p, int bits) {
   }
 }
 
+// What a header says of its pixels.
+struct TgaForm {
+  int kind = 0;  // 1 mapped, 2 true colour, 3 grey
+  bool rle = false;
+  int bits = 0;
+  int bpp = 0;  // bytes a stored pixel
+};
+
+// The pixel form of a header this reader takes; false for any other.
+bool FormOf(const TgaHeader& h, TgaForm& f) {
+  f.kind = h.imageType & 7;
+  f.rle = h.imageType & 8;
+  f.bits = h.bitsPerPixel;
+  f.bpp = (f.bits + 7) / 8;
+  if (f.kind < 1 || f.kind > 3 || h.imageType > 11 || h.colorMapType > 1) return false;
+  if (h.width < 1 || h.height < 1) return false;
+  const int bits = f.bits;
+  if (f.kind == 1) return h.colorMapType == 1 && (bits == 8 || bits == 16);
+  if (f.kind == 2) return bits == 15 || bits == 16 || bits == 24 || bits == 32;
+  return bits == 8 || bits == 16;
+}
+
+// Steps `pos` over the colour map, keeping its colours when the pixels index it;
+// false when the map is of no width this reader takes or runs past the end.
+bool ReadColourMap(std::span<const uint8_t> b, const TgaHeader& h, int kind, size_t& pos, std::vector<Rgb>& map) {
+  if (h.colorMapType != 1) return true;
+  const int eb = h.colorMapEntryBits;
+  if (eb != 15 && eb != 16 && eb != 24 && eb != 32) return false;
+  const size_t entryBytes = static_cast<size_t>((eb + 7) / 8);
+  const size_t mapBytes = entryBytes * h.colorMapLength;
+  if (pos + mapBytes > b.size()) return false;
+  if (kind == 1) {
+    map.resize(static_cast<size_t>(h.colorMapFirst) + h.colorMapLength, Rgb{0, 0, 0});
+    for (int i = 0; i < h.colorMapLength; ++i) map[h.colorMapFirst + i] = DecodeColour(&b[pos + entryBytes * i], eb);
+  }
+  pos += mapBytes;
+  return true;
+}
+
+// The common true-colour file: whole rows split into the planes at once.
+void SplitTrueColourRows(const uint8_t* data, const TgaHeader& h, int bpp, RgbImage& image) {
+  const bool topDown = h.descriptor & 0x20;
+  const size_t w = static_cast<size_t>(h.width);
+  for (int fyRow = 0; fyRow < h.height; ++fyRow) {
+    const int y = topDown ? fyRow : h.height - 1 - fyRow;
+    uint8_t* rr = image.red.Row(y);
+    uint8_t* gg = image.green.Row(y);
+    uint8_t* bb = image.blue.Row(y);
+    const uint8_t* p = data + static_cast<size_t>(fyRow) * w * bpp;
+    for (size_t x = 0; x < w; ++x, p += bpp) {
+      bb[x] = p[0];
+      gg[x] = p[1];
+      rr[x] = p[2];
+    }
+  }
+}
+
+// Stores pixels, taken in file order, into the planes where the image's origin puts them.
+class PixelStore {
+ public:
+  PixelStore(RgbImage& image, const TgaHeader& h, const TgaForm& f, const std::vector<Rgb>& map)
+      : image_(image), h_(h), f_(f), map_(map), pixels_(static_cast<size_t>(h.width) * h.height),
+        topDown_(h.descriptor & 0x20), rightToLeft_(h.descriptor & 0x10) {
+    StartRow();
+  }
+  void Store(const uint8_t* p) {
+    const Rgb c = ColourOf(p);
+    const int x = rightToLeft_ ? h_.width - 1 - fx_ : fx_;
+    r_[x] = c.r;
+    g_[x] = c.g;
+    b_[x] = c.b;
+    ++index_;
+    if (++fx_ == h_.width && index_ < pixels_) {
+      fx_ = 0;
+      ++fy_;
+      StartRow();
+    }
+  }
+  size_t Left() const { return pixels_ - index_; }
+
+ private:
+  Rgb ColourOf(const uint8_t* p) const {
+    if (f_.kind == 1) {
+      const unsigned i = f_.bits == 8 ? p[0] : Le16(p);
+      return i < map_.size() ? map_[i] : Rgb{0, 0, 0};
+    }
+    if (f_.kind == 3) return {p[0], p[0], p[0]};
+    if (f_.bits >= 24) return {p[2], p[1], p[0]};
+    return DecodeColour(p, f_.bits);
+  }
+  void StartRow() {
+    const int y = topDown_ ? fy_ : h_.height - 1 - fy_;
+    r_ = image_.red.Row(y);
+    g_ = image_.green.Row(y);
+    b_ = image_.blue.Row(y);
+  }
+
+  RgbImage& image_;
+  const TgaHeader& h_;
+  const TgaForm& f_;
+  const std::vector<Rgb>& map_;
+  const size_t pixels_;
+  const bool topDown_, rightToLeft_;
+  size_t index_ = 0;     // pixels stored so far
+  int fx_ = 0, fy_ = 0;  // the next one's place in file order
+  uint8_t *r_ = nullptr, *g_ = nullptr, *b_ = nullptr;
+};
+
+// Run and literal packets from `pos` until every pixel is stored; false when the data
+// ends first.
+bool ReadRuns(std::span<const uint8_t> b, size_t pos, size_t bpp, PixelStore& store) {
+  while (store.Left() > 0) {
+    if (pos >= b.size()) return false;
+    const uint8_t head = b[pos++];
+    // Packets may cross rows, not the end.
+    const size_t count = std::min<size_t>((head & 0x7F) + 1u, store.Left());
+    if (head & 0x80) {
+      if (pos + bpp > b.size()) return false;
+      for (size_t i = 0; i < count; ++i) store.Store(&b[pos]);
+      pos += bpp;
+    } else {
+      if (pos + count * bpp > b.size()) return false;
+      for (size_t i = 0; i < count; ++i) store.Store(&b[pos + i * bpp]);
+      pos += count * bpp;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int ReadTgaHeader(std::span<const uint8_t> b, TgaHeader& h) {
@@ -56,114 +185,33 @@ int ReadTga(std::span<const uint8_t> b, RgbImage& image, TgaHeader* headerOut) {
   int rc = ReadTgaHeader(b, h);
   if (headerOut) *headerOut = h;
   if (rc != kImageOk) return rc;
-  const int kind = h.imageType & 7;  // 1 mapped, 2 true colour, 3 grey
-  const bool rle = h.imageType & 8;
-  if (kind < 1 || kind > 3 || h.imageType > 11 || h.colorMapType > 1) return kUnreadableTga;
-  if (h.width < 1 || h.height < 1) return kUnreadableTga;
-  const int bits = h.bitsPerPixel;
-  if (kind == 1 && !(h.colorMapType == 1 && (bits == 8 || bits == 16))) return kUnreadableTga;
-  if (kind == 2 && bits != 15 && bits != 16 && bits != 24 && bits != 32) return kUnreadableTga;
-  if (kind == 3 && bits != 8 && bits != 16) return kUnreadableTga;
-  const int bpp = (bits + 7) / 8;
-
+  TgaForm f;
+  if (!FormOf(h, f)) return kUnreadableTga;
   size_t pos = 18 + static_cast<size_t>(h.idLength);
   std::vector<Rgb> map;
-  if (h.colorMapType == 1) {
-    int eb = h.colorMapEntryBits;
-    if (eb != 15 && eb != 16 && eb != 24 && eb != 32) return kUnreadableTga;
-    size_t entryBytes = static_cast<size_t>((eb + 7) / 8);
-    size_t mapBytes = entryBytes * h.colorMapLength;
-    if (pos + mapBytes > b.size()) return kUnreadableTga;
-    if (kind == 1) {
-      map.resize(static_cast<size_t>(h.colorMapFirst) + h.colorMapLength, Rgb{0, 0, 0});
-      for (int i = 0; i < h.colorMapLength; ++i)
-        map[h.colorMapFirst + i] = DecodeColour(&b[pos + entryBytes * i], eb);
-    }
-    pos += mapBytes;
-  }
-  if (pos > b.size()) return kUnreadableTga;
+  if (!ReadColourMap(b, h, f.kind, pos, map) || pos > b.size()) return kUnreadableTga;
 
   const size_t pixels = static_cast<size_t>(h.width) * h.height;
   const size_t data = b.size() - pos;
+  const size_t bpp = static_cast<size_t>(f.bpp);
   // A run packet of 1 + bpp bytes gives at most 128 pixels.
-  if (rle ? pixels / 128 > data / (1 + bpp) + 1 : pixels * bpp > data) return kUnreadableTga;
+  if (f.rle ? pixels / 128 > data / (1 + bpp) + 1 : pixels * bpp > data) return kUnreadableTga;
 
   rc = AllocateRgbImage(image, h.width, h.height);
   if (rc != kImageOk) return rc;
-
-  const bool topDown = h.descriptor & 0x20;
   const bool rightToLeft = h.descriptor & 0x10;
-  size_t index = 0;  // pixels stored so far, in file order
-  int fx = 0, fy = 0;  // their position in file order
-  uint8_t *r = nullptr, *g = nullptr, *bl = nullptr;
-  auto startRow = [&] {
-    int y = topDown ? fy : h.height - 1 - fy;
-    r = image.red.Row(y);
-    g = image.green.Row(y);
-    bl = image.blue.Row(y);
-  };
-  startRow();
-  auto store = [&](const uint8_t* p) {
-    Rgb c;
-    if (kind == 1) {
-      unsigned i = bits == 8 ? p[0] : Le16(p);
-      c = i < map.size() ? map[i] : Rgb{0, 0, 0};
-    } else if (kind == 3) {
-      c = {p[0], p[0], p[0]};
-    } else if (bits >= 24) {
-      c = {p[2], p[1], p[0]};
-    } else {
-      c = DecodeColour(p, bits);
-    }
-    int x = rightToLeft ? h.width - 1 - fx : fx;
-    r[x] = c.r;
-    g[x] = c.g;
-    bl[x] = c.b;
-    ++index;
-    if (++fx == h.width && index < pixels) {
-      fx = 0;
-      ++fy;
-      startRow();
-    }
-  };
-
-  if (!rle && kind == 2 && bits >= 24 && !rightToLeft) {
-    // The common true-colour file: whole rows split into the planes at once.
-    const size_t w = static_cast<size_t>(h.width);
-    for (int fyRow = 0; fyRow < h.height; ++fyRow) {
-      const int y = topDown ? fyRow : h.height - 1 - fyRow;
-      uint8_t* rr = image.red.Row(y);
-      uint8_t* gg = image.green.Row(y);
-      uint8_t* bb = image.blue.Row(y);
-      const uint8_t* p = &b[pos + static_cast<size_t>(fyRow) * w * bpp];
-      for (size_t x = 0; x < w; ++x, p += bpp) {
-        bb[x] = p[0];
-        gg[x] = p[1];
-        rr[x] = p[2];
-      }
-    }
-  } else if (!rle) {
-    for (size_t i = 0; i < pixels; ++i) store(&b[pos + i * bpp]);
-  } else {
-    while (index < pixels) {
-      if (pos >= b.size()) break;
-      uint8_t head = b[pos++];
-      size_t count = (head & 0x7F) + 1u;
-      count = std::min(count, pixels - index);  // packets may cross rows, not the end
-      if (head & 0x80) {
-        if (pos + bpp > b.size()) break;
-        for (size_t i = 0; i < count; ++i) store(&b[pos]);
-        pos += bpp;
-      } else {
-        if (pos + count * bpp > b.size()) break;
-        for (size_t i = 0; i < count; ++i) store(&b[pos + i * bpp]);
-        pos += count * bpp;
-      }
-    }
-    if (index < pixels) {
-      FreeRgbImage(image);
-      return kUnreadableTga;
-    }
+  if (!f.rle && f.kind == 2 && f.bits >= 24 && !rightToLeft) {
+    SplitTrueColourRows(&b[pos], h, f.bpp, image);
+    return kImageOk;
+  }
+  PixelStore store(image, h, f, map);
+  if (!f.rle) {
+    for (size_t i = 0; i < pixels; ++i) store.Store(&b[pos + i * bpp]);
+    return kImageOk;
+  }
+  if (!ReadRuns(b, pos, bpp, store)) {
+    FreeRgbImage(image);
+    return kUnreadableTga;
   }
   return kImageOk;
 }

@@ -108,114 +108,144 @@ int ReadTifHeader(std::span<const uint8_t> bytes, TifHeader& header) {
 
 namespace {
 
-// Our own reader: strips without compression, LZW or PackBits, bytes in their usual
-// bit order. What it does not cover is kNotCovered, and libtiff gets its turn; a file
-// it covers but finds damaged stays refused.
-int ReadOwnTif(std::span<const uint8_t> b, const TifHeader& h, const Directory& d,
-               TifSamples& s) {
-  const Directory* dir = &d;
+// Whether our own reader covers the file's form: kImageOk, kNotCovered, or
+// kUnreadableTif for a size no reader takes.
+int CoveredForm(const TifHeader& h, const Directory& dir) {
   const int bps = h.bitsPerSample, spp = h.samplesPerPixel;
   if (h.width < 1 || h.height < 1 || h.width > kMaxImageSide || h.height > kMaxImageSide)
     return kUnreadableTif;
   if (h.compression != 1 && h.compression != 5 && h.compression != 32773) return kNotCovered;
-  if (dir->Has(kTileWidth) || (h.planarConfig != 1 && h.planarConfig != 2)) return kNotCovered;
-  if (dir->Value(kFillOrder, 1) != 1) return kNotCovered;
+  if (dir.Has(kTileWidth) || (h.planarConfig != 1 && h.planarConfig != 2)) return kNotCovered;
+  if (dir.Value(kFillOrder, 1) != 1) return kNotCovered;
   if (h.photometric < 0 || h.photometric > 3) return kNotCovered;
   if (spp < 1 || spp > 16 || bps < 1 || bps > 16) return kNotCovered;
-  const uint32_t predictor = dir->Value(kPredictor, 1);
+  const uint32_t predictor = dir.Value(kPredictor, 1);
   if (predictor != 1 && !(predictor == 2 && (bps == 8 || bps == 16))) return kNotCovered;
+  return kImageOk;
+}
 
+// Where the strips lie and how the rows fill them.
+struct StripLayout {
+  int planes = 1;      // planes stored one after the other
+  int rowSamples = 1;  // samples in a row of one plane
+  size_t rowBytes = 0, planeBytes = 0;
+  uint32_t rowsPerStrip = 0;
+  size_t stripsPerPlane = 0, strips = 0;
+  std::vector<uint32_t> offsets, counts;
+};
+
+bool ReadStripLayout(const TifHeader& h, const Directory& dir, StripLayout& l) {
+  const bool planar = h.planarConfig == 2 && h.samplesPerPixel > 1;
+  l.planes = planar ? h.samplesPerPixel : 1;
+  l.rowSamples = planar ? 1 : h.samplesPerPixel;
+  l.rowBytes = (static_cast<size_t>(h.width) * l.rowSamples * h.bitsPerSample + 7) / 8;
+  l.planeBytes = l.rowBytes * h.height;
+  uint32_t rps = dir.Value(kRowsPerStrip, static_cast<uint32_t>(h.height));
+  if (rps == 0 || rps > static_cast<uint32_t>(h.height)) rps = static_cast<uint32_t>(h.height);
+  l.rowsPerStrip = rps;
+  l.stripsPerPlane = (h.height + rps - 1) / rps;
+  l.strips = l.stripsPerPlane * l.planes;
+  if (!dir.Values(kStripOffsets, l.offsets) || l.offsets.size() < l.strips) return false;
+  if (!dir.Values(kStripByteCounts, l.counts)) {
+    if (h.compression != 1 && l.strips > 1) return false;
+    l.counts.assign(l.strips, 0);
+    for (size_t st = 0; st < l.strips; ++st)
+      l.counts[st] = static_cast<uint32_t>(l.rowBytes * std::min<size_t>(rps, h.height - (st % l.stripsPerPlane) * rps));
+  }
+  return l.counts.size() >= l.strips;
+}
+
+// Refuses sizes the file's data could not fill before anything is allocated for them.
+bool DataCanFill(std::span<const uint8_t> b, const TifHeader& h, const StripLayout& l) {
+  size_t reachable = 0;
+  for (size_t st = 0; st < l.strips; ++st) {
+    if (l.offsets[st] > b.size()) return false;
+    const size_t stored = std::min<size_t>(l.counts[st], b.size() - l.offsets[st]);
+    reachable += std::min(MostBytesFrom(stored, h.compression), l.rowBytes * l.rowsPerStrip);
+  }
+  return reachable >= l.planeBytes * l.planes;
+}
+
+// Decodes one strip of `stored` bytes into `need` bytes at `dst`.
+int DecodeStrip(const uint8_t* src, size_t stored, uint8_t* dst, size_t need, int compression) {
+  size_t got;
+  if (compression == 1) {
+    got = std::min(stored, need);
+    std::memcpy(dst, src, got);
+  } else if (compression == 5) {
+    if (stored >= 2 && src[0] == 0 && (src[1] & 1)) return kNotCovered;  // the old bit order
+    LzwDecodeResult r = LzwDecode(LzwFlavour::kTiff, 8, src, stored, dst, need);
+    if (r.broken) return kUnreadableTif;
+    got = r.produced;
+  } else {
+    got = PackBitsDecode(src, stored, dst, need);
+  }
+  return got < need ? kUnreadableTif : kImageOk;
+}
+
+// Horizontal differencing undone: each sample was stored as its change from the one
+// before it in the row.
+void UndoPredictor(uint8_t* dst, size_t rows, const StripLayout& l, int bps, bool intel) {
+  const size_t rowBytes = l.rowBytes, rowSamples = static_cast<size_t>(l.rowSamples);
+  if (bps == 8) {
+    for (size_t y = 0; y < rows; ++y) {
+      uint8_t* row = dst + y * rowBytes;
+      for (size_t i = rowSamples; i < rowBytes; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - rowSamples]);
+    }
+    return;
+  }
+  // 16-bit differences, in the file's byte order.
+  const int hi = intel ? 1 : 0, lo = 1 - hi;
+  for (size_t y = 0; y < rows; ++y) {
+    uint8_t* row = dst + y * rowBytes;
+    for (size_t i = rowSamples; i < rowBytes / 2; ++i) {
+      unsigned v = (row[2 * i + hi] << 8 | row[2 * i + lo]) +
+                   (row[2 * (i - rowSamples) + hi] << 8 | row[2 * (i - rowSamples) + lo]);
+      row[2 * i + hi] = static_cast<uint8_t>(v >> 8);
+      row[2 * i + lo] = static_cast<uint8_t>(v);
+    }
+  }
+}
+
+// Our own reader: strips without compression, LZW or PackBits, bytes in their usual
+// bit order. What it does not cover is kNotCovered, and libtiff gets its turn; a file
+// it covers but finds damaged stays refused.
+int ReadOwnTif(std::span<const uint8_t> b, const TifHeader& h, const Directory& dir, TifSamples& s) {
+  if (const int rc = CoveredForm(h, dir); rc != kImageOk) return rc;
+  const uint32_t predictor = dir.Value(kPredictor, 1);
   s = {};
   s.width = h.width, s.height = h.height;
-  s.bitsPerSample = bps, s.samplesPerPixel = spp, s.photometric = h.photometric;
-  s.sampleFormat = static_cast<int>(dir->Value(kSampleFormat, 1));
+  s.bitsPerSample = h.bitsPerSample, s.samplesPerPixel = h.samplesPerPixel, s.photometric = h.photometric;
+  s.sampleFormat = static_cast<int>(dir.Value(kSampleFormat, 1));
   s.intel = h.intel;
-  s.associatedAlpha = dir->Value(kExtraSamples, 0) == 1;
-  if (h.photometric == 3 && !dir->Values(kColorMap, s.colorMap)) return kUnreadableTif;
-
-  // Strip layout.
-  const bool planar = h.planarConfig == 2 && spp > 1;
-  s.planar = planar;
-  const int planes = planar ? spp : 1;
-  const int rowSamples = planar ? 1 : spp;
-  const size_t rowBytes = (static_cast<size_t>(h.width) * rowSamples * bps + 7) / 8;
-  const size_t planeBytes = rowBytes * h.height;
-  uint32_t rps = dir->Value(kRowsPerStrip, static_cast<uint32_t>(h.height));
-  if (rps == 0 || rps > static_cast<uint32_t>(h.height)) rps = static_cast<uint32_t>(h.height);
-  const size_t stripsPerPlane = (h.height + rps - 1) / rps;
-  const size_t strips = stripsPerPlane * planes;
-  std::vector<uint32_t> offsets, counts;
-  if (!dir->Values(kStripOffsets, offsets) || offsets.size() < strips) return kUnreadableTif;
-  if (!dir->Values(kStripByteCounts, counts)) {
-    if (h.compression != 1 && strips > 1) return kUnreadableTif;
-    counts.assign(strips, 0);
-    for (size_t st = 0; st < strips; ++st)
-      counts[st] = static_cast<uint32_t>(rowBytes * std::min<size_t>(rps, h.height - (st % stripsPerPlane) * rps));
-  }
-  if (counts.size() < strips) return kUnreadableTif;
-
-  // Refuse sizes the file's data could not fill before allocating for them.
-  size_t reachable = 0;
-  for (size_t st = 0; st < strips; ++st) {
-    if (offsets[st] > b.size()) return kUnreadableTif;
-    size_t stored = std::min<size_t>(counts[st], b.size() - offsets[st]);
-    reachable += std::min(MostBytesFrom(stored, h.compression), rowBytes * rps);
-  }
-  if (reachable < planeBytes * planes) return kUnreadableTif;
+  s.associatedAlpha = dir.Value(kExtraSamples, 0) == 1;
+  if (h.photometric == 3 && !dir.Values(kColorMap, s.colorMap)) return kUnreadableTif;
+  StripLayout l;
+  s.planar = h.planarConfig == 2 && h.samplesPerPixel > 1;
+  if (!ReadStripLayout(h, dir, l) || !DataCanFill(b, h, l)) return kUnreadableTif;
 
   // Rows of uncompressed strips are read where they lie in the file; the others are
   // decoded into the storage.
   const bool direct = h.compression == 1 && predictor == 1;
-  const size_t rawBytes = direct ? 0 : planeBytes * planes;
+  const size_t rawBytes = direct ? 0 : l.planeBytes * l.planes;
   if (rawBytes > ImageMemoryLimit()) return kInsufficientMemory;
-  std::vector<uint8_t>& raw = s.storage;
-  raw.resize(rawBytes);
-  s.rowAt.assign(static_cast<size_t>(h.height) * planes, nullptr);
-  for (size_t st = 0; st < strips; ++st) {
-    size_t plane = st / stripsPerPlane;
-    size_t firstRow = (st % stripsPerPlane) * rps;
-    size_t rows = std::min<size_t>(rps, h.height - firstRow);
-    size_t need = rows * rowBytes;
-    const uint8_t* src = b.data() + offsets[st];
-    size_t stored = std::min<size_t>(counts[st], b.size() - offsets[st]);
-    const uint8_t* rowsStart = src;
-    if (direct) {
-      if (stored < need) return kUnreadableTif;
-    } else {
-      uint8_t* dst = raw.data() + plane * planeBytes + firstRow * rowBytes;
-      size_t got;
-      if (h.compression == 1) {
-        got = std::min(stored, need);
-        std::memcpy(dst, src, got);
-      } else if (h.compression == 5) {
-        if (stored >= 2 && src[0] == 0 && (src[1] & 1)) return kNotCovered;  // the old bit order
-        LzwDecodeResult r = LzwDecode(LzwFlavour::kTiff, 8, src, stored, dst, need);
-        if (r.broken) return kUnreadableTif;
-        got = r.produced;
-      } else {
-        got = PackBitsDecode(src, stored, dst, need);
-      }
-      if (got < need) return kUnreadableTif;
-      if (predictor == 2 && bps == 8) {
-        for (size_t y = 0; y < rows; ++y) {
-          uint8_t* row = dst + y * rowBytes;
-          for (size_t i = rowSamples; i < rowBytes; ++i) row[i] = static_cast<uint8_t>(row[i] + row[i - rowSamples]);
-        }
-      } else if (predictor == 2) {  // 16-bit differences, in the file's byte order
-        const int hi = h.intel ? 1 : 0, lo = 1 - hi;
-        for (size_t y = 0; y < rows; ++y) {
-          uint8_t* row = dst + y * rowBytes;
-          for (size_t i = rowSamples; i < rowBytes / 2; ++i) {
-            unsigned v = (row[2 * i + hi] << 8 | row[2 * i + lo]) +
-                         (row[2 * (i - rowSamples) + hi] << 8 | row[2 * (i - rowSamples) + lo]);
-            row[2 * i + hi] = static_cast<uint8_t>(v >> 8);
-            row[2 * i + lo] = static_cast<uint8_t>(v);
-          }
-        }
-      }
+  s.storage.resize(rawBytes);
+  s.rowAt.assign(static_cast<size_t>(h.height) * l.planes, nullptr);
+  for (size_t st = 0; st < l.strips; ++st) {
+    const size_t plane = st / l.stripsPerPlane;
+    const size_t firstRow = (st % l.stripsPerPlane) * l.rowsPerStrip;
+    const size_t rows = std::min<size_t>(l.rowsPerStrip, h.height - firstRow);
+    const size_t need = rows * l.rowBytes;
+    const uint8_t* rowsStart = b.data() + l.offsets[st];
+    const size_t stored = std::min<size_t>(l.counts[st], b.size() - l.offsets[st]);
+    if (direct && stored < need) return kUnreadableTif;
+    if (!direct) {
+      uint8_t* dst = s.storage.data() + plane * l.planeBytes + firstRow * l.rowBytes;
+      if (const int rc = DecodeStrip(rowsStart, stored, dst, need, h.compression); rc != kImageOk) return rc;
+      if (predictor == 2) UndoPredictor(dst, rows, l, h.bitsPerSample, h.intel);
       rowsStart = dst;
     }
-    for (size_t y = 0; y < rows; ++y) s.rowAt[plane * h.height + firstRow + y] = rowsStart + y * rowBytes;
+    for (size_t y = 0; y < rows; ++y) s.rowAt[plane * h.height + firstRow + y] = rowsStart + y * l.rowBytes;
   }
   return kImageOk;
 }

@@ -1,13 +1,13 @@
 #include "iv/histogram_chart.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "iv/command_key.h"
 #include "iv/histogram_font.h"
 #include "iv/process_ops.h"
 #include "iv/viewer_keys.h"
 #include "iv/viewer_screen.h"
+#include "platform/dos/dos_names.h"
 
 namespace iv {
 namespace {
@@ -74,7 +74,7 @@ int ShowHistogram(Viewer& v) {
   ShowStatusMessage(v, " Creating Image Histogram....");
   v.console->Present();
   // The name stays in capitals for the rest of the run.
-  for (char& c : v.imageName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  v.imageName = dos::UpperAscii(v.imageName);
   std::string title = v.imageName + " Histogram";
   if (title.size() > 74) title.resize(74);
   HistogramChart chart;

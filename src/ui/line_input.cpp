@@ -111,258 +111,317 @@ struct Edited {
   int column = 0;
 };
 
-// The editor of both kinds of field, on `initial` as slots (at most maxLength):
-// the buffer on exit, the exit key and the last cursor column.
+// A pass of the editor that the field's edit does not end.
+constexpr int kGoOn = 0;
+
+// The editor of both kinds of field, on `initial` as slots (at most maxLength).
+class FieldEditor {
+ public:
+  FieldEditor(const Slots& initial, CellWidthFn cellWidth, int width, int maxLength, int filter, int row,
+              int column, const std::string& filterSet)
+      : console_(con::Active()), initial_(initial), cellWidth_(cellWidth), unicode_(cellWidth != nullptr),
+        masked_(filter == kFilterMasked), width_(width), maxLength_(maxLength), filter_(filter), row_(row),
+        lc_(column), rc_(column + width - 1), filterSet_(filterSet), buffer_(static_cast<size_t>(maxLength), kBlank),
+        cursor_(std::min(lc_ + static_cast<int>(initial.size()), rc_)) {
+    LoadInitial();
+  }
+  // The buffer on exit, the exit key and the last cursor column.
+  Edited Run(int editAttr, int exitAttr);
+
+ private:
+  int Pass(int editAttr);
+  void ReadKey(int& key, char32_t& typed);
+  void OnButtonInField(int col);
+  int OnButtonElsewhere(uint8_t buttons);
+  void TypeCharacter(char32_t typed, int pos);
+  void JoinMark(char32_t mark, int i);
+  void TypeByte(int key, int pos);
+  int OnKey(int key, int pos);
+  void Backspace(int pos);
+  void Delete(int pos);
+  void End();
+  void Restart(bool withInitial);
+
+  void LoadInitial() {
+    std::fill(buffer_.begin(), buffer_.end(), kBlank);
+    std::copy(initial_.begin(), initial_.end(), buffer_.begin());
+  }
+  void ClampOffset() { offset_ = std::clamp(offset_, 1, std::max(1, maxLength_ - width_ + 1)); }
+  void Draw(int attr) const { DrawField(buffer_, unicode_, offset_, width_, row_, lc_, attr, masked_); }
+  Slot& SlotAt(int i) { return buffer_[static_cast<size_t>(i)]; }
+  bool IsTail(int i) const { return i >= 0 && i < maxLength_ && buffer_[static_cast<size_t>(i)].ch == kTail; }
+  // Cells of the character that ends just before slot i, and of the one at slot i.
+  int WidthBefore(int i) const { return IsTail(i - 1) && i >= 2 ? 2 : 1; }
+  int WidthAt(int i) const { return IsTail(i + 1) ? 2 : 1; }
+  // After a cursor move: keep it in the field, scrolling by `step`.
+  void Bound(int step) {
+    if (cursor_ > rc_) {
+      cursor_ = rc_;
+      offset_ += step;
+      redraw_ = true;
+    } else if (cursor_ < lc_) {
+      cursor_ = lc_;
+      offset_ -= step;
+      redraw_ = true;
+    }
+  }
+  // One cell at a time, so that every scroll of the field moves it by one.
+  void Move(int cells, int dir) {
+    for (int n = 0; n < cells; ++n) {
+      cursor_ += dir;
+      Bound(1);
+    }
+  }
+  // The cursor never rests on the right half of a wide character.
+  void Settle(int dir) {
+    if (IsTail(cursor_ + offset_ - lc_ - 1)) Move(1, dir);
+  }
+  void Mend();
+
+  con::Console& console_;
+  const Slots& initial_;
+  const CellWidthFn cellWidth_;
+  const bool unicode_, masked_;
+  const int width_, maxLength_, filter_, row_, lc_, rc_;
+  const std::string& filterSet_;
+  Slots buffer_;
+  int offset_ = 1;  // the buffer position (1-based) at the field's left column
+  int cursor_;      // the cursor's screen column
+  bool insert_ = true, redraw_ = false;
+  bool wasHeld_ = false;  // the left button was down in the field at the last look
+  uint32_t pressTick_ = 0;
+};
+
+Edited FieldEditor::Run(int editAttr, int exitAttr) {
+  console_.SetCursorShape(6, 7);
+  console_.ShowCursor(true);
+  // The field is on the screen before the wait for the buttons to come up.
+  DrawField(buffer_, unicode_, 1, width_, row_, lc_, editAttr, masked_);
+  console_.SetCursor(row_, cursor_);
+  WaitButtonsUp(console_);
+  int code = kGoOn;
+  while (code == kGoOn) code = Pass(editAttr);
+  if (code == kKeyEsc) LoadInitial();
+  ClampOffset();
+  Draw(exitAttr);
+  console_.ShowCursor(false);
+  if (code != kKeyEsc) console_.SetCursor(1, 1);
+  return Edited{buffer_, code, cursor_};
+}
+
+// One look at the keyboard and the mouse: kGoOn, or the code that ends the edit.
+int FieldEditor::Pass(int editAttr) {
+  ClampOffset();
+  // A text longer than the field, or a field scrolled back to its last position,
+  // may put the cursor on a right half.
+  Settle(-1);
+  if (redraw_) {
+    Draw(editAttr);
+    redraw_ = false;
+  }
+  console_.SetCursor(row_, cursor_);
+  int key = 0;
+  char32_t typed = 0;  // a character for a Unicode field
+  ReadKey(key, typed);
+  bool idle = key == 0 && typed == 0;
+  // A key read in this pass is acted on first; a held button is seen again next pass.
+  if (idle && console_.MousePresent()) {
+    const con::MouseState m = ReadMouse();
+    if (m.buttons == con::kLeftButton && m.row == row_) {
+      idle = false;
+      OnButtonInField(m.col);
+    } else if (const int code = OnButtonElsewhere(m.buttons); code != kGoOn) {
+      return code;
+    }
+  }
+  const int pos = cursor_ + offset_ - lc_;  // 1-based buffer position under the cursor
+  if (typed != 0) {
+    TypeCharacter(typed, pos);
+  } else if (key >= 32 && key <= 255) {
+    TypeByte(key, pos);
+  } else if (const int code = OnKey(key, pos); code != kGoOn) {
+    return code;
+  }
+  if (idle) console_.WaitForInput(con::Console::kUntilInput);  // no timer runs while idle
+  return kGoOn;
+}
+
+void FieldEditor::ReadKey(int& key, char32_t& typed) {
+  // a key ends a press whose release never came; it is read right below
+  if (console_.MousePresent() && LastMouse().buttons != 0) KeyEndsPress(false);
+  con::Key k;
+  if (!console_.PollKey(&k)) return;
+  key = EventCode(k);
+  if (unicode_ && k.uc != 0) typed = k.uc;
+  else if (unicode_ && key >= 32 && key <= 255) typed = con::Cp437ToUnicode(static_cast<uint8_t>(key));
+}
+
+// The left button on the field's row puts the cursor under it; held on an edge past
+// the repeat delay, it scrolls the field by one a look.
+void FieldEditor::OnButtonInField(int col) {
+  if (col >= lc_ && col <= rc_) cursor_ = col;
+  if (!wasHeld_) {
+    wasHeld_ = true;
+    pressTick_ = bios::Ticks();
+  } else if (bios::Ticks() - pressTick_ > static_cast<uint32_t>(kRepeatAfterTicks)) {
+    if (cursor_ == rc_) {
+      ++cursor_;
+      Bound(1);
+    } else if (cursor_ == lc_) {
+      --cursor_;
+      Bound(1);
+    }
+  }
+  Settle(-1);
+}
+
+// The left button elsewhere accepts the field, the right one cancels it.
+int FieldEditor::OnButtonElsewhere(uint8_t buttons) {
+  if (buttons != con::kLeftButton && buttons != con::kRightButton) {
+    wasHeld_ = false;
+    return kGoOn;
+  }
+  WaitButtonsUp(console_);
+  return buttons == con::kLeftButton ? kEventLeft : kKeyEsc;
+}
+
+// A character typed into a Unicode field.
+void FieldEditor::TypeCharacter(char32_t typed, int pos) {
+  const int w = std::clamp(cellWidth_(typed), 0, 2);
+  const int i = pos - 1;
+  if (w == 0) {
+    JoinMark(typed, i);
+    return;
+  }
+  if (i < 0 || i + w > maxLength_) return;
+  const Slot put[2] = {Slot{typed, {}}, Slot{kTail, {}}};
+  if (insert_) {
+    buffer_.insert(buffer_.begin() + i, put, put + w);
+    buffer_.resize(static_cast<size_t>(maxLength_));
+  } else {
+    std::copy(put, put + w, buffer_.begin() + i);
+  }
+  Mend();
+  Move(w, 1);
+  redraw_ = true;
+}
+
+// A mark joins the character before the cursor, if it has room for one.
+void FieldEditor::JoinMark(char32_t mark, int i) {
+  if (i < 1 || i > maxLength_) return;
+  for (char32_t& m : SlotAt(i - WidthBefore(i)).marks)
+    if (m == 0) {
+      m = mark;
+      redraw_ = true;
+      return;
+    }
+}
+
+// A character typed into a page field, as its filter lets it in.
+void FieldEditor::TypeByte(int key, int pos) {
+  int ch = key;
+  if (filter_ == kFilterUpper && ch >= 'a' && ch <= 'z') ch -= 32;
+  if (!Allowed(ch, filter_, filterSet_) || pos < 1 || pos > maxLength_) return;
+  if (insert_) {
+    buffer_.insert(buffer_.begin() + (pos - 1), Slot{static_cast<char32_t>(ch), {}});
+    buffer_.pop_back();
+  } else {
+    SlotAt(pos - 1) = Slot{static_cast<char32_t>(ch), {}};
+  }
+  ++cursor_;
+  redraw_ = true;
+  Bound(1);
+}
+
+// The editing keys; the keys that end the edit give their code.
+int FieldEditor::OnKey(int key, int pos) {
+  switch (key) {
+    case kKeyBackspace: Backspace(pos); break;
+    case kKeyDel: Delete(pos); break;
+    case kKeyLeft: Move(1, -1); Settle(-1); break;
+    case kKeyRight: Move(1, 1); Settle(1); break;
+    case kKeyHome:
+      offset_ = 1;
+      cursor_ = lc_;
+      redraw_ = true;
+      break;
+    case kKeyEnd: End(); break;
+    case kKeyCtrlRight: cursor_ += width_ - 1; Bound(width_ - 1); Settle(1); break;
+    case kKeyCtrlLeft: cursor_ -= width_ - 1; Bound(width_ + 1); Settle(-1); break;
+    case kKeyIns:
+      insert_ = !insert_;
+      if (insert_) console_.SetCursorShape(6, 7);
+      else console_.SetCursorShape(0, 7);
+      break;
+    case kKeyAltB: Restart(true); break;
+    case kKeyAltC: Restart(false); break;
+    case kKeyEnter: case kKeyTab: case kKeyShiftTab: case kKeyUp: case kKeyDown: case kKeyPgUp: case kKeyPgDn:
+    case kKeyEsc:
+      return key;
+    default: break;
+  }
+  return kGoOn;
+}
+
+void FieldEditor::Backspace(int pos) {
+  if (pos <= 1 || pos - 1 > maxLength_) return;  // past the last place (a field wider than maxLength): nothing
+  const int w = WidthBefore(pos - 1);
+  const auto first = buffer_.begin() + (pos - 1 - w);
+  if (insert_) {
+    buffer_.erase(first, first + w);
+    buffer_.insert(buffer_.end(), static_cast<size_t>(w), kBlank);
+  } else {
+    std::fill(first, first + w, kBlank);
+  }
+  Move(w, -1);
+  redraw_ = true;
+}
+
+void FieldEditor::Delete(int pos) {
+  if (pos < 1 || pos > maxLength_) return;
+  const int w = WidthAt(pos - 1);
+  buffer_.erase(buffer_.begin() + (pos - 1), buffer_.begin() + (pos - 1 + w));
+  buffer_.insert(buffer_.end(), static_cast<size_t>(w), kBlank);
+  redraw_ = true;
+}
+
+void FieldEditor::End() {
+  int u = maxLength_;
+  while (u > 0 && SlotAt(u - 1) == kBlank) --u;
+  if (u > width_) {
+    offset_ = u - width_;
+    cursor_ = rc_ + 1;
+  } else {
+    offset_ = 1;
+    cursor_ = lc_ + u;
+  }
+  redraw_ = true;
+  Bound(1);
+  Settle(1);
+}
+
+// ALT+B: the text as it came in; ALT+C: an empty field.
+void FieldEditor::Restart(bool withInitial) {
+  if (withInitial) LoadInitial();
+  else std::fill(buffer_.begin(), buffer_.end(), kBlank);
+  offset_ = 1;
+  cursor_ = withInitial ? std::min(lc_ + static_cast<int>(initial_.size()), rc_) : lc_;
+  redraw_ = true;
+}
+
+// A wide character that an edit cut in two goes whole.
+void FieldEditor::Mend() {
+  for (int i = 0; i < maxLength_; ++i) {
+    Slot& s = SlotAt(i);
+    const bool wide = s.ch != kTail && s.ch != ' ' && cellWidth_(s.ch) == 2;
+    if (wide && !IsTail(i + 1)) s = kBlank;
+    if (s.ch == kTail && (i == 0 || SlotAt(i - 1).ch == kTail || cellWidth_(SlotAt(i - 1).ch) != 2)) s = kBlank;
+  }
+}
+
 Edited RunField(const Slots& initial, CellWidthFn cellWidth, int width, int maxLength, int filter, int row,
                 int column, int editAttr, int exitAttr, const std::string& filterSet) {
-  con::Console& console = con::Active();
-  const bool unicode = cellWidth != nullptr;
-  const bool masked = filter == kFilterMasked;
-  const int lc = column;
-  const int rc = lc + width - 1;
-
-  Slots buffer(static_cast<size_t>(maxLength), kBlank);
-  auto loadInitial = [&] {
-    std::fill(buffer.begin(), buffer.end(), kBlank);
-    std::copy(initial.begin(), initial.end(), buffer.begin());
-  };
-  loadInitial();
-
-  int offset = 1;
-  int cursor = std::min(lc + static_cast<int>(initial.size()), rc);
-  bool insert = true;
-  console.SetCursorShape(6, 7);
-  console.ShowCursor(true);
-  // The field is on the screen before the wait for the buttons to come up.
-  DrawField(buffer, unicode, 1, width, row, lc, editAttr, masked);
-  console.SetCursor(row, cursor);
-  WaitButtonsUp(console);
-
-  bool redraw = false;
-  bool wasHeld = false;
-  uint32_t pressTick = 0;
-  int code = 0;
-
-  // After a cursor move: keep it in the field, scrolling by `step`.
-  auto bound = [&](int step) {
-    if (cursor > rc) {
-      cursor = rc;
-      offset += step;
-      redraw = true;
-    } else if (cursor < lc) {
-      cursor = lc;
-      offset -= step;
-      redraw = true;
-    }
-  };
-  auto slotAt = [&](int i) -> Slot& { return buffer[static_cast<size_t>(i)]; };
-  auto isTail = [&](int i) { return i >= 0 && i < maxLength && slotAt(i).ch == kTail; };
-  // One cell at a time, so that every scroll of the field moves it by one.
-  auto move = [&](int cells, int dir) {
-    for (int n = 0; n < cells; ++n) {
-      cursor += dir;
-      bound(1);
-    }
-  };
-  // The cursor never rests on the right half of a wide character.
-  auto settle = [&](int dir) {
-    if (isTail(cursor + offset - lc - 1)) move(1, dir);
-  };
-  // Cells of the character that ends just before slot i, and of the one at slot i.
-  auto widthBefore = [&](int i) { return isTail(i - 1) && i >= 2 ? 2 : 1; };
-  auto widthAt = [&](int i) { return isTail(i + 1) ? 2 : 1; };
-  // A wide character that an edit cut in two goes whole.
-  auto mend = [&] {
-    for (int i = 0; i < maxLength; ++i) {
-      Slot& s = slotAt(i);
-      const bool wide = s.ch != kTail && s.ch != ' ' && cellWidth(s.ch) == 2;
-      if (wide && !isTail(i + 1)) s = kBlank;
-      if (s.ch == kTail && (i == 0 || slotAt(i - 1).ch == kTail || cellWidth(slotAt(i - 1).ch) != 2))
-        s = kBlank;
-    }
-  };
-
-  for (;;) {
-    const int highest = std::max(1, maxLength - width + 1);
-    if (offset > highest) offset = highest;
-    if (offset < 1) offset = 1;
-    // A text longer than the field, or a field scrolled back to its last position,
-    // may put the cursor on a right half.
-    settle(-1);
-    if (redraw) {
-      DrawField(buffer, unicode, offset, width, row, lc, editAttr, masked);
-      redraw = false;
-    }
-    console.SetCursor(row, cursor);
-
-    int key = 0;
-    char32_t typed = 0;  // a character for a Unicode field
-    // a key ends a press whose release never came; it is read right below
-    if (console.MousePresent() && LastMouse().buttons != 0) KeyEndsPress(false);
-    con::Key k;
-    if (console.PollKey(&k)) {
-      key = EventCode(k);
-      if (unicode && k.uc != 0) typed = k.uc;
-      else if (unicode && key >= 32 && key <= 255) typed = con::Cp437ToUnicode(static_cast<uint8_t>(key));
-    }
-
-    bool idle = key == 0 && typed == 0;
-    // A key read in this pass is acted on first; a held button is seen again next pass.
-    if (idle && console.MousePresent()) {
-      const con::MouseState m = ReadMouse();
-      if (m.buttons == con::kLeftButton && m.row == row) {
-        idle = false;
-        if (m.col >= lc && m.col <= rc) cursor = m.col;
-        if (!wasHeld) {
-          wasHeld = true;
-          pressTick = bios::Ticks();
-        } else if (bios::Ticks() - pressTick > static_cast<uint32_t>(kRepeatAfterTicks)) {
-          if (cursor == rc) {
-            ++cursor;
-            bound(1);
-          } else if (cursor == lc) {
-            --cursor;
-            bound(1);
-          }
-        }
-        settle(-1);
-      } else if (m.buttons == con::kLeftButton) {
-        WaitButtonsUp(console);
-        code = kEventLeft;
-        break;
-      } else if (m.buttons == con::kRightButton) {
-        WaitButtonsUp(console);
-        code = kKeyEsc;
-        break;
-      } else {
-        wasHeld = false;
-      }
-    }
-
-    const int pos = cursor + offset - lc;  // 1-based buffer position under the cursor
-    if (typed != 0) {
-      const int w = std::clamp(cellWidth(typed), 0, 2);
-      const int i = pos - 1;
-      if (w == 0) {
-        // A mark joins the character before the cursor, if it has room for one.
-        if (i >= 1 && i <= maxLength) {
-          for (char32_t& mark : slotAt(i - widthBefore(i)).marks)
-            if (mark == 0) {
-              mark = typed;
-              redraw = true;
-              break;
-            }
-        }
-      } else if (i >= 0 && i + w <= maxLength) {
-        const Slot put[2] = {Slot{typed, {}}, Slot{kTail, {}}};
-        if (insert) {
-          buffer.insert(buffer.begin() + i, put, put + w);
-          buffer.resize(static_cast<size_t>(maxLength));
-        } else {
-          std::copy(put, put + w, buffer.begin() + i);
-        }
-        mend();
-        move(w, 1);
-        redraw = true;
-      }
-    } else if (key >= 32 && key <= 255) {
-      int ch = key;
-      if (filter == kFilterUpper && ch >= 'a' && ch <= 'z') ch -= 32;
-      if (Allowed(ch, filter, filterSet) && pos >= 1 && pos <= maxLength) {
-        if (insert) {
-          buffer.insert(buffer.begin() + (pos - 1), Slot{static_cast<char32_t>(ch), {}});
-          buffer.pop_back();
-        } else {
-          slotAt(pos - 1) = Slot{static_cast<char32_t>(ch), {}};
-        }
-        ++cursor;
-        redraw = true;
-        bound(1);
-      }
-    } else {
-      switch (key) {
-        case 0: break;
-        case kKeyBackspace:
-          if (pos > 1 && pos - 1 <= maxLength) {  // past the last place (a field wider than maxLength): nothing
-            const int w = widthBefore(pos - 1);
-            const auto first = buffer.begin() + (pos - 1 - w);
-            if (insert) {
-              buffer.erase(first, first + w);
-              buffer.insert(buffer.end(), static_cast<size_t>(w), kBlank);
-            } else {
-              std::fill(first, first + w, kBlank);
-            }
-            move(w, -1);
-            redraw = true;
-          }
-          break;
-        case kKeyDel:
-          if (pos >= 1 && pos <= maxLength) {
-            const int w = widthAt(pos - 1);
-            buffer.erase(buffer.begin() + (pos - 1), buffer.begin() + (pos - 1 + w));
-            buffer.insert(buffer.end(), static_cast<size_t>(w), kBlank);
-            redraw = true;
-          }
-          break;
-        case kKeyLeft: move(1, -1); settle(-1); break;
-        case kKeyRight: move(1, 1); settle(1); break;
-        case kKeyHome:
-          offset = 1;
-          cursor = lc;
-          redraw = true;
-          break;
-        case kKeyEnd: {
-          int u = maxLength;
-          while (u > 0 && slotAt(u - 1) == kBlank) --u;
-          if (u > width) {
-            offset = u - width;
-            cursor = rc + 1;
-          } else {
-            offset = 1;
-            cursor = lc + u;
-          }
-          redraw = true;
-          bound(1);
-          settle(1);
-          break;
-        }
-        case kKeyCtrlRight: cursor += width - 1; bound(width - 1); settle(1); break;
-        case kKeyCtrlLeft: cursor -= width - 1; bound(width + 1); settle(-1); break;
-        case kKeyIns:
-          insert = !insert;
-          if (insert) console.SetCursorShape(6, 7);
-          else console.SetCursorShape(0, 7);
-          break;
-        case kKeyAltB:
-          loadInitial();
-          offset = 1;
-          cursor = std::min(lc + static_cast<int>(initial.size()), rc);
-          redraw = true;
-          break;
-        case kKeyAltC:
-          std::fill(buffer.begin(), buffer.end(), kBlank);
-          offset = 1;
-          cursor = lc;
-          redraw = true;
-          break;
-        case kKeyEnter: case kKeyTab: case kKeyShiftTab: case kKeyUp: case kKeyDown: case kKeyPgUp: case kKeyPgDn:
-        case kKeyEsc:
-          code = key;
-          break;
-        default: break;
-      }
-      if (code != 0) break;
-    }
-    if (idle) console.WaitForInput(con::Console::kUntilInput);  // no timer runs while idle
-  }
-
-  if (code == kKeyEsc) loadInitial();
-  const int highest = std::max(1, maxLength - width + 1);
-  offset = std::clamp(offset, 1, highest);
-  DrawField(buffer, unicode, offset, width, row, lc, exitAttr, masked);
-  console.ShowCursor(false);
-  if (code != 27) console.SetCursor(1, 1);
-  return Edited{buffer, code, cursor};
+  return FieldEditor(initial, cellWidth, width, maxLength, filter, row, column, filterSet).Run(editAttr, exitAttr);
 }
 
 // The slots [begin, end) without the blanks around them.

@@ -1,6 +1,7 @@
 #include "list_chooser.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/bios/bios_clock.h"
 #include "platform/con/console.h"
@@ -61,6 +62,157 @@ void DrawItems(const std::string* first, const std::string* shown, const std::u3
   console.ShowPointer();
 }
 
+// One choice from a list: the highlight and the window over the items move by keys and
+// the mouse until a key, a click or a new screen size ends it.
+class Chooser {
+ public:
+  Chooser(const std::string* first, int& current, int& top, int& count, int normalAttr, int highlightAttr,
+          int visibleRows, int& row, int& column, const ListExtras& extras)
+      : first_(first), shown_(extras.shown != nullptr ? extras.shown : first), extras_(extras),
+        current_(current), top_(top), count_(count), row_(row), column_(column), n_(count),
+        normal_(normalAttr), highlight_(highlightAttr), c_(current), t_(top) {
+    b_ = std::min(std::min(visibleRows, n_) - 1 + t_, n_);
+    if (c_ < t_) c_ = t_;
+    if (c_ > b_) c_ = b_;
+  }
+  int Run();
+
+ private:
+  void Draw() const { DrawItems(first_, shown_, extras_.unicode, c_, t_, b_, normal_, highlight_, row_, column_); }
+  bool MoveByKey(uint8_t scan);
+  std::optional<int> OnMouse();
+  void OnLeftPress(uint32_t now);
+  // Hands the highlight and the window back; the code ends the choice.
+  int Finish(int code) {
+    current_ = c_;
+    top_ = t_;
+    count_ = code;
+    return code;
+  }
+
+  const std::string* first_;
+  const std::string* shown_;
+  const ListExtras& extras_;
+  int &current_, &top_, &count_, &row_, &column_;
+  const int n_, normal_, highlight_;
+  int c_, t_, b_ = 0;  // the highlighted item and the window's first and last
+  uint32_t lastPress_ = bios::Ticks();
+  uint32_t previousPress_ = lastPress_;
+  uint64_t lastPressRead_ = mouseReads;
+  bool doubleClick_ = false;
+};
+
+int Chooser::Run() {
+  con::Console& console = con::Active();
+  Draw();
+  for (;;) {
+    if (doubleClick_) return Finish(kListDoubleClick);
+    // A resize that came while the caller worked goes before the next key.
+    if (extras_.resizeEnds && TakeResize()) return Finish(kListResize);
+    con::Key key;
+    if (console.PollCommandKey(&key)) {
+      if (key.ascii != 0) return Finish(key.ascii);
+      if (!MoveByKey(key.scan)) return Finish(ExtendedKey(key.scan));
+      Draw();
+      continue;
+    }
+    if (extras_.resizeEnds && TakeResize()) return Finish(kListResize);
+    if (!console.MousePresent()) {
+      console.WaitForInput(kIdleWaitMs);
+      continue;
+    }
+    if (const std::optional<int> code = OnMouse()) return Finish(*code);
+  }
+}
+
+// The keys the chooser moves by; false for any other.
+bool Chooser::MoveByKey(uint8_t scan) {
+  switch (scan) {
+    case kScanDown:
+      if (c_ == n_) break;
+      ++c_;
+      if (c_ > b_) ++t_, ++b_;
+      break;
+    case kScanUp:
+      if (c_ == 1) break;
+      --c_;
+      if (c_ < t_) --t_, --b_;
+      break;
+    case kScanHome:
+      c_ = 1;
+      b_ -= t_ - 1;
+      t_ = 1;
+      break;
+    case kScanEnd:
+      c_ = n_;
+      t_ += n_ - b_;
+      b_ = n_;
+      break;
+    case kScanPgUp: {
+      int p = b_ - t_ + 1;
+      if (p >= t_) p = t_ - 1;
+      c_ -= p, t_ -= p, b_ -= p;
+      break;
+    }
+    case kScanPgDn: {
+      int p = b_ - t_ + 1;
+      if (b_ + p > n_) p = n_ - b_;
+      c_ += p, t_ += p, b_ += p;
+      break;
+    }
+    default:
+      return false;
+  }
+  return true;
+}
+
+// One look at the mouse: the code of a click that ends the choice, or none.
+std::optional<int> Chooser::OnMouse() {
+  con::Console& console = con::Active();
+  const con::MouseState mouse = console.Mouse();
+  const uint32_t now = bios::Ticks();
+  const uint64_t read = ++mouseReads;
+  if (mouse.buttons != con::kLeftButton) {
+    lastNotAlone = read;
+    if (mouse.buttons == con::kRightButton || mouse.buttons == con::kMiddleButton) {
+      row_ = mouse.row;
+      column_ = mouse.col;
+      return mouse.buttons == con::kRightButton ? kListRightClick : kListMiddleClick;
+    }
+    console.WaitForInput(kIdleWaitMs);
+    return std::nullopt;
+  }
+  const int itemRow = mouse.row - row_ + t_;  // item under the pointer, if any
+  bool onItem = mouse.row >= row_ && itemRow <= b_;
+  if (onItem) {
+    const int length = static_cast<int>(shown_[itemRow - 1].size());
+    onItem = mouse.col >= column_ && mouse.col < column_ + length;
+  }
+  if (!onItem) {
+    row_ = mouse.row;
+    column_ = mouse.col;
+    return kListLeftClick;
+  }
+  if (lastPressRead_ < lastNotAlone) {  // a new press, not a held button
+    lastPressRead_ = read;
+    OnLeftPress(now);
+  }
+  if (itemRow != c_) {
+    c_ = itemRow;
+    Draw();
+  } else if (!doubleClick_) {
+    console.WaitForInput(kIdleWaitMs);
+  }
+  return std::nullopt;
+}
+
+// A second press within eight ticks of the one before makes a double click.
+void Chooser::OnLeftPress(uint32_t now) {
+  previousPress_ = lastPress_;
+  lastPress_ = now;
+  if (static_cast<int64_t>(now) - 8 < static_cast<int64_t>(previousPress_)) doubleClick_ = true;
+}
+
 }  // namespace
 
 ListHighlightHook::ListHighlightHook(HighlightFn hook) : previous_(std::move(HighlightHook())) {
@@ -72,120 +224,7 @@ ListHighlightHook::~ListHighlightHook() { HighlightHook() = std::move(previous_)
 int ChooseFromList(const std::string* first, int& current, int& top, int& count, const int& normalAttr,
                    const int& highlightAttr, const int& visibleRows, int& row, int& column,
                    const ListExtras& extras) {
-  con::Console& console = con::Active();
-  const std::string* shown = extras.shown != nullptr ? extras.shown : first;
-  const int n = count;
-  int c = current, t = top;
-
-  uint32_t lastPress = bios::Ticks();
-  uint32_t previousPress = lastPress;
-  uint64_t lastPressRead = mouseReads;
-  bool doubleClick = false;
-
-  int b = std::min(visibleRows, n) - 1 + t;
-  b = std::min(b, n);
-  if (c < t) c = t;
-  if (c > b) c = b;
-
-  auto finish = [&](int code) {
-    current = c;
-    top = t;
-    count = code;
-    return code;
-  };
-
-  DrawItems(first, shown, extras.unicode, c, t, b, normalAttr, highlightAttr, row, column);
-  for (;;) {
-    if (doubleClick) return finish(kListDoubleClick);
-    // A resize that came while the caller worked goes before the next key.
-    if (extras.resizeEnds && TakeResize()) return finish(kListResize);
-
-    con::Key key;
-    if (console.PollCommandKey(&key)) {
-      if (key.ascii != 0) return finish(key.ascii);
-      switch (key.scan) {
-        case kScanDown:
-          if (c == n) break;
-          ++c;
-          if (c > b) ++t, ++b;
-          break;
-        case kScanUp:
-          if (c == 1) break;
-          --c;
-          if (c < t) --t, --b;
-          break;
-        case kScanHome:
-          c = 1;
-          b -= t - 1;
-          t = 1;
-          break;
-        case kScanEnd:
-          c = n;
-          t += n - b;
-          b = n;
-          break;
-        case kScanPgUp: {
-          int p = b - t + 1;
-          if (p >= t) p = t - 1;
-          c -= p, t -= p, b -= p;
-          break;
-        }
-        case kScanPgDn: {
-          int p = b - t + 1;
-          if (b + p > n) p = n - b;
-          c += p, t += p, b += p;
-          break;
-        }
-        default:
-          return finish(ExtendedKey(key.scan));
-      }
-      DrawItems(first, shown, extras.unicode, c, t, b, normalAttr, highlightAttr, row, column);
-      continue;
-    }
-
-    if (extras.resizeEnds && TakeResize()) return finish(kListResize);
-    if (!console.MousePresent()) {
-      console.WaitForInput(kIdleWaitMs);
-      continue;
-    }
-    const con::MouseState mouse = console.Mouse();
-    const uint32_t now = bios::Ticks();
-    const uint64_t read = ++mouseReads;
-    if (mouse.buttons != con::kLeftButton) {
-      lastNotAlone = read;
-      if (mouse.buttons == con::kRightButton || mouse.buttons == con::kMiddleButton) {
-        row = mouse.row;
-        column = mouse.col;
-        return finish(mouse.buttons == con::kRightButton ? kListRightClick : kListMiddleClick);
-      }
-      console.WaitForInput(kIdleWaitMs);
-      continue;
-    }
-
-    const int itemRow = mouse.row - row + t;  // item under the pointer, if any
-    bool onItem = mouse.row >= row && itemRow <= b;
-    if (onItem) {
-      const int length = static_cast<int>(shown[itemRow - 1].size());
-      onItem = mouse.col >= column && mouse.col < column + length;
-    }
-    if (!onItem) {
-      row = mouse.row;
-      column = mouse.col;
-      return finish(kListLeftClick);
-    }
-    if (lastPressRead < lastNotAlone) {  // a new press, not a held button
-      lastPressRead = read;
-      previousPress = lastPress;
-      lastPress = now;
-      if (static_cast<int64_t>(now) - 8 < static_cast<int64_t>(previousPress)) doubleClick = true;
-    }
-    if (itemRow != c) {
-      c = itemRow;
-      DrawItems(first, shown, extras.unicode, c, t, b, normalAttr, highlightAttr, row, column);
-    } else if (!doubleClick) {
-      console.WaitForInput(kIdleWaitMs);
-    }
-  }
+  return Chooser(first, current, top, count, normalAttr, highlightAttr, visibleRows, row, column, extras).Run();
 }
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace unz {
@@ -71,110 +72,153 @@ class Output {
   int64_t written_ = 0;
 };
 
-}  // namespace
-
 // Codes are packed low bit first in groups of `bits` bytes (eight codes): when the
 // width grows or the table is cleared, the writer pads out the group it is in, so
-// the reader skips the rest of it too.
-Outcome DecompressLzw(const Reader& read, const Writer& write, const Progress& progress) {
-  ByteSource in(read, progress);
-  Output out(write);
-  const auto finish = [&](Result result) {
-    if (result == Result::kDone && in.failure() != Result::kDone) result = in.failure();
-    if (!out.Flush()) result = Result::kWriteError;
-    return Outcome{result, out.written()};
-  };
-  if (in.Next() != 0x1F || in.Next() != 0x9D) return finish(Result::kDamaged);
-  const int flags = in.Next();
-  if (flags < 0 || (flags & 0x60) != 0) return finish(Result::kDamaged);
-  int maxBits = flags & 0x1F;
-  if (maxBits < 9 || maxBits > 16) return finish(Result::kDamaged);
-  if (maxBits == 9) maxBits = 10;  // compress never uses 9 bits alone
-  const bool blockMode = (flags & 0x80) != 0;
+// the reader skips the rest of it too. Each step gives nothing to go on, or the
+// result the stream ends with.
+class LzwDecoder {
+ public:
+  LzwDecoder(const Reader& read, const Writer& write, const Progress& progress) : in_(read, progress), out_(write) {}
+  Outcome Run() {
+    std::optional<Result> ended = Start();
+    while (!ended) ended = Step();
+    return Finish(*ended);
+  }
 
-  std::vector<uint16_t> prefix(1u << 16);
-  std::vector<uint8_t> suffix(1u << 16);
-  std::vector<uint8_t> stack;
-  stack.reserve(1u << 16);
-  int bits = 9;
-  unsigned mask = 0x1FF, end = blockMode ? 256 : 255;
-  unsigned rem = 0, left = 0;  // unused bits of the last byte read, and how many
-  int chunk = 0;               // bytes left in the current group
+ private:
+  Outcome Finish(Result result) {
+    if (result == Result::kDone && in_.failure() != Result::kDone) result = in_.failure();
+    if (!out_.Flush()) result = Result::kWriteError;
+    return Outcome{result, out_.written()};
+  }
 
-  const auto skipGroup = [&] {
-    rem = left = 0;
-    for (; chunk > 0; --chunk)
-      if (in.Next() < 0) return false;
-    return true;
-  };
+  // The header, then the first code: a byte of its own, making no table entry.
+  std::optional<Result> Start() {
+    if (in_.Next() != 0x1F || in_.Next() != 0x9D) return Result::kDamaged;
+    const int flags = in_.Next();
+    if (flags < 0 || (flags & 0x60) != 0) return Result::kDamaged;
+    maxBits_ = flags & 0x1F;
+    if (maxBits_ < 9 || maxBits_ > 16) return Result::kDamaged;
+    if (maxBits_ == 9) maxBits_ = 10;  // compress never uses 9 bits alone
+    blockMode_ = (flags & 0x80) != 0;
+    end_ = blockMode_ ? 256 : 255;
+    prefix_.resize(1u << 16);
+    suffix_.resize(1u << 16);
+    stack_.resize((1u << 16) + 2);
+    int b = in_.Next();
+    if (b < 0) return Result::kDone;  // the header alone: an empty text
+    const unsigned code = static_cast<unsigned>(b);
+    b = in_.Next();
+    if (b < 0 || (b & 1) != 0) return Result::kDamaged;
+    prev_ = code;
+    final_ = static_cast<uint8_t>(code);
+    rem_ = static_cast<unsigned>(b) >> 1;
+    left_ = 7;
+    chunk_ = bits_ - 2;
+    if (!out_.Put(&final_, 1)) return Result::kWriteError;
+    return std::nullopt;
+  }
 
-  // The first code is a byte of its own; it makes no table entry.
-  int b = in.Next();
-  if (b < 0) return finish(Result::kDone);  // the header alone: an empty text
-  unsigned code = static_cast<unsigned>(b);
-  b = in.Next();
-  if (b < 0 || (b & 1) != 0) return finish(Result::kDamaged);
-  unsigned prev = code;
-  uint8_t final = static_cast<uint8_t>(code);
-  rem = static_cast<unsigned>(b) >> 1;
-  left = 7;
-  chunk = bits - 2;
-  if (!out.Put(&final, 1)) return finish(Result::kWriteError);
-
-  for (;;) {
-    if (end >= mask && bits < maxBits) {
-      if (!skipGroup()) return finish(Result::kDone);
-      ++bits;
-      mask = mask << 1 | 1;
+  std::optional<Result> Step() {
+    if (end_ >= mask_ && bits_ < maxBits_) {
+      if (!SkipGroup()) return Result::kDone;
+      ++bits_;
+      mask_ = mask_ << 1 | 1;
     }
-    if (chunk == 0) chunk = bits;
-    b = in.Next();
-    if (b < 0) return finish(Result::kDone);  // the codes end on a byte
-    code = rem | static_cast<unsigned>(b) << left;
+    unsigned code = 0;
+    if (const std::optional<Result> ended = ReadCode(code)) return ended;
+    if (code == 256 && blockMode_) {
+      if (!SkipGroup()) return Result::kDone;
+      bits_ = 9;
+      mask_ = 0x1FF;
+      end_ = 255;
+      return std::nullopt;
+    }
+    return Expand(code);
+  }
+
+  bool SkipGroup() {
+    rem_ = left_ = 0;
+    for (; chunk_ > 0; --chunk_)
+      if (in_.Next() < 0) return false;
+    return true;
+  }
+
+  std::optional<Result> ReadCode(unsigned& code) {
+    // Kept in locals while bytes are read: a refill may run between them.
+    unsigned left = left_;
+    int chunk = chunk_ == 0 ? bits_ : chunk_;
+    int b = in_.Next();
+    if (b < 0) return Result::kDone;  // the codes end on a byte
+    code = rem_ | static_cast<unsigned>(b) << left;
     left += 8;
     --chunk;
-    if (static_cast<unsigned>(bits) > left) {
-      b = in.Next();
-      if (b < 0) return finish(Result::kDamaged);  // half a code
+    if (static_cast<unsigned>(bits_) > left) {
+      b = in_.Next();
+      if (b < 0) return Result::kDamaged;  // half a code
       code |= static_cast<unsigned>(b) << left;
       left += 8;
       --chunk;
     }
-    code &= mask;
-    left -= static_cast<unsigned>(bits);
-    rem = static_cast<unsigned>(b) >> (8 - left);
+    code &= mask_;
+    left -= static_cast<unsigned>(bits_);
+    rem_ = static_cast<unsigned>(b) >> (8 - left);
+    left_ = left;
+    chunk_ = chunk;
+    return std::nullopt;
+  }
 
-    if (code == 256 && blockMode) {
-      if (!skipGroup()) return finish(Result::kDone);
-      bits = 9;
-      mask = 0x1FF;
-      end = 255;
-      continue;
-    }
+  // A code's string out, and the table's next entry made. The string is spelled from
+  // its last byte back; an entry's prefix is always an earlier entry, so it fits.
+  std::optional<Result> Expand(unsigned code) {
     const unsigned current = code;
-    stack.clear();
-    if (code > end) {
+    uint8_t* const last = stack_.data() + stack_.size();
+    uint8_t* first = last;
+    if (code > end_) {
       // Only the entry about to be made may be used early (its string is the last
       // one and its own first byte).
-      if (code != end + 1 || prev > end) return finish(Result::kDamaged);
-      stack.push_back(final);
-      code = prev;
+      if (code != end_ + 1 || prev_ > end_) return Result::kDamaged;
+      *--first = final_;
+      code = prev_;
     }
+    const uint16_t* const prefix = prefix_.data();
+    const uint8_t* const suffix = suffix_.data();
     while (code >= 256) {
-      stack.push_back(suffix[code]);
+      if (first == stack_.data() + 1) return Result::kDamaged;
+      *--first = suffix[code];
       code = prefix[code];
     }
-    stack.push_back(static_cast<uint8_t>(code));
-    final = static_cast<uint8_t>(code);
-    if (end < mask) {
-      ++end;
-      prefix[end] = static_cast<uint16_t>(prev);
-      suffix[end] = final;
+    *--first = static_cast<uint8_t>(code);
+    final_ = static_cast<uint8_t>(code);
+    if (end_ < mask_) {
+      ++end_;
+      prefix_[end_] = static_cast<uint16_t>(prev_);
+      suffix_[end_] = final_;
     }
-    prev = current;
-    std::reverse(stack.begin(), stack.end());
-    if (!out.Put(stack.data(), stack.size())) return finish(Result::kWriteError);
+    prev_ = current;
+    if (!out_.Put(first, static_cast<size_t>(last - first))) return Result::kWriteError;
+    return std::nullopt;
   }
+
+  ByteSource in_;
+  Output out_;
+  int maxBits_ = 16;
+  bool blockMode_ = false;
+  std::vector<uint16_t> prefix_;
+  std::vector<uint8_t> suffix_;
+  std::vector<uint8_t> stack_;
+  int bits_ = 9;
+  unsigned mask_ = 0x1FF, end_ = 255;
+  unsigned rem_ = 0, left_ = 0;  // unused bits of the last byte read, and how many
+  int chunk_ = 0;                // bytes left in the current group
+  unsigned prev_ = 0;
+  uint8_t final_ = 0;
+};
+
+}  // namespace
+
+Outcome DecompressLzw(const Reader& read, const Writer& write, const Progress& progress) {
+  return LzwDecoder(read, write, progress).Run();
 }
 
 }  // namespace unz

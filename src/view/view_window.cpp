@@ -292,7 +292,10 @@ int EolCharFor(std::string_view fileEolChar, std::string_view extension) {
   return value;
 }
 
-void OpenViewFile(const Context& st) {
+namespace {
+
+// The window's state before a file is opened in it.
+void ResetWindow(const Context& st) {
   const int R = ViewRows(), W = ViewWidth();
   st.view.WindowRows = R;
   st.view.WindowWidth = W;
@@ -306,112 +309,166 @@ void OpenViewFile(const Context& st) {
   st.view.EolChar = 13;
   st.view.PendingTopShift = 0;
   st.view.LinesInBlock = 0;
-  const std::string ext = run::FileExtension(st.file.FileName);
-  const int mapped = EolCharFor(st.cfg.FileEOLChar, ext);
-  st.view.DbaseMode = dos::LowerAscii(ext) == "dbf";
-  if (!st.view.DbaseMode && mapped >= 0) st.view.EolChar = static_cast<uint8_t>(mapped);
+}
 
-  std::string path = st.file.FileName, attributeFile = st.file.FileName;
-  if (st.archive.ExtractedToSecond) {
-    path = attributeFile = st.cfg.WorkDir2 + st.file.FileName;
-  } else if (st.archive.ArchiveLevel >= 1) {
-    path = st.cfg.WorkDir1 + st.file.FileName;
-    attributeFile = st.file.ChosenPath;
-  }
-  bool separatorDue = false;
-  StartCapture(st, &separatorDue);
-  if (!st.view.DbaseMode && IsCompressedName(st.file.FileName)) {
-    path = UnpackForView(st, path);
-    if (path.empty()) {
-      WriteCaptureSeparator(st, &separatorDue, false);
-      st.file.HaveFile = cfg::kOpenFailed;
-      return;
-    }
-  }
+std::string_view FirstBlock(const Context& st) {
+  return std::string_view(st.view.Block.data(), static_cast<size_t>(st.view.BlockBytes));
+}
 
-  if (st.view.DbaseMode) {
-    WriteCaptureSeparator(st, &separatorDue, false);
-    if (OpenDbaseView(st, path)) {
-      st.file.HaveFile = cfg::kFileOpen;
-      return;
-    }
-    st.view.DbaseMode = false;
-  }
+// The opening of one file in the window, step by step: each step that ends the opening
+// says so and leaves the file's state (open, or failed) in the records.
+class ViewOpening {
+ public:
+  explicit ViewOpening(const Context& st) : st_(st) {}
+  void Run();
 
-  ui::ShowRow25Text(st.cfg, " Scanning File....");
+ private:
+  void ChoosePaths();
+  bool Unpacked();
+  bool OpenedAsTable();
+  bool OpenedFile();
+  bool OpenedAsHex();
+  void ChooseTextForm();
+  void ShowText();
+
+  const Context& st_;
+  int mapped_ = -1;          // the end-of-line character set for the extension, or -1
+  std::string path_;         // what is read
+  std::string attributeFile_;  // whose read-only attribute counts
+  bool separatorDue_ = false;
+};
+
+void ViewOpening::Run() {
+  ResetWindow(st_);
+  const std::string ext = run::FileExtension(st_.file.FileName);
+  mapped_ = EolCharFor(st_.cfg.FileEOLChar, ext);
+  st_.view.DbaseMode = dos::LowerAscii(ext) == "dbf";
+  if (!st_.view.DbaseMode && mapped_ >= 0) st_.view.EolChar = static_cast<uint8_t>(mapped_);
+  ChoosePaths();
+  StartCapture(st_, &separatorDue_);
+  if (!Unpacked() || OpenedAsTable() || !OpenedFile() || OpenedAsHex()) return;
+  ChooseTextForm();
+  ShowText();
+}
+
+void ViewOpening::ChoosePaths() {
+  path_ = attributeFile_ = st_.file.FileName;
+  if (st_.archive.ExtractedToSecond) {
+    path_ = attributeFile_ = st_.cfg.WorkDir2 + st_.file.FileName;
+  } else if (st_.archive.ArchiveLevel >= 1) {
+    path_ = st_.cfg.WorkDir1 + st_.file.FileName;
+    attributeFile_ = st_.file.ChosenPath;
+  }
+}
+
+// A compressed file is viewed through what it unpacks to; false when that failed.
+bool ViewOpening::Unpacked() {
+  if (st_.view.DbaseMode || !IsCompressedName(st_.file.FileName)) return true;
+  path_ = UnpackForView(st_, path_);
+  if (!path_.empty()) return true;
+  WriteCaptureSeparator(st_, &separatorDue_, false);
+  st_.file.HaveFile = cfg::kOpenFailed;
+  return false;
+}
+
+// A table is shown a record a screen; one that cannot be is viewed as text.
+bool ViewOpening::OpenedAsTable() {
+  if (!st_.view.DbaseMode) return false;
+  WriteCaptureSeparator(st_, &separatorDue_, false);
+  if (OpenDbaseView(st_, path_)) {
+    st_.file.HaveFile = cfg::kFileOpen;
+    return true;
+  }
+  st_.view.DbaseMode = false;
+  return false;
+}
+
+bool ViewOpening::OpenedFile() {
+  ui::ShowRow25Text(st_.cfg, " Scanning File....");
   con::Active().Present();
   uint8_t attributes = 0;
-  st.view.ReadOnly = dos::GetAttributes(attributeFile, &attributes) == 0 && (attributes & dos::kAttrReadOnly);
+  st_.view.ReadOnly = dos::GetAttributes(attributeFile_, &attributes) == 0 && (attributes & dos::kAttrReadOnly);
   dos::Handle h = -1;
-  if (const int err = dos::Open(path, dos::kRead, &h); err != 0) {
-    WriteCaptureSeparator(st, &separatorDue, false);
-    ui::ShowMessage(st.cfg, dos::RuntimeErrorNumber(err));
-    st.file.HaveFile = cfg::kOpenFailed;
-    return;
+  if (const int err = dos::Open(path_, dos::kRead, &h); err != 0) {
+    WriteCaptureSeparator(st_, &separatorDue_, false);
+    ui::ShowMessage(st_.cfg, dos::RuntimeErrorNumber(err));
+    st_.file.HaveFile = cfg::kOpenFailed;
+    return false;
   }
-  st.view.ViewFileNo = h;
+  st_.view.ViewFileNo = h;
   int64_t size = 0;
   dos::FileSize(h, &size);
-  st.view.FileSize = size;
+  st_.view.FileSize = size;
   if (size <= kBlockBytes) {
-    st.view.BlockSize = static_cast<int32_t>(size);
-    st.view.SingleBlock = true;
+    st_.view.BlockSize = static_cast<int32_t>(size);
+    st_.view.SingleBlock = true;
   }
+  return true;
+}
 
-  // Straight into the hex view when asked, or for a binary file when the setting
-  // says so: no line count is taken for it.
-  st.view.HexMode = st.view.HexUncounted = false;
-  if (dos::LowerAscii(st.cfg.BinaryView) == "hex" && !st.view.HexWanted && size > 0) ReadBlockBytes(st, nullptr, true);
-  if (st.view.HexWanted || (dos::LowerAscii(st.cfg.BinaryView) == "hex" && size > 0 &&
-                            LooksBinary(std::string_view(st.view.Block.data(), static_cast<size_t>(st.view.BlockBytes))))) {
-    WriteCaptureSeparator(st, &separatorDue, false);
-    st.view.TotalLines = 0;
-    st.view.HexUncounted = true;
-    EnterHexView(st);
-    DrawStatusLine(st);
-    ui::ClearRect(2, 2, ViewRows() + 1, ViewWidth() + 1, st.cfg.TextColor);
-    st.file.HaveFile = cfg::kFileOpen;
-    return;
-  }
+// Straight into the hex view when asked, or for a binary file when the setting says
+// so: no line count is taken for it.
+bool ViewOpening::OpenedAsHex() {
+  const int64_t size = st_.view.FileSize;
+  const bool binaryAsHex = dos::LowerAscii(st_.cfg.BinaryView) == "hex" && size > 0;
+  st_.view.HexMode = st_.view.HexUncounted = false;
+  if (binaryAsHex && !st_.view.HexWanted) ReadBlockBytes(st_, nullptr, true);
+  if (!st_.view.HexWanted && !(binaryAsHex && LooksBinary(FirstBlock(st_)))) return false;
+  WriteCaptureSeparator(st_, &separatorDue_, false);
+  st_.view.TotalLines = 0;
+  st_.view.HexUncounted = true;
+  EnterHexView(st_);
+  DrawStatusLine(st_);
+  ui::ClearRect(2, 2, ViewRows() + 1, ViewWidth() + 1, st_.cfg.TextColor);
+  st_.file.HaveFile = cfg::kFileOpen;
+  return true;
+}
 
+// The end of line and the encoding, from the first block where the settings leave them open.
+void ViewOpening::ChooseTextForm() {
+  const int64_t size = st_.view.FileSize;
   // A file of this system ends its lines with LF alone: shown with LF as its
   // end-of-line when nothing is configured for its extension and its first block
   // holds LF but no CR.
-  if (mapped < 0 && size > 0) {
-    ReadBlockBytes(st, nullptr, true);
-    const std::string_view head(st.view.Block.data(), static_cast<size_t>(st.view.BlockBytes));
+  if (mapped_ < 0 && size > 0) {
+    ReadBlockBytes(st_, nullptr, true);
+    const std::string_view head = FirstBlock(st_);
     if (head.find('\n') != std::string_view::npos && head.find('\r') == std::string_view::npos)
-      st.view.EolChar = 10;
+      st_.view.EolChar = 10;
     // A first line longer than the block: the first line end after it decides.
-    else if (head.find_first_of("\r\n") == std::string_view::npos && FirstLineEnd(h, st.view.BlockBytes) == '\n')
-      st.view.EolChar = 10;
+    else if (head.find_first_of("\r\n") == std::string_view::npos &&
+             FirstLineEnd(st_.view.ViewFileNo, st_.view.BlockBytes) == '\n')
+      st_.view.EolChar = 10;
   }
   // The first block decides whether the text is UTF-8 (unless the setting does).
-  st.view.Utf8 = false;
+  st_.view.Utf8 = false;
   if (size > 0) {
-    if (mapped >= 0) ReadBlockBytes(st, nullptr, true);
-    st.view.Utf8 = ShowsAsUtf8(st.cfg.TextEncoding,
-                               std::string_view(st.view.Block.data(), static_cast<size_t>(st.view.BlockBytes)),
-                               st.view.BlockBytes >= size);
+    if (mapped_ >= 0) ReadBlockBytes(st_, nullptr, true);
+    st_.view.Utf8 = ShowsAsUtf8(st_.cfg.TextEncoding, FirstBlock(st_), st_.view.BlockBytes >= size);
   }
-  WriteCaptureSeparator(st, &separatorDue, st.view.Utf8);
-
-  st.view.ViewPath = path;
-  // A compressed file whose rest is still being unpacked is counted once it is all there.
-  if (UnpackPending(st)) {
-    st.view.SingleBlock = false;
-    st.view.TotalLines = kCountUnknown;
-  } else {
-    CountViewLines(st);
-  }
-
-  st.view.Block.assign(static_cast<size_t>(st.view.BlockSize), ' ');
-  DrawStatusLine(st);
-  ui::ClearInsideFrame(st.cfg);
-  LoadBlock(st);
-  st.file.HaveFile = cfg::kFileOpen;
-  ShowUnpackMessage(st);
+  WriteCaptureSeparator(st_, &separatorDue_, st_.view.Utf8);
 }
+
+void ViewOpening::ShowText() {
+  st_.view.ViewPath = path_;
+  // A compressed file whose rest is still being unpacked is counted once it is all there.
+  if (UnpackPending(st_)) {
+    st_.view.SingleBlock = false;
+    st_.view.TotalLines = kCountUnknown;
+  } else {
+    CountViewLines(st_);
+  }
+  st_.view.Block.assign(static_cast<size_t>(st_.view.BlockSize), ' ');
+  DrawStatusLine(st_);
+  ui::ClearInsideFrame(st_.cfg);
+  LoadBlock(st_);
+  st_.file.HaveFile = cfg::kFileOpen;
+  ShowUnpackMessage(st_);
+}
+
+}  // namespace
+
+void OpenViewFile(const Context& st) { ViewOpening(st).Run(); }
 
 void FinishArrivingView(const Context& st) {
   if (!UnpackPending(st)) return;

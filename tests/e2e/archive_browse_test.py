@@ -166,6 +166,33 @@ class ArchiveBrowser(unittest.TestCase):
         t.send_keys("C-q")
         t.wait_exit()
 
+    def test_full_names_after_the_view(self):
+        # Back in the list from the view of a member, or of the archive's listing, the
+        # highlighted member's full stored name is on the path line again.
+        os.makedirs(os.path.join(self.dir, "folder"))
+        with open(os.path.join(self.dir, "folder", "long member name.txt"), "wb") as f:
+            f.write(b"the long-named member\r\n")
+        run(self.dir, "zip", "-q", "-r", "n.zip", "folder")
+        t = self.start()
+        self.go_to(t, "n        zip ")
+        t.send_keys("Enter")
+        t.wait_until(lambda: any(e.startswith("longm~") for e in self.entries(t)), "the member listed")
+        member = next(e for e in self.entries(t) if e.startswith("longm~"))
+        for shown, text in ((member, "the long-named member"), ("ZIPINFO      ", "Archive:")):
+            with self.subTest(shown):
+                self.go_to(t, shown)
+                t.send_keys("Enter")
+                t.wait_for(text)
+                t.send_keys("Escape")
+                t.wait_for(" ARCHIVE ", row=3)
+                self.go_to(t, member)
+                t.wait_until(lambda: t.lines()[23].rstrip().endswith("  folder/long member name.txt"),
+                             "the full name on the path line")
+        t.send_keys("Escape")
+        t.wait_for(" DOS ", row=3)
+        t.send_keys("C-q")
+        t.wait_exit()
+
     def test_leaving_an_archive_reached_from_the_view(self):
         # Started on a file, the directory list comes from the view: leaving the archive
         # (ESC, or deleting its only member) must bring that list back, not leave the

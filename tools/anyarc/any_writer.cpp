@@ -13,6 +13,7 @@
 
 #include "any_archive.h"
 #include "common/extract_policy.h"
+#include "platform/dos/dos_names.h"
 #include "sevenz_rewrite.h"
 
 namespace anyarc {
@@ -20,12 +21,6 @@ namespace anyarc {
 namespace {
 
 constexpr const char* kTempTag = "anyarc";
-
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
 
 bool EndsWith(const std::string& s, const char* tail) {
   const size_t n = std::strlen(tail);
@@ -177,7 +172,7 @@ std::string WriteThroughLibarchive(int fd, const std::string& hostPath, bool exi
 }  // namespace
 
 WriteKind KindFromName(const std::string& name) {
-  const std::string n = Lower(name);
+  const std::string n = dos::LowerAscii(name);
   if (EndsWith(n, ".tar.gz") || EndsWith(n, ".tgz")) return WriteKind::kTarGz;
   if (EndsWith(n, ".tar.bz2") || EndsWith(n, ".tbz") || EndsWith(n, ".tb2") || EndsWith(n, ".tbz2"))
     return WriteKind::kTarBz2;

@@ -1,19 +1,11 @@
 #include "command_line.h"
 
-#include <cctype>
+#include "platform/dos/dos_names.h"
 
 namespace cmdi {
 
-namespace {
-std::string Upper(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return r;
-}
-}  // namespace
-
 bool IsNulDevice(std::string_view name) {
-  std::string u = Upper(name);
+  std::string u = dos::UpperAscii(name);
   if (!u.empty() && u.back() == ':') u.pop_back();
   if (u == "NUL" || u == "\\DEV\\NUL" || u == "/DEV/NUL") return true;
   return u.size() > 4 && u[1] == ':' && (u.substr(2) == "NUL" || u.substr(2) == "\\NUL");

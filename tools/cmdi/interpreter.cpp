@@ -14,16 +14,11 @@
 #include "common/dos_args.h"
 #include "platform/proc/child_process.h"
 #include "platform/dos/dos_drives.h"
+#include "platform/dos/dos_names.h"
 
 namespace cmdi {
 
 namespace {
-
-std::string Lower(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return r;
-}
 
 bool EndsWith(const std::string& s, const char* suffix) {
   size_t n = std::char_traits<char>::length(suffix);
@@ -63,7 +58,7 @@ bool FindInDir(const std::string& dir, const std::string& name, std::string* out
 }
 
 void Classify(const std::string& host, Found* f) {
-  std::string l = Lower(host);
+  std::string l = dos::LowerAscii(host);
   f->hostPath = host;
   f->dosAware = EndsWith(l, ".exe") || EndsWith(l, ".com");
   f->batch = EndsWith(l, ".bat");
@@ -138,7 +133,7 @@ int Interpreter::RunLine(std::string_view text) {
     return 1;
   }
   if (c.words.empty()) return 0;
-  std::string cmd = Lower(c.words[0]);
+  std::string cmd = dos::LowerAscii(c.words[0]);
   if (echo_ && !c.silent) std::printf("%.*s\n", static_cast<int>(text.size()), text.data());
   if (cmd == "rem" || cmd.rfind("::", 0) == 0) return 0;
   // Redirection targets: the null device, or DOS paths through the drive map.
@@ -159,7 +154,7 @@ int Interpreter::RunLine(std::string_view text) {
   if (cmd == "echo" || cmd == "echo." ) {
     std::string rest;
     for (size_t i = 1; i < c.words.size(); ++i) rest += (i > 1 ? " " : "") + c.words[i];
-    std::string lr = Lower(rest);
+    std::string lr = dos::LowerAscii(rest);
     if (c.words.size() == 2 && (lr == "off" || lr == "on")) {
       echo_ = lr == "on";
       return 0;

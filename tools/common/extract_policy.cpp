@@ -46,6 +46,23 @@ bool CanNameAnonymousFiles() {
 
 std::string DescriptorLink(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
+// Gives the open file `fd` the name `path` (never replacing what stands there):
+// straight from the descriptor where the system allows it (it spares a walk through
+// /proc per file), else through the descriptor's link in /proc.
+int LinkDescriptor(int fd, const std::string& path) {
+  static bool direct = true;
+  if (direct) {
+    if (::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
+    if (errno != ENOENT && errno != EPERM && errno != EINVAL) return -1;
+    // Refused as a bare descriptor (no right to), or the name's folder is gone:
+    // the /proc way tells which, and is the way from now on when it works.
+    if (::linkat(AT_FDCWD, DescriptorLink(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) != 0) return -1;
+    direct = false;
+    return 0;
+  }
+  return ::linkat(AT_FDCWD, DescriptorLink(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+}
+
 bool ProcessGone(long pid) {
   if (pid <= 0 || pid == static_cast<long>(::getpid())) return false;
   return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
@@ -105,10 +122,18 @@ Refusal MemberFile::Open(const std::string& base, const std::string& rel, bool r
   std::string dir = base.empty() ? std::string("./") : base;
   if (dir.back() != '/') dir.push_back('/');
   path_ = dir + rel;
+  replace_ = replace;
+  refusal_ = Refusal::kNone;
   size_t slash = rel.rfind('/');
   if (slash != std::string::npos && !MakeDirsUnder(dir, rel.substr(0, slash))) {
     error_ = errno;
     return error_ == ENOTDIR ? Refusal::kPathBlocked : Refusal::kCannotCreate;
+  }
+  // Where replacing is allowed, what stands at the name only matters if the link
+  // finds the name taken (most names are free: one look at the folder saved per file).
+  if (replace && CanNameAnonymousFiles()) {
+    fd_ = ::open(DirOf(path_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+    if (fd_ >= 0) return Refusal::kNone;
   }
   bool absent = false;
   Refusal r = CheckTarget(path_, replace, &absent);
@@ -150,7 +175,7 @@ std::string MemberFile::CommitAnonymous(int64_t mtime, bool readOnly) {
   }
   if (readOnly) ::fchmod(fd, 0444);
   // The link never replaces what stands at the name.
-  if (::linkat(AT_FDCWD, DescriptorLink(fd).c_str(), AT_FDCWD, path_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+  if (LinkDescriptor(fd, path_) == 0) {
     if (::close(fd) == 0) return "";
     std::string why = std::string("write error (") + std::strerror(errno) + ")";
     ::unlink(path_.c_str());
@@ -158,9 +183,9 @@ std::string MemberFile::CommitAnonymous(int64_t mtime, bool readOnly) {
   }
   std::string why;
   if (errno == EEXIST) {
-    // Something came to the name since Open: on as with a named temporary.
+    // Something stands at the name: on as with a named temporary (Commit looks at it).
     temp_ = TempNameBeside(path_, "arcout");
-    if (::linkat(AT_FDCWD, DescriptorLink(fd).c_str(), AT_FDCWD, temp_.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    if (LinkDescriptor(fd, temp_) == 0) {
       fd_ = fd;
       return Commit(0, false);
     }
@@ -183,9 +208,8 @@ std::string MemberFile::Commit(int64_t mtime, bool readOnly) {
     ::utimes(temp_.c_str(), tv);
   }
   if (why.empty() && readOnly) ::chmod(temp_.c_str(), 0444);
-  // The file at the name may have turned read-only since Open.
-  if (why.empty() && CheckTarget(path_, true) != Refusal::kNone)
-    why = ReasonText(CheckTarget(path_, true));
+  // What stands at the name now: it may have come, or turned read-only, since Open.
+  if (why.empty() && (refusal_ = CheckTarget(path_, replace_)) != Refusal::kNone) why = ReasonText(refusal_);
   // The rename replaces a file or link at the name; it never follows a link.
   if (why.empty() && ::rename(temp_.c_str(), path_.c_str()) != 0)
     why = std::string("cannot create file (") + std::strerror(errno) + ")";
@@ -215,7 +239,9 @@ std::string WriteMember(const std::string& dir, const std::string& rel, bool rep
   });
   if (writeError) why = std::string("write error (") + std::strerror(writeError) + ")";
   if (!why.empty()) return why;
-  return out.Commit(mtime, readOnly);
+  why = out.Commit(mtime, readOnly);
+  if (refusal) *refusal = out.CommitRefusal();
+  return why;
 }
 
 std::string RemoveMovedFile(const std::string& path) {

@@ -1,10 +1,10 @@
 // How every archiver writes an extracted member: a read-only file is never written,
 // deleted or renamed over; the directories on the way are made inside the target and
-// never through a link or a file; the data goes to a hidden temporary name beside the
-// final one and is renamed into place only when it is whole and correct, so a failure
-// leaves an older file of that name as it was. Temporaries carry the writer's process
-// id, so a later run can remove those left by a killed one. Where no file has the name
-// yet, the data goes to a file without any name that is linked in when whole.
+// never through a link or a file; the data goes to a file without any name (where the
+// system has them) and, once whole and correct, is linked in where the name is free, or
+// given a hidden temporary name beside the final one and renamed into place, so a
+// failure leaves an older file of that name as it was. Temporaries carry the writer's
+// process id, so a later run can remove those left by a killed one.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +40,8 @@ class MemberFile {
   MemberFile& operator=(const MemberFile&) = delete;
 
   // Checks the name, makes the directories of `rel` and creates the temporary file.
-  // `replace`: an existing writable file may be replaced (else kExists).
+  // `replace`: an existing writable file may be replaced (else kExists); what stands
+  // at the name is then looked at when the file is committed.
   Refusal Open(const std::string& base, const std::string& rel, bool replace);
   bool Write(const uint8_t* data, size_t size);
   // Closes the file, dates it (seconds since 1970, 0 keeps the current time), makes it
@@ -48,6 +49,8 @@ class MemberFile {
   std::string Commit(int64_t mtime, bool readOnly = false);
   // Removes the temporary file now.
   void Abandon();
+  // Why the last Commit refused the name (kNone when it did not).
+  Refusal CommitRefusal() const { return refusal_; }
 
   const std::string& path() const { return path_; }
   int SystemError() const { return error_; }
@@ -57,6 +60,8 @@ class MemberFile {
   std::string path_, temp_;  // temp_ empty while the open file has no name
   int fd_ = -1;
   int error_ = 0;
+  bool replace_ = false;
+  Refusal refusal_ = Refusal::kNone;
 };
 
 // Receives a member's bytes in order; false stops the decoder (a write error).
@@ -66,7 +71,7 @@ using Decoder = std::function<std::string(const Sink& sink)>;
 
 // The whole way of one member into `dir` + `rel`: Open, decode, Commit. "" when the
 // file is in place; else the reason (nothing is left behind), with the refusal in
-// *refusal when the name was refused before decoding.
+// *refusal when the name was refused (before decoding, or when replacing, after it).
 std::string WriteMember(const std::string& dir, const std::string& rel, bool replace,
                         int64_t mtime, bool readOnly, const Decoder& decode,
                         Refusal* refusal = nullptr);

@@ -11,6 +11,7 @@
 
 #include "common/name_codepage.h"
 #include "common/safe_path.h"
+#include "platform/dos/dos_names.h"
 
 namespace common {
 
@@ -19,12 +20,6 @@ namespace {
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 bool IsSlash(char c) { return c == '/' || c == '\\'; }
-
-std::string LowerText(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = Lower(c);
-  return r;
-}
 
 // ASCII only: the main program lower-cases names as ASCII, and code page bytes of a
 // host name would mean something else there.
@@ -133,10 +128,11 @@ using FullForms = std::unordered_set<std::string>;
 
 // The letters an alias is made of: up to five of the stem, up to three of the extension.
 struct AliasParts {
-  char stem[8], ext[3];
+  char stem[8] = {}, ext[3] = {};  // zero past the letters: whole arrays compare (every name is compared)
   size_t sn = 0, en = 0;
   bool operator==(const AliasParts& o) const {
-    return sn == o.sn && en == o.en && std::memcmp(stem, o.stem, sn) == 0 && std::memcmp(ext, o.ext, en) == 0;
+    return sn == o.sn && en == o.en && std::memcmp(stem, o.stem, sizeof stem) == 0 &&
+           std::memcmp(ext, o.ext, sizeof ext) == 0;
   }
 };
 
@@ -337,7 +333,7 @@ std::vector<std::string> MakeListingNamesUntil(const std::vector<std::string_vie
   for (size_t i = 0; i < memberNames.size(); ++i) {
     std::string_view n = memberNames[i];
     if (n.size() <= 12 && n.find_first_of("/\\") == std::string::npos && Valid83(n)) {
-      std::string lower = LowerText(n);
+      std::string lower = dos::LowerAscii(n);
       if (taken.Insert(Pack(lower.data(), lower.size()))) {
         out[i] = lower;
         if (done && done(i, out[i])) finished = true;
@@ -371,13 +367,13 @@ int FindMemberByListingName(const std::vector<std::string>& memberNames,
 int FindMemberByListingName(const std::vector<std::string_view>& memberNames,
                             const std::vector<std::string>& listingNames,
                             std::string_view requested) {
-  std::string want = LowerText(requested);
+  std::string want = dos::LowerAscii(requested);
   for (size_t i = 0; i < listingNames.size(); ++i)
     if (listingNames[i] == want) return static_cast<int>(i);
   for (size_t i = 0; i < memberNames.size(); ++i)
     if (memberNames[i] == requested) return static_cast<int>(i);
   for (size_t i = 0; i < memberNames.size(); ++i)
-    if (LowerText(memberNames[i]) == want) return static_cast<int>(i);
+    if (dos::LowerAscii(memberNames[i]) == want) return static_cast<int>(i);
   return -1;
 }
 
@@ -448,7 +444,7 @@ ListingNameIndex::ListingNameIndex(const std::vector<std::string>& wanted) : imp
   for (const std::string& w : wanted) {
     Impl::Wanted x;
     x.asked = w;
-    x.lower = LowerText(w);
+    x.lower = dos::LowerAscii(w);
     x.digits = AliasDigits(x.lower, &x.alias);
     x.own = PartsOf(w);
     impl_->wanted.push_back(std::move(x));
@@ -493,7 +489,7 @@ int ListingNameIndex::Find(size_t which, std::string* listingName) {
   for (const Impl::Kept& k : m.kept)
     if (!hit && k.name == w.asked) hit = &k;
   for (const Impl::Kept& k : m.kept)
-    if (!hit && k.name.size() == w.lower.size() && LowerText(k.name) == w.lower) hit = &k;
+    if (!hit && k.name.size() == w.lower.size() && dos::LowerAscii(k.name) == w.lower) hit = &k;
   if (!hit) return -1;
   if (const ShortName* p = m.PlainOf(hit->index)) {
     char buf[16];
@@ -544,7 +540,7 @@ std::string ListingNamer::Next(std::string_view n) {
   uint64_t h = 14695981039346656037ull;
   for (char ch : n) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
   bool first = x.seenFull.Insert(ShortName{h, n.size()});
-  if (i < x.owner.size() && x.owner[i]) return LowerText(n);
+  if (i < x.owner.size() && x.owner[i]) return dos::LowerAscii(n);
   return Alias(n, first ? 0 : static_cast<uint32_t>(i), &x.taken, &x.fullForms);
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -210,6 +211,9 @@ int TakeNamed(Run& run, const std::vector<std::string>& names) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Without TZ the C library looks at the zone file again at every member's date;
+  // naming its default zone file once reads it once (the same zone either way).
+  if (!std::getenv("TZ")) ::setenv("TZ", ":/etc/localtime", 0);
   common::ExtractorOptions opt;
   char bad = 0;
   if (!common::ParseExtractorOptions(argc, argv, &opt, &bad)) {

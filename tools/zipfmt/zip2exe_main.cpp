@@ -9,6 +9,7 @@
 
 #include "common/dos_args.h"
 #include "common/sfx_stub.h"
+#include "platform/dos/dos_names.h"
 #include "zip_archive.h"
 #include "zip_write.h"
 
@@ -30,8 +31,7 @@ int main(int argc, char** argv) {
   size_t dot = base.rfind('.');
   if (dot == std::string::npos) zipArg += ".zip";
   else base.resize(dot);
-  for (char& c : base) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  std::string outHost = base + ".exe";
+  const std::string outHost = dos::LowerAscii(base) + ".exe";
   std::string zipHost, error;
   zipfmt::Archive a;
   if (common::ArgToHostPath(zipArg, &zipHost) != 0 || zipfmt::ReadArchive(zipHost, &a, &error) != 0) {

@@ -186,6 +186,16 @@ struct Selector {
   std::function<void(int pass, const Entry& e)> visit;
 };
 
+// Whether extra fields hold a Unicode path field (0x7075), fitting or not.
+bool HasUnicodePathField(std::string_view extra) {
+  for (size_t i = 0; i + 4 <= extra.size();) {
+    auto p = reinterpret_cast<const uint8_t*>(extra.data()) + i;
+    if (Get16(p) == 0x7075) return true;
+    i += 4u + Get16(p + 2);
+  }
+  return false;
+}
+
 // A member's name as listed: the Unicode path field's when it has a fitting one.
 std::string ListedName(const uint8_t* c) {
   uint16_t nameLen = Get16(c + 28), extraLen = Get16(c + 30);
@@ -324,9 +334,12 @@ int ScanDirectory(const uint8_t* d, const Directory& dir, const Selector* select
     if (select && select->offer) {
       std::string_view name(reinterpret_cast<const char*>(c + 46), nameLen);
       if (name.empty() || (name.back() != '/' && name.back() != '\\')) {
-        // Names with high bytes may be read through a code page: ListedName knows how.
+        // Names with high bytes may be read through a code page, and a Unicode path
+        // field may stand in for any name: ListedName knows how. A plain name without
+        // such a field is its own bytes, offered without a copy.
         const bool plain = std::all_of(name.begin(), name.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
-        if (extraLen || !plain) select->offer(ListedName(c));
+        const std::string_view extra(name.data() + nameLen, extraLen);
+        if (!plain || HasUnicodePathField(extra)) select->offer(ListedName(c));
         else select->offer(name);
         fileRecords->push_back(static_cast<uint32_t>(n));
       }

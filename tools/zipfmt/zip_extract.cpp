@@ -56,120 +56,162 @@ int DecodeBzip2(const ByteSource& source, const ByteSink& sink, std::string* why
 
 }  // namespace
 
-int DecodeMember(int fd, const Entry& member, const Sink& sink, std::string* error) {
-  Entry e = member;
-  if (LocateData(fd, &e, error) != 0) return 1;
-  std::unique_ptr<Decryption> crypt;
-  if (e.IsEncrypted() && Decryption::Open(fd, &e, Password(), &crypt, error) != CryptResult::kOk) return 1;
+namespace {
+
+// Refuses what cannot or must not be decoded: an unknown method, a stored member whose
+// sizes disagree, a deflated one that claims more than deflate can make of its bytes.
+int CheckBeforeDecoding(const Entry& e, std::string* error) {
   if (!CanExtract(e)) return Fail(error, e.name + ": method " + MethodName(e) + " not supported");
   if (e.method == kStored && e.size != e.compressedSize)
     return Fail(error, e.name + ": stored member whose sizes disagree (damaged or a bomb)");
   if (e.method == kDeflated && e.size > e.compressedSize * kMaxDeflateRatio + 65536)
     return Fail(error, e.name + ": claims " + std::to_string(e.size) + " bytes from " +
                            std::to_string(e.compressedSize) + " (zip bomb), stopped");
-  // Buffers no larger than the member needs: fresh pages cost more than small copies.
-  auto fit = [](uint64_t n) { return static_cast<size_t>(n + 1 < (1u << 18) ? n + 1 : (1u << 18)); };
-  const size_t kChunk = fit(e.compressedSize);
-  const size_t kOut = fit(e.size);
-  std::vector<uint8_t> in(kChunk), outBuf(e.method == kDeflated ? kOut : 0);
-  uint64_t remaining = e.compressedSize, off = e.dataOffset, produced = 0;
+  return 0;
+}
+
+// A buffer no larger than `n` bytes need: fresh pages cost more than small copies.
+size_t BufferFor(uint64_t n) { return static_cast<size_t>(n + 1 < (1u << 18) ? n + 1 : (1u << 18)); }
+
+std::string BombText(const Entry& e) {
+  return e.name + ": inflates to more than the " + std::to_string(e.size) + " bytes it claims (zip bomb), stopped";
+}
+
+// One member on its way out: where its compressed bytes are still to be read, and
+// what came out of them so far.
+struct Decoding {
+  int fd;
+  const Entry& e;
+  Decryption* crypt;  // null for a member that is not encrypted
+  const Sink& sink;
+  uint64_t remaining, off;
+  uint64_t produced = 0;
   uint32_t crc = 0;
-  // Compressed bytes as read, decrypted on the way when the member is encrypted.
-  auto readData = [&](uint8_t* buf, size_t n, uint64_t at) {
-    if (!ReadAt(fd, buf, n, at)) return false;
+
+  // The next `n` compressed bytes (n <= remaining), decrypted on the way.
+  bool Read(uint8_t* buf, size_t n) {
+    if (!ReadAt(fd, buf, n, off)) return false;
     if (crypt) crypt->Apply(buf, n);
+    remaining -= n, off += n;
+    return true;
+  }
+  // Decoded bytes into the CRC and on to the sink; false when the sink stops.
+  bool Emit(const uint8_t* d, size_t n) {
+    crc = static_cast<uint32_t>(crc32(crc, d, static_cast<uInt>(n)));
+    if (!sink(d, n)) return false;
+    produced += n;
+    return true;
+  }
+};
+
+int CopyStored(Decoding& d, std::string* error) {
+  std::vector<uint8_t> in(BufferFor(d.e.compressedSize));
+  while (d.remaining > 0) {
+    size_t n = d.remaining < in.size() ? static_cast<size_t>(d.remaining) : in.size();
+    if (!d.Read(in.data(), n)) return Fail(error, d.e.name + ": read error (truncated?)");
+    if (!d.Emit(in.data(), n)) return Fail(error, d.e.name + ": write error");
+  }
+  return 0;
+}
+
+int InflateDeflated(Decoding& d, std::string* error) {
+  std::vector<uint8_t> in(BufferFor(d.e.compressedSize)), out(BufferFor(d.e.size));
+  z_stream z{};
+  if (inflateInit2(&z, -15) != Z_OK) return Fail(error, "out of memory");
+  int rc = Z_OK;
+  bool bad = false, bomb = false, writeErr = false;
+  while (rc != Z_STREAM_END && !bad) {
+    // All input handed over does not mean all output is out: zlib may still hold
+    // some when the last call filled the buffer, so only a call that made no
+    // progress with no input left means the data is cut short.
+    if (z.avail_in == 0 && d.remaining > 0) {
+      size_t n = d.remaining < in.size() ? static_cast<size_t>(d.remaining) : in.size();
+      if (!d.Read(in.data(), n)) { bad = true; break; }
+      z.next_in = in.data();
+      z.avail_in = static_cast<uInt>(n);
+    }
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    rc = inflate(&z, Z_NO_FLUSH);
+    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) { bad = true; break; }
+    size_t got = out.size() - z.avail_out;
+    if (got > 0) {
+      if (d.produced + got > d.e.size) { bomb = true; break; }
+      if (!d.Emit(out.data(), got)) { writeErr = true; break; }
+    } else if (rc == Z_BUF_ERROR) {
+      bad = true;  // no progress: out of input, or stuck
+    }
+  }
+  inflateEnd(&z);
+  if (writeErr) return Fail(error, d.e.name + ": write error");
+  // A wrong password passes the one-byte check of the traditional encryption once in
+  // 256 tries and then decodes as garbage: for an encrypted member that is the likely
+  // cause, and what the user must hear.
+  if (d.crypt && (bomb || bad)) return Fail(error, d.e.name + kWrongOrDamaged);
+  if (bomb) return Fail(error, BombText(d.e));
+  if (bad) return Fail(error, d.e.name + ": damaged compressed data");
+  return 0;
+}
+
+// The other methods: compressed bytes pulled on demand, output checked on the way.
+int DecodeOtherMethod(Decoding& d, std::string* error) {
+  const Entry& e = d.e;
+  bool bomb = false, writeErr = false, readErr = false;
+  ByteSource source = [&](uint8_t* buf, size_t max) -> size_t {
+    size_t n = d.remaining < max ? static_cast<size_t>(d.remaining) : max;
+    if (n == 0) return 0;
+    if (!d.Read(buf, n)) { readErr = true; return 0; }
+    return n;
+  };
+  ByteSink check = [&](const uint8_t* data, size_t n) {
+    if (d.produced + n > e.size) { bomb = true; return false; }
+    if (!d.Emit(data, n)) { writeErr = true; return false; }
     return true;
   };
-  if (e.method != kStored && e.method != kDeflated) {
-    // The other methods: compressed bytes pulled on demand, output checked on the way.
-    bool bomb = false, writeErr = false, readErr = false;
-    ByteSource source = [&](uint8_t* buf, size_t max) -> size_t {
-      size_t n = remaining < max ? static_cast<size_t>(remaining) : max;
-      if (n == 0) return 0;
-      if (!readData(buf, n, off)) { readErr = true; return 0; }
-      remaining -= n, off += n;
-      return n;
-    };
-    ByteSink check = [&](const uint8_t* d, size_t n) {
-      if (produced + n > e.size) { bomb = true; return false; }
-      crc = static_cast<uint32_t>(crc32(crc, d, static_cast<uInt>(n)));
-      if (!sink(d, n)) { writeErr = true; return false; }
-      produced += n;
-      return true;
-    };
-    std::string why;
-    int rc;
-    switch (e.method) {
-      case kDeflate64: rc = Inflate64(source, check, &why); break;
-      case kBzip2: rc = DecodeBzip2(source, check, &why); break;
-      case kLzma: rc = DecodeLzma(source, e.size, check, &why); break;
-      case kXz: rc = DecodeXz(source, check, &why); break;
-      case kZstd: rc = DecodeZstd(source, check, &why); break;
-      case kShrunk: rc = Unshrink(source, e.size, check, &why); break;
-      case kImploded: rc = Explode(source, e.flags, e.size, check, &why); break;
-      default: rc = Unreduce(source, e.method - 1, e.size, check, &why); break;
-    }
-    if (bomb)
-      return Fail(error, e.name + ": inflates to more than the " + std::to_string(e.size) +
-                             " bytes it claims (zip bomb), stopped");
-    if (writeErr) return Fail(error, e.name + ": write error");
-    if (readErr) return Fail(error, e.name + ": read error (truncated?)");
-    if (rc != 0) return Fail(error, e.name + ": " + why);
-  } else if (e.method == kStored) {
-    while (remaining > 0) {
-      size_t n = remaining < kChunk ? static_cast<size_t>(remaining) : kChunk;
-      if (!readData(in.data(), n, off)) return Fail(error, e.name + ": read error (truncated?)");
-      crc = static_cast<uint32_t>(crc32(crc, in.data(), static_cast<uInt>(n)));
-      if (!sink(in.data(), n)) return Fail(error, e.name + ": write error");
-      remaining -= n, off += n, produced += n;
-    }
-  } else {
-    z_stream z{};
-    if (inflateInit2(&z, -15) != Z_OK) return Fail(error, "out of memory");
-    int rc = Z_OK;
-    bool bad = false, bomb = false, writeErr = false;
-    while (rc != Z_STREAM_END && !bad) {
-      // All input handed over does not mean all output is out: zlib may still hold
-      // some when the last call filled the buffer, so only a call that made no
-      // progress with no input left means the data is cut short.
-      if (z.avail_in == 0 && remaining > 0) {
-        size_t n = remaining < kChunk ? static_cast<size_t>(remaining) : kChunk;
-        if (!readData(in.data(), n, off)) { bad = true; break; }
-        remaining -= n, off += n;
-        z.next_in = in.data();
-        z.avail_in = static_cast<uInt>(n);
-      }
-      z.next_out = outBuf.data();
-      z.avail_out = static_cast<uInt>(kOut);
-      rc = inflate(&z, Z_NO_FLUSH);
-      if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) { bad = true; break; }
-      size_t got = kOut - z.avail_out;
-      if (got > 0) {
-        if (produced + got > e.size) { bomb = true; break; }
-        crc = static_cast<uint32_t>(crc32(crc, outBuf.data(), static_cast<uInt>(got)));
-        if (!sink(outBuf.data(), got)) { writeErr = true; break; }
-        produced += got;
-      } else if (rc == Z_BUF_ERROR) {
-        bad = true;  // no progress: out of input, or stuck
-      }
-    }
-    inflateEnd(&z);
-    if (writeErr) return Fail(error, e.name + ": write error");
-    // A wrong password passes the one-byte check of the traditional encryption once in
-    // 256 tries and then decodes as garbage: for an encrypted member that is the likely
-    // cause, and what the user must hear.
-    if (crypt && (bomb || bad)) return Fail(error, e.name + kWrongOrDamaged);
-    if (bomb)
-      return Fail(error, e.name + ": inflates to more than the " + std::to_string(e.size) +
-                             " bytes it claims (zip bomb), stopped");
-    if (bad) return Fail(error, e.name + ": damaged compressed data");
+  std::string why;
+  int rc;
+  switch (e.method) {
+    case kDeflate64: rc = Inflate64(source, check, &why); break;
+    case kBzip2: rc = DecodeBzip2(source, check, &why); break;
+    case kLzma: rc = DecodeLzma(source, e.size, check, &why); break;
+    case kXz: rc = DecodeXz(source, check, &why); break;
+    case kZstd: rc = DecodeZstd(source, check, &why); break;
+    case kShrunk: rc = Unshrink(source, e.size, check, &why); break;
+    case kImploded: rc = Explode(source, e.flags, e.size, check, &why); break;
+    default: rc = Unreduce(source, e.method - 1, e.size, check, &why); break;
   }
-  if (crypt && produced != e.size) return Fail(error, e.name + kWrongOrDamaged);
-  if (produced != e.size) return Fail(error, e.name + ": size differs (damaged)");
-  if (crypt && !crypt->Authentic(fd)) return Fail(error, e.name + ": authentication failed (wrong password or damaged)");
-  if ((!crypt || crypt->ChecksCrc()) && crc != e.crc)
-    return Fail(error, e.name + (crypt ? kWrongOrDamaged : ": CRC error (damaged)"));
+  if (bomb) return Fail(error, BombText(e));
+  if (writeErr) return Fail(error, e.name + ": write error");
+  if (readErr) return Fail(error, e.name + ": read error (truncated?)");
+  if (rc != 0) return Fail(error, e.name + ": " + why);
   return 0;
+}
+
+// After the last byte: the size, the authentication code and the CRC.
+int CheckDecoded(const Decoding& d, std::string* error) {
+  const Entry& e = d.e;
+  if (d.crypt && d.produced != e.size) return Fail(error, e.name + kWrongOrDamaged);
+  if (d.produced != e.size) return Fail(error, e.name + ": size differs (damaged)");
+  if (d.crypt && !d.crypt->Authentic(d.fd))
+    return Fail(error, e.name + ": authentication failed (wrong password or damaged)");
+  if ((!d.crypt || d.crypt->ChecksCrc()) && d.crc != e.crc)
+    return Fail(error, e.name + (d.crypt ? kWrongOrDamaged : ": CRC error (damaged)"));
+  return 0;
+}
+
+}  // namespace
+
+int DecodeMember(int fd, const Entry& member, const Sink& sink, std::string* error) {
+  Entry e = member;
+  if (LocateData(fd, &e, error) != 0) return 1;
+  std::unique_ptr<Decryption> crypt;
+  if (e.IsEncrypted() && Decryption::Open(fd, &e, Password(), &crypt, error) != CryptResult::kOk) return 1;
+  if (CheckBeforeDecoding(e, error) != 0) return 1;
+  Decoding d{fd, e, crypt.get(), sink, e.compressedSize, e.dataOffset};
+  const int rc = e.method == kStored     ? CopyStored(d, error)
+                 : e.method == kDeflated ? InflateDeflated(d, error)
+                                         : DecodeOtherMethod(d, error);
+  return rc != 0 ? rc : CheckDecoded(d, error);
 }
 
 int ExtractToFile(int fd, const Entry& e, const std::string& dir, const std::string& rel,

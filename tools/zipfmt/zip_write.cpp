@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "common/listing.h"
@@ -114,6 +115,94 @@ bool DeflatePiece(z_stream* z, uint8_t* data, size_t n, bool last, std::vector<u
   } while (z->avail_out == 0 || (last && rc != Z_STREAM_END));
   return true;
 }
+
+constexpr size_t kReadChunk = 1 << 18;
+constexpr int kAesStrength = 3;  // 256 bits
+
+// Bits 1-2 of a deflated member's flags: the level it was packed at.
+uint16_t DeflateLevelFlags(int level) {
+  const int lv = level < 0 ? 6 : level;
+  return static_cast<uint16_t>(lv >= 8 ? 2 : lv <= 2 ? 6 : lv <= 4 ? 4 : 0);
+}
+
+// A member that deflate did not help, stored instead.
+void MarkStored(Entry& e) {
+  e.method = kStored;
+  e.flags &= ~6;
+  e.versionNeeded = 10;
+}
+
+// The entry of a host file of `size` bytes about to be added at `offset`.
+Entry FileEntry(const std::string& storedName, const struct stat& st, uint64_t size, uint64_t offset) {
+  Entry e;
+  e.name = storedName;
+  e.versionMadeBy = (3 << 8) | 20;
+  e.versionNeeded = 20;
+  e.size = size;
+  common::UnixToDosTime(st.st_mtime, &e.dosDate, &e.dosTime);
+  const uint8_t dosAttr = (st.st_mode & S_IWUSR) ? 0x20 : 0x21;
+  e.externalAttr = (static_cast<uint32_t>(st.st_mode & 0177777) << 16) | dosAttr;
+  if (IsUtf8NonAscii(storedName)) e.flags |= 0x800;
+  e.localOffset = offset;
+  return e;
+}
+
+// The AE-2 extra field: no CRC; the authentication code stands for it.
+std::string AesExtra(uint16_t dataMethod) {
+  std::string extra;
+  Put16(&extra, kAesFieldId);
+  Put16(&extra, 7);
+  Put16(&extra, 2);
+  extra += "AE";
+  extra.push_back(static_cast<char>(kAesStrength));
+  Put16(&extra, dataMethod);
+  return extra;
+}
+
+// Encrypts member data in place as it is written: AES-256 (AE-2) or the traditional way.
+class Sealer {
+ public:
+  // The bytes in front of the data (the salt and the password check, or the traditional
+  // header ending in the CRC's top byte), from random numbers; false without them.
+  bool Start(bool aes, const std::string& password, uint32_t crc, std::string* why) {
+    if (aes) {
+      uint8_t verifier[2];
+      headSize_ = AesCipher::SaltSize(kAesStrength);
+      if (!RandomBytes(head_, headSize_)) {
+        *why = "no random numbers for the salt";
+        return false;
+      }
+      cipher_ = std::make_unique<AesCipher>(kAesStrength, password, head_, verifier);
+      head_[headSize_++] = verifier[0];
+      head_[headSize_++] = verifier[1];
+      return true;
+    }
+    keys_ = std::make_unique<ZipCryptoKeys>(password);
+    if (!RandomBytes(head_, kZipCryptoHeader - 1)) {
+      *why = "no random numbers for the header";
+      return false;
+    }
+    head_[kZipCryptoHeader - 1] = static_cast<uint8_t>(crc >> 24);
+    for (size_t i = 0; i < kZipCryptoHeader; ++i) head_[i] = keys_->Encrypt(head_[i]);
+    headSize_ = kZipCryptoHeader;
+    return true;
+  }
+  const uint8_t* Head() const { return head_; }
+  size_t HeadSize() const { return headSize_; }
+  void Seal(uint8_t* data, size_t n) {
+    if (cipher_) cipher_->Encrypt(data, n);
+    else
+      for (size_t i = 0; i < n; ++i) data[i] = keys_->Encrypt(data[i]);
+  }
+  // AES's authentication code, written after the data.
+  void AuthCode(uint8_t* code) { cipher_->AuthCode(code); }
+
+ private:
+  std::unique_ptr<ZipCryptoKeys> keys_;
+  std::unique_ptr<AesCipher> cipher_;
+  uint8_t head_[kZipCryptoHeader + 8];
+  size_t headSize_ = 0;
+};
 
 }  // namespace
 
@@ -259,6 +348,32 @@ int ZipWriter::AddDirectory(const std::string& storedName, int64_t mtime, std::s
   return 0;
 }
 
+// One pass over a file being added: its CRC, and, for a file packed in memory, the
+// file and its deflated form.
+struct ZipWriter::FilePass {
+  uint32_t crc = 0;
+  uint64_t read = 0;
+  std::vector<uint8_t> whole, packed;
+};
+
+bool ZipWriter::ReadyDeflater(int level) {
+  if (!deflater_) deflater_ = new z_stream{};
+  auto* z = static_cast<z_stream*>(deflater_);
+  const int zl = level < 0 ? Z_DEFAULT_COMPRESSION : level;
+  if (deflaterLevel_ == zl) {
+    deflateReset(z);
+    return true;
+  }
+  if (deflaterLevel_ != -2) deflateEnd(z);
+  *z = z_stream{};
+  if (deflateInit2(z, zl, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+    deflaterLevel_ = -2;
+    return false;
+  }
+  deflaterLevel_ = zl;
+  return true;
+}
+
 int ZipWriter::AddFile(const std::string& hostPath, const std::string& storedName, int level,
                        AddResult* result, std::string* error, const Encryption& encryption) {
   int in = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
@@ -268,157 +383,152 @@ int ZipWriter::AddFile(const std::string& hostPath, const std::string& storedNam
     ::close(in);
     return Fail(error, "not a regular file: " + hostPath);
   }
-  uint64_t size = static_cast<uint64_t>(st.st_size);
+  const uint64_t size = static_cast<uint64_t>(st.st_size);
   // Sizes known from the start decide the header's form (a member stored when deflate
   // does not help is no larger than the file).
   const bool zip64 = size >= kMax32;
   Central c;
-  c.e.name = storedName;
-  c.e.versionMadeBy = (3 << 8) | 20;
-  c.e.versionNeeded = 20;
-  c.e.size = size;
-  common::UnixToDosTime(st.st_mtime, &c.e.dosDate, &c.e.dosTime);
-  uint8_t dosAttr = (st.st_mode & S_IWUSR) ? 0x20 : 0x21;
-  c.e.externalAttr = (static_cast<uint32_t>(st.st_mode & 0177777) << 16) | dosAttr;
-  if (IsUtf8NonAscii(storedName)) c.e.flags |= 0x800;
-  c.e.localOffset = pos_;
+  c.e = FileEntry(storedName, st, size, pos_);
   if (encryption.kind != Encryption::kNone)
     return AddEncrypted(in, size, hostPath, c.e, level, encryption, result, error);
-
   if (level != 0 && size > 0) {
-    if (!deflater_) deflater_ = new z_stream{};
-    auto* z = static_cast<z_stream*>(deflater_);
-    int zl = level < 0 ? Z_DEFAULT_COMPRESSION : level;
-    if (deflaterLevel_ != zl) {
-      if (deflaterLevel_ != -2) deflateEnd(z);
-      *z = z_stream{};
-      if (deflateInit2(z, zl, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        ::close(in);
-        deflaterLevel_ = -2;
-        return Fail(error, "out of memory");
-      }
-      deflaterLevel_ = zl;
-    } else {
-      deflateReset(z);
+    if (!ReadyDeflater(level)) {
+      ::close(in);
+      return Fail(error, "out of memory");
     }
     c.e.method = kDeflated;
-    int lv = level < 0 ? 6 : level;
-    c.e.flags |= lv >= 8 ? 2 : lv <= 2 ? 6 : lv <= 4 ? 4 : 0;
+    c.e.flags |= DeflateLevelFlags(level);
   }
   // Files up to 16 MB are packed in memory first, so that data deflate cannot shrink
   // is stored instead; larger ones are streamed and their header patched afterwards.
-  bool keepWhole = c.e.method == kDeflated && size <= (16u << 20);
-  std::vector<uint8_t> whole, packed;
-  uint64_t headerPos = pos_;
+  const bool keepWhole = c.e.method == kDeflated && size <= (16u << 20);
+  const uint64_t headerPos = pos_;
   if (!keepWhole) {
-    std::string header = LocalHeader(c.e, zip64);
+    const std::string header = LocalHeader(c.e, zip64);
     if (!Put(header.data(), header.size())) {
       ::close(in);
       return Fail(error, "write error (disk full?)");
     }
   }
-  uint64_t dataStart = pos_;
-  constexpr size_t kChunk = 1 << 18;
-  std::vector<uint8_t> inBuf(kChunk), outBuf(kChunk + 1024);
-  if (keepWhole) whole.reserve(size), packed.reserve(size / 2 + 64);
-  uint32_t crc = 0;
-  uint64_t read = 0;
-  auto* z = static_cast<z_stream*>(deflater_);
-  bool fail = false;
-  for (;;) {
-    if (c.e.method == kStored && read < size) {
-      // A hole of a sparse file stored: its zeros are neither read nor written.
-      off_t data = ::lseek(in, static_cast<off_t>(read), SEEK_DATA);
-      uint64_t hole = data < 0 ? (errno == ENXIO ? size - read : 0)
-                               : std::min<uint64_t>(static_cast<uint64_t>(data), size) - read;
-      hole &= ~static_cast<uint64_t>(kChunk - 1);
-      if (hole > 0) {
-        crc = CrcWithZeros(crc, hole);
-        if (!Skip(hole)) { fail = true; *error = "write error (disk full?)"; break; }
-        read += hole;
-      }
-      if (::lseek(in, static_cast<off_t>(read), SEEK_SET) < 0) { fail = true; *error = "read error in " + hostPath; break; }
-    }
-    ssize_t n = ::read(in, inBuf.data(), kChunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail = true;
-      *error = "read error in " + hostPath;
-      break;
-    }
-    bool last = n == 0 || read + static_cast<uint64_t>(n) >= size;
-    if (n > 0) {
-      crc = static_cast<uint32_t>(crc32(crc, inBuf.data(), static_cast<uInt>(n)));
-      read += static_cast<uint64_t>(n);
-      if (keepWhole) whole.insert(whole.end(), inBuf.begin(), inBuf.begin() + n);
-    }
-    if (c.e.method == kDeflated) {
-      const bool put = DeflatePiece(z, inBuf.data(), static_cast<size_t>(n), last, outBuf,
-                                    [&](const uint8_t* d, size_t got) {
-                                      if (!keepWhole) return Put(d, got);
-                                      packed.insert(packed.end(), d, d + got);
-                                      return true;
-                                    });
-      if (!put) { fail = true; *error = "write error (disk full?)"; break; }
-    } else if (n > 0 && !PutData(inBuf.data(), static_cast<size_t>(n))) {
-      fail = true;
-      *error = "write error (disk full?)";
-      break;
-    }
-    if (last) break;
-  }
+  const uint64_t dataStart = pos_;
+  FilePass pass;
+  const int rc = PassOverFile(in, size, hostPath, c.e.method, keepWhole, pass, error);
   ::close(in);
-  if (fail) return 1;
-  if (read != size) return Fail(error, hostPath + " changed while it was read");
-  c.e.crc = crc;
-  if (keepWhole) {
-    const std::vector<uint8_t>* data = &packed;
-    if (packed.size() >= size) {  // deflate did not help
-      c.e.method = kStored;
-      c.e.flags &= ~6;
-      c.e.versionNeeded = 10;
-      data = &whole;
-    }
-    c.e.compressedSize = data->size();
-    std::string h = LocalHeader(c.e, false);
-    if (!Put(h.data(), h.size()) || !Put(data->data(), data->size()))
-      return Fail(error, "write error (disk full?)");
-  } else {
-    c.e.compressedSize = pos_ - dataStart;
-    if (c.e.method == kDeflated && c.e.compressedSize >= size) {
-      // Deflate did not help a large file: cut it off and store the file instead.
-      if (!Flush() || ::ftruncate(fd_, static_cast<off_t>(headerPos)) != 0 ||
-          ::lseek(fd_, static_cast<off_t>(headerPos), SEEK_SET) < 0)
-        return Fail(error, "write error (disk full?)");
-      pos_ = flushed_ = headerPos;
-      c.e.method = kStored;
-      c.e.flags &= ~6;
-      c.e.versionNeeded = 10;
-      c.e.compressedSize = size;
-      std::string h = LocalHeader(c.e, zip64);
-      if (!Put(h.data(), h.size())) return Fail(error, "write error (disk full?)");
-      int again = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-      if (again < 0) return Fail(error, "cannot open " + hostPath + " again");
-      uint32_t crc2 = 0;
-      uint64_t copied = 0;
-      ssize_t n;
-      while ((n = ::read(again, inBuf.data(), kChunk)) > 0 && copied < size) {
-        size_t k = static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(n), size - copied));
-        crc2 = static_cast<uint32_t>(crc32(crc2, inBuf.data(), static_cast<uInt>(k)));
-        if (!PutData(inBuf.data(), k)) { ::close(again); return Fail(error, "write error (disk full?)"); }
-        copied += k;
-      }
-      ::close(again);
-      if (copied != size || crc2 != crc) return Fail(error, hostPath + " changed while it was read");
-    } else {
-      if (!zip64 && NeedsZip64Sizes(c.e))  // deflate grew it past 4 GB: its header cannot say so
-        return Fail(error, hostPath + ": packed data too large");
-      std::string h = LocalHeader(c.e, zip64);
-      if (!PatchAt(headerPos, h.data(), h.size())) return Fail(error, "write error (disk full?)");
-    }
-  }
+  if (rc != 0) return rc;
+  if (pass.read != size) return Fail(error, hostPath + " changed while it was read");
+  c.e.crc = pass.crc;
+  const int written = keepWhole ? WriteKeptWhole(c.e, pass, error)
+                                : FinishStreamed(c.e, headerPos, dataStart, zip64, hostPath, error);
+  if (written != 0) return written;
   if (result) result->size = size, result->compressedSize = c.e.compressedSize, result->method = c.e.method;
   central_.push_back(std::move(c));
+  return 0;
+}
+
+// The file's data deflated or stored, to the archive or (keepWhole) into memory.
+int ZipWriter::PassOverFile(int in, uint64_t size, const std::string& hostPath, uint16_t method, bool keepWhole,
+                            FilePass& pass, std::string* error) {
+  std::vector<uint8_t> inBuf(kReadChunk), outBuf(kReadChunk + 1024);
+  if (keepWhole) pass.whole.reserve(size), pass.packed.reserve(size / 2 + 64);
+  auto* z = static_cast<z_stream*>(deflater_);
+  const auto putPacked = [&](const uint8_t* d, size_t got) {
+    if (!keepWhole) return Put(d, got);
+    pass.packed.insert(pass.packed.end(), d, d + got);
+    return true;
+  };
+  for (;;) {
+    if (method == kStored && pass.read < size && SkipHole(in, size, hostPath, pass, error) != 0) return 1;
+    const ssize_t n = ::read(in, inBuf.data(), kReadChunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Fail(error, "read error in " + hostPath);
+    }
+    const bool last = n == 0 || pass.read + static_cast<uint64_t>(n) >= size;
+    if (n > 0) {
+      pass.crc = static_cast<uint32_t>(crc32(pass.crc, inBuf.data(), static_cast<uInt>(n)));
+      pass.read += static_cast<uint64_t>(n);
+      if (keepWhole) pass.whole.insert(pass.whole.end(), inBuf.begin(), inBuf.begin() + n);
+    }
+    if (method == kDeflated) {
+      if (!DeflatePiece(z, inBuf.data(), static_cast<size_t>(n), last, outBuf, putPacked))
+        return Fail(error, "write error (disk full?)");
+    } else if (n > 0 && !PutData(inBuf.data(), static_cast<size_t>(n))) {
+      return Fail(error, "write error (disk full?)");
+    }
+    if (last) return 0;
+  }
+}
+
+// A hole of a sparse file stored: its zeros are neither read nor written.
+int ZipWriter::SkipHole(int in, uint64_t size, const std::string& hostPath, FilePass& pass, std::string* error) {
+  const off_t data = ::lseek(in, static_cast<off_t>(pass.read), SEEK_DATA);
+  uint64_t hole = data < 0 ? (errno == ENXIO ? size - pass.read : 0)
+                           : std::min<uint64_t>(static_cast<uint64_t>(data), size) - pass.read;
+  hole &= ~static_cast<uint64_t>(kReadChunk - 1);
+  if (hole > 0) {
+    pass.crc = CrcWithZeros(pass.crc, hole);
+    if (!Skip(hole)) return Fail(error, "write error (disk full?)");
+    pass.read += hole;
+  }
+  if (::lseek(in, static_cast<off_t>(pass.read), SEEK_SET) < 0) return Fail(error, "read error in " + hostPath);
+  return 0;
+}
+
+// A file packed in memory: its header, then its deflated form, or the file itself
+// when deflate did not help.
+int ZipWriter::WriteKeptWhole(Entry& e, const FilePass& pass, std::string* error) {
+  const std::vector<uint8_t>* data = &pass.packed;
+  if (pass.packed.size() >= e.size) {
+    MarkStored(e);
+    data = &pass.whole;
+  }
+  e.compressedSize = data->size();
+  const std::string h = LocalHeader(e, false);
+  if (!Put(h.data(), h.size()) || !Put(data->data(), data->size())) return Fail(error, "write error (disk full?)");
+  return 0;
+}
+
+// A streamed member's header patched with its sizes, or the member stored again when
+// deflate did not help.
+int ZipWriter::FinishStreamed(Entry& e, uint64_t headerPos, uint64_t dataStart, bool zip64,
+                              const std::string& hostPath, std::string* error) {
+  e.compressedSize = pos_ - dataStart;
+  if (e.method == kDeflated && e.compressedSize >= e.size) return StoreInstead(e, headerPos, zip64, hostPath, error);
+  if (!zip64 && NeedsZip64Sizes(e))  // deflate grew it past 4 GB: its header cannot say so
+    return Fail(error, hostPath + ": packed data too large");
+  const std::string h = LocalHeader(e, zip64);
+  if (!PatchAt(headerPos, h.data(), h.size())) return Fail(error, "write error (disk full?)");
+  return 0;
+}
+
+// Deflate did not help a large file: cut it off and store the file instead.
+int ZipWriter::StoreInstead(Entry& e, uint64_t headerPos, bool zip64, const std::string& hostPath,
+                            std::string* error) {
+  if (!Flush() || ::ftruncate(fd_, static_cast<off_t>(headerPos)) != 0 ||
+      ::lseek(fd_, static_cast<off_t>(headerPos), SEEK_SET) < 0)
+    return Fail(error, "write error (disk full?)");
+  pos_ = flushed_ = headerPos;
+  MarkStored(e);
+  e.compressedSize = e.size;
+  const std::string h = LocalHeader(e, zip64);
+  if (!Put(h.data(), h.size())) return Fail(error, "write error (disk full?)");
+  const int again = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (again < 0) return Fail(error, "cannot open " + hostPath + " again");
+  std::vector<uint8_t> buf(kReadChunk);
+  uint32_t crc = 0;
+  uint64_t copied = 0;
+  ssize_t n;
+  while ((n = ::read(again, buf.data(), kReadChunk)) > 0 && copied < e.size) {
+    const size_t k = static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(n), e.size - copied));
+    crc = static_cast<uint32_t>(crc32(crc, buf.data(), static_cast<uInt>(k)));
+    if (!PutData(buf.data(), k)) {
+      ::close(again);
+      return Fail(error, "write error (disk full?)");
+    }
+    copied += k;
+  }
+  ::close(again);
+  if (copied != e.size || crc != e.crc) return Fail(error, hostPath + " changed while it was read");
   return 0;
 }
 
@@ -429,116 +539,36 @@ int ZipWriter::AddEncrypted(int in, uint64_t size, const std::string& hostPath, 
     ~Closer() { ::close(fd); }
   } closer{in};
   const bool aes = enc.kind == Encryption::kAes256;
-  constexpr int kStrength = 3;  // 256 bits
-  const size_t overhead = aes ? AesCipher::SaltSize(kStrength) + 2 + kAesAuthSize : kZipCryptoHeader;
-  constexpr size_t kChunk = 1 << 18;
-  std::vector<uint8_t> inBuf(kChunk), outBuf(kChunk + 1024);
+  const size_t overhead = aes ? AesCipher::SaltSize(kAesStrength) + 2 + kAesAuthSize : kZipCryptoHeader;
   // The traditional header's check byte is the CRC's top byte: a first pass finds it.
   uint32_t crc = 0;
-  if (!aes) {
-    uint64_t read = 0;
-    for (;;) {
-      const ssize_t n = ::read(in, inBuf.data(), kChunk);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return Fail(error, "read error in " + hostPath);
-      if (n == 0) break;
-      crc = static_cast<uint32_t>(crc32(crc, inBuf.data(), static_cast<uInt>(n)));
-      read += static_cast<uint64_t>(n);
-    }
-    if (read != size || ::lseek(in, 0, SEEK_SET) != 0) return Fail(error, hostPath + " changed while it was read");
-  }
+  if (!aes && CrcOfFile(in, size, hostPath, &crc, error) != 0) return 1;
   const bool packs = level != 0 && size > 0;
   const uint16_t dataMethod = packs ? kDeflated : kStored;
   e.flags |= 1;
-  if (packs) {
-    const int lv = level < 0 ? 6 : level;
-    e.flags |= lv >= 8 ? 2 : lv <= 2 ? 6 : lv <= 4 ? 4 : 0;
-  }
-  std::string extra;
-  if (aes) {  // AE-2: no CRC; the authentication code stands for it
-    Put16(&extra, kAesFieldId);
-    Put16(&extra, 7);
-    Put16(&extra, 2);
-    extra += "AE";
-    extra.push_back(static_cast<char>(kStrength));
-    Put16(&extra, dataMethod);
-    e.method = kAes;
-    e.versionNeeded = 51;
-    e.crc = 0;
-  } else {
-    e.method = dataMethod;
-    e.crc = crc;
-  }
+  if (packs) e.flags |= DeflateLevelFlags(level);
+  const std::string extra = aes ? AesExtra(dataMethod) : std::string();
+  e.method = aes ? static_cast<uint16_t>(kAes) : dataMethod;
+  if (aes) e.versionNeeded = 51;
+  e.crc = aes ? 0 : crc;
   // Deflate may grow data a little: leave room before deciding on ZIP64 sizes.
   const bool zip64 = size + size / 64 + overhead + 4096 >= kMax32;
   const uint64_t headerPos = pos_;
   std::string header = LocalHeader(e, zip64, extra);
   if (!Put(header.data(), header.size())) return Fail(error, "write error (disk full?)");
   const uint64_t dataStart = pos_;
-
-  std::unique_ptr<ZipCryptoKeys> keys;
-  std::unique_ptr<AesCipher> cipher;
-  uint8_t head[kZipCryptoHeader + 8];
-  size_t headSize = 0;
-  if (aes) {
-    uint8_t verifier[2];
-    headSize = AesCipher::SaltSize(kStrength);
-    if (!RandomBytes(head, headSize)) return Fail(error, "no random numbers for the salt");
-    cipher = std::make_unique<AesCipher>(kStrength, enc.password, head, verifier);
-    head[headSize++] = verifier[0];
-    head[headSize++] = verifier[1];
-  } else {
-    keys = std::make_unique<ZipCryptoKeys>(enc.password);
-    if (!RandomBytes(head, kZipCryptoHeader - 1)) return Fail(error, "no random numbers for the header");
-    head[kZipCryptoHeader - 1] = static_cast<uint8_t>(crc >> 24);
-    for (size_t i = 0; i < kZipCryptoHeader; ++i) head[i] = keys->Encrypt(head[i]);
-    headSize = kZipCryptoHeader;
-  }
-  if (!Put(head, headSize)) return Fail(error, "write error (disk full?)");
-  auto putSealed = [&](uint8_t* data, size_t n) {
-    if (aes) cipher->Encrypt(data, n);
-    else
-      for (size_t i = 0; i < n; ++i) data[i] = keys->Encrypt(data[i]);
+  Sealer sealer;
+  if (!sealer.Start(aes, enc.password, crc, error)) return 1;
+  if (!Put(sealer.Head(), sealer.HeadSize())) return Fail(error, "write error (disk full?)");
+  if (packs && !ReadyDeflater(level)) return Fail(error, "out of memory");
+  const auto putSealed = [&](uint8_t* data, size_t n) {
+    sealer.Seal(data, n);
     return Put(data, n);
   };
-
-  z_stream* z = nullptr;
-  if (packs) {
-    if (!deflater_) deflater_ = new z_stream{};
-    z = static_cast<z_stream*>(deflater_);
-    const int zl = level < 0 ? Z_DEFAULT_COMPRESSION : level;
-    if (deflaterLevel_ != zl) {
-      if (deflaterLevel_ != -2) deflateEnd(z);
-      *z = z_stream{};
-      if (deflateInit2(z, zl, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        deflaterLevel_ = -2;
-        return Fail(error, "out of memory");
-      }
-      deflaterLevel_ = zl;
-    } else {
-      deflateReset(z);
-    }
-  }
-  uint32_t crc2 = 0;
-  uint64_t read = 0;
-  for (;;) {
-    const ssize_t n = ::read(in, inBuf.data(), kChunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Fail(error, "read error in " + hostPath);
-    const bool last = n == 0 || read + static_cast<uint64_t>(n) >= size;
-    crc2 = static_cast<uint32_t>(crc32(crc2, inBuf.data(), static_cast<uInt>(n)));
-    read += static_cast<uint64_t>(n);
-    if (!packs) {
-      if (n > 0 && !putSealed(inBuf.data(), static_cast<size_t>(n))) return Fail(error, "write error (disk full?)");
-    } else if (!DeflatePiece(z, inBuf.data(), static_cast<size_t>(n), last, outBuf, putSealed)) {
-      return Fail(error, "write error (disk full?)");
-    }
-    if (last) break;
-  }
-  if (read != size || (!aes && crc2 != crc)) return Fail(error, hostPath + " changed while it was read");
+  if (PackSealed(in, size, hostPath, packs, aes ? nullptr : &crc, putSealed, error) != 0) return 1;
   if (aes) {
     uint8_t code[kAesAuthSize];
-    cipher->AuthCode(code);
+    sealer.AuthCode(code);
     if (!Put(code, sizeof code)) return Fail(error, "write error (disk full?)");
   }
   e.size = size;
@@ -547,7 +577,50 @@ int ZipWriter::AddEncrypted(int in, uint64_t size, const std::string& hostPath, 
   header = LocalHeader(e, zip64, extra);
   if (!PatchAt(headerPos, header.data(), header.size())) return Fail(error, "write error (disk full?)");
   if (result) result->size = size, result->compressedSize = e.compressedSize, result->method = dataMethod;
-  central_.push_back(Central{std::move(e), std::move(extra)});
+  central_.push_back(Central{std::move(e), extra});
+  return 0;
+}
+
+// The first pass of a member encrypted the traditional way: the file's CRC, and back
+// to its start.
+int ZipWriter::CrcOfFile(int in, uint64_t size, const std::string& hostPath, uint32_t* crc, std::string* error) {
+  std::vector<uint8_t> buf(kReadChunk);
+  uint64_t read = 0;
+  for (;;) {
+    const ssize_t n = ::read(in, buf.data(), kReadChunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Fail(error, "read error in " + hostPath);
+    if (n == 0) break;
+    *crc = static_cast<uint32_t>(crc32(*crc, buf.data(), static_cast<uInt>(n)));
+    read += static_cast<uint64_t>(n);
+  }
+  if (read != size || ::lseek(in, 0, SEEK_SET) != 0) return Fail(error, hostPath + " changed while it was read");
+  return 0;
+}
+
+// The file's data, deflated or not, handed to `putSealed`; the file must not change
+// from the first pass (`firstCrc`, when there was one).
+int ZipWriter::PackSealed(int in, uint64_t size, const std::string& hostPath, bool packs, const uint32_t* firstCrc,
+                          const std::function<bool(uint8_t*, size_t)>& putSealed, std::string* error) {
+  std::vector<uint8_t> inBuf(kReadChunk), outBuf(kReadChunk + 1024);
+  auto* z = static_cast<z_stream*>(deflater_);
+  uint32_t crc = 0;
+  uint64_t read = 0;
+  for (;;) {
+    const ssize_t n = ::read(in, inBuf.data(), kReadChunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Fail(error, "read error in " + hostPath);
+    const bool last = n == 0 || read + static_cast<uint64_t>(n) >= size;
+    crc = static_cast<uint32_t>(crc32(crc, inBuf.data(), static_cast<uInt>(n)));
+    read += static_cast<uint64_t>(n);
+    if (!packs) {
+      if (n > 0 && !putSealed(inBuf.data(), static_cast<size_t>(n))) return Fail(error, "write error (disk full?)");
+    } else if (!DeflatePiece(z, inBuf.data(), static_cast<size_t>(n), last, outBuf, putSealed)) {
+      return Fail(error, "write error (disk full?)");
+    }
+    if (last) break;
+  }
+  if (read != size || (firstCrc != nullptr && crc != *firstCrc)) return Fail(error, hostPath + " changed while it was read");
   return 0;
 }
 

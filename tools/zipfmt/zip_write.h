@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,20 @@ class ZipWriter {
   bool PatchAt(uint64_t pos, const void* data, size_t size);
   int AddEncrypted(int in, uint64_t size, const std::string& hostPath, Entry e, int level,
                    const Encryption& encryption, AddResult* result, std::string* error);
+  // The deflater at `level`, ready for a new member; false when zlib has no memory.
+  bool ReadyDeflater(int level);
+  // The steps of adding a file (each 0, or 1 with *error).
+  struct FilePass;
+  int PassOverFile(int in, uint64_t size, const std::string& hostPath, uint16_t method, bool keepWhole,
+                   FilePass& pass, std::string* error);
+  int SkipHole(int in, uint64_t size, const std::string& hostPath, FilePass& pass, std::string* error);
+  int WriteKeptWhole(Entry& e, const FilePass& pass, std::string* error);
+  int FinishStreamed(Entry& e, uint64_t headerPos, uint64_t dataStart, bool zip64, const std::string& hostPath,
+                     std::string* error);
+  int StoreInstead(Entry& e, uint64_t headerPos, bool zip64, const std::string& hostPath, std::string* error);
+  int CrcOfFile(int in, uint64_t size, const std::string& hostPath, uint32_t* crc, std::string* error);
+  int PackSealed(int in, uint64_t size, const std::string& hostPath, bool packs, const uint32_t* firstCrc,
+                 const std::function<bool(uint8_t*, size_t)>& putSealed, std::string* error);
 
   struct Central {
     Entry e;

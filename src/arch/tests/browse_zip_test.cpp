@@ -1,4 +1,7 @@
 // The archive list over real archives: ENTER, ESC, nesting, extract, delete.
+#include <cstdio>
+#include <functional>
+
 #include "arch/archive_browser.h"
 #include "arch/tests/browse_fixture.h"
 
@@ -56,6 +59,46 @@ TEST_F(BrowseTest, FullNamesOfTheHighlightedMemberOnThePathLine) {
   EXPECT_EQ(rows[3].substr(80 - 30), "  folder/long member name.txt ");
   EXPECT_EQ(rows[4], rows[1]);
   EXPECT_EQ(st_.archive.ArchiveLevel, -27);
+}
+
+// Back from the view of a member, the highlighted member's full name is on the path
+// line again: kept over the view while the listing stays as it was, read again when
+// the listing changed, none when it is gone.
+TEST_F(BrowseTest, FullNamesComeBackAfterTheView) {
+  drive_->MakeHostDir("folder");
+  Write("folder/long member name.txt", "text\n");
+  ASSERT_TRUE(Host(*drive_, "zip -q data.zip 'folder/long member name.txt'"));
+  const std::string listing = ")$(/)$(/zipinfo", plain = " C:\\DATA.ZIP" + std::string(68, ' ');
+  const auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = Read(listing);
+    const size_t at = text.find(from);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> meanwhile;  // while the member is viewed
+    std::string tail;                 // the path line's end after the return
+  };
+  const Case cases[] = {
+      {"unchanged", [] {}, "  folder/long member name.txt "},
+      {"rewritten", [&] { Write(listing, replaced("long member name", "other")); }, "  folder/other.txt "},
+      {"gone", [&] { ASSERT_EQ(std::remove(drive_->Host(listing).c_str()), 0); }, ""},
+  };
+  for (const Case& c : cases) {
+    st_.archive = arch::ArchiveState();
+    Open("data.zip");
+    console_.PressKey(kDown).PressKey(kEnter);
+    arch::BrowseArchive(st_);
+    ASSERT_EQ(st_.archive.ArchiveLevel, 1) << c.what;
+    EXPECT_EQ(st_.archive.KeptNames.level, 1) << c.what;  // not freed on the way to the view
+    c.meanwhile();
+    std::string row;
+    console_.Call([&] { row = console_.TextAt(24, 1, 80); }).PressKey(kEsc);
+    arch::BrowseArchive(st_);
+    EXPECT_EQ(row, plain.substr(0, 80 - c.tail.size()) + c.tail) << c.what;
+    EXPECT_EQ(st_.archive.ArchiveLevel, -27) << c.what;
+  }
 }
 
 // Work directories under a folder with a long host name: the command lines name them

@@ -2,6 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <functional>
+#include <string>
+
 #include "cfg/default_file.h"
 #include "cfg/load_configuration.h"
 #include "cfg/settings.h"
@@ -12,6 +16,7 @@
 #include "platform/con/virtual_console.h"
 #include "support/screen_check.h"
 #include "support/temp_drive.h"
+#include "ui/keys.h"
 
 namespace {
 
@@ -189,6 +194,100 @@ TEST_F(DirectoryList, AFolderDeletedWhileListedIsReportedAndItsParentListed) {
   });
   console.PressKey(Esc());
   dirlist::RunDirectoryList(st);
+}
+
+// True when an entry of the list window starts with `entry`.
+bool ListShows(con::Console& c, const std::string& entry) {
+  for (int row = 4; row <= 22; ++row)
+    if (ScreenTextAt(c.Screen(), row, 63, static_cast<int>(entry.size())) == entry) return true;
+  return false;
+}
+
+// Each hooked key reaches its command, and the list reads the directory again only
+// where the command may have changed the files.
+TEST_F(DirectoryList, HookedKeysReachTheirCommandsAndReadAgainOnlyWhenTold) {
+  using dirlist::AfterCommand;
+  struct Case {
+    con::Key key;
+    AfterCommand after;
+    std::string called;
+    bool listsNewFile;
+  };
+  const Case cases[] = {
+      {{4, 32, con::kCtrl}, AfterCommand::kReread, "shell", false},  // a shell only redraws
+      {{7, 34, con::kCtrl}, AfterCommand::kReread, "printer 1", false},
+      {{20, 20, con::kCtrl}, AfterCommand::kRedraw, "printer 2", false},
+      {{2, 48, con::kCtrl}, AfterCommand::kReread, "dbf", true},
+      {{2, 48, con::kCtrl}, AfterCommand::kRedraw, "dbf", false},
+      {{23, 17, con::kCtrl}, AfterCommand::kReread, "slides", true},
+      {{23, 17, con::kCtrl}, AfterCommand::kNothing, "slides", false},
+      {{0, 60, 0}, AfterCommand::kReread, "archive " + std::to_string(ui::kKeyF2), true},
+      {{0, 96, con::kCtrl}, AfterCommand::kRedraw, "archive " + std::to_string(ui::kKeyCtrlF3), false},
+      {{0, 89, con::kLeftShift}, AfterCommand::kReread, "archive " + std::to_string(ui::kKeyShiftF6), true},
+  };
+  for (const Case& c : cases) {
+    std::string called;
+    // Each command leaves a new file behind and says what the list must do.
+    auto did = [&](const std::string& what) {
+      called = what;
+      drive.WriteHostFile("new.txt", "n");
+      return c.after;
+    };
+    st.hooks.dosShell = [&] { return did("shell"); };
+    st.hooks.printerConfiguration = [&](int mode) { return did("printer " + std::to_string(mode)); };
+    st.hooks.createDbfStructure = [&] { return did("dbf"); };
+    st.hooks.slideShow = [&](dirlist::DirListState&) { return did("slides"); };
+    st.hooks.createArchive = [&](dirlist::DirListState&, int key, std::string&) {
+      return did("archive " + std::to_string(key));
+    };
+    console.Hold(c.key.mods).PressKey(c.key).Hold(0);
+    console.Call([&] {
+      EXPECT_EQ(called, c.called);
+      EXPECT_EQ(ListShows(console, "new      txt"), c.listsNewFile) << c.called;
+    });
+    console.PressKey(Esc());
+    dirlist::RunDirectoryList(st);
+    EXPECT_EQ(st.file.HaveFile, cfg::kNoFile);
+    ASSERT_EQ(std::remove(drive.Host("new.txt").c_str()), 0);
+  }
+}
+
+// The ways out of the list without a file, and an ESC that does not leave.
+TEST_F(DirectoryList, QuitKeysAndClicksLeaveWithoutAFile) {
+  struct Case {
+    int exitOnEsc;
+    std::function<void()> press;
+    bool leaves;
+  };
+  const Case cases[] = {
+      {1, [&] { console.PressCtrl('Q'); }, true},
+      {1, [&] { console.Click(10, 10, con::kMiddleButton); }, true},
+      {1, [&] { console.Click(10, 10, con::kRightButton); }, true},
+      {1, [&] { console.PressKey(Esc()); }, true},
+      {0, [&] { console.PressKey(Esc()); }, false},
+  };
+  for (const Case& c : cases) {
+    st.cfg.ExitOnEsc = c.exitOnEsc;
+    st.file.HaveFile = cfg::kFileOpen;
+    bool stillThere = false;
+    c.press();
+    console.Call([&] { stillThere = true; }).PressCtrl('Q');
+    dirlist::RunDirectoryList(st);
+    EXPECT_EQ(st.file.HaveFile, cfg::kNoFile);
+    EXPECT_EQ(stillThere, !c.leaves) << c.exitOnEsc;
+    // What the list left unread goes before the next case.
+    for (con::Key key; !console.ScriptDone();) console.PollKey(&key);
+  }
+}
+
+// CTRL with a double click tags the entry instead of opening it.
+TEST_F(DirectoryList, CtrlDoubleClickTagsInsteadOfOpening) {
+  // Root order: OLD.DIR SUB <hidden> readme z.bat b.c ro.txt; b.c is on row 9.
+  console.Hold(con::kCtrl).Click(9, 65).Click(9, 65).Hold(0);
+  console.Call([&] { EXPECT_TRUE(ScreenText(console, 9, 63, "b        c  \x11")); });
+  console.PressKey(Esc());
+  dirlist::RunDirectoryList(st);
+  EXPECT_EQ(st.file.HaveFile, cfg::kNoFile);
 }
 
 }  // namespace

@@ -144,6 +144,7 @@ TEST(LoadErrors, DamagedFilesGiveTheFormatsCode) {
       {"tga map past the end", &tga, [](auto& b) { b[1] = 1; b[2] = 1; b[16] = 8; Put16(b, 5, 60000); b[7] = 24; }, kUnreadableTga},
       {"tga huge size", &tgaRle, [](auto& b) { Put16(b, 12, 65535); Put16(b, 14, 65535); }, kUnreadableTga},
       {"tga short header", &tga, [](auto& b) { Cut(b, 17); }, kUnreadableTga},
+      {"tga mapped 24 bits", &tga, [](auto& b) { b[1] = 1; b[2] = 1; b[7] = 24; }, kUnreadableTga},
       {"tif byte order", &tif, [](auto& b) { b[0] = 'X'; }, kUnreadableTif},
       {"tif directory past the end", &tif, [](auto& b) { Put32(b, 4, 1u << 30); }, kUnreadableTif},
       {"tif strip past the end", &tif, [](auto& b) { Put32(b, Le32(&b[TifField(b, 273)]) + 4, 1u << 30); }, kUnreadableTif},

@@ -208,6 +208,50 @@ TEST(TgaReader, EveryPixelKindAndOrigin) {
   }
 }
 
+// Run-length data that ends between two packets, short of the last pixels, is refused.
+TEST(TgaReader, RunsEndingBeforeTheLastPixelAreRefused) {
+  const int w = 12, h = 11;
+  const std::vector<TgaPixel> px(w * h, TgaPixel{8, 16, 24});  // pairs: one run packet each
+  std::vector<uint8_t> b = BuildTga(10, 24, 0, px, w, h, 0, 0);
+  RgbImage img;
+  ASSERT_EQ(ReadTga(b, img), 0);
+  b.resize(b.size() - 4);  // the last packet: its head and one pixel
+  RgbImage cut;
+  EXPECT_EQ(ReadTga(b, cut), kUnreadableTga);
+  EXPECT_TRUE(cut.Empty());
+}
+
+// A run-length PCX of `w` x `h` pixels, `bits` a pixel in one plane, its data as given.
+std::vector<uint8_t> PcxWith(int w, int h, int bits, std::vector<uint8_t> data) {
+  std::vector<uint8_t> b(128, 0);
+  b[0] = 10, b[1] = 5, b[2] = 1, b[3] = static_cast<uint8_t>(bits);
+  b[8] = static_cast<uint8_t>(w - 1), b[10] = static_cast<uint8_t>(h - 1);
+  b[65] = 1;
+  b[66] = static_cast<uint8_t>((w * bits + 7) / 8);
+  b.insert(b.end(), data.begin(), data.end());
+  return b;
+}
+
+// What other writers may do: runs that go on into the next line, a file that ends
+// between a run's count and its value, a bitmap whose header leaves its two colours black.
+TEST(PcxReader, RunsAcrossLinesCutRunsAndBlackBitmapColours) {
+  ImageRecord across;
+  ASSERT_EQ(ReadPcx(PcxWith(4, 2, 8, {0xC8, 5}), across), 0);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(across.At(x, y), 5) << x << "," << y;
+
+  ImageRecord cut;
+  EXPECT_EQ(ReadPcx(PcxWith(4, 1, 8, {1, 2, 0xC2}), cut), kUnreadablePcx);
+  EXPECT_TRUE(cut.Empty());
+
+  ImageRecord bitmap;
+  ASSERT_EQ(ReadPcx(PcxWith(8, 1, 1, {0xC1, 0xF0}), bitmap), 0);
+  ASSERT_EQ(bitmap.paletteLength, 6);
+  EXPECT_EQ(std::vector<int>(bitmap.palette.begin(), bitmap.palette.begin() + 6), (std::vector<int>{0, 0, 0, 255, 255, 255}));
+  EXPECT_EQ(bitmap.At(0, 0), 1);
+  EXPECT_EQ(bitmap.At(7, 0), 0);
+}
+
 TEST(HeaderFields, PcxTgaTif) {
   ImageRecord img = MakePicture(30, 20, 256);
   img.area = {3, 4, 25, 15};

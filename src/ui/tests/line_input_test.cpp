@@ -60,6 +60,8 @@ TEST(EditField, TypingAndAcceptKeys) {
       {"leading blanks trimmed", "", 10, 20, "  x ", {Pad(81)}, "x", -81},
       {"shift+tab accepts", "a", 10, 20, "", {Pad(15, con::kLeftShift)}, "a", -15},
       {"backspace past the end of a short text", "ab", 10, 3, "", {Pad(77), Pad(77), Pad(77), {8, 14, 0}, {13, 28, 0}}, "ab", 13},
+      {"ctrl+right scrolls a field width less one", "abcdefghijklmnop", 5, 20, "", {Pad(71), Pad(116), Pad(116), {'X', 45, 0}, {13, 28, 0}}, "abcdefghXijklmnop", 13},
+      {"ctrl+left scrolls back", "abcdefghijklmnop", 5, 20, "", {Pad(71), Pad(116), Pad(116), Pad(116), Pad(115), Pad(115), {'X', 45, 0}, {13, 28, 0}}, "abXcdefghijklmnop", 13},
   };
   for (const Case& c : cases) {
     Field f;
@@ -132,6 +134,29 @@ TEST(EditField, ClickInTheFieldMovesTheCursor) {
   Field f;
   f.vc.MouseMove(25, 30).MouseDown(25, 21, con::kLeftButton).MouseUp().Type("X").PressKey({13, 28, 0});
   EXPECT_EQ(f.Edit("abc", 10, 20), "aXbc");
+}
+
+// The left button held on an edge of the field scrolls it by one a look, once the press
+// has lasted.
+TEST(EditField, AButtonHeldOnAnEdgeScrollsTheField) {
+  struct Case {
+    const char* name;
+    int col;
+    con::Key before;
+    int heldMs;
+    std::string want;
+  } cases[] = {
+      {"right edge", 24, Pad(71), 300, "abcdefgXhij"},
+      {"right edge, the press too short", 24, Pad(71), 0, "abcdXefghij"},
+      {"left edge", 20, Pad(79), 300, "abXcdefghij"},
+  };
+  for (const Case& c : cases) {
+    Field f;
+    f.vc.PressKey(c.before).MouseDown(25, c.col, con::kLeftButton).WaitMs(c.heldMs);
+    for (int look = 0; look < 3; ++look) f.vc.MouseMove(25, c.col);
+    f.vc.MouseUp().Type("X").PressKey({13, 28, 0});
+    EXPECT_EQ(f.Edit("abcdefghij", 5, 20), c.want) << c.name;
+  }
 }
 
 // Widths for the tests: CJK and emoji two cells, the combining marks none.
@@ -241,7 +266,9 @@ TEST(EditFieldUnicode, RandomEditsKeepCharactersWhole) {
         const con::Cell cell = screen.Get(25, c);
         const bool tail = cell.uc[0] == con::kWideTail;
         EXPECT_EQ(cell.wide, c + 1 < 20 + width && screen.Get(25, c + 1).uc[0] == con::kWideTail) << trail;
-        if (tail) EXPECT_TRUE(c > 20 && screen.Get(25, c - 1).wide) << trail;
+        if (tail) {
+          EXPECT_TRUE(c > 20 && screen.Get(25, c - 1).wide) << trail;
+        }
       }
       const int cursor = f.vc.CursorCol();
       EXPECT_TRUE(cursor >= 20 && cursor < 20 + width) << trail;
@@ -261,7 +288,9 @@ TEST(EditFieldUnicode, RandomEditsKeepCharactersWhole) {
     int cells = 0;
     for (char32_t c : text) cells += TestWidth(c);
     EXPECT_LE(cells, maxLength) << trail;
-    if (!text.empty()) EXPECT_NE(TestWidth(text[0]), 0) << trail;
+    if (!text.empty()) {
+      EXPECT_NE(TestWidth(text[0]), 0) << trail;
+    }
   }
 }
 

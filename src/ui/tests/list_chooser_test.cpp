@@ -55,6 +55,7 @@ TEST(ChooseFromList, NavigationKeysMoveHighlightAndWindow) {
       {"pgup at the top leaves the highlight", 10, 3, 1, {73}, 3, 1},
       {"single item stays put", 1, 1, 1, {80, 72, 73, 81, 71, 79}, 1, 1},
       {"current outside the window is clamped", 10, 9, 1, {}, 5, 1},
+      {"current above the window is clamped", 10, 2, 4, {}, 4, 4},
   };
   for (const Case& c : cases) {
     Chooser ch(c.n);

@@ -63,6 +63,13 @@ TEST(DecompressLzw, OtherBytesAreDamagedAndACutShowsWhatWasRead) {
   const unztest::Unpacked cut = Unpack(packed.substr(0, packed.size() / 2));
   EXPECT_GT(cut.text.size(), text.size() / 4);
   EXPECT_EQ(text.compare(0, cut.text.size(), cut.text), 0);
+  // A cut inside a code (the ninth code of twelve letters starts on a byte and
+  // needs the next one too) is damage; the codes before it are kept.
+  const std::string letters = Compressed("abcdefghijkl");
+  ASSERT_EQ(letters.size(), 3u + 14u);
+  const unztest::Unpacked half = Unpack(letters.substr(0, 3 + 10));
+  EXPECT_EQ(half.outcome.result, unz::Result::kDamaged);
+  EXPECT_EQ(half.text, "abcdefgh");
   // Codes beyond the table are damage: what came before them is kept.
   std::string bad = packed;
   bad.replace(bad.size() / 2, 8, std::string(8, '\xff'));

@@ -82,12 +82,13 @@ TEST_F(ViewWindow, LineCountsOfLargerFiles) {
 TEST_F(ViewWindow, OpenErrorsAreShownAndTheFileStaysClosed) {
   struct Case {
     std::string name, message;
-  } cases[] = {{"missing.txt", " File Not Found"}, {"folder.txt", " Access Denied"}};
+  } cases[] = {{"missing.txt", " File Not Found"}, {"folder.txt", " Access Denied"}, {"missing.gz", " File Not Found"}};
   drive.MakeHostDir("folder.txt");
   for (const Case& c : cases) {
     bool shown = false;
     console.Call([&] { shown = ScreenText(console, 25, 1, c.message); }).PressKey(Esc());
     st.file.FileName = c.name;
+    st.file.HaveFile = 0;
     view::OpenViewFile(st);
     EXPECT_EQ(st.file.HaveFile, -27) << c.name;
     EXPECT_TRUE(shown) << c.name;

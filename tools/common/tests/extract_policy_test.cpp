@@ -1,10 +1,17 @@
 // The one way every archiver here turns a stored name into a path and writes a member.
 #include <gtest/gtest.h>
 #include <dirent.h>
+#include <fcntl.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -201,27 +208,62 @@ TEST(ExtractPolicy, AKilledRunLeavesNoFileBehind) {
   EXPECT_EQ(EntriesIn(d), 0u);
 }
 
+// Systems that refuse to link a bare descriptor to a name (as Linux before 6.10 does
+// for a user without the right to) get every file named through /proc instead.
+TEST(ExtractPolicy, FilesAreNamedWhereDescriptorsCannotBeLinkedDirectly) {
+  std::string d = Scratch("nodirect");
+  pid_t child = ::fork();
+  if (child == 0) {
+    // linkat with AT_EMPTY_PATH answers ENOENT, as such a system does.
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_linkat, 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[4])),
+        BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, AT_EMPTY_PATH, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOENT),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog prog{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) != 0)
+      _exit(3);
+    for (const char* name : {"one.txt", "two.txt"})
+      if (!common::WriteMember(d, name, false, 0, false, Text(name)).empty()) _exit(1);
+    _exit(0);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 3) GTEST_SKIP() << "no system call filter here";
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Read(d + "/one.txt"), "one.txt");
+  EXPECT_EQ(Read(d + "/two.txt"), "two.txt");
+  EXPECT_EQ(EntriesIn(d), 2u);
+}
+
 TEST(ExtractPolicy, AFileThatCameToTheNameMeanwhileIsTreatedAsBefore) {
   std::string d = Scratch("late");
   struct Case {
     const char* name;
     mode_t mode;  // of the file that comes to the name between Open and Commit
+    bool replace;
     const char* why;
     const char* content;
   } cases[] = {
-      {"rw.txt", 0644, "", "new"},
-      {"ro.txt", 0444, "access denied (read-only file)", "old"},
+      {"rw.txt", 0644, true, "", "new"},
+      {"ro.txt", 0444, true, "access denied (read-only file)", "old"},
+      {"kept.txt", 0644, false, "file exists", "old"},  // replacing was not asked for
   };
   for (const Case& c : cases) {
     common::MemberFile f;
-    ASSERT_EQ(f.Open(d, c.name, true), common::Refusal::kNone);
+    ASSERT_EQ(f.Open(d, c.name, c.replace), common::Refusal::kNone);
     ASSERT_TRUE(f.Write(reinterpret_cast<const uint8_t*>("new"), 3));
     Write(d + "/" + c.name, "old");
     ::chmod((d + "/" + c.name).c_str(), c.mode);
     EXPECT_EQ(f.Commit(1000000000), c.why) << c.name;
     EXPECT_EQ(Read(d + "/" + c.name), c.content) << c.name;
   }
-  EXPECT_EQ(EntriesIn(d), 2u);  // no temporary left
+  EXPECT_EQ(EntriesIn(d), 3u);  // no temporary left
 }
 
 }  // namespace

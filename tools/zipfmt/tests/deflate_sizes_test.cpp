@@ -66,6 +66,38 @@ TEST_P(DeflateSizes, ExtractedLikeUnzip) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, DeflateSizes, testing::Range(0, 10));
 
+// What pkzip writes at each -e level: bits 1-2 of the flags name the level, and data
+// that deflate does not shrink is stored, whether packed in memory first (a small
+// file) or streamed (over 16 MB).
+TEST(DeflateSizes, PkzipNamesTheLevelAndStoresWhatDoesNotShrink) {
+  const std::string d = ScratchDir("pkzip_levels");
+  struct Case {
+    const char* option;
+    const char* kind;
+    size_t size;
+    uint16_t method, levelFlags;
+  } cases[] = {
+      {"-ex", "log", 5000, 8, 2},      {"-en", "log", 5000, 8, 0},  {"-ef", "log", 5000, 8, 4},
+      {"-es", "log", 5000, 8, 6},      {"-ex", "rand", 5000, 0, 0}, {"-ex", "rand", 17u << 20, 0, 0},
+      {"-en", "log", 17u << 20, 8, 0},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(c.option) + " " + c.kind + " " + std::to_string(c.size);
+    WriteFile(d + "/in.bin", Data(c.kind, c.size));
+    ::unlink((d + "/a.zip").c_str());
+    ASSERT_EQ(RunProg({Bin("pkzip.exe"), "-a", c.option, "a.zip", "in.bin"}, d), 0) << what;
+    const std::string zip = ReadFile(d + "/a.zip");
+    ASSERT_GT(zip.size(), 30u) << what;
+    const auto* local = reinterpret_cast<const uint8_t*>(zip.data());
+    EXPECT_EQ(zipfmt::Get16(local + 8), c.method) << what;
+    EXPECT_EQ(zipfmt::Get16(local + 6) & 6, c.levelFlags) << what;
+    if (c.method == 0) {
+      EXPECT_LT(zip.size(), c.size + 200) << what;
+    }
+    EXPECT_EQ(RunProg({Bin("pkunzip.exe"), "-t", "a.zip"}, d), 0) << what;
+  }
+}
+
 // The deflate64 decoder on the same data and sizes. Plain deflate streams without
 // matches (stored blocks, Huffman-only) mean the same in both formats; matches of 258
 // would not (deflate64 gives that code 16 extra bits).

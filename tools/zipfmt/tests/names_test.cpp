@@ -202,13 +202,16 @@ TEST(MemberNames, UnicodePathFieldGivesTheName) {
   };
   struct Case {
     const char* what;
-    std::string extra;
+    std::string stored, extra;
     std::string expected;
   };
-  // Without a fitting field, the DOS-made name is read through code page 437.
-  const Case cases[] = {{"fresh", field(cp437), utf8}, {"stale", field("other.txt"), utf8}};
+  // Without a fitting field, the DOS-made name is read through code page 437; a field
+  // counts beside a plain ASCII stored name too.
+  const Case cases[] = {{"fresh", cp437, field(cp437), utf8},
+                        {"stale", cp437, field("other.txt"), utf8},
+                        {"plain stored name", "a_o.txt", field("a_o.txt"), utf8}};
   for (const Case& c : cases) {
-    WriteFile(d + "/u.zip", OneMember(cp437, 0, 0, "content", "content", c.extra));
+    WriteFile(d + "/u.zip", OneMember(c.stored, 0, 0, "content", "content", c.extra));
     ASSERT_EQ(RunProg({Bin("pkunzip.exe"), "-v", "u.zip"}, d, d + "/list"), 0);
     EXPECT_NE(ReadFile(d + "/list").find(" " + c.expected + "\r\n"), std::string::npos) << c.what;
     std::vector<std::string> names = ParseListing(ReadFile(d + "/list"));
