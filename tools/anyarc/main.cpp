@@ -24,6 +24,7 @@
 #include "common/extract_policy.h"
 #include "common/member_names.h"
 #include "common/response_file.h"
+#include "platform/dos/dos_names.h"
 
 namespace {
 
@@ -224,19 +225,12 @@ bool OnlyOwnNameMatches(const std::string& requested) {
   return requested.size() > 12 || requested.find('/') != std::string::npos;
 }
 
-// ASCII only, as the listing names are lower-cased.
-std::string AsciiLower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
 // A name that is its own listing name when a member bears it (a plain 8.3 name, no
 // alias): it matches the first member of that name in any case, as that member's
 // listing name is the name in lower case.
 bool PlainListingName(const std::string& requested) {
   return requested.find('~') == std::string::npos &&
-         common::MakeListingNames(std::vector<std::string>{requested})[0] == AsciiLower(requested);
+         common::MakeListingNames(std::vector<std::string>{requested})[0] == dos::LowerAscii(requested);
 }
 
 void PrintHeld(std::vector<Held>* held) {
@@ -261,7 +255,7 @@ std::optional<int> ExtractInOnePass(const common::ExtractorOptions& opt, const s
   std::unordered_map<std::string, bool> own, plain;  // found yet; plain ones in lower case
   for (const std::string& r : targets.names) {
     if (OnlyOwnNameMatches(r) && opt.keepPaths && !opt.test) own.emplace(r, false);
-    else if (PlainListingName(r)) plain.emplace(AsciiLower(r), false);
+    else if (PlainListingName(r)) plain.emplace(dos::LowerAscii(r), false);
     else return std::nullopt;
   }
   size_t missing = own.size() + plain.size();
@@ -285,7 +279,7 @@ std::optional<int> ExtractInOnePass(const common::ExtractorOptions& opt, const s
         if (m.directory) return anyarc::Pick::kSkip;
         const bool short83 = m.name.size() <= 12 && m.name.find('/') == std::string::npos;
         auto& names = short83 ? plain : own;
-        auto it = names.find(short83 ? AsciiLower(m.name) : m.name);
+        auto it = names.find(short83 ? dos::LowerAscii(m.name) : m.name);
         if (it == names.end() || it->second) return anyarc::Pick::kSkip;
         it->second = true;
         if (short83) run.outName[i] = it->first;
