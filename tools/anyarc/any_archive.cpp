@@ -124,24 +124,34 @@ std::string FormatLabel(int fmt) {
   }
 }
 
-std::string ReadContents(const std::string& hostPath, Contents* out) {
+std::string ForEachMember(const std::string& hostPath, const std::function<void(const Member&)>& each,
+                          std::string* format) {
   Reader a;
   std::string err = Open(hostPath, &a);
   if (!err.empty()) return err;
-  Contents c;
+  format->clear();
   const int codePage = common::NameCodePage(0);
   archive_entry* e = nullptr;
+  size_t count = 0;
   for (;;) {
     int r = archive_read_next_header(a.get(), &e);
     if (r == ARCHIVE_EOF) break;
     if (r == ARCHIVE_FATAL) return ErrorOf(a.get(), "damaged archive");
     // ARCHIVE_WARN still gives a usable entry (an odd header field, say).
-    if (c.format.empty()) c.format = FormatLabel(archive_format(a.get()));
-    c.members.push_back(MemberOf(a.get(), e, codePage));
+    if (format->empty()) *format = FormatLabel(archive_format(a.get()));
+    each(MemberOf(a.get(), e, codePage));
+    ++count;
     if (archive_read_data_skip(a.get()) == ARCHIVE_FATAL) return ErrorOf(a.get(), "damaged archive");
   }
-  if (c.members.empty() && archive_format(a.get()) == 0) return "not an archive of a known kind";
-  if (c.format.empty()) c.format = FormatLabel(archive_format(a.get()));
+  if (count == 0 && archive_format(a.get()) == 0) return "not an archive of a known kind";
+  if (format->empty()) *format = FormatLabel(archive_format(a.get()));
+  return "";
+}
+
+std::string ReadContents(const std::string& hostPath, Contents* out) {
+  Contents c;
+  const std::string err = ForEachMember(hostPath, [&c](const Member& m) { c.members.push_back(m); }, &c.format);
+  if (!err.empty()) return err;
   *out = std::move(c);
   return "";
 }
