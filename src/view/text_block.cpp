@@ -439,26 +439,30 @@ void SplitBlock(const BlockRef& st, bool keepText) {
     row = st.view.Utf8 ? ExpandTabsUtf8(line, st.tabSpaces) : ExpandTabs(line, st.tabSpaces);
     p = e ? e + 1 : end;
     if (e && st.view.EolChar == 13 && p < end && *p == '\n') ++p;
+    // The rest of the line still to wrap: a view that moves along it, so that a
+    // line of a piece's megabytes is walked once, not copied again for each row.
+    std::string_view rest(row);
     if (st.view.WordWrap) {
       const int32_t first = i;
-      while (st.view.Utf8 ? RowCells(row) > W : row.size() > static_cast<size_t>(W)) {
+      for (;;) {
+        // UTF-8 rows break at W cells, never inside a character; only a row's worth
+        // of the rest is looked at to see whether it fits.
+        const size_t inCells = st.view.Utf8 ? BytesInCells(rest, W) : static_cast<size_t>(W);
+        if (inCells >= rest.size()) break;
         st.view.WrapMarks[static_cast<size_t>(first)] = first;
-        // UTF-8 rows break at W cells, never inside a character.
-        const size_t fit = st.view.Utf8 ? std::max<size_t>(BytesInCells(row, W), 1) : W;
-        const size_t blank = row.find_last_of(' ', fit - 1);
-        const size_t keep = blank == std::string::npos ? fit : blank + 1;
-        std::string rest = row.substr(keep);
-        row.resize(keep);
-        SetRow(RowAt(st, i), row);
+        const size_t fit = std::max<size_t>(inCells, 1);
+        const size_t blank = rest.find_last_of(' ', fit - 1);
+        const size_t keep = blank == std::string_view::npos ? fit : blank + 1;
+        SetRow(RowAt(st, i), rest.substr(0, keep));
+        rest.remove_prefix(keep);
         ++st.view.WrapMarks[0];
         ++i;
         ++st.view.LinesInBlock;
         RowAt(st, i);
         st.view.WrapMarks[static_cast<size_t>(i)] = -first;
-        row.swap(rest);
       }
     }
-    SetRow(RowAt(st, i), row);
+    SetRow(RowAt(st, i), rest);
   }
 }
 
