@@ -81,20 +81,22 @@ std::string FormatLabel(int fmt) {
   }
 }
 
-std::string ReadContents(const std::string& hostPath, Contents* out) {
+std::string ForEachMember(const std::string& hostPath, const std::function<void(const Member&)>& each,
+                          std::string* format) {
   Reader a;
   std::string err = Open(hostPath, &a);
   if (!err.empty()) return err;
-  Contents c;
+  format->clear();
   const int codePage = common::NameCodePage(0);
   archive_entry* e = nullptr;
+  Member m;
+  size_t count = 0;
   for (;;) {
     int r = archive_read_next_header(a.get(), &e);
     if (r == ARCHIVE_EOF) break;
     if (r == ARCHIVE_FATAL) return ErrorOf(a.get(), "damaged archive");
     // ARCHIVE_WARN still gives a usable entry (an odd header field, say).
-    if (c.format.empty()) c.format = FormatLabel(archive_format(a.get()));
-    Member m;
+    if (format->empty()) *format = FormatLabel(archive_format(a.get()));
     const char* name = archive_entry_pathname(e);
     m.name = name ? name : "";
     // A name that is not UTF-8 is read through the code page the user chose for it.
@@ -107,11 +109,19 @@ std::string ReadContents(const std::string& hostPath, Contents* out) {
     m.size = archive_entry_size_is_set(e) ? static_cast<uint64_t>(std::max<int64_t>(0, archive_entry_size(e))) : 0;
     m.mtime = archive_entry_mtime(e);
     m.encrypted = archive_entry_is_encrypted(e);
-    c.members.push_back(std::move(m));
+    each(m);
+    ++count;
     if (archive_read_data_skip(a.get()) == ARCHIVE_FATAL) return ErrorOf(a.get(), "damaged archive");
   }
-  if (c.members.empty() && archive_format(a.get()) == 0) return "not an archive of a known kind";
-  if (c.format.empty()) c.format = FormatLabel(archive_format(a.get()));
+  if (count == 0 && archive_format(a.get()) == 0) return "not an archive of a known kind";
+  if (format->empty()) *format = FormatLabel(archive_format(a.get()));
+  return "";
+}
+
+std::string ReadContents(const std::string& hostPath, Contents* out) {
+  Contents c;
+  const std::string err = ForEachMember(hostPath, [&c](const Member& m) { c.members.push_back(m); }, &c.format);
+  if (!err.empty()) return err;
   *out = std::move(c);
   return "";
 }

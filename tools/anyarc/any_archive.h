@@ -37,6 +37,10 @@ bool CanDecrypt(const std::string& format);
 
 // Lists the archive. "" or what is wrong ("not an archive of a known kind", ...).
 std::string ReadContents(const std::string& hostPath, Contents* out);
+// The same, each member handed to `each` as it is read instead of kept (`format` as
+// Contents::format). What `each` was given stands also when an error follows.
+std::string ForEachMember(const std::string& hostPath, const std::function<void(const Member&)>& each,
+                          std::string* format);
 
 // Receives one member's bytes in order; false stops the reading (a write error).
 using Sink = std::function<bool(const uint8_t* data, size_t size)>;

@@ -22,5 +22,11 @@ std::string FormatListing(const Contents& c, const Names& n, const std::string& 
 // The same, handed out a piece at a time (a large archive's listing is never held whole).
 void FormatListing(const Contents& c, const Names& n, const std::string& title,
                    const std::function<void(std::string_view)>& emit);
+// The listing of the archive file `hostPath` (the text FormatListing gives), made
+// without holding its members: their headers are read once and set aside in an
+// unnamed scratch file (`scratch`), or the archive is read again where there is none.
+// "" or what is wrong; nothing is handed out when the archive is refused.
+std::string StreamListing(const std::string& hostPath, const std::string& title,
+                          const std::function<void(std::string_view)>& emit, bool scratch = true);
 
 }  // namespace anyarc

@@ -192,19 +192,18 @@ int main(int argc, char** argv) {
     return 3;
   }
   anyarc::Contents contents;
-  const std::string error = anyarc::ReadContents(archiveHost, &contents);
+  // A listing holds no member: a large archive's would not fit in little memory.
+  const std::string error =
+      opt.list ? anyarc::StreamListing(archiveHost, archiveArg,
+                                       [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); })
+               : anyarc::ReadContents(archiveHost, &contents);
   if (!error.empty()) {
     std::fprintf(stderr, "anyarc: %s: %s\n", Shown(archiveArg).c_str(), Shown(error).c_str());
     if (opt.list) std::printf("%s: %s\r\n", Shown(archiveArg).c_str(), Shown(error).c_str());
     return 3;
   }
+  if (opt.list) return 0;
   const anyarc::Names names = anyarc::ListingNames(contents);
-  if (opt.list) {
-    anyarc::FormatListing(contents, names, archiveArg, [](std::string_view piece) {
-      std::fwrite(piece.data(), 1, piece.size(), stdout);
-    });
-    return 0;
-  }
   Run run{opt, archiveArg, archiveHost, password, contents, names};
   return ExtractOrTest(run);
 }

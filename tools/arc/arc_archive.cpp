@@ -287,17 +287,30 @@ SpillFile::SpillFile(const std::string& hostArchive) {
   size_t slash = hostArchive.rfind('/');
   std::string dir = slash == std::string::npos ? "." : hostArchive.substr(0, slash == 0 ? 1 : slash);
   fd_ = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  for (int& slot : slots_)
+    if (fd_ >= 0) slot = ::open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
 }
 
 SpillFile::~SpillFile() {
-  if (fd_ >= 0) ::close(fd_);
+  for (int fd : {fd_, slots_[0], slots_[1], slots_[2]})
+    if (fd >= 0) ::close(fd);
+}
+
+const int* SpillFile::Slots() const {
+  return fd_ >= 0 && slots_[0] >= 0 && slots_[1] >= 0 && slots_[2] >= 0 ? slots_ : nullptr;
 }
 
 bool SpillFile::Take(NewMember* m) {
   if (fd_ < 0 || m->source || m->Spilled()) return false;
+  if (!TakeBytes(m->data.data(), m->data.size(), m)) return false;
+  std::vector<uint8_t>().swap(m->data);
+  return true;
+}
+
+bool SpillFile::TakeBytes(const uint8_t* p, size_t size, NewMember* m) {
+  if (fd_ < 0) return false;
   // At the known end, so that a failed write (a full disk) spoils nothing set aside.
-  const uint8_t* p = m->data.data();
-  size_t left = m->data.size();
+  size_t left = size;
   uint64_t at = end_;
   while (left > 0) {
     ssize_t w = ::pwrite(fd_, p, left, static_cast<off_t>(at));
@@ -306,12 +319,44 @@ bool SpillFile::Take(NewMember* m) {
     left -= static_cast<size_t>(w);
     at += static_cast<uint64_t>(w);
   }
+  Placed(size, m);
+  return true;
+}
+
+bool SpillFile::TakeSlot(int slot, uint64_t size, NewMember* m) {
+  if (!Slots()) return false;
+  uint8_t chunk[64 * 1024];
+  for (uint64_t done = 0; done < size;) {
+    const size_t want = size - done < sizeof chunk ? static_cast<size_t>(size - done) : sizeof chunk;
+    const ssize_t got = ::pread(slots_[slot], chunk, want, static_cast<off_t>(done));
+    if (got <= 0) return false;
+    for (ssize_t k = 0; k < got;) {
+      const ssize_t w = ::pwrite(fd_, chunk + k, static_cast<size_t>(got - k), static_cast<off_t>(end_ + done + k));
+      if (w <= 0) return false;
+      k += w;
+    }
+    done += static_cast<uint64_t>(got);
+  }
+  Placed(size, m);
+  return true;
+}
+
+bool SpillFile::ReadSlot(int slot, uint64_t size, std::vector<uint8_t>* out) const {
+  if (!Slots()) return false;
+  out->resize(size);
+  for (uint64_t done = 0; done < size;) {
+    const ssize_t got = ::pread(slots_[slot], out->data() + done, size - done, static_cast<off_t>(done));
+    if (got <= 0) return false;
+    done += static_cast<uint64_t>(got);
+  }
+  return true;
+}
+
+void SpillFile::Placed(uint64_t size, NewMember* m) {
   m->spillFd = fd_;
   m->spillOffset = end_;
-  m->spillSize = m->data.size();
-  end_ += m->data.size();
-  std::vector<uint8_t>().swap(m->data);
-  return true;
+  m->spillSize = size;
+  end_ += size;
 }
 
 std::vector<uint8_t> BuildArchive(const std::vector<uint8_t>& prefix,

@@ -103,9 +103,21 @@ class SpillFile {
   // Moves m's held bytes to the file. False (the bytes stay held) when there is no
   // file or it cannot be written.
   bool Take(NewMember* m);
+  // The same for bytes held elsewhere (a stored member's file), making them m's.
+  bool TakeBytes(const uint8_t* data, size_t size, NewMember* m);
+
+  // Three more scratch files for the candidate forms of one member while its method
+  // is chosen (EncodeBest), or nullptr when they could not be made.
+  const int* Slots() const;
+  // The first `size` bytes of a slot become m's set-aside bytes; false when they
+  // cannot be moved (ReadSlot then gives them to hold).
+  bool TakeSlot(int slot, uint64_t size, NewMember* m);
+  bool ReadSlot(int slot, uint64_t size, std::vector<uint8_t>* out) const;
 
  private:
+  void Placed(uint64_t size, NewMember* m);
   int fd_ = -1;
+  int slots_[3] = {-1, -1, -1};
   uint64_t end_ = 0;
 };
 

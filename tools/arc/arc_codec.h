@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace arc {
@@ -88,19 +89,94 @@ bool CanDecode(uint8_t method);
 // "Squashed", "Crushed", "Distilled", "Unknown").
 const char* MethodName(uint8_t method);
 
+// Where an encoder's bytes go, through a buffer: kept, or written to a file; counted
+// either way.
+class ByteOut {
+ public:
+  ByteOut() = default;
+  virtual ~ByteOut() = default;
+  ByteOut(const ByteOut&) = delete;
+  ByteOut& operator=(const ByteOut&) = delete;
+
+  void Put(uint8_t b) {
+    if (fill_ == sizeof buf_) Drain();
+    buf_[fill_++] = b;
+  }
+  void Append(const uint8_t* p, size_t n) {
+    while (n > 0) {
+      if (fill_ == sizeof buf_) Drain();
+      size_t k = sizeof buf_ - fill_ < n ? sizeof buf_ - fill_ : n;
+      std::memcpy(buf_ + fill_, p, k);
+      fill_ += k, p += k, n -= k;
+    }
+  }
+  uint64_t Size() const { return drained_ + fill_; }
+  // Hands out what is buffered; false when some of it could not be written.
+  bool Finish() {
+    Drain();
+    return ok_;
+  }
+
+ protected:
+  virtual bool Consume(const uint8_t* data, size_t size) = 0;
+
+ private:
+  void Drain() {
+    if (fill_ > 0 && ok_) ok_ = Consume(buf_, fill_);
+    drained_ += fill_;
+    fill_ = 0;
+  }
+  uint8_t buf_[16384];
+  size_t fill_ = 0;
+  uint64_t drained_ = 0;
+  bool ok_ = true;
+};
+
+class VectorOut : public ByteOut {
+ public:
+  std::vector<uint8_t> bytes;  // complete after Finish
+
+ protected:
+  bool Consume(const uint8_t* data, size_t size) override {
+    bytes.insert(bytes.end(), data, data + size);
+    return true;
+  }
+};
+
+// Writes from the start of the file `fd` (not owned), which it empties first.
+class FileOut : public ByteOut {
+ public:
+  explicit FileOut(int fd);
+
+ protected:
+  bool Consume(const uint8_t* data, size_t size) override;
+
+ private:
+  int fd_;
+  uint64_t at_ = 0;
+};
+
 struct Encoded {
   uint8_t method = 2;
-  std::vector<uint8_t> bytes;
+  std::vector<uint8_t> bytes;  // the chosen form, held
+  int slot = -1;               // with slot files: the one holding it from its start
+  uint64_t size = 0;           // its size
 };
 
 enum class EncodeChoice { kBest, kStoreOnly };
 
-// The smallest of stored, packed, squeezed, crunched (8) and squashed (9).
-Encoded EncodeBest(const uint8_t* data, size_t size, EncodeChoice choice);
+// The smallest of stored, packed, squeezed, crunched (8) and squashed (9). Without
+// `slotFds` every form is held; with three scratch files the forms are written to
+// them (the packed one to the third, the others in turn to the first two): bytes
+// stays empty, and a stored form (slot -1) is the input itself.
+Encoded EncodeBest(const uint8_t* data, size_t size, EncodeChoice choice, const int* slotFds = nullptr);
 
 // The single encoders (also used by tests).
+void PackRuns(const uint8_t* data, size_t size, ByteOut* out);
+void CrunchLzw(const uint8_t* data, size_t size, int maxBits, ByteOut* out);
+void SqueezeHuffman(const uint8_t* data, size_t size, ByteOut* out);  // over packed data
 std::vector<uint8_t> PackRuns(const uint8_t* data, size_t size);
 std::vector<uint8_t> CrunchLzw(const uint8_t* data, size_t size, int maxBits);
-std::vector<uint8_t> SqueezeHuffman(const uint8_t* data, size_t size);  // over packed data
+std::vector<uint8_t> SqueezeHuffman(const uint8_t* data, size_t size);
 
 }  // namespace arc

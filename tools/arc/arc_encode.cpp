@@ -1,8 +1,12 @@
 // Encoders: run packing, and the 9-to-12/13-bit LZW of crunching and squashing. The
 // LZW writer keeps a copy of the reader's state (its next free code and code width)
 // so that every code goes out in exactly the width and group the reader expects.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <queue>
 
@@ -16,7 +20,7 @@ constexpr uint8_t kDle = 0x90;
 
 class LzwWriter {
  public:
-  explicit LzwWriter(std::vector<uint8_t>* out) : out_(out) {}
+  explicit LzwWriter(ByteOut* out) : out_(out) {}
 
   void Put(int code, int nBits) {
     if (nBits != groupBits_) {
@@ -40,13 +44,13 @@ class LzwWriter {
   void FlushGroup(bool whole) {
     if (offset_ > 0) {
       size_t n = whole ? static_cast<size_t>(groupBits_) : static_cast<size_t>((offset_ + 7) / 8);
-      out_->insert(out_->end(), group_, group_ + n);
+      out_->Append(group_, n);
     }
     std::memset(group_, 0, sizeof group_);
     offset_ = 0;
   }
 
-  std::vector<uint8_t>* out_;
+  ByteOut* out_;
   uint8_t group_[16] = {};  // eight codes of up to 13 bits, and room for the last one's spill
   int offset_ = 0;
   int groupBits_ = 9;
@@ -90,38 +94,98 @@ class StringTable {
 
 }  // namespace
 
-std::vector<uint8_t> PackRuns(const uint8_t* data, size_t size) {
-  std::vector<uint8_t> out;
-  out.reserve(size + size / 64 + 16);
-  size_t i = 0;
-  while (i < size) {
+namespace {
+
+// Packs from data[*at] on into out, until fewer than 3 bytes of room are left or the
+// input ends; returns how many bytes were made.
+size_t PackSome(const uint8_t* data, size_t size, size_t* at, uint8_t* out, size_t room) {
+  size_t i = *at, n = 0;
+  while (i < size && n + 3 <= room) {
     uint8_t c = data[i];
-    size_t run = 1;
-    while (i + run < size && data[i + run] == c && run < 255) ++run;
     if (c == kDle) {
       // each escaped 0x90 stands alone: a repeat never follows it
-      out.push_back(kDle);
-      out.push_back(0);
+      out[n++] = kDle;
+      out[n++] = 0;
       i += 1;
       continue;
     }
+    size_t run = 1;
+    while (i + run < size && data[i + run] == c && run < 255) ++run;
     if (run >= 3) {
-      out.push_back(c);
-      out.push_back(kDle);
-      out.push_back(static_cast<uint8_t>(run));
+      out[n++] = c;
+      out[n++] = kDle;
+      out[n++] = static_cast<uint8_t>(run);
     } else {
-      for (size_t k = 0; k < run; ++k) out.push_back(c);
+      for (size_t k = 0; k < run; ++k) out[n++] = c;
     }
     i += run;
   }
-  return out;
+  *at = i;
+  return n;
 }
 
-std::vector<uint8_t> SqueezeHuffman(const uint8_t* data, size_t size) {
+}  // namespace
+
+void PackRuns(const uint8_t* data, size_t size, ByteOut* out) {
+  uint8_t block[4096];
+  for (size_t at = 0; at < size;) out->Append(block, PackSome(data, size, &at, block, sizeof block));
+}
+
+namespace {
+
+// The bytes an encoder reads, one at a time: held ones, or the packed form of held
+// ones made as they are read (so that it is never held itself).
+class HeldBytes {
+ public:
+  HeldBytes(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  bool Next(uint8_t* b) {
+    if (at_ == size_) return false;
+    *b = data_[at_++];
+    return true;
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t size_, at_ = 0;
+};
+
+// Bytes written to the start of a file, read back a block at a time.
+class SlotBytes {
+ public:
+  // *failed becomes true when the file cannot be read.
+  SlotBytes(int fd, uint64_t size, bool* failed) : fd_(fd), size_(size), block_(new uint8_t[kBlock]), failed_(failed) {}
+  bool Next(uint8_t* b) {
+    if (pos_ == len_ && !Refill()) return false;
+    *b = block_[pos_++];
+    return true;
+  }
+ private:
+  static constexpr size_t kBlock = 64 * 1024;
+  bool Refill() {
+    if (at_ == size_) return false;
+    const size_t want = size_ - at_ < kBlock ? static_cast<size_t>(size_ - at_) : kBlock;
+    ssize_t got;
+    do got = ::pread(fd_, block_.get(), want, static_cast<off_t>(at_));
+    while (got < 0 && errno == EINTR);
+    if (got <= 0) return !(*failed_ = true);
+    at_ += static_cast<uint64_t>(got), pos_ = 0, len_ = static_cast<size_t>(got);
+    return true;
+  }
+  int fd_;
+  uint64_t size_, at_ = 0;
+  std::unique_ptr<uint8_t[]> block_;
+  size_t pos_ = 0, len_ = 0;
+  bool* failed_;
+};
+
+// `make()` gives the bytes to squeeze, from their start each time (they are read twice).
+template <class MakeSource>
+void SqueezeFrom(const MakeSource& make, ByteOut* out) {
   constexpr int kEnd = 256;         // the end mark
   constexpr int kMaxCodeBits = 24;  // codes are kept in 32-bit words
   uint64_t count[257] = {};
-  for (size_t i = 0; i < size; ++i) ++count[data[i]];
+  uint8_t b;
+  for (auto in = make(); in.Next(&b);) ++count[b];
   count[kEnd] = 1;
   struct Node {
     int left, right;  // leaves are 0..256, internal nodes from 257 on
@@ -137,12 +201,12 @@ std::vector<uint8_t> SqueezeHuffman(const uint8_t* data, size_t size) {
     for (int c = 0; c <= kEnd; ++c)
       if (count[c]) queue.push({count[c], c});
     while (queue.size() > 1) {
-      Item a = queue.top();
+      Item first = queue.top();
       queue.pop();
-      Item b = queue.top();
+      Item second = queue.top();
       queue.pop();
-      nodes.push_back({a.second, b.second});
-      queue.push({a.first + b.first, static_cast<int>(nodes.size()) - 1});
+      nodes.push_back({first.second, second.second});
+      queue.push({first.first + second.first, static_cast<int>(nodes.size()) - 1});
     }
     root = queue.top().second;
     if (root <= kEnd) {  // a lone symbol still needs one node above it
@@ -181,10 +245,9 @@ std::vector<uint8_t> SqueezeHuffman(const uint8_t* data, size_t size) {
         index[child] = static_cast<int>(order.size());
         order.push_back(child);
       }
-  std::vector<uint8_t> out;
   auto put16 = [&](int v) {
-    out.push_back(static_cast<uint8_t>(v & 0xFF));
-    out.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+    out->Put(static_cast<uint8_t>(v & 0xFF));
+    out->Put(static_cast<uint8_t>((v >> 8) & 0xFF));
   };
   put16(static_cast<int>(order.size()));
   for (int n : order)
@@ -195,25 +258,25 @@ std::vector<uint8_t> SqueezeHuffman(const uint8_t* data, size_t size) {
     acc |= static_cast<uint64_t>(code[c]) << bits;
     bits += length[c];
     while (bits >= 8) {
-      out.push_back(static_cast<uint8_t>(acc));
+      out->Put(static_cast<uint8_t>(acc));
       acc >>= 8;
       bits -= 8;
     }
   };
-  for (size_t i = 0; i < size; ++i) emit(data[i]);
+  for (auto in = make(); in.Next(&b);) emit(b);
   emit(kEnd);
-  if (bits > 0) out.push_back(static_cast<uint8_t>(acc));
-  return out;
+  if (bits > 0) out->Put(static_cast<uint8_t>(acc));
 }
 
-std::vector<uint8_t> CrunchLzw(const uint8_t* data, size_t size, int maxBits) {
+template <class Source>
+void CrunchFrom(Source& in, int maxBits, ByteOut* out) {
   constexpr int kClear = 256, kFirst = 257;
   constexpr uint64_t kCheckGap = 10000;
   const int maxMax = 1 << maxBits;
-  std::vector<uint8_t> out;
-  out.reserve(size / 2 + 64);
-  if (size == 0) return out;
-  LzwWriter writer(&out);
+  uint8_t c;
+  if (!in.Next(&c)) return;
+  const uint64_t start = out->Size();  // the ratio counts this stream's bytes only
+  LzwWriter writer(out);
   static thread_local StringTable table;
   table.Reset();
 
@@ -233,10 +296,9 @@ std::vector<uint8_t> CrunchLzw(const uint8_t* data, size_t size, int maxBits) {
 
   uint64_t inCount = 0, checkpoint = kCheckGap;
   uint64_t ratio = 0;
-  int ent = data[0];
+  int ent = c;
   inCount = 1;
-  for (size_t i = 1; i < size; ++i) {
-    uint8_t c = data[i];
+  while (in.Next(&c)) {
     ++inCount;
     uint32_t key = (static_cast<uint32_t>(ent) << 8) | c;
     bool found;
@@ -252,7 +314,7 @@ std::vector<uint8_t> CrunchLzw(const uint8_t* data, size_t size, int maxBits) {
     } else if (inCount >= checkpoint) {
       // full table: reset when the ratio stops improving
       checkpoint = inCount + kCheckGap;
-      uint64_t bytesOut = out.size() + 1;
+      uint64_t bytesOut = out->Size() - start + 1;
       uint64_t r = (inCount << 8) / bytesOut;
       if (r > ratio) {
         ratio = r;
@@ -270,7 +332,53 @@ std::vector<uint8_t> CrunchLzw(const uint8_t* data, size_t size, int maxBits) {
   }
   emit(ent);
   writer.Finish();
-  return out;
+}
+
+}  // namespace
+
+void CrunchLzw(const uint8_t* data, size_t size, int maxBits, ByteOut* out) {
+  HeldBytes in(data, size);
+  CrunchFrom(in, maxBits, out);
+}
+
+void SqueezeHuffman(const uint8_t* data, size_t size, ByteOut* out) {
+  SqueezeFrom([&] { return HeldBytes(data, size); }, out);
+}
+
+std::vector<uint8_t> PackRuns(const uint8_t* data, size_t size) {
+  VectorOut out;
+  out.bytes.reserve(size + size / 64 + 16);
+  PackRuns(data, size, &out);
+  out.Finish();
+  return std::move(out.bytes);
+}
+
+std::vector<uint8_t> CrunchLzw(const uint8_t* data, size_t size, int maxBits) {
+  VectorOut out;
+  CrunchLzw(data, size, maxBits, &out);
+  out.Finish();
+  return std::move(out.bytes);
+}
+
+std::vector<uint8_t> SqueezeHuffman(const uint8_t* data, size_t size) {
+  VectorOut out;
+  SqueezeHuffman(data, size, &out);
+  out.Finish();
+  return std::move(out.bytes);
+}
+
+FileOut::FileOut(int fd) : fd_(fd) {
+  if (::ftruncate(fd_, 0) != 0) fd_ = -1;
+}
+
+bool FileOut::Consume(const uint8_t* data, size_t size) {
+  while (fd_ >= 0 && size > 0) {
+    const ssize_t n = ::pwrite(fd_, data, size, static_cast<off_t>(at_));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n, size -= static_cast<size_t>(n), at_ += static_cast<uint64_t>(n);
+  }
+  return fd_ >= 0;
 }
 
 namespace {
@@ -290,34 +398,68 @@ bool LooksIncompressible(const uint8_t* data, size_t size) {
 
 }  // namespace
 
-Encoded EncodeBest(const uint8_t* data, size_t size, EncodeChoice choice) {
+Encoded EncodeBest(const uint8_t* data, size_t size, EncodeChoice choice, const int* slotFds) {
   Encoded best;
   best.method = 2;
+  best.size = size;
   if (choice == EncodeChoice::kStoreOnly || size < 3 || LooksIncompressible(data, size)) {
-    best.bytes.assign(data, data + size);
+    if (!slotFds) best.bytes.assign(data, data + size);
     return best;
   }
   // The smallest form wins, the earlier method on a tie (stored, then 3, 4, 8, 9).
-  // Each loser is let go as soon as it lost, so that few forms are held at once.
-  size_t bestSize = size;
-  auto take = [&](uint8_t method, std::vector<uint8_t>* bytes) {
-    if (bytes->size() < bestSize) {
-      best.method = method;
-      best.bytes = std::move(*bytes);
-      bestSize = best.bytes.size();
+  // Held, each loser is let go as soon as it lost; with slot files the packed form,
+  // which squeezing and crunching read, goes to the third, and each other form to the
+  // one of the first two that the best so far does not hold.
+  bool failed = false;
+  auto try_ = [&](uint8_t method, int slot, const std::function<void(ByteOut*)>& encode) {
+    if (!slotFds) {
+      VectorOut out;
+      encode(&out);
+      out.Finish();
+      if (out.bytes.size() < best.size)
+        best.method = method, best.size = out.bytes.size(), best.bytes = std::move(out.bytes);
+      return;
     }
-    std::vector<uint8_t>().swap(*bytes);
+    if (slot < 0) slot = best.slot == 0 ? 1 : 0;
+    FileOut out(slotFds[slot]);
+    encode(&out);
+    failed = !out.Finish() || failed;
+    if (out.Size() < best.size) best.method = method, best.size = out.Size(), best.slot = slot;
   };
-  std::vector<uint8_t> packed = PackRuns(data, size);
-  std::vector<uint8_t> squeezed = SqueezeHuffman(packed.data(), packed.size());
-  std::vector<uint8_t> crunched = CrunchLzw(packed.data(), packed.size(), 12);
-  crunched.insert(crunched.begin(), 12);
-  take(3, &packed);
-  take(4, &squeezed);
-  take(8, &crunched);
-  std::vector<uint8_t> squashed = CrunchLzw(data, size, 13);
-  take(9, &squashed);
-  if (best.method == 2) best.bytes.assign(data, data + size);
+  constexpr int kPackedSlot = 2;
+  std::vector<uint8_t> packed;  // held without slot files
+  uint64_t packedSize = 0;
+  if (slotFds) {
+    FileOut out(slotFds[kPackedSlot]);
+    PackRuns(data, size, &out);
+    failed = !out.Finish();
+    packedSize = out.Size();
+    if (packedSize < best.size) best.method = 3, best.size = packedSize, best.slot = kPackedSlot;
+  } else {
+    packed = PackRuns(data, size);
+    try_(3, -1, [&](ByteOut* out) { out->Append(packed.data(), packed.size()); });
+  }
+  // Squeezing and crunching read the packed form: held, or from its slot.
+  auto packedBytes = [&] { return SlotBytes(slotFds[kPackedSlot], packedSize, &failed); };
+  try_(4, -1, [&](ByteOut* out) {
+    if (slotFds) SqueezeFrom(packedBytes, out);
+    else SqueezeHuffman(packed.data(), packed.size(), out);
+  });
+  try_(8, -1, [&](ByteOut* out) {
+    out->Put(12);
+    if (slotFds) {
+      SlotBytes in = packedBytes();
+      CrunchFrom(in, 12, out);
+    } else {
+      CrunchLzw(packed.data(), packed.size(), 12, out);
+    }
+  });
+  std::vector<uint8_t>().swap(packed);
+  try_(9, -1, [&](ByteOut* out) { CrunchLzw(data, size, 13, out); });
+  if (failed) {  // a slot file could not be written: the forms are made again, held
+    return EncodeBest(data, size, choice, nullptr);
+  }
+  if (!slotFds && best.method == 2) best.bytes.assign(data, data + size);
   return best;
 }
 

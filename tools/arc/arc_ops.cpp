@@ -141,7 +141,7 @@ std::string ExtractToFile(const Archive& archive, const Member& member, const st
 }
 
 std::string MakeMember(const std::string& hostFile, const std::string& memberName,
-                       EncodeChoice choice, NewMember* out) {
+                       EncodeChoice choice, NewMember* out, SpillFile* spill) {
   struct stat st;
   if (::stat(hostFile.c_str(), &st) != 0) return "file not found";
   if (!S_ISREG(st.st_mode)) return "not a regular file";
@@ -157,10 +157,17 @@ std::string MakeMember(const std::string& hostFile, const std::string& memberNam
   out->header.length = static_cast<uint32_t>(data.size());
   out->header.crc = common::Crc16(0, data.data(), data.size());
   common::UnixToDosTime(st.st_mtime, &out->header.date, &out->header.time);
-  Encoded e = EncodeBest(data.data(), data.size(), choice);
+  const int* slots = spill ? spill->Slots() : nullptr;
+  Encoded e = EncodeBest(data.data(), data.size(), choice, slots);
   out->header.method = e.method;
-  out->data = std::move(e.bytes);
-  out->header.packedSize = static_cast<uint32_t>(out->data.size());
+  out->header.packedSize = static_cast<uint32_t>(e.size);
+  if (!slots) {
+    out->data = std::move(e.bytes);
+  } else if (e.slot < 0) {  // stored: the file's bytes themselves
+    if (!spill->TakeBytes(data.data(), data.size(), out)) out->data = std::move(data);
+  } else if (!spill->TakeSlot(e.slot, e.size, out) && !spill->ReadSlot(e.slot, e.size, &out->data)) {
+    return "read error";
+  }
   return "";
 }
 

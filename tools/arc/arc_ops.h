@@ -50,10 +50,11 @@ std::string DecodeChecked(const Archive& archive, const Member& member, ByteSink
 std::string ExtractToFile(const Archive& archive, const Member& member, const std::string& hostDir,
                           const std::string& name);
 
-// Reads a host file and encodes it as member `memberName`. Returns an empty text or
-// what went wrong.
+// Reads a host file and encodes it as member `memberName`; with `spill` its stored
+// bytes go there (the forms tried on the way through its slots). Returns an empty
+// text or what went wrong.
 std::string MakeMember(const std::string& hostFile, const std::string& memberName,
-                       EncodeChoice choice, NewMember* out);
+                       EncodeChoice choice, NewMember* out, SpillFile* spill = nullptr);
 
 // The 8.3 member name (upper case) for a file named by a command-line argument.
 std::string MemberNameFor(const std::string& arg, const std::string& hostFile);

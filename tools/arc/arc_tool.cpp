@@ -254,7 +254,7 @@ int AddMembers(const ToolContext& ctx, const std::string& hostArchive, const std
       if (dos::UpperAscii(m.header.name) == dos::UpperAscii(stored)) present = &m;
     if (mode == AddMode::kFreshen && !present) continue;
     NewMember m;
-    std::string why = MakeMember(fa.host, stored, choice, &m);
+    std::string why = MakeMember(fa.host, stored, choice, &m, &spill);
     if (!why.empty()) {
       Fail(ctx, fa.memberName + ": " + why);
       return 1;

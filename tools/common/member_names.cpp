@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "common/name_codepage.h"
@@ -74,6 +75,7 @@ class ShortNameSet {
   void Reserve(size_t expected) {
     if (CapacityFor(expected) > slots_.size()) Rehash(CapacityFor(expected));
   }
+  bool Insert(const char* name, size_t n) { return Insert(Pack(name, n)); }
   bool Insert(const ShortName& k) {  // false when already present
     size_t mask = slots_.size() - 1;
     uint64_t h = (k.a * 0x9E3779B97F4A7C15ull) ^ (k.b * 0xC2B2AE3D27D4EB4Full);
@@ -112,6 +114,129 @@ class ShortNameSet {
   std::vector<uint8_t> used_;
   size_t count_ = 0;
 };
+
+// A set of 64-bit words in one array of slots (0 marks a free slot; the word 0 itself
+// is kept aside): an archive's worth of names at 8 bytes each.
+class WordSet {
+ public:
+  void Reserve(size_t expected) {
+    if (CapacityFor(expected) > slots_.size()) Rehash(CapacityFor(expected));
+  }
+  bool Insert(uint64_t k) {  // false when already present
+    if (k == 0) return !std::exchange(hasZero_, true);
+    if (slots_.empty()) Rehash(64);
+    size_t i = Slot(k);
+    while (slots_[i]) {
+      if (slots_[i] == k) return false;
+      i = (i + 1) & (slots_.size() - 1);
+    }
+    slots_[i] = k;
+    if (++count_ * 8 > slots_.size() * 7) Rehash(slots_.size() * 2);
+    return true;
+  }
+  bool Contains(uint64_t k) const {
+    if (k == 0) return hasZero_;
+    if (slots_.empty()) return false;
+    for (size_t i = Slot(k); slots_[i]; i = (i + 1) & (slots_.size() - 1))
+      if (slots_[i] == k) return true;
+    return false;
+  }
+  void Release() { std::vector<uint64_t>().swap(slots_), count_ = 0, hasZero_ = false; }
+
+ private:
+  static size_t CapacityFor(size_t expected) {
+    size_t cap = 64;
+    while (cap * 7 < (expected + 16) * 8) cap <<= 1;
+    return cap;
+  }
+  size_t Slot(uint64_t k) const {
+    k ^= k >> 31;
+    k *= 0xBF58476D1CE4E5B9ull;
+    k ^= k >> 29;
+    return static_cast<size_t>(k) & (slots_.size() - 1);
+  }
+  void Rehash(size_t cap) {
+    std::vector<uint64_t> old = std::move(slots_);
+    slots_.assign(cap, 0);
+    count_ = 0;
+    for (uint64_t k : old)
+      if (k) Insert(k);
+  }
+  std::vector<uint64_t> slots_;
+  size_t count_ = 0;
+  bool hasZero_ = false;
+};
+
+// The 6-bit code of a letter an 8.3 name may hold once lower-cased (1-52), 0 for others.
+unsigned LetterCode(char c) {
+  static const struct Table {
+    uint8_t code[128] = {};
+    Table() {
+      unsigned next = 1;
+      for (int ch = 0x21; ch < 0x7F; ++ch) {
+        const char c = static_cast<char>(ch);
+        bool ok = !(c >= 'A' && c <= 'Z');
+        for (char bad : std::string_view("\"*+,/:;<=>?[\\]|.")) ok = ok && c != bad;
+        if (ok) code[ch] = static_cast<uint8_t>(next++);
+      }
+    }
+  } table;
+  const auto u = static_cast<unsigned char>(c);
+  return u < 128 ? table.code[u] : 0;
+}
+
+// A lower-case name of an alias's shape, "head~hex" with an extension of up to three
+// letters, where head and hex hold at most 7 letters together (2 to 7 of them hex
+// digits), as one nonzero word: the lengths, then the letters. False for other names,
+// which no alias can equal.
+bool AliasWord(const char* s, size_t n, uint64_t* word) {
+  std::string_view name(s, n);
+  const size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view ext = dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
+  const size_t tilde = base.rfind('~');
+  if (tilde == std::string_view::npos || ext.size() > 3 || (dot != std::string_view::npos && ext.empty()))
+    return false;
+  const std::string_view head = base.substr(0, tilde), hex = base.substr(tilde + 1);
+  if (hex.size() < 2 || head.size() + hex.size() > 7) return false;
+  uint64_t w = hex.size() | head.size() << 3 | ext.size() << 6;
+  unsigned shift = 8;
+  for (std::string_view part : {ext, head})
+    for (char c : part) {
+      const unsigned code = LetterCode(c);
+      if (code == 0) return false;
+      w |= static_cast<uint64_t>(code) << shift, shift += 6;
+    }
+  for (char c : hex) {
+    const unsigned v = c >= '0' && c <= '9' ? static_cast<unsigned>(c - '0')
+                       : c >= 'a' && c <= 'f' ? static_cast<unsigned>(c - 'a' + 10) : 16;
+    if (v == 16) return false;
+    w |= static_cast<uint64_t>(v) << shift, shift += 4;
+  }
+  *word = w;
+  return true;
+}
+
+// The names aliases must not take, kept as AliasWord words: the aliases given and the
+// plain names shaped like one (no other name can meet an alias).
+class AliasSet {
+ public:
+  void Reserve(size_t expected) { words_.Reserve(expected); }
+  bool Insert(const char* name, size_t n) {
+    uint64_t w;
+    return !AliasWord(name, n, &w) || words_.Insert(w);
+  }
+
+ private:
+  WordSet words_;
+};
+
+// 64-bit FNV-1a of a whole member name: a repeated name is told by it and its length.
+uint64_t FullNameHash(std::string_view name) {
+  uint64_t h = 14695981039346656037ull;
+  for (char ch : name) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
+  return h;
+}
 
 uint32_t Fnv1a(std::string_view s, uint32_t salt) {
   uint32_t h = 2166136261u ^ salt;
@@ -154,8 +279,9 @@ AliasParts PartsOf(std::string_view fullName) {
   return p;
 }
 
-std::string Alias(std::string_view fullName, uint32_t occurrence, ShortNameSet* taken,
-                  FullForms* fullForms) {
+// `Taken` is a set of names with Insert(const char*, size_t) (false when present).
+template <class Taken>
+std::string Alias(std::string_view fullName, uint32_t occurrence, Taken* taken, FullForms* fullForms) {
   const AliasParts parts = PartsOf(fullName);
   const char* stem = parts.stem;
   const char* ext = parts.ext;
@@ -187,7 +313,7 @@ std::string Alias(std::string_view fullName, uint32_t occurrence, ShortNameSet* 
         buf[n++] = '.';
         for (size_t i = 0; i < en; ++i) buf[n++] = ext[i];
       }
-      if (taken->Insert(Pack(buf, n))) return std::string(buf, n);
+      if (taken->Insert(buf, n)) return std::string(buf, n);
     }
     fullForms->insert(form);
   }
@@ -507,39 +633,53 @@ int ListingNameIndex::Find(size_t which, std::string* listingName) {
   return static_cast<int>(idx);
 }
 
+// Held between the two passes: a bit per member, a word per member's name hash (the
+// first pass only) and the plain names; then the aliases given, a word each.
 struct ListingNamer::Impl {
-  ShortNameSet plainSet{16}, seenFull{16}, taken{16};
+  ShortNameSet plainSet{16};  // the first pass only
+  WordSet hashes;             // the first pass only: every name's FullNameHash
+  WordSet repeated;           // the hashes more than one name has
+  ShortNameSet seenRepeated{16};  // the second pass: those hashes and lengths met so far
+  AliasSet taken;
   std::vector<bool> owner;  // member i is listed under its own name
   FullForms fullForms;
   size_t next = 0;
   bool started = false;
 };
 
-ListingNamer::ListingNamer() : impl_(new Impl) {}
+ListingNamer::ListingNamer(size_t expected) : impl_(new Impl) {
+  impl_->hashes.Reserve(expected);
+  impl_->owner.reserve(expected);
+}
 
 ListingNamer::~ListingNamer() { delete impl_; }
 
 void ListingNamer::Scan(std::string_view m) {
+  Impl& x = *impl_;
   bool plain = false;
   if (m.size() <= 12 && m.find_first_of("/\\") == std::string_view::npos && Valid83(m)) {
     char lower[12];
     for (size_t k = 0; k < m.size(); ++k) lower[k] = Lower(m[k]);
-    plain = impl_->plainSet.Insert(Pack(lower, m.size()));
+    plain = x.plainSet.Insert(Pack(lower, m.size()));
+    if (plain) x.taken.Insert(lower, m.size());
   }
-  impl_->owner.push_back(plain);
+  x.owner.push_back(plain);
+  const uint64_t h = FullNameHash(m);
+  if (!x.hashes.Insert(h)) x.repeated.Insert(h);
 }
 
 std::string ListingNamer::Next(std::string_view n) {
   Impl& x = *impl_;
-  if (!x.started) {  // the plain names come first; every name is known by now
-    x.taken = x.plainSet, x.started = true;
+  if (!x.started) {  // every name is known by now: the plain ones come first
+    x.started = true;
+    x.plainSet = ShortNameSet(16);
+    x.hashes.Release();
     x.taken.Reserve(x.owner.size());
-    x.seenFull.Reserve(x.owner.size());
   }
   size_t i = x.next++;
-  uint64_t h = 14695981039346656037ull;
-  for (char ch : n) h = (h ^ static_cast<unsigned char>(ch)) * 1099511628211ull;
-  bool first = x.seenFull.Insert(ShortName{h, n.size()});
+  // A repeated full name gets another hash salt than its first occurrence.
+  const uint64_t h = FullNameHash(n);
+  const bool first = !x.repeated.Contains(h) || x.seenRepeated.Insert(ShortName{h, n.size()});
   if (i < x.owner.size() && x.owner[i]) return dos::LowerAscii(n);
   return Alias(n, first ? 0 : static_cast<uint32_t>(i), &x.taken, &x.fullForms);
 }

@@ -109,10 +109,11 @@ class ListingNameIndex {
 
 // The listing names made as MakeListingNames makes them, one at a time, for a listing
 // that is never held whole: every name goes through Scan (in member order), then
-// through Next (in the same order), which gives its listing name.
+// through Next (in the same order), which gives its listing name. About 8 bytes per
+// member are held (`expected`: how many members there will be, when known).
 class ListingNamer {
  public:
-  ListingNamer();
+  explicit ListingNamer(size_t expected = 0);
   ~ListingNamer();
   ListingNamer(const ListingNamer&) = delete;
   ListingNamer& operator=(const ListingNamer&) = delete;

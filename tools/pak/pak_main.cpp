@@ -19,6 +19,7 @@
 #include "pak/pak_arc.h"
 #include "pak/pak_comment.h"
 #include "pak/pak_zip.h"
+#include "platform/dos/dos_names.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ bool ParseOptions(const std::string& arg, Options* o) {
   size_t pos = 1;
   while (pos <= arg.size()) {
     size_t next = arg.find('/', pos);
-    std::string piece = arg.substr(pos, next == std::string::npos ? std::string::npos : next - pos);
-    for (char& c : piece) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string piece =
+        dos::LowerAscii(arg.substr(pos, next == std::string::npos ? std::string::npos : next - pos));
     if (piece == "wa") t.overwrite = true;
     else if (piece == "wn") t.overwrite = false;
     else if (piece == "c") t.arcFormat = true;
@@ -83,8 +84,7 @@ bool TakeCommand(std::vector<std::string>* plain, Options* o) {
 // An existing archive is ZIP by its contents; a new one by /z or its extension.
 bool IsZip(const std::string& host, bool exists, const Options& o) {
   if (exists) return !StartsWithArcHeader(host) && pak::IsZipArchive(host);
-  std::string lower = host;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string lower = dos::LowerAscii(host);
   return o.zipFormat || (lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".zip") == 0);
 }
 

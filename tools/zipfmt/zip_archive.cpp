@@ -307,6 +307,36 @@ int ReadEndRecords(const uint8_t* d, uint64_t size, Directory* dir, Archive* out
   return 0;
 }
 
+// Record n of the directory, at `pos`: its fields into *en (no names), what the checks
+// need of it into *raw. Returns 0, or 1 with *error.
+int CheckRecord(const uint8_t* d, const Directory& dir, uint64_t n, uint64_t pos, Entry* en, Raw* raw,
+                std::string* error) {
+  if (pos + 46 > dir.end || Get32(d + pos) != kCentralSig)
+    return Fail(error, "central directory damaged at entry " + std::to_string(n + 1));
+  const uint8_t* c = d + pos;
+  uint16_t nameLen = Get16(c + 28), extraLen = Get16(c + 30), cmtLen = Get16(c + 32);
+  if (pos + 46 + nameLen + extraLen + cmtLen > dir.end)
+    return Fail(error, "central directory damaged at entry " + std::to_string(n + 1));
+  ParseCentral(c, dir.shift, false, en);
+  // The record must lie before the directory; its own header is checked when the
+  // member is decoded, so a listing reads nothing but the directory.
+  if (en->localOffset + 30 + nameLen > dir.start || en->compressedSize > dir.start - en->localOffset - 30 - nameLen)
+    return Fail(error, "truncated or lying archive: " +
+                           std::string(reinterpret_cast<const char*>(c + 46), nameLen) +
+                           " runs past the directory");
+  *raw = {pos, en->localOffset, en->localOffset + 30 + nameLen + en->compressedSize};
+  return 0;
+}
+
+uint64_t RecordSize(const uint8_t* c) { return 46u + Get16(c + 28) + Get16(c + 30) + Get16(c + 32); }
+
+// After the last record, at `pos`: no further one. Returns 0, or 1 with *error.
+int CheckDirectoryEnd(const uint8_t* d, const Directory& dir, uint64_t pos, std::string* error) {
+  if (pos != dir.end && pos + 4 <= dir.end && Get32(d + pos) == kCentralSig)
+    return Fail(error, "central directory lies about its entry count");
+  return 0;
+}
+
 // The first pass over the directory: every record checked and kept in *all; names
 // offered to `select` (and their records in *fileRecords). Returns 0, or 1 with *error.
 int ScanDirectory(const uint8_t* d, const Directory& dir, const Selector* select, std::vector<Raw>* all,
@@ -317,20 +347,11 @@ int ScanDirectory(const uint8_t* d, const Directory& dir, const Selector* select
   uint64_t released = dir.start & ~(kPage - 1);
   Entry en;
   for (uint64_t n = 0; n < dir.count; ++n) {
-    if (pos + 46 > dir.end || Get32(d + pos) != kCentralSig)
-      return Fail(error, "central directory damaged at entry " + std::to_string(n + 1));
+    Raw raw;
+    if (CheckRecord(d, dir, n, pos, &en, &raw, error) != 0) return 1;
     const uint8_t* c = d + pos;
     uint16_t nameLen = Get16(c + 28), extraLen = Get16(c + 30), cmtLen = Get16(c + 32);
-    if (pos + 46 + nameLen + extraLen + cmtLen > dir.end)
-      return Fail(error, "central directory damaged at entry " + std::to_string(n + 1));
-    ParseCentral(c, dir.shift, false, &en);
-    // The record must lie before the directory; its own header is checked when the
-    // member is decoded, so a listing reads nothing but the directory.
-    if (en.localOffset + 30 + nameLen > dir.start || en.compressedSize > dir.start - en.localOffset - 30 - nameLen)
-      return Fail(error, "truncated or lying archive: " +
-                             std::string(reinterpret_cast<const char*>(c + 46), nameLen) +
-                             " runs past the directory");
-    all->push_back({pos, en.localOffset, en.localOffset + 30 + nameLen + en.compressedSize});
+    all->push_back(raw);
     if (select && select->offer) {
       std::string_view name(reinterpret_cast<const char*>(c + 46), nameLen);
       if (name.empty() || (name.back() != '/' && name.back() != '\\')) {
@@ -347,9 +368,7 @@ int ScanDirectory(const uint8_t* d, const Directory& dir, const Selector* select
     if (select) ReleaseBefore(d, pos, &released);
     pos += 46u + nameLen + extraLen + cmtLen;
   }
-  if (pos != dir.end && pos + 4 <= dir.end && Get32(d + pos) == kCentralSig)
-    return Fail(error, "central directory lies about its entry count");
-  return 0;
+  return CheckDirectoryEnd(d, dir, pos, error);
 }
 
 // Members must not share bytes: overlapping records are the trick of a zip bomb. A
@@ -396,6 +415,50 @@ void VisitRecords(const uint8_t* d, const Directory& dir, const std::vector<Raw>
   }
 }
 
+// The visit of a directory whose records are in file order, as writers make them,
+// without a record kept: the checks of ScanDirectory and CheckOverlaps in one walk (a
+// record ends where the next begins), then each record handed out, `passes` times
+// over. Returns 0, 1 with *error, or 2 when the records are out of file order (the
+// kept way must check those).
+int VisitInFileOrder(const uint8_t* d, const Directory& dir, const Selector& select, Archive* out,
+                     std::string* error) {
+  uint64_t pos = dir.start, released = dir.start & ~(kPage - 1);
+  Entry en;
+  Raw prev{};
+  std::string overlap;  // the first overlap, told once every record passed its own checks
+  for (uint64_t n = 0; n < dir.count; ++n) {
+    Raw r;
+    if (CheckRecord(d, dir, n, pos, &en, &r, error) != 0) return 1;
+    if (n == 0) out->prefixSize = r.local;
+    else if (r.local < prev.local) return 2;
+    else if (r.local < prev.end && overlap.empty())
+      overlap = "overlapping members " + ListedName(d + prev.pos) + " and " + ListedName(d + r.pos);
+    prev = r;
+    ReleaseBefore(d, pos, &released);
+    pos += RecordSize(d + pos);
+  }
+  if (CheckDirectoryEnd(d, dir, pos, error) != 0) return 1;
+  if (dir.count == 0) out->prefixSize = dir.start;
+  else if (dir.start < prev.end && overlap.empty())
+    overlap = "overlapping members " + ListedName(d + prev.pos) + " and the directory";
+  if (!overlap.empty()) return Fail(error, overlap);
+  Entry one, next;
+  for (int pass = 0; pass < select.passes; ++pass) {
+    pos = dir.start, released = dir.start & ~(kPage - 1);
+    for (uint64_t n = 0; n < dir.count; ++n) {
+      one.storedName.clear(), one.centralExtra.clear(), one.comment.clear();
+      ParseCentral(d + pos, dir.shift, true, &one);
+      const uint64_t following = pos + RecordSize(d + pos);
+      if (n + 1 < dir.count) ParseCentral(d + following, dir.shift, false, &next);
+      one.recordEnd = n + 1 < dir.count ? next.localOffset : dir.start;
+      select.visit(pass, one);
+      ReleaseBefore(d, pos, &released);
+      pos = following;
+    }
+  }
+  return 0;
+}
+
 // Reads and checks the directory; builds member records for every record, or only for
 // those `select` names (in record order).
 int ReadCore(const std::string& hostPath, const Selector* select, Archive* out, std::string* error) {
@@ -409,6 +472,10 @@ int ReadCore(const std::string& hostPath, const Selector* select, Archive* out, 
   Directory dir;
   if (ReadEndRecords(d, m.size, &dir, out, error) != 0) return 1;
   out->centralOffset = dir.start;
+  if (select && select->visit) {
+    const int rc = VisitInFileOrder(d, dir, *select, out, error);
+    if (rc != 2) return rc;
+  }
   std::vector<Raw> all;
   std::vector<uint32_t> fileRecords;  // with a selector: the record of each offered name
   if (ScanDirectory(d, dir, select, &all, &fileRecords, error) != 0) return 1;

@@ -37,6 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!anyarc::ReadContents(Path(), &c).empty()) return 0;
   const anyarc::Names n = anyarc::ListingNames(c);
   const std::string listing = anyarc::FormatListing(c, n, "input");
+  // The listing that holds no member says the same.
+  std::string streamed;
+  if (!anyarc::StreamListing(Path(), "input", [&](std::string_view p) { streamed += p; }).empty() ||
+      streamed != listing)
+    std::abort();
   // No control character of a name reaches the listing (CR LF end its lines), C1
   // ones in UTF-8 neither.
   for (size_t i = 0; i < listing.size(); ++i) {

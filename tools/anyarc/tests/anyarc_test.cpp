@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "any_archive.h"
+#include "any_listing.h"
 #include "platform/proc/child_process.h"
 #include "support/archiver_run.h"
 
@@ -245,6 +247,50 @@ TEST(AnyArc, EncryptedMembersTakeThePasswordOrSayWhyNot) {
   // The main program hands the password over through the environment.
   ASSERT_EQ(proc::RunAndWait({"sh", "-c", "DROVER_ZIP_PASSWORD=pw " + Bin() + " -o -d z.zip none/ >/dev/null"}, {}, d), 0);
   EXPECT_EQ(Read(d + "/none/src/readme.txt"), "hello from the tree\n");
+}
+
+// The listing that holds no member is the listing made from every member held: with
+// its scratch file, without one (the archive read again), and where none can be made;
+// through names that push aliases aside, repeated names, links and directories.
+TEST(AnyArc, StreamedListingIsTheListing) {
+  if (!Have("tar") || !Have("7z")) GTEST_SKIP() << "tar or 7z is not installed";
+  std::string d = Scratch("streamed");
+  MakeTree(d);
+  ::mkdir((d + "/src/empty").c_str(), 0755);
+  Write(d + "/README.TXT", "1"), Write(d + "/readme.txt", "2"), Write(d + "/x~1f.txt", "3");
+  ASSERT_EQ(proc::RunAndWait({"sh", "-c", "ln -s readme.txt src/link && tar cf t.tar src README.TXT readme.txt x~1f.txt "
+                              "&& tar rf t.tar src/readme.txt"}, {}, d), 0);
+  {  // a plain name, later in the archive, taking what was a member's alias
+    anyarc::Contents c;
+    ASSERT_EQ(anyarc::ReadContents(d + "/t.tar", &c), "");
+    const anyarc::Names n = anyarc::ListingNames(c);
+    std::string alias = n.listingNames[0];
+    ASSERT_NE(alias.find('~'), std::string::npos) << alias;
+    for (char& ch : alias) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    Write(d + "/" + alias, "4");
+    ASSERT_EQ(proc::RunAndWait({"sh", "-c", "tar rf t.tar '" + alias + "' && gzip -c t.tar > t.tgz && "
+                                "7z a -bd -y t.7z src README.TXT >/dev/null"}, {}, d), 0);
+  }
+  const char* kEnv = "TMPDIR";
+  const char* had = std::getenv(kEnv);
+  const std::string keep = had ? had : "";
+  for (const char* file : {"t.tar", "t.tgz", "t.7z"}) {
+    SCOPED_TRACE(file);
+    anyarc::Contents c;
+    ASSERT_EQ(anyarc::ReadContents(d + "/" + file, &c), "");
+    const std::string want = anyarc::FormatListing(c, anyarc::ListingNames(c), file);
+    for (int way = 0; way < 3; ++way) {
+      if (way == 2) ::setenv(kEnv, (d + "/no such folder").c_str(), 1);
+      std::string got;
+      EXPECT_EQ(anyarc::StreamListing(d + "/" + file, file, [&](std::string_view p) { got += p; }, way != 1), "");
+      EXPECT_EQ(got, want) << "way " << way;
+      if (had) ::setenv(kEnv, keep.c_str(), 1);
+      else ::unsetenv(kEnv);
+    }
+  }
+  std::string said;
+  EXPECT_NE(anyarc::StreamListing(d + "/README.TXT", "README.TXT", [&](std::string_view p) { said += p; }), "");
+  EXPECT_EQ(said, "");
 }
 
 }  // namespace

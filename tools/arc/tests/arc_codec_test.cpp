@@ -1,6 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <random>
+#include <set>
 
 #include "arc/arc_codec.h"
 #include "common/crc16.h"
@@ -68,6 +71,60 @@ TEST(ArcCodec, BestChoiceCompressesTextAndStoresNoise) {
   std::vector<uint8_t> text = Sample(1, 100000), noise = Sample(0, 100000);
   EXPECT_LT(EncodeBest(text.data(), text.size(), EncodeChoice::kBest).bytes.size(), 40000u);
   EXPECT_EQ(EncodeBest(noise.data(), noise.size(), EncodeChoice::kBest).method, 2);
+}
+
+// With scratch files for the forms tried, the choice and the bytes are those of the
+// forms held in memory, whichever form wins (and after a form that lost and one that
+// won in each file).
+TEST(ArcCodec, FormsInScratchFilesChooseWhatHeldFormsChoose) {
+  int fds[3];
+  for (int& fd : fds) {
+    fd = ::open(testing::TempDir().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+  }
+  std::set<int> winners;
+  std::vector<uint8_t> mixed = Sample(2, 3000);
+  for (uint8_t b : Sample(1, 60000)) mixed.push_back(b);
+  std::vector<uint8_t> skewed;  // four letters drawn one by one: squeezing wins
+  std::mt19937 rng(3);
+  for (int i = 0; i < 1500; ++i) skewed.push_back(static_cast<uint8_t>('a' + rng() % 4));
+  std::vector<std::vector<uint8_t>> inputs = {mixed, skewed, std::vector<uint8_t>(70000, 0x90)};
+  for (int kind = 0; kind < 4; ++kind)
+    for (size_t size : {size_t(0), size_t(2), size_t(3), size_t(700), size_t(5000), size_t(300000)})
+      inputs.push_back(Sample(kind, size));
+  for (const std::vector<uint8_t>& in : inputs) {
+    SCOPED_TRACE(in.size());
+    const Encoded held = EncodeBest(in.data(), in.size(), EncodeChoice::kBest);
+    const Encoded filed = EncodeBest(in.data(), in.size(), EncodeChoice::kBest, fds);
+    winners.insert(held.method);
+    EXPECT_EQ(filed.method, held.method);
+    ASSERT_EQ(filed.size, held.bytes.size());
+    EXPECT_TRUE(filed.bytes.empty());
+    std::vector<uint8_t> got(in);
+    if (filed.slot >= 0) {
+      got.assign(filed.size, 0);
+      ASSERT_EQ(::pread(fds[filed.slot], got.data(), got.size(), 0), static_cast<ssize_t>(got.size()));
+    }
+    EXPECT_EQ(got, held.bytes);
+  }
+  for (int fd : fds) ::close(fd);
+  EXPECT_EQ(winners, (std::set<int>{2, 3, 4, 8, 9}));
+}
+
+// A stream crunched after other bytes of the same output is the stream crunched alone
+// (the table's reset follows the ratio of its own bytes).
+TEST(ArcCodec, CrunchingAfterOtherBytesMakesTheSameStream) {
+  for (int kind : {0, 1, 2}) {
+    std::vector<uint8_t> in = Sample(kind, 300000);
+    for (int bits : {12, 13}) {
+      VectorOut out;
+      out.Append(in.data(), 200000);
+      CrunchLzw(in.data(), in.size(), bits, &out);
+      out.Finish();
+      const std::vector<uint8_t> alone = CrunchLzw(in.data(), in.size(), bits);
+      EXPECT_EQ(std::vector<uint8_t>(out.bytes.begin() + 200000, out.bytes.end()), alone) << kind << " " << bits;
+    }
+  }
 }
 
 // Damaged streams end with an error, never with more than the stated size.

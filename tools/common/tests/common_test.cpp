@@ -227,5 +227,35 @@ TEST(MemberNames, ListingNameIndexAgreesWithAllNames) {
   EXPECT_LT(fallBacks, asked.size() / 10);
 }
 
+// The names made one at a time (two passes, never all held) are the names made at
+// once, where aliases collide with each other and with plain names shaped like them:
+// repeated full names, case twins, plain names that take a member's alias, and
+// aliases with more hash digits, a "~" in their stem letters or none at all.
+TEST(MemberNames, ListingNamerMakesWhatMakingAllNamesMakes) {
+  std::mt19937 rng(11);
+  std::vector<std::string> store;
+  const char* stems[] = {"report", "rep", "a~b~c", "x", "~", "verylongname", "~abcdef0"};
+  const char* exts[] = {".txt", ".c", "", ".html"};
+  for (int i = 0; i < 4000; ++i) {
+    std::string n = std::string(rng() % 3 ? "d/" : "") + stems[rng() % 7] +
+                    (rng() % 4 ? std::to_string(rng() % 30) : "") + exts[rng() % 4];
+    if (rng() % 7 == 0) for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    store.push_back(n);
+  }
+  const std::vector<std::string> before = MakeListingNames(store);
+  // Plain names that take what were members' aliases, placed after those members.
+  for (size_t i = 0; i < before.size(); i += 97)
+    if (before[i].find('~') != std::string::npos) store.push_back(before[i]);
+  store.push_back("~abcdef0.txt");
+  store.push_back("");
+  const std::vector<std::string> all = MakeListingNames(store);
+  size_t aliasesTaken = 0;
+  for (size_t i = 0; i < before.size(); ++i) aliasesTaken += all[i] != before[i];
+  ListingNamer namer;
+  for (const std::string& n : store) namer.Scan(n);
+  for (size_t i = 0; i < store.size(); ++i) ASSERT_EQ(namer.Next(store[i]), all[i]) << i << " " << store[i];
+  EXPECT_GT(aliasesTaken, 0u);  // the plain names did push aliases aside
+}
+
 }  // namespace
 }  // namespace common

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "zip_archive.h"
+#include "zip_members.h"
 #include "zip_bytes.h"
 #include "support/archiver_run.h"
 
@@ -69,6 +70,20 @@ const Damage kDamage[] = {
        Set32(&g, c2 + 24, 1000);
        return g;
      }, true},
+    {"overlapping_out_of_order", [](std::string g) {  // the first entry points into the second
+       size_t c1 = Find(g, zipfmt::kCentralSig);
+       size_t l2 = Find(g, zipfmt::kLocalSig, 4);
+       Set32(&g, c1 + 42, static_cast<uint32_t>(l2 + 2));
+       return g;
+     }, false},
+    {"overlapping_then_count_lies", [](std::string g) {  // the count's fault is the one told
+       size_t c1 = Find(g, zipfmt::kCentralSig);
+       size_t c2 = Find(g, zipfmt::kCentralSig, c1 + 4);
+       Set32(&g, c2 + 42, 0);
+       size_t e = Find(g, zipfmt::kEndSig);
+       g[e + 10] = 3, g[e + 8] = 3;
+       return g;
+     }, false},
     {"bad_crc", [](std::string g) {
        size_t c1 = Find(g, zipfmt::kCentralSig);
        Set32(&g, c1 + 16, 0x12345678u);
@@ -86,6 +101,14 @@ TEST_P(DamagedArchive, RefusedCleanly) {
   std::string error;
   zipfmt::Archive a;
   EXPECT_EQ(zipfmt::ReadArchive(d + "/bad.zip", &a, &error) == 0, dm.listable) << error;
+  // The listing, which keeps no records, finds the same fault first.
+  std::string streamError, streamed;
+  EXPECT_EQ(zipfmt::StreamListing(d + "/bad.zip", "bad.zip", [&](std::string_view p) { streamed += p; },
+                                  &streamError) == 0, dm.listable);
+  EXPECT_EQ(streamError, dm.listable ? "" : error);
+  if (dm.listable) {
+    EXPECT_EQ(streamed, zipfmt::FormatListing(a, zipfmt::ViewMembers(a), "bad.zip"));
+  }
   ::mkdir((d + "/out").c_str(), 0755);
   int rc = archtest::Run({Bin("pkunzip.exe"), "-o", "bad.zip", "out/"}, d);
   EXPECT_NE(rc, 0);
@@ -114,6 +137,47 @@ TEST_P(DamagedArchive, RefusedCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedArchive, testing::ValuesIn(kDamage),
                          [](const testing::TestParamInfo<Damage>& p) { return std::string(p.param.name); });
+
+// Records out of file order (no writer here makes them, others may) are sound: listed
+// as the directory has them, every member extracted whole.
+TEST(ZipOrder, RecordsOutOfFileOrderListAndExtract) {
+  std::string d = ScratchDir("out_of_order");
+  std::string g = MakeArchive(d);
+  size_t c1 = Find(g, zipfmt::kCentralSig), c2 = Find(g, zipfmt::kCentralSig, c1 + 4), e = Find(g, zipfmt::kEndSig);
+  g = g.substr(0, c1) + g.substr(c2, e - c2) + g.substr(c1, c2 - c1) + g.substr(e);
+  WriteFile(d + "/swapped.zip", g);
+  zipfmt::Archive a;
+  std::string error, streamed;
+  ASSERT_EQ(zipfmt::ReadArchive(d + "/swapped.zip", &a, &error), 0) << error;
+  ASSERT_EQ(a.entries.size(), 2u);
+  EXPECT_EQ(a.entries[0].name, "b.txt");
+  ASSERT_EQ(zipfmt::StreamListing(d + "/swapped.zip", "s.zip", [&](std::string_view p) { streamed += p; }, &error), 0);
+  EXPECT_EQ(streamed, zipfmt::FormatListing(a, zipfmt::ViewMembers(a), "s.zip"));
+  ::mkdir((d + "/out").c_str(), 0755);
+  ASSERT_EQ(archtest::Run({Bin("pkunzip.exe"), "-o", "swapped.zip", "out/"}, d), 0);
+  EXPECT_EQ(ReadFile(d + "/out/a.txt"), "AAAA");
+  EXPECT_EQ(ReadFile(d + "/out/b.txt"), std::string(50000, 'b'));
+}
+
+// A member's own header that moves its data into the next member: that member alone
+// is refused, in either record order.
+TEST(ZipOrder, DataMovedIntoTheNextMemberIsRefused) {
+  std::string d = ScratchDir("moved_data");
+  std::string g = MakeArchive(d);
+  g[28] = 20;  // a.txt's local extra field length
+  size_t c1 = Find(g, zipfmt::kCentralSig), c2 = Find(g, zipfmt::kCentralSig, c1 + 4), e = Find(g, zipfmt::kEndSig);
+  const std::string swapped = g.substr(0, c1) + g.substr(c2, e - c2) + g.substr(c1, c2 - c1) + g.substr(e);
+  for (const std::string& zip : {g, swapped}) {
+    WriteFile(d + "/moved.zip", zip);
+    archtest::Run({"rm", "-rf", "out"}, d);
+    ::mkdir((d + "/out").c_str(), 0755);
+    EXPECT_NE(archtest::Run({"sh", "-c", "\"$0\" -o moved.zip out/ 2>err", Bin("pkunzip.exe")}, d), 0);
+    EXPECT_NE(ReadFile(d + "/err").find("a.txt: data runs into the next member (damaged)"), std::string::npos)
+        << ReadFile(d + "/err");
+    EXPECT_FALSE(Exists(d + "/out/a.txt"));
+    EXPECT_EQ(ReadFile(d + "/out/b.txt"), std::string(50000, 'b'));
+  }
+}
 
 TEST(ZipBomb, HighRatioButHonestMemberStillExtracts) {
   std::string d = ScratchDir("ratio");
