@@ -67,8 +67,15 @@ def wrap_session(drover, path):
     p = ptytime.Pty([drover, name], cwd=folder)
     try:
         p.wait_text("Menu")
-        p.send(BACKSPACE)
-        p.wait_text("WW")
+        # A key that comes while the first screen is still busy is dropped: again
+        # until the word-wrap mark shows.
+        for _ in range(30):
+            p.send(BACKSPACE)
+            try:
+                p.wait_text("WW", timeout=2)
+                break
+            except RuntimeError:
+                pass
         p.mark()
         p.send(END)
         took = p.wait_text("TAIL", timeout=600)
