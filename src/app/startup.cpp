@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <cstdlib>
+#include <optional>
 
 #include "handoff/image_handoff.h"
 
@@ -131,6 +132,8 @@ int RunDroverWith(ProgramState& st, const std::vector<std::string>& args,
   con::Console& c = con::Active();
   c.Teletype(std::string("\r\n") + kBanner + "\r\n" + kBannerSecondLine + "\r\n\r\n");
   st.CommandLine = BuildCommandLine(args);
+  // Start-up looks in the same few directories again and again: each is walked once.
+  std::optional<dos::WalkMemo> walks(std::in_place);
   switch (cfg::LoadConfigurationFor(&st.cfg, cfg::kConfigFileName, st.CommandLine, programPath)) {
     case cfg::LoadResult::kContinue: break;
     case cfg::LoadResult::kEndOk: return 0;
@@ -153,6 +156,7 @@ int RunDroverWith(ProgramState& st, const std::vector<std::string>& args,
   st.find.SearchLine = st.find.SearchColumn = 1;
   st.capture.CaptureFileName = st.cfg.WorkDir + "drover.cap";
   TakeCommandLineFile(st);
+  walks.reset();
   const bool fileNamed = st.file.HaveFile == cfg::kFileOpen;
   st.view.HexWanted = fileNamed && st.start.hex;
   ui::InstallMouse(st.cfg);

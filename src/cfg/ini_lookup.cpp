@@ -1,17 +1,28 @@
 #include "cfg/ini_lookup.h"
 
-#include "platform/dos/dos_names.h"
-
 namespace cfg {
+
+namespace {
+
+char UpperLetter(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
+// The name before "=" begins with `key`, ASCII letters in either case. Compared in
+// place: start-up looks up every setting in every line.
+bool NameStartsWith(std::string_view name, std::string_view key) {
+  if (name.size() < key.size()) return false;
+  for (size_t i = 0; i < key.size(); ++i)
+    if (UpperLetter(name[i]) != UpperLetter(key[i])) return false;
+  return true;
+}
+
+}  // namespace
 
 bool FindIniValue(const std::vector<std::string>& lines, std::string_view key,
                   std::string* value) {
-  const std::string upperKey = dos::UpperAscii(key);
   for (const std::string& line : lines) {
     const size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
-    const std::string name = dos::UpperAscii(std::string_view(line).substr(0, eq));
-    if (name.compare(0, upperKey.size(), upperKey) != 0) continue;
+    if (!NameStartsWith(std::string_view(line).substr(0, eq), key)) continue;
     *value = line.substr(eq + 1);
     return true;
   }

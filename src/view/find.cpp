@@ -364,7 +364,7 @@ __attribute__((target("avx2"))) bool MayHoldWide(const char* d, size_t starts, s
   return false;
 }
 
-const bool kHasAvx2 = __builtin_cpu_supports("avx2");
+const bool kHasAvx2 = host::HasAvx2();
 #endif
 
 }  // namespace

@@ -385,7 +385,6 @@ bool ViewOpening::OpenedAsTable() {
 
 bool ViewOpening::OpenedFile() {
   ui::ShowRow25Text(st_.cfg, " Scanning File....");
-  con::Active().Present();
   uint8_t attributes = 0;
   st_.view.ReadOnly = dos::GetAttributes(attributeFile_, &attributes) == 0 && (attributes & dos::kAttrReadOnly);
   dos::Handle h = -1;
@@ -403,6 +402,9 @@ bool ViewOpening::OpenedFile() {
     st_.view.BlockSize = static_cast<int32_t>(size);
     st_.view.SingleBlock = true;
   }
+  // The row-25 text shows while a count takes its time; a single block is counted at
+  // once, and the first screen then goes out whole, in one write.
+  if (!st_.view.SingleBlock || UnpackPending(st_)) con::Active().Present();
   return true;
 }
 

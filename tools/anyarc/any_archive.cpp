@@ -53,6 +53,49 @@ std::string Open(const std::string& hostPath, Reader* out) {
 
 bool IsDirEntry(archive_entry* e) { return archive_entry_filetype(e) == AE_IFDIR; }
 
+Member MemberOf(archive* a, archive_entry* e, int codePage) {
+  Member m;
+  const char* name = archive_entry_pathname(e);
+  m.name = name ? name : "";
+  // A name that is not UTF-8 is read through the code page the user chose for it.
+  if (codePage > 0 && !common::IsUtf8(m.name)) m.name = common::NameToUtf8(m.name, codePage);
+  m.directory = IsDirEntry(e);
+  // ar (binutils' deterministic mode) stores the mode without its file type: a file.
+  const bool arFile = archive_entry_filetype(e) == 0 &&
+                      (archive_format(a) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_AR;
+  m.regular = (archive_entry_filetype(e) == AE_IFREG || arFile) && !archive_entry_hardlink(e);
+  m.size = archive_entry_size_is_set(e) ? static_cast<uint64_t>(std::max<int64_t>(0, archive_entry_size(e))) : 0;
+  m.mtime = archive_entry_mtime(e);
+  m.encrypted = archive_entry_is_encrypted(e);
+  return m;
+}
+
+// Member data handed to a sink: reads the current entry of `ar`, of `size` bytes.
+std::function<std::string(const Sink&)> DataReader(archive* ar, la_int64_t size) {
+  return [ar, size](const Sink& sink) -> std::string {
+    const void* buf = nullptr;
+    size_t len = 0;
+    la_int64_t offset = 0, written = 0;
+    static const uint8_t zeros[4096] = {};
+    for (;;) {
+      int rr = archive_read_data_block(ar, &buf, &len, &offset);
+      if (rr < ARCHIVE_WARN) return ErrorOf(ar, "damaged member data");
+      // Sparse members come as blocks with gaps (and may end in one): gaps are zeros.
+      if (rr == ARCHIVE_EOF) offset = std::max(written, size), len = 0;
+      while (written < offset) {
+        size_t n = static_cast<size_t>(std::min<la_int64_t>(offset - written, sizeof zeros));
+        if (!sink(zeros, n)) return "write error";
+        written += static_cast<la_int64_t>(n);
+      }
+      if (rr == ARCHIVE_EOF) return "";
+      if (len && !sink(static_cast<const uint8_t*>(buf), len)) return "write error";
+      written += static_cast<la_int64_t>(len);
+    }
+  };
+}
+
+la_int64_t SizeOf(archive_entry* e) { return archive_entry_size_is_set(e) ? archive_entry_size(e) : 0; }
+
 }  // namespace
 
 void SetPassphrase(const std::string& password) { Passphrase() = password; }
@@ -89,7 +132,6 @@ std::string ForEachMember(const std::string& hostPath, const std::function<void(
   format->clear();
   const int codePage = common::NameCodePage(0);
   archive_entry* e = nullptr;
-  Member m;
   size_t count = 0;
   for (;;) {
     int r = archive_read_next_header(a.get(), &e);
@@ -97,19 +139,7 @@ std::string ForEachMember(const std::string& hostPath, const std::function<void(
     if (r == ARCHIVE_FATAL) return ErrorOf(a.get(), "damaged archive");
     // ARCHIVE_WARN still gives a usable entry (an odd header field, say).
     if (format->empty()) *format = FormatLabel(archive_format(a.get()));
-    const char* name = archive_entry_pathname(e);
-    m.name = name ? name : "";
-    // A name that is not UTF-8 is read through the code page the user chose for it.
-    if (codePage > 0 && !common::IsUtf8(m.name)) m.name = common::NameToUtf8(m.name, codePage);
-    m.directory = IsDirEntry(e);
-    // ar (binutils' deterministic mode) stores the mode without its file type: a file.
-    const bool arFile = archive_entry_filetype(e) == 0 &&
-                        (archive_format(a.get()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_AR;
-    m.regular = (archive_entry_filetype(e) == AE_IFREG || arFile) && !archive_entry_hardlink(e);
-    m.size = archive_entry_size_is_set(e) ? static_cast<uint64_t>(std::max<int64_t>(0, archive_entry_size(e))) : 0;
-    m.mtime = archive_entry_mtime(e);
-    m.encrypted = archive_entry_is_encrypted(e);
-    each(m);
+    each(MemberOf(a.get(), e, codePage));
     ++count;
     if (archive_read_data_skip(a.get()) == ARCHIVE_FATAL) return ErrorOf(a.get(), "damaged archive");
   }
@@ -138,34 +168,41 @@ std::string VisitMembers(const std::string& hostPath, const std::vector<size_t>&
     if (r == ARCHIVE_EOF) return "the archive ended before all members were read";
     if (r == ARCHIVE_FATAL) return ErrorOf(a.get(), "damaged archive");
     if (index == wanted[next]) {
-      archive* ar = a.get();
-      la_int64_t size = archive_entry_size_is_set(e) ? archive_entry_size(e) : 0;
-      visit(index, [ar, size](const Sink& sink) -> std::string {
-        const void* buf = nullptr;
-        size_t len = 0;
-        la_int64_t offset = 0, written = 0;
-        static const uint8_t zeros[4096] = {};
-        for (;;) {
-          int rr = archive_read_data_block(ar, &buf, &len, &offset);
-          if (rr < ARCHIVE_WARN) return ErrorOf(ar, "damaged member data");
-          // Sparse members come as blocks with gaps (and may end in one): gaps are zeros.
-          if (rr == ARCHIVE_EOF) offset = std::max(written, size), len = 0;
-          while (written < offset) {
-            size_t n = static_cast<size_t>(std::min<la_int64_t>(offset - written, sizeof zeros));
-            if (!sink(zeros, n)) return "write error";
-            written += static_cast<la_int64_t>(n);
-          }
-          if (rr == ARCHIVE_EOF) return "";
-          if (len && !sink(static_cast<const uint8_t*>(buf), len)) return "write error";
-          written += static_cast<la_int64_t>(len);
-        }
-      });
+      visit(index, DataReader(a.get(), SizeOf(e)));
       ++next;
     } else if (archive_read_data_skip(a.get()) == ARCHIVE_FATAL) {
       return ErrorOf(a.get(), "damaged archive");
     }
     ++index;
   }
+  return "";
+}
+
+std::string ListAndVisit(const std::string& hostPath, Contents* out, bool* complete,
+                         const std::function<Pick(size_t index)>& pick, const Visit& visit) {
+  *complete = false;
+  Reader a;
+  std::string err = Open(hostPath, &a);
+  if (!err.empty()) return err;
+  const int codePage = common::NameCodePage(0);
+  archive_entry* e = nullptr;
+  for (size_t index = 0;; ++index) {
+    int r = archive_read_next_header(a.get(), &e);
+    if (r == ARCHIVE_EOF) break;
+    if (r == ARCHIVE_FATAL) return ErrorOf(a.get(), "damaged archive");
+    if (out->format.empty()) out->format = FormatLabel(archive_format(a.get()));
+    out->members.push_back(MemberOf(a.get(), e, codePage));
+    const Pick p = pick(index);
+    if (p == Pick::kGiveUp) return "";
+    if (p == Pick::kSkip) {
+      if (archive_read_data_skip(a.get()) == ARCHIVE_FATAL) return ErrorOf(a.get(), "damaged archive");
+      continue;
+    }
+    visit(index, DataReader(a.get(), SizeOf(e)));
+    if (p == Pick::kTakeLast) return "";
+  }
+  if (out->format.empty()) out->format = FormatLabel(archive_format(a.get()));
+  *complete = true;
   return "";
 }
 

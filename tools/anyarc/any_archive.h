@@ -53,6 +53,17 @@ using Visit = std::function<void(size_t index, const std::function<std::string(c
 std::string VisitMembers(const std::string& hostPath, const std::vector<size_t>& wanted,
                          const Visit& visit);
 
+// What the single pass does with a member once its header is read: skips it, reads it
+// now, reads it now and stops there, or stops at once having read nothing.
+enum class Pick { kSkip, kTake, kTakeLast, kGiveUp };
+
+// Lists the archive and reads the picked members in the same pass: `pick` is asked for
+// each member as its header comes (out->members holds it and those before it, and
+// out->format is set). *complete says whether the whole listing was read. "" or what is
+// wrong with the archive.
+std::string ListAndVisit(const std::string& hostPath, Contents* out, bool* complete,
+                         const std::function<Pick(size_t index)>& pick, const Visit& visit);
+
 // The method column's text for a libarchive format code (6 characters at most).
 std::string FormatLabel(int archiveFormat);
 

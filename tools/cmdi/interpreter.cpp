@@ -126,7 +126,7 @@ std::vector<std::string> HostArguments(const std::vector<std::string>& args) {
   return out;
 }
 
-int Interpreter::RunLine(std::string_view text) {
+int Interpreter::RunLine(std::string_view text, LineSource source) {
   CommandLine c = ParseCommandLine(text);
   if (!c.error.empty()) {
     std::fprintf(stderr, "%s: not run\n", c.error.c_str());
@@ -134,7 +134,7 @@ int Interpreter::RunLine(std::string_view text) {
   }
   if (c.words.empty()) return 0;
   std::string cmd = dos::LowerAscii(c.words[0]);
-  if (echo_ && !c.silent) std::printf("%.*s\n", static_cast<int>(text.size()), text.data());
+  if (echo_ && !c.silent && source == LineSource::kBatch) std::printf("%.*s\n", static_cast<int>(text.size()), text.data());
   if (cmd == "rem" || cmd.rfind("::", 0) == 0) return 0;
   // Redirection targets: the null device, or DOS paths through the drive map.
   proc::Redirect r;

@@ -30,8 +30,10 @@ std::vector<std::string> HostArguments(const std::vector<std::string>& args);
 class Interpreter {
  public:
   explicit Interpreter(std::string programDir) : programDir_(std::move(programDir)) {}
-  // Runs one line; returns the exit status of what it ran (0 for built-ins).
-  int RunLine(std::string_view line);
+  // Runs one line; returns the exit status of what it ran (0 for built-ins). A batch
+  // line is echoed while echo is on; the line given after /C never is.
+  enum class LineSource { kBatch, kCommandLine };
+  int RunLine(std::string_view line, LineSource source = LineSource::kBatch);
   // Runs a batch file (a host path) line by line.
   int RunBatch(const std::string& hostPath);
   bool ExitRequested() const { return exit_; }

@@ -37,5 +37,5 @@ int main(int argc, char** argv) {
         common::ArgToHostPath(a, &host) == 0 && ::access(host.c_str(), R_OK) == 0)
       return interp.RunBatch(host);
   }
-  return interp.RunLine(line);
+  return interp.RunLine(line, cmdi::Interpreter::LineSource::kCommandLine);
 }

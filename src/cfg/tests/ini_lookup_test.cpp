@@ -13,6 +13,9 @@ TEST(GetIniNumber, MatchingAndConversion) {
     int want;
   } cases[] = {
       {{"tabspaces=3"}, "TabSpaces", 3},                      // keys ignore case
+      {{"TABSPACES=4"}, "tabSpaces", 4},
+      {{"Tab_Spaces=4"}, "Tab-Spaces", 0},                    // only letters fold
+      {{"\xe9=5"}, "\xc9", 0},                                // ASCII letters only
       {{"TabSpaces =3"}, "TabSpaces", 3},                     // blank before "="
       {{" TabSpaces=3"}, "TabSpaces", 0},                     // blank in front hides it
       {{";TabSpaces=3"}, "TabSpaces", 0},                     // comment

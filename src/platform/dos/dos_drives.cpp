@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <list>
+#include <vector>
 
 #include "platform/dos/dos_error.h"
 #include "platform/dos/dos_names.h"
@@ -51,6 +52,35 @@ struct CachedListing {
 // Most recently used first. Never destroyed: freeing thousands of names as the
 // process ends would only make the end slower.
 std::list<CachedListing>& gCache = *new std::list<CachedListing>;
+
+// The walk memo (WalkMemo): directories found under a host directory by their DOS
+// component, and the drives that answered.
+struct KnownDir {
+  std::string hostParent, component, hostName, dosName;
+};
+int gMemoDepth = 0;
+std::vector<KnownDir> gKnownDirs;
+bool gAnswered[26] = {};
+
+const KnownDir* FindKnownDir(const std::string& hostParent, const std::string& component) {
+  if (gMemoDepth == 0) return nullptr;
+  for (const KnownDir& k : gKnownDirs)
+    if (k.component == component && k.hostParent == hostParent) return &k;
+  return nullptr;
+}
+
+// `path` is `dir` or lies under it.
+bool WithinDir(const std::string& path, const std::string& dir) {
+  if (path.compare(0, dir.size(), dir) != 0) return false;
+  return path.size() == dir.size() || dir.back() == '/' || path[dir.size()] == '/';
+}
+
+void ForgetKnownDirsUnder(const std::string& hostDir) {
+  if (gKnownDirs.empty()) return;
+  std::erase_if(gKnownDirs, [&](const KnownDir& k) { return WithinDir(k.hostParent, hostDir); });
+  // a drive whose root was touched is asked again
+  for (bool& a : gAnswered) a = false;
+}
 
 }  // namespace
 
@@ -188,6 +218,14 @@ bool FindComponent(const std::string& hostDir, const std::string& component,
       *dosName = component;
       return true;
     }
+    // With no lower-case twin the all-capitals name keeps the plain name (it comes
+    // first in byte order of all its case twins): a DOS-style name such as the
+    // program's own "DROVER.INI" is found without reading its folder.
+    if (component != lower && host::Exists(host::JoinPath(hostDir, component), realDir)) {
+      *hostName = component;
+      *dosName = component;
+      return true;
+    }
     if (!AnyCaseVariantMayExist(hostDir, lower)) return false;
   }
   // An alias of a large directory: its index, when one is kept, knows the entry.
@@ -306,11 +344,22 @@ int ListDosNames(const std::string& hostDir, std::shared_ptr<const DosDirListing
 
 void ForgetDirListing(const std::string& hostDir) {
   gCache.remove_if([&](const CachedListing& c) { return c.hostDir == hostDir; });
+  ForgetKnownDirsUnder(hostDir);
+}
+
+WalkMemo::WalkMemo() { ++gMemoDepth; }
+
+WalkMemo::~WalkMemo() {
+  if (--gMemoDepth > 0) return;
+  gKnownDirs.clear();
+  for (bool& a : gAnswered) a = false;
 }
 
 void SetDriveMap(std::string_view mapping, std::string_view hostWorkingDir) {
   for (Drive& d : gDrives) d = Drive();
   gCache.clear();
+  gKnownDirs.clear();
+  for (bool& a : gAnswered) a = false;
   std::string s(mapping);
   size_t start = 0;
   while (start <= s.size()) {
@@ -434,7 +483,11 @@ int Resolve(std::string_view dosPath, ResolvedPath* out) {
   int err = Qualify(dosPath, &q);
   if (err) return err;
   Drive* d = DriveOf(q[0]);
-  if (!Answers(*d)) return kCriticalErrorNumber;
+  const int driveIndex = d - gDrives;
+  if (!(gMemoDepth > 0 && gAnswered[driveIndex])) {
+    if (!Answers(*d)) return kCriticalErrorNumber;
+    gAnswered[driveIndex] = gMemoDepth > 0;
+  }
   ResolvedPath r;
   r.drive = q[0];
   r.dos = q.substr(0, 3);
@@ -447,16 +500,22 @@ int Resolve(std::string_view dosPath, ResolvedPath* out) {
     bool last = i + 1 == parts.size();
     std::string hostName, dosName;
     bool realDir = false;
-    if (!FindComponent(r.host, parts[i], &hostName, &dosName, &realDir)) {
-      if (!last) return kPathNotFound;
-      hostName = LowerAscii(parts[i]);
-      dosName = parts[i];
-      r.exists = false;
-    }
-    if (!last && !realDir) {
-      host::FileInfo fi;
-      if (host::Stat(host::JoinPath(r.host, hostName), &fi) != 0 || !fi.isDir)
-        return kPathNotFound;
+    if (const KnownDir* k = last ? nullptr : FindKnownDir(r.host, parts[i])) {
+      hostName = k->hostName;
+      dosName = k->dosName;
+    } else {
+      if (!FindComponent(r.host, parts[i], &hostName, &dosName, &realDir)) {
+        if (!last) return kPathNotFound;
+        hostName = LowerAscii(parts[i]);
+        dosName = parts[i];
+        r.exists = false;
+      }
+      if (!last && !realDir) {
+        host::FileInfo fi;
+        if (host::Stat(host::JoinPath(r.host, hostName), &fi) != 0 || !fi.isDir)
+          return kPathNotFound;
+      }
+      if (!last && gMemoDepth > 0) gKnownDirs.push_back({r.host, parts[i], hostName, dosName});
     }
     r.hostParent = r.host;
     r.host = host::JoinPath(r.host, hostName);

@@ -57,6 +57,18 @@ struct ResolvedPath {
 };
 // Errors as ToHostPath.
 int Resolve(std::string_view dosPath, ResolvedPath* out);
+
+// While one lives, each directory a path walk has passed through (and each drive that
+// answered) counts as found for the walks after it: a run of look-ups along the same
+// paths, as at start-up, checks every directory once. Only directories that were found
+// are kept, and what the DOS services change (ForgetDirListing) is forgotten at once.
+class WalkMemo {
+ public:
+  WalkMemo();
+  ~WalkMemo();
+  WalkMemo(const WalkMemo&) = delete;
+  WalkMemo& operator=(const WalkMemo&) = delete;
+};
 // A last component that does not exist yet gets `typed` as its host name (the name in
 // the case the user typed it) when that is the component in other letters' case and
 // plain ASCII; otherwise it keeps the lower-case name.

@@ -1,9 +1,13 @@
 #include "platform/terminfo/terminfo.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iterator>
 
 namespace terminfo {
@@ -82,16 +86,31 @@ std::vector<std::string> SearchDirs() {
 bool ReadColourCaps(std::string_view term, ColourCaps* out) {
   // A name with a slash, or a leading dot, would reach outside the database.
   if (term.empty() || term.find('/') != std::string_view::npos || term.front() == '.') return false;
-  char hex[3];
-  std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(term.front()));
+  static constexpr char kHexDigits[] = "0123456789abcdef";
+  const unsigned char first = static_cast<unsigned char>(term.front());
+  const std::string hex = {kHexDigits[first >> 4], kHexDigits[first & 15]};
+  // Plain reads: a stream would set up its locale first, at every start.
   for (const std::string& dir : SearchDirs()) {
-    for (const std::string& sub : {std::string(1, term.front()), std::string(hex)}) {
-      std::ifstream f(dir + "/" + sub + "/" + std::string(term), std::ios::binary);
-      if (!f) continue;
-      std::string bytes;
-      bytes.resize(kMaxEntryBytes);
-      f.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-      bytes.resize(static_cast<size_t>(f.gcount()));
+    for (const std::string& sub : {std::string(1, term.front()), hex}) {
+      const std::string path = dir + "/" + sub + "/" + std::string(term);
+      const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      // As much room as the entry takes: zeroing the largest size costs more than the read.
+      struct stat info;
+      size_t room = kMaxEntryBytes;
+      if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+        room = std::min(room, static_cast<size_t>(info.st_size));
+      std::string bytes(room, '\0');
+      size_t got = 0;
+      for (ssize_t n; got < bytes.size() && (n = read(fd, bytes.data() + got, bytes.size() - got)) != 0;) {
+        if (n < 0) {
+          if (errno == EINTR) continue;
+          break;
+        }
+        got += static_cast<size_t>(n);
+      }
+      close(fd);
+      bytes.resize(got);
       if (ParseEntry(bytes, out)) return true;
     }
   }

@@ -63,12 +63,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     wanted.push_back(i);
   }
-  anyarc::VisitMembers(Path(), wanted, [&](size_t, const auto& read) {
+  auto readSome = [](size_t, const auto& read) {
     uint64_t total = 0;
     read([&](const uint8_t*, size_t got) {
       total += got;
       return total <= (16u << 20);
     });
-  });
+  };
+  anyarc::VisitMembers(Path(), wanted, readSome);
+  // The single pass, reading every other member, lists what the listing pass lists.
+  anyarc::Contents one;
+  bool complete = false;
+  const std::string error = anyarc::ListAndVisit(
+      Path(), &one, &complete, [](size_t i) { return i % 2 ? anyarc::Pick::kTake : anyarc::Pick::kSkip; }, readSome);
+  if (error.empty() && complete) {
+    if (one.members.size() != c.members.size() || one.format != c.format) std::abort();
+    for (size_t i = 0; i < c.members.size(); ++i)
+      if (one.members[i].name != c.members[i].name || one.members[i].size != c.members[i].size) std::abort();
+  }
   return 0;
 }

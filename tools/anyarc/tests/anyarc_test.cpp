@@ -249,6 +249,75 @@ TEST(AnyArc, EncryptedMembersTakeThePasswordOrSayWhyNot) {
   EXPECT_EQ(Read(d + "/none/src/readme.txt"), "hello from the tree\n");
 }
 
+// Named members of a 7z (plain 8.3 names; stored paths with -d) are matched as the
+// headers are read, in one pass; what the user meets (messages on both streams in their
+// order, exit code, files) is that of the two passes a tar of the same members in the
+// same order gets.
+TEST(AnyArc, OnePassByNamesSaysAndMakesWhatTwoPassesDo) {
+  if (!Have("7z") || !Have("tar")) GTEST_SKIP() << "7z or tar is not installed";
+  std::string d = Scratch("onepass");
+  MakeTree(d);
+  Write(d + "/src/Case.txt", "in two cases\n");
+  Write(d + "/src/z.txt", "last\n");
+  Write(d + "/Top.txt", "first of two\n");
+  Write(d + "/top.TXT", "second of two\n");
+  ASSERT_EQ(proc::RunAndWait({"sh", "-c",
+                              "7z a -bd -y x.7z src Top.txt top.TXT >/dev/null && 7z l -slt x.7z | sed -n 's/^Path = //p' | "
+                              "tail -n +2 > order && tar cf x.tar --no-recursion -T order"},
+                             {}, d),
+            0);
+  Write(d + "/names.lst", "src/z.txt\r\nTOP.txt\r\n");
+  Write(d + "/bad.lst", std::string("top.txt\r\nsrc/\0z.txt\r\nmissing.txt\r\n", 34));
+  struct Case {
+    const char* options;
+    const char* names;  // for sh
+    int rc;
+  } cases[] = {
+      {"-o -d", "src/z.txt src/readme.txt", 0},                 // asked out of order
+      {"-o -d", "src/z.txt src/case.txt src/nosuch.txt", 1},    // one only in another case, one none
+      {"-o -d", "src/readme.txt src/readme.txt 'src/deep/a long name.data'", 0},  // asked twice
+      {"-o -d", "src/deep", 1},                                 // a folder is no member
+      {"-d", "src/readme.txt src/z.txt", 1},                    // one already there
+      {"-o", "TOP.TXT", 0},                                     // the first of two in any case
+      {"-o -h", "top.txt", 0},
+      {"-t", "top.txt nosuch.txt", 1},
+      {"-o -d", "top.txt src/z.txt", 0},
+      {"-o -d", "@names.lst", 0},  // as the main program hands names over
+      {"-o", "@bad.lst", 1},       // a line skipped: said once
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.names);
+    std::string said[2], made[2];
+    int rc[2];
+    const char* kinds[2] = {"7z", "tar"};
+    for (int j = 0; j < 2; ++j) {
+      const std::string target = "o" + std::to_string(k) + kinds[j];
+      ::mkdir((d + "/" + target).c_str(), 0755);
+      ::mkdir((d + "/" + target + "/src").c_str(), 0755);
+      Write(d + "/" + target + "/src/z.txt", "there before\n");
+      // Both streams into one file, as a terminal shows them.
+      std::string code;
+      RunTool({"sh", "-c",
+               Bin() + " " + c.options + " x." + kinds[j] + " " + c.names + " " + target +
+                   "/ >said 2>&1; echo $?"},
+              d, &code);
+      rc[j] = std::stoi(code);
+      said[j] = Read(d + "/said");
+      const std::string name = std::string("x.") + kinds[j];
+      for (size_t at; (at = said[j].find(name)) != std::string::npos;) said[j].replace(at, name.size(), "ARCHIVE");
+      RunTool({"sh", "-c", "cd " + target + " && find . -type f | LC_ALL=C sort | while read -r f; do echo \"$f\"; cat \"$f\"; done"},
+              d, &made[j]);
+    }
+    EXPECT_EQ(rc[0], c.rc) << said[0];
+    EXPECT_EQ(rc[1], c.rc) << said[1];
+    EXPECT_EQ(said[0], said[1]);
+    EXPECT_EQ(made[0], made[1]);
+    EXPECT_NE(said[0], "");
+    ++k;
+  }
+}
+
 // The listing that holds no member is the listing made from every member held: with
 // its scratch file, without one (the archive read again), and where none can be made;
 // through names that push aliases aside, repeated names, links and directories.

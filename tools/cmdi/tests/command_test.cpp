@@ -119,6 +119,16 @@ TEST_F(Interp, RedirectionsAndNul) {
   EXPECT_EQ(Read("stdout"), "");  // @Echo off: nothing echoed
 }
 
+TEST_F(Interp, EchoShowsBatchLinesButNotTheCommandLine) {
+  EXPECT_EQ(RunBat("echo shown\r\n"), 0);
+  EXPECT_EQ(Read("stdout"), "echo shown\nshown\r\n");  // echo starts on in a batch file
+  proc::Redirect r;
+  r.stdinPath = "/dev/null";
+  r.stdoutPath = dir_ + "/stdout";
+  EXPECT_EQ(proc::RunAndWait({std::string(DROVER_BIN_DIR) + "/command.com", "/C", "echo", "alone"}, r, dir_), 0);
+  EXPECT_EQ(Read("stdout"), "alone\r\n");
+}
+
 TEST_F(Interp, HostProgramsGetHostPathsDosProgramsGetTheirWords) {
   std::ofstream(dir_ + "/data.txt") << "payload";
   ::mkdir((dir_ + "/)$(").c_str(), 0755);

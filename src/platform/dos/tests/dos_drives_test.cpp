@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <set>
 
 #include "platform/dos/dos_error.h"
@@ -176,6 +177,32 @@ TEST(DosDrives, CaseTwinsEachGetTheirOwnName) {
   EXPECT_EQ(DosNameOf("Readme.txt"), mixed);
 }
 
+// A name is reached through the entry that shows under it, whichever case twins are
+// there and whether the name is looked up directly or its folder is listed.
+TEST(DosDrives, APlainNameReachesTheEntryThatShowsUnderIt) {
+  const std::vector<std::vector<std::string>> twinSets = {
+      {"README.TXT"},
+      {"Readme.txt"},
+      {"README.TXT", "Readme.txt"},
+      {"ReadMe.txt", "README.TXT", "rEADME.TXT"},
+      {"readme.txt", "README.TXT"},
+      {"README.TXT", "readme.txt", "Readme.txt"},
+  };
+  for (const auto& names : twinSets) {
+    TempDrive c('C');
+    for (const std::string& n : names) c.WriteHostFile(n, n);
+    std::string shown;
+    for (const std::string& n : names)
+      if (DosNameOf(n) == "README.TXT") shown = n;
+    ASSERT_FALSE(shown.empty()) << names[0];
+    for (const char* typed : {"README.TXT", "readme.txt", "C:\\Readme.Txt"}) {
+      std::string host;
+      ASSERT_EQ(dos::ToHostPath(typed, &host), 0) << typed;
+      EXPECT_EQ(host, c.Host(shown)) << typed << " among " << names.size() << " twins";
+    }
+  }
+}
+
 TEST(DosDrives, FromHostPathOutsideEveryDrive) {
   TempDrive c('C');
   std::string dos;
@@ -211,6 +238,53 @@ TEST(DosDrives, ListingsFollowChangesMadeBehindTheLayersBack) {
     EXPECT_EQ(dos::ToHostPath("\\" + dir + "\\" + first, &host), 0);
     EXPECT_EQ(host, c.Host(dir + "/" + dos::LowerAscii(first))) << "a name that is gone maps to a new file";
   }
+}
+
+// Within a walk memo a directory passed through is not looked at again, but every
+// change the DOS services make to a directory is seen at once, and once the memo ends
+// the layer looks at the disk again.
+TEST(DosDrives, AWalkMemoForgetsWhatTheDosServicesChange) {
+  TempDrive c('C');
+  struct Change {
+    const char* name;
+    std::function<int()> apply;
+    const char* gone;   // a path through the changed directory, no longer there
+    const char* found;  // a path that must resolve afterwards ("" for none)
+  };
+  const std::vector<Change> changes = {
+      {"rename", [] { return dos::Rename("C:\\A\\B", "C:\\A\\C"); }, "C:\\A\\B\\F.TXT", "C:\\A\\C\\F.TXT"},
+      {"remove", [] { return dos::Delete("C:\\A\\C\\F.TXT") || dos::RemoveDir("C:\\A\\C"); },
+       "C:\\A\\C\\F.TXT", ""},
+      {"rename the parent", [] { return dos::Rename("C:\\A", "C:\\Z"); }, "C:\\A\\D\\G.TXT", "C:\\Z\\D\\G.TXT"},
+  };
+  c.MakeHostDir("a/b");
+  c.MakeHostDir("a/d");
+  c.WriteHostFile("a/b/f.txt", "f");
+  c.WriteHostFile("a/d/g.txt", "g");
+  {
+    dos::WalkMemo memo;
+    dos::ResolvedPath r;
+    ASSERT_EQ(dos::Resolve("C:\\A\\B\\F.TXT", &r), 0);
+    ASSERT_EQ(dos::Resolve("C:\\A\\D\\G.TXT", &r), 0);
+    for (const Change& ch : changes) {
+      ASSERT_EQ(dos::Resolve(ch.gone, &r), 0) << ch.name;  // walked: now in the memo
+      ASSERT_EQ(ch.apply(), 0) << ch.name;
+      EXPECT_EQ(dos::Resolve(ch.gone, &r), dos::kPathNotFound) << ch.name;
+      if (*ch.found) {
+        ASSERT_EQ(dos::Resolve(ch.found, &r), 0) << ch.name;
+        EXPECT_TRUE(r.exists) << ch.name;
+      }
+    }
+    // behind the layer's back: the memo still takes the directory as found...
+    ASSERT_EQ(dos::Resolve("C:\\Z\\D\\G.TXT", &r), 0);
+    ASSERT_EQ(std::rename(c.Host("z/d").c_str(), c.Host("z/e").c_str()), 0);
+    EXPECT_EQ(dos::Resolve("C:\\Z\\D\\G.TXT", &r), 0);
+  }
+  // ...and without one the walk sees the disk as it is
+  dos::ResolvedPath r;
+  EXPECT_EQ(dos::Resolve("C:\\Z\\D\\G.TXT", &r), dos::kPathNotFound);
+  ASSERT_EQ(dos::Resolve("C:\\Z\\E\\G.TXT", &r), 0);
+  EXPECT_TRUE(r.exists);
 }
 
 // A large folder's DOS names are kept between runs while it is unchanged, so opening
