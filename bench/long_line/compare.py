@@ -3,6 +3,8 @@
 terminal with the shipped DROVER.INI, as whole processes:
 - CTRL+END until the line's end shows, against the same on a line of 4 KB;
 - Find with no match through the line and after it, against `grep -c -F`;
+- in word wrap, END then HOME (each a piece of the line wrapped into rows), against
+  the same on a line of 4 KB;
 - the peak resident memory of a run doing both, against the 4 KB line's."""
 import os
 import subprocess
@@ -15,6 +17,7 @@ import ptytime  # noqa: E402
 
 NO_MATCH = "zqxjv"
 CTRL_END = "\x1b[1;5F"
+BACKSPACE, END, HOME = "\x7f", "\x1b[F", "\x1b[H"
 
 
 def one_line_file(name, length):
@@ -57,6 +60,32 @@ def session(drover, path, find, timed):
         p.close()
 
 
+def wrap_session(drover, path):
+    """Word wrap on (BACKSPACE), then the time of END until TAIL shows and HOME until
+    the first line shows again."""
+    folder, name = os.path.split(path)
+    p = ptytime.Pty([drover, name], cwd=folder)
+    try:
+        p.wait_text("Menu")
+        # A key that comes while the first screen is still busy is dropped: again
+        # until the word-wrap mark shows.
+        for _ in range(30):
+            p.send(BACKSPACE)
+            try:
+                p.wait_text("WW", timeout=2)
+                break
+            except RuntimeError:
+                pass
+        p.mark()
+        p.send(END)
+        took = p.wait_text("TAIL", timeout=600)
+        p.mark()
+        p.send(HOME)
+        return took + p.wait_text("first", timeout=600)
+    finally:
+        p.close()
+
+
 def peak_kb(drover, path):
     """Peak resident memory of a run that goes to the line's end and searches it
     (the high-water mark while it waits on its screen)."""
@@ -93,6 +122,8 @@ def main():
     ptytime.print_row("view: CTRL+END on a 200 MB line (vs a 4 KB line)", a, b)
     a, b = ptytime.compare(lambda: session(drover, big, True, "find"), grep_timer(big), runs)
     ptytime.print_row("view: Find, no match, through a 200 MB line (vs grep -c -F)", a, b)
+    a, b = ptytime.compare(lambda: wrap_session(drover, big), lambda: wrap_session(drover, small), runs)
+    ptytime.print_row("view: word wrap, END then HOME on a 200 MB line (vs a 4 KB line)", a, b)
     ptytime.print_row("view: peak memory in KB, CTRL+END and Find on a 200 MB line (vs a 4 KB line)",
                       peak_kb(drover, big), peak_kb(drover, small), unit="")
 

@@ -132,20 +132,35 @@ int64_t TakeInLongLines(const BlockRef& st, const ReadAhead* ahead, int64_t reac
   if (base + v.BlockBytes >= reach && (tail >= v.BlockBytes || !CutLineIsLong(st, tailAt, ahead))) return 0;
   const int R = ViewRows();
   v.Block.resize(static_cast<size_t>(tail));
+  struct UnreadPiece {
+    size_t at;       // in the block
+    int64_t fileAt;  // in the file
+    int64_t bytes;
+  };
+  std::vector<UnreadPiece> unread;
+  const char filler = eol == ' ' ? '.' : ' ';
+  struct {
+    int64_t at = -1;  // where the line being taken in pieces begins
+    LineSpan span{-1, -1};
+  } pieceLine;
   int lines = 0;
   int64_t pos = tailAt;
   while (pos < v.FileSize && (pos < reach || lines < R + 2) &&
          (pos < reach || static_cast<int64_t>(v.Block.size()) < kLongBlockBytes)) {
-    const LineSpan line = FindLine(v, pos);
+    // The next piece of a long line ends where the line does: its end is not
+    // looked for again from each piece on.
+    const LineSpan line = pos > pieceLine.at && pos < pieceLine.span.end ? pieceLine.span : FindLine(v, pos);
     const int64_t length = line.end - pos;
     int64_t keep = std::min(length, v.WordWrap ? WrapPieceBytes(v, pos) : kLongRowBytes);
     const size_t at = v.Block.size();
-    v.Block.resize(at + static_cast<size_t>(keep));
-    v.Block.resize(at + ReadAt(v, pos, v.Block.data() + at, static_cast<uint32_t>(keep)));
     if (v.WordWrap && keep < length) {
       // Word wrap takes a long line a piece at a time, each piece a whole number of
-      // rows ended by an end-of-line the file does not have.
-      keep = static_cast<int64_t>(v.Block.size() - at);
+      // rows ended by an end-of-line the file does not have. On the way to `reach`
+      // most pieces are dropped again: a piece's bytes are read only once it stays
+      // (a filler that is no end-of-line holds its place until then).
+      v.Block.resize(at + static_cast<size_t>(keep), filler);
+      if (!(pos > pieceLine.at && pos < pieceLine.span.end)) pieceLine = {pos, line};
+      unread.push_back({at, pos, keep});
       v.BlockCuts.push_back({static_cast<int32_t>(v.Block.size()), -1});
       v.Block.push_back(eol);
       if (keep <= 0) break;
@@ -153,6 +168,8 @@ int64_t TakeInLongLines(const BlockRef& st, const ReadAhead* ahead, int64_t reac
         // Far along a long line on the way to `reach`: the block begins with this piece.
         dropped += static_cast<int64_t>(CountByte(v.Block.data(), at, eol));
         v.Block.erase(0, at);
+        std::erase_if(unread, [at](const UnreadPiece& u) { return u.at < at; });
+        for (UnreadPiece& u : unread) u.at -= at;
         std::erase_if(v.BlockCuts, [at](const ViewState::BlockCut& c) { return c.at < static_cast<int64_t>(at); });
         for (ViewState::BlockCut& c : v.BlockCuts) c.at -= static_cast<int32_t>(at);
         v.BlockOffset = pos + 1;
@@ -162,6 +179,8 @@ int64_t TakeInLongLines(const BlockRef& st, const ReadAhead* ahead, int64_t reac
       ++lines;
       continue;
     }
+    v.Block.resize(at + static_cast<size_t>(keep));
+    v.Block.resize(at + ReadAt(v, pos, v.Block.data() + at, static_cast<uint32_t>(keep)));
     if (keep < length) v.BlockCuts.push_back({static_cast<int32_t>(v.Block.size()), length - keep});
     if (line.next > line.end) v.Block.push_back(eol);
     if (line.next > line.end + 1) v.Block.push_back('\n');
@@ -169,6 +188,8 @@ int64_t TakeInLongLines(const BlockRef& st, const ReadAhead* ahead, int64_t reac
     pos = line.next;
     ++lines;
   }
+  // A file that shrank gives fewer bytes: the rest of its piece stays filler.
+  for (const UnreadPiece& u : unread) ReadAt(v, u.fileAt, v.Block.data() + u.at, static_cast<uint32_t>(u.bytes));
   v.BlockBytes = static_cast<int32_t>(v.Block.size());
   v.BlockFileBytes = pos - base;
   return dropped;
@@ -439,26 +460,30 @@ void SplitBlock(const BlockRef& st, bool keepText) {
     row = st.view.Utf8 ? ExpandTabsUtf8(line, st.tabSpaces) : ExpandTabs(line, st.tabSpaces);
     p = e ? e + 1 : end;
     if (e && st.view.EolChar == 13 && p < end && *p == '\n') ++p;
+    // The rest of the line still to wrap: a view that moves along it, so that a
+    // line of a piece's megabytes is walked once, not copied again for each row.
+    std::string_view rest(row);
     if (st.view.WordWrap) {
       const int32_t first = i;
-      while (st.view.Utf8 ? RowCells(row) > W : row.size() > static_cast<size_t>(W)) {
+      for (;;) {
+        // UTF-8 rows break at W cells, never inside a character; only a row's worth
+        // of the rest is looked at to see whether it fits.
+        const size_t inCells = st.view.Utf8 ? BytesInCells(rest, W) : static_cast<size_t>(W);
+        if (inCells >= rest.size()) break;
         st.view.WrapMarks[static_cast<size_t>(first)] = first;
-        // UTF-8 rows break at W cells, never inside a character.
-        const size_t fit = st.view.Utf8 ? std::max<size_t>(BytesInCells(row, W), 1) : W;
-        const size_t blank = row.find_last_of(' ', fit - 1);
-        const size_t keep = blank == std::string::npos ? fit : blank + 1;
-        std::string rest = row.substr(keep);
-        row.resize(keep);
-        SetRow(RowAt(st, i), row);
+        const size_t fit = std::max<size_t>(inCells, 1);
+        const size_t blank = rest.find_last_of(' ', fit - 1);
+        const size_t keep = blank == std::string_view::npos ? fit : blank + 1;
+        SetRow(RowAt(st, i), rest.substr(0, keep));
+        rest.remove_prefix(keep);
         ++st.view.WrapMarks[0];
         ++i;
         ++st.view.LinesInBlock;
         RowAt(st, i);
         st.view.WrapMarks[static_cast<size_t>(i)] = -first;
-        row.swap(rest);
       }
     }
-    SetRow(RowAt(st, i), row);
+    SetRow(RowAt(st, i), rest);
   }
 }
 
