@@ -8,6 +8,7 @@ terminal with the shipped DROVER.INI, as whole processes:
 - the peak resident memory of a run doing both, against the 4 KB line's."""
 import os
 import subprocess
+import time
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "lib"))
@@ -18,6 +19,9 @@ import ptytime  # noqa: E402
 NO_MATCH = "zqxjv"
 CTRL_END = "\x1b[1;5F"
 BACKSPACE, END, HOME = "\x7f", "\x1b[F", "\x1b[H"
+# The program empties the keyboard buffer each time it starts waiting for a key, so a
+# key sent the moment a screen shows may be lost: let it reach its wait first (not timed).
+SETTLE = 0.3
 
 
 def one_line_file(name, length):
@@ -44,6 +48,7 @@ def session(drover, path, find, timed):
     p = ptytime.Pty([drover, name], cwd=folder)
     try:
         p.wait_text("Menu")
+        time.sleep(SETTLE)
         p.mark()
         p.send(CTRL_END)
         took = p.wait_text("TAIL", timeout=600)
@@ -51,6 +56,7 @@ def session(drover, path, find, timed):
             return took
         p.send("\x06")
         p.wait_text("Find:")
+        time.sleep(SETTLE)
         p.send(NO_MATCH)
         p.wait_text(NO_MATCH)
         p.mark()
@@ -93,10 +99,12 @@ def peak_kb(drover, path):
     p = ptytime.Pty([drover, name], cwd=folder)
     try:
         p.wait_text("Menu")
+        time.sleep(SETTLE)
         p.send(CTRL_END)
         p.wait_text("TAIL", timeout=600)
         p.send("\x06")
         p.wait_text("Find:")
+        time.sleep(SETTLE)
         p.send(NO_MATCH + "\r")
         p.wait_text("Match Not Found", timeout=600)
         return peak.hwm_kb(p.proc.pid)
