@@ -2,29 +2,41 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "common/name_codepage.h"
 
 namespace anyarc {
 
-namespace {
+std::string ErrorOf(archive* a, const char* fallback) {
+  const char* s = archive_error_string(a);
+  return s && *s ? s : fallback;
+}
 
-struct ReaderDeleter {
-  void operator()(archive* a) const { archive_read_free(a); }
-};
-using Reader = std::unique_ptr<archive, ReaderDeleter>;
+PlainFileIn::PlainFileIn(const std::string& host) {
+  fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot open " + host + " (" + std::strerror(errno) + ")";
+  } else if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    error = "not a plain file: " + host;
+  }
+}
+
+PlainFileIn::~PlainFileIn() {
+  if (fd >= 0) ::close(fd);
+}
+
+namespace {
 
 std::string& Passphrase() {
   static std::string password;
   return password;
-}
-
-std::string ErrorOf(archive* a, const char* fallback) {
-  const char* s = archive_error_string(a);
-  return s && *s ? s : fallback;
 }
 
 // Every container kind we browse, behind every compression libarchive undoes. The raw

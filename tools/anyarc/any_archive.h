@@ -3,14 +3,36 @@
 // streams: every operation reads the archive from its start.
 #pragma once
 
+#include <archive.h>
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
-struct archive;
-
 namespace anyarc {
+
+struct ReaderDeleter {
+  void operator()(archive* a) const { archive_read_free(a); }
+};
+using Reader = std::unique_ptr<archive, ReaderDeleter>;
+
+// libarchive's own words for its last error, else `fallback`.
+std::string ErrorOf(archive* a, const char* fallback);
+
+// A plain file opened for reading and closed with this object; `error` says why it is
+// not open ("cannot open NAME (reason)", "not a plain file: NAME").
+struct PlainFileIn {
+  explicit PlainFileIn(const std::string& host);
+  ~PlainFileIn();
+  PlainFileIn(const PlainFileIn&) = delete;
+  PlainFileIn& operator=(const PlainFileIn&) = delete;
+  int fd = -1;
+  struct stat st {};
+  std::string error;
+};
 
 // A libarchive reader over the file, taking every kind read here (and the password
 // given); free it with archive_read_free. nullptr with *error.

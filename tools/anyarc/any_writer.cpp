@@ -30,19 +30,10 @@ bool EndsWith(const std::string& s, const char* tail) {
 struct WriterDeleter {
   void operator()(archive* a) const { archive_write_free(a); }
 };
-struct ReaderDeleter {
-  void operator()(archive* a) const { archive_read_free(a); }
-};
 struct DiskDeleter {
   void operator()(archive* a) const { archive_read_free(a); }
 };
 using Writer = std::unique_ptr<archive, WriterDeleter>;
-using Reader = std::unique_ptr<archive, ReaderDeleter>;
-
-std::string ErrorOf(archive* a, const char* fallback) {
-  const char* s = archive_error_string(a);
-  return s && *s ? s : fallback;
-}
 
 // Format, filter and level of the new archive.
 std::string SetUp(archive* w, WriteKind kind, int level) {
@@ -120,14 +111,10 @@ std::string CopyOld(const std::string& hostPath, const std::vector<bool>& keep, 
 }
 
 std::string AddNew(const NewFile& f, archive* disk, archive* w) {
-  const int fd = ::open(f.host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return "cannot open " + f.host + " (" + std::strerror(errno) + ")";
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return "not a plain file: " + f.host;
+  PlainFileIn in(f.host);
+  if (!in.error.empty()) return in.error;
+  const int fd = in.fd;
+  const struct stat& st = in.st;
   std::unique_ptr<archive_entry, void (*)(archive_entry*)> e(archive_entry_new(), archive_entry_free);
   archive_entry_copy_sourcepath(e.get(), f.host.c_str());
   if (archive_read_disk_entry_from_file(disk, e.get(), fd, &st) < ARCHIVE_WARN)

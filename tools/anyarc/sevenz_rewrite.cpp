@@ -20,14 +20,6 @@ namespace {
 
 constexpr size_t kReadChunk = 1 << 20;
 
-struct ReaderDeleter {
-  void operator()(archive* a) const { archive_read_free(a); }
-};
-
-std::string ErrorOf(archive* a, const char* fallback) {
-  const char* s = archive_error_string(a);
-  return s && *s ? s : fallback;
-}
 
 sevenz::FileRecord RecordOf(archive_entry* e) {
   sevenz::FileRecord r;
@@ -75,14 +67,10 @@ std::string CopyKept(const std::string& oldArchive, const std::vector<bool>& kee
 }
 
 std::string AddFile(const NewFile& f, std::vector<uint8_t>* buf, sevenz::SolidWriter* w) {
-  const int fd = ::open(f.host.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return "cannot open " + f.host + " (" + std::strerror(errno) + ")";
-  struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return "not a plain file: " + f.host;
+  PlainFileIn in(f.host);
+  if (!in.error.empty()) return in.error;
+  const int fd = in.fd;
+  const struct stat& st = in.st;
   sevenz::FileRecord record;
   record.name = f.stored;
   record.attributes = sevenz::Attributes(st.st_mode);
