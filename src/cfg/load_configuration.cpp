@@ -164,23 +164,27 @@ void CountDrives(Settings* s) {
 
 // The code page keys begin with the archiver keys ("ArcCodePage" with "ARC"), which
 // match by prefix: written in [DEFINE], above [PATHS], their lines would be read as
-// the archivers'. A line naming one of them is never another key's.
-std::vector<std::string> WithoutCodePageLinesOf(const std::vector<std::string>& lines, std::string_view key) {
-  static const char* const kCodePageKeys[] = {"ArcCodePage", "ArjCodePage", "LzhCodePage", "PakCodePage",
-                                              "ZipCodePage"};
-  const std::string upperKey = dos::UpperAscii(key);
-  std::vector<std::string> longer;
-  for (const char* name : kCodePageKeys) {
-    const std::string upper = dos::UpperAscii(name);
-    if (upper.size() > upperKey.size() && upper.compare(0, upperKey.size(), upperKey) == 0) longer.push_back(upper);
-  }
-  if (longer.empty()) return lines;
+// the archivers'. Keys they begin with are looked up in the lines without them.
+constexpr std::string_view kCodePageKeys[] = {"ARCCODEPAGE", "ARJCODEPAGE", "LZHCODEPAGE", "PAKCODEPAGE",
+                                              "ZIPCODEPAGE"};
+
+bool StartsWithUpper(std::string_view text, std::string_view upperPrefix) {
+  return text.size() >= upperPrefix.size() && dos::UpperAscii(text.substr(0, upperPrefix.size())) == upperPrefix;
+}
+
+bool ACodePageKeyBeginsWith(std::string_view key) {
+  for (std::string_view name : kCodePageKeys)
+    if (name.size() > key.size() && StartsWithUpper(key, name.substr(0, key.size()))) return true;
+  return false;
+}
+
+std::vector<std::string> WithoutCodePageLines(const std::vector<std::string>& lines) {
   std::vector<std::string> kept;
   for (const std::string& line : lines) {
-    const std::string name = dos::UpperAscii(std::string_view(line).substr(0, line.find('=')));
-    bool theirs = false;
-    for (const std::string& l : longer) theirs = theirs || name.compare(0, l.size(), l) == 0;
-    if (!theirs) kept.push_back(line);
+    const std::string_view name = std::string_view(line).substr(0, line.find('='));
+    bool codePage = false;
+    for (std::string_view key : kCodePageKeys) codePage = codePage || StartsWithUpper(name, key);
+    if (!codePage) kept.push_back(line);
   }
   return kept;
 }
@@ -199,8 +203,9 @@ void DeriveMousePointerColours(Settings* s) {
 }
 
 void ApplyIniLines(Settings* s, const std::vector<std::string>& lines) {
+  const std::vector<std::string> withoutCodePages = WithoutCodePageLines(lines);
   for (const KeySpec& k : KeyTable()) {
-    const std::vector<std::string> seen = WithoutCodePageLinesOf(lines, k.name);
+    const std::vector<std::string>& seen = ACodePageKeyBeginsWith(k.name) ? withoutCodePages : lines;
     if (k.number) s->*k.number = GetIniNumber(seen, k.name);
     else s->*k.text = GetIniString(seen, k.name);
   }
