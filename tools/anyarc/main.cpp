@@ -177,6 +177,22 @@ void TakeMember(Run& run, size_t i, const Read& read) {
   Say(run, i, stdout, "  Extracting: %s\r\n", Shown(rel).c_str());
 }
 
+// Every member lands under its listing name unless LandingName says otherwise.
+void LandUnderListingNames(Run& run) {
+  run.outName.assign(run.contents.members.size(), std::string());
+  for (size_t k = 0; k < run.names.files.size(); ++k) run.outName[run.names.files[k]] = run.names.listingNames[k];
+}
+
+// The end of a run: the archive's own error, the test's verdict, the exit code.
+int FinishRun(Run& run, const std::string& archiveError) {
+  if (!archiveError.empty()) {
+    std::fprintf(stderr, "anyarc: %s: %s\n", Shown(run.archiveArg).c_str(), Shown(archiveError).c_str());
+    ++run.problems;
+  }
+  if (run.opt.test) std::printf(run.problems ? "Errors found.\r\n" : "No errors.\r\n");
+  return run.problems ? 1 : 0;
+}
+
 // Extracts or tests what the command line asks for. Returns the exit code.
 int ExtractOrTest(Run& run) {
   common::ExtractorTargets targets;
@@ -184,18 +200,12 @@ int ExtractOrTest(Run& run) {
   run.requested = targets.names;
   run.targetHost = targets.targetHost;
   const std::vector<size_t> wanted = WantedMembers(run);
-  run.outName.assign(run.contents.members.size(), std::string());
-  for (size_t k = 0; k < run.names.files.size(); ++k) run.outName[run.names.files[k]] = run.names.listingNames[k];
+  LandUnderListingNames(run);
   if (!run.opt.test) common::RemoveStaleTemporariesOf(run.targetHost, "arcout");
   if (run.opt.keepPaths && !run.opt.test && run.requested.empty()) MakeStoredDirectories(run);
   const std::string error = anyarc::VisitMembers(
       run.archiveHost, wanted, [&run](size_t i, const auto& read) { TakeMember(run, i, read); });
-  if (!error.empty()) {
-    std::fprintf(stderr, "anyarc: %s: %s\n", Shown(run.archiveArg).c_str(), Shown(error).c_str());
-    ++run.problems;
-  }
-  if (run.opt.test) std::printf(run.problems ? "Errors found.\r\n" : "No errors.\r\n");
-  return run.problems ? 1 : 0;
+  return FinishRun(run, error);
 }
 
 // The names and target of a command line when reading them prints nothing: list files
@@ -236,6 +246,27 @@ bool PlainListingName(const std::string& requested) {
 void PrintHeld(std::vector<Held>* held) {
   std::stable_sort(held->begin(), held->end(), [](const Held& a, const Held& b) { return a.index < b.index; });
   for (const Held& h : *held) std::fwrite(h.text.data(), 1, h.text.size(), h.to);
+}
+
+// After the one pass, some name matched no own name exactly: it may match one in
+// another case, or none. The whole listing is in hand by then; the names are looked up
+// as ExtractOrTest does and the members not taken yet are visited. The archive's error.
+std::string TakeTheRest(Run& run, const std::vector<size_t>& taken, const std::string& error) {
+  const anyarc::Names names = anyarc::ListingNames(run.contents);
+  Run whole{run.opt, run.archiveArg, run.archiveHost, run.password, run.contents, names};
+  whole.requested = run.requested;
+  whole.targetHost = run.targetHost;
+  whole.held = run.held;
+  whole.problems = run.problems;
+  std::vector<size_t> rest;
+  for (size_t i : WantedMembers(whole))
+    if (!std::binary_search(taken.begin(), taken.end(), i)) rest.push_back(i);
+  LandUnderListingNames(whole);
+  std::string lateError = error;
+  if (!rest.empty() && lateError.empty())
+    lateError = anyarc::VisitMembers(run.archiveHost, rest, [&whole](size_t i, const auto& read) { TakeMember(whole, i, read); });
+  run.problems = whole.problems;
+  return lateError;
 }
 
 // Extracting or testing named members of a 7z in one pass: the names are matched as the
@@ -290,30 +321,9 @@ std::optional<int> ExtractInOnePass(const common::ExtractorOptions& opt, const s
       [&run](size_t i, const auto& read) { TakeMember(run, i, read); });
   if (taken.empty()) return std::nullopt;
   std::string lateError = error;
-  if (complete && missing > 0) {
-    // Some name matched no own name exactly: it may match one in another case, or none.
-    const anyarc::Names names = anyarc::ListingNames(contents);
-    Run whole{opt, archiveArg, archiveHost, password, contents, names};
-    whole.requested = targets.names;
-    whole.targetHost = targets.targetHost;
-    whole.held = &held;
-    std::vector<size_t> rest;
-    for (size_t i : WantedMembers(whole))
-      if (!std::binary_search(taken.begin(), taken.end(), i)) rest.push_back(i);
-    whole.outName.assign(contents.members.size(), std::string());
-    for (size_t k = 0; k < names.files.size(); ++k) whole.outName[names.files[k]] = names.listingNames[k];
-    whole.problems += run.problems;
-    if (!rest.empty() && lateError.empty())
-      lateError = anyarc::VisitMembers(archiveHost, rest, [&whole](size_t i, const auto& read) { TakeMember(whole, i, read); });
-    run.problems = whole.problems;
-  }
+  if (complete && missing > 0) lateError = TakeTheRest(run, taken, lateError);
   PrintHeld(&held);
-  if (!lateError.empty()) {
-    std::fprintf(stderr, "anyarc: %s: %s\n", Shown(archiveArg).c_str(), Shown(lateError).c_str());
-    ++run.problems;
-  }
-  if (opt.test) std::printf(run.problems ? "Errors found.\r\n" : "No errors.\r\n");
-  return run.problems ? 1 : 0;
+  return FinishRun(run, lateError);
 }
 
 }  // namespace
