@@ -180,26 +180,18 @@ std::string ProgressLine(const char* verb, int64_t files, int64_t totalFiles, in
 }
 
 bool MakeFolder(const cfg::Settings& s, std::string* made) {
-  std::string text, dos;
+  std::string text, dos, hostMade;
   for (;;) {
     if (!AskPath(s, " Folder Name:", text, &dos)) return false;
-    const int rc = dos::MakeDir(dos, TypedLastName(text));
+    const int rc = dos::MakeDir(dos, TypedLastName(text), &hostMade);
     if (rc == 0) break;
     ui::ShowMessage(s, dos::RuntimeErrorNumber(rc));
   }
   // Highlighted only when it is made in the folder the list shows.
   std::string qualified, here;
   made->clear();
-  // The list holds its DOS name: an alias for a long one.
-  dos::ResolvedPath r;
-  if (dos::Resolve(dos, &r) == 0 && dos::Qualify(".", &here) == 0) {
-    // A name with letters beyond ASCII is on disk in UTF-8: its alias comes from there.
-    std::string alias;
-    if (!r.exists) {
-      dos::KeepTypedName(&r, TypedLastName(text));
-      if (dos::FromHostPath(r.host, &alias)) r.dos = alias;
-    }
-    qualified = r.dos;
+  // The list holds its DOS name: an alias for a long one (or one in UTF-8 on disk).
+  if (dos::FromHostPath(hostMade, &qualified) && dos::Qualify(".", &here) == 0) {
     const size_t cut = qualified.find_last_of('\\');
     std::string parent = qualified.substr(0, cut);
     if (parent.size() == 2) parent += '\\';  // the root

@@ -563,7 +563,7 @@ int ReplaceFile(std::string_view from, std::string_view to) {
   return kOk;
 }
 
-int MakeDir(std::string_view path, std::string_view typedName) {
+int MakeDir(std::string_view path, std::string_view typedName, std::string* hostMade) {
   ResolvedPath r;
   int err = Resolve(path, &r);
   if (err) return err;
@@ -573,6 +573,7 @@ int MakeDir(std::string_view path, std::string_view typedName) {
   if ((err = CheckParentWritable(r)) != kOk) return err;
   if ((err = host::MakeDir(r.host)) != 0) return FromErrno(err);
   ForgetDirListing(r.hostParent);
+  if (hostMade) *hostMade = r.host;
   return kOk;
 }
 

@@ -53,8 +53,9 @@ int Rename(std::string_view from, std::string_view to);  // no overwrite: error 
 // Puts `from` in the place of `to` in one step (`to` need not exist), so that a file
 // being replaced is never missing; a read-only `to` is refused with error 5.
 int ReplaceFile(std::string_view from, std::string_view to);
-// `typedName`: the new folder's name as typed, its case kept (see KeepTypedName).
-int MakeDir(std::string_view path, std::string_view typedName = {});
+// `typedName`: the new folder's name as typed, its case kept (see KeepTypedName);
+// `hostMade`, when given, receives the host path of the folder made.
+int MakeDir(std::string_view path, std::string_view typedName = {}, std::string* hostMade = nullptr);
 int RemoveDir(std::string_view path);
 int GetAttributes(std::string_view path, uint8_t* attributes);
 int SetAttributes(std::string_view path, uint8_t attributes);
